@@ -1,0 +1,124 @@
+// Move-only owners of Win32 handles: each releases its handle exactly once.
+#pragma once
+#include <windows.h>
+#include <utility>
+
+namespace owl {
+
+template <class Traits>
+class TUniqueHandle {
+public:
+  using Handle = typename Traits::Handle;
+  TUniqueHandle() = default;
+  explicit TUniqueHandle(Handle h) : H(h) {}
+  ~TUniqueHandle() { Reset(); }
+  TUniqueHandle(TUniqueHandle&& o) noexcept : H(o.Release()) {}
+  TUniqueHandle& operator=(TUniqueHandle&& o) noexcept { if (this != &o) Reset(o.Release()); return *this; }
+  TUniqueHandle(const TUniqueHandle&) = delete;
+  TUniqueHandle& operator=(const TUniqueHandle&) = delete;
+
+  Handle Get() const { return H; }
+  explicit operator bool() const { return Traits::Valid(H); }
+  Handle Release() { Handle h = H; H = Traits::Invalid(); return h; }
+  void Reset(Handle h = Traits::Invalid()) { if (Traits::Valid(H)) Traits::Close(H); H = h; }
+  // For functions that fill in a handle through a pointer.
+  Handle* Put() { Reset(); return &H; }
+
+private:
+  Handle H = Traits::Invalid();
+};
+
+struct RegKeyTraits {
+  using Handle = HKEY;
+  static Handle Invalid() { return nullptr; }
+  static bool Valid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { ::RegCloseKey(h); }
+};
+struct KernelHandleTraits {
+  using Handle = HANDLE;
+  static Handle Invalid() { return nullptr; }
+  static bool Valid(Handle h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+  static void Close(Handle h) { ::CloseHandle(h); }
+};
+struct FileHandleTraits {
+  using Handle = HANDLE;
+  static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+  static bool Valid(Handle h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+  static void Close(Handle h) { ::CloseHandle(h); }
+};
+struct LibraryTraits {
+  using Handle = HMODULE;
+  static Handle Invalid() { return nullptr; }
+  static bool Valid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { ::FreeLibrary(h); }
+};
+struct GlobalMemTraits {
+  using Handle = HGLOBAL;
+  static Handle Invalid() { return nullptr; }
+  static bool Valid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { ::GlobalFree(h); }
+};
+struct GdiObjectTraits {
+  using Handle = HGDIOBJ;
+  static Handle Invalid() { return nullptr; }
+  static bool Valid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { ::DeleteObject(h); }
+};
+struct DcTraits {
+  using Handle = HDC;
+  static Handle Invalid() { return nullptr; }
+  static bool Valid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { ::DeleteDC(h); }
+};
+
+using TRegKeyHandle = TUniqueHandle<RegKeyTraits>;
+using TKernelHandle = TUniqueHandle<KernelHandleTraits>;
+using TFileHandle = TUniqueHandle<FileHandleTraits>;
+using TLibraryHandle = TUniqueHandle<LibraryTraits>;
+using TGlobalHandle = TUniqueHandle<GlobalMemTraits>;
+using TGdiObject = TUniqueHandle<GdiObjectTraits>;
+using TDcHandle = TUniqueHandle<DcTraits>;
+
+// Locks a global memory block for its own lifetime and hands out a typed pointer.
+template <class T = BYTE>
+class TGlobalLock {
+public:
+  explicit TGlobalLock(HGLOBAL h) : H(h), P(h ? static_cast<T*>(::GlobalLock(h)) : nullptr) {}
+  ~TGlobalLock() { if (P) ::GlobalUnlock(H); }
+  TGlobalLock(const TGlobalLock&) = delete;
+  TGlobalLock& operator=(const TGlobalLock&) = delete;
+  T* Get() const { return P; }
+  T* operator->() const { return P; }
+  explicit operator bool() const { return P != nullptr; }
+private:
+  HGLOBAL H;
+  T* P;
+};
+
+// Selects a GDI object into a DC and puts the previous one back.
+class TSelectObject {
+public:
+  TSelectObject(HDC dc, HGDIOBJ obj) : Dc(dc), Old(::SelectObject(dc, obj)) {}
+  ~TSelectObject() { if (Old) ::SelectObject(Dc, Old); }
+  TSelectObject(const TSelectObject&) = delete;
+  TSelectObject& operator=(const TSelectObject&) = delete;
+private:
+  HDC Dc;
+  HGDIOBJ Old;
+};
+
+// A window's DC (GetDC / ReleaseDC).
+class TWindowDc {
+public:
+  explicit TWindowDc(HWND w) : Wnd(w), Dc(::GetDC(w)) {}
+  ~TWindowDc() { if (Dc) ::ReleaseDC(Wnd, Dc); }
+  TWindowDc(const TWindowDc&) = delete;
+  TWindowDc& operator=(const TWindowDc&) = delete;
+  HDC Get() const { return Dc; }
+  operator HDC() const { return Dc; }
+private:
+  HWND Wnd;
+  HDC Dc;
+};
+
+} // namespace owl

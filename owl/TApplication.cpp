@@ -1,0 +1,133 @@
+#include "owl/TApplication.h"
+#include <algorithm>
+#include "owl/Exceptions.h"
+#include "owl/TFrameWindow.h"
+
+namespace owl {
+
+TApplication* TApplication::Instance = nullptr;
+
+TApplication::TApplication(const char* name)
+  : TModule(name, ::GetModuleHandleA(nullptr))
+{
+  Instance = this;
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  ::GetStartupInfoA(&si);
+  if (si.dwFlags & STARTF_USESHOWWINDOW)
+    nCmdShow = si.wShowWindow;
+}
+
+TApplication::~TApplication()
+{
+  delete MainWindow;
+  MainWindow = nullptr;
+  DeleteCondemned();
+  if (Instance == this)
+    Instance = nullptr;
+}
+
+TFrameWindow* TApplication::SetMainWindow(TFrameWindow* window)
+{
+  TFrameWindow* old = MainWindow;
+  MainWindow = window;
+  return old;
+}
+
+void TApplication::InitInstance()
+{
+  InitMainWindow();
+  if (!MainWindow)
+    throw TXOwl("no main window");
+  if (!MainWindow->Create())
+    throw TXInvalidWindow("main window");
+  MainWindow->ShowWindow(nCmdShow);
+  MainWindow->UpdateWindow();
+}
+
+int TApplication::Run()
+{
+  InitInstance();
+  return MessageLoop();
+}
+
+bool TApplication::ProcessAppMsg(MSG& msg)
+{
+  if (Accelerators && MainWindow && MainWindow->GetHandle()
+      && ::TranslateAcceleratorA(MainWindow->GetHandle(), Accelerators, &msg))
+    return true;
+  // Modeless dialogs get their keyboard handling.
+  HWND active = ::GetActiveWindow();
+  if (active && (!MainWindow || active != MainWindow->GetHandle())) {
+    char cls[16] = "";
+    ::GetClassNameA(active, cls, sizeof cls);
+    if (lstrcmpA(cls, "#32770") == 0 && ::IsDialogMessageA(active, &msg))
+      return true;
+  }
+  return false;
+}
+
+int TApplication::MessageLoop()
+{
+  MSG msg;
+  for (;;) {
+    BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+    if (got == 0 || got == -1)
+      break;
+    if (!ProcessAppMsg(msg)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+    DeleteCondemned();
+  }
+  DeleteCondemned();
+  return static_cast<int>(msg.message == WM_QUIT ? msg.wParam : 0);
+}
+
+void TApplication::PumpWaitingMessages()
+{
+  MSG msg;
+  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (!ProcessAppMsg(msg)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+  }
+  DeleteCondemned();
+}
+
+bool TApplication::CanClose()
+{
+  return MainWindow ? MainWindow->CanClose() : true;
+}
+
+int TApplication::MessageBox(HWND owner, const char* text, const char* caption, UINT type)
+{
+  return ::MessageBoxA(owner, text, caption ? caption : GetName(), type);
+}
+
+void TApplication::Condemn(TWindow* window)
+{
+  if (std::find(Condemned.begin(), Condemned.end(), window) == Condemned.end())
+    Condemned.push_back(window);
+}
+
+void TApplication::Forget(TWindow* window)
+{
+  Condemned.erase(std::remove(Condemned.begin(), Condemned.end(), window), Condemned.end());
+}
+
+void TApplication::DeleteCondemned()
+{
+  while (!Condemned.empty()) {
+    TWindow* w = Condemned.back();
+    Condemned.pop_back();
+    delete w;
+  }
+}
+
+} // namespace owl

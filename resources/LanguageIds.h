@@ -1,0 +1,22 @@
+// What the program takes from the language library by number: menus,
+// dialog templates and strings. Each subsystem keeps its own block.
+#pragma once
+
+// Menus.
+#define IDM_PAGE_TREE_POPUP     1
+#define IDM_MAIN                2
+#define IDM_SCAN_AND_PRINT_DROP 3
+
+// Strings of the application shell.
+#define IDS_MESSAGE_CAPTION     1008 // caption of every standard message box
+#define IDS_OPTIONS_TITLE       1011
+#define IDS_LANGUAGE_CAPTION    1042
+#define IDS_LANGUAGE_CHANGED    1043
+#define IDS_HELP_FILE           1049
+#define IDS_SCAN_AND_PRINT_TIP  1057
+#define IDS_MAIN_BAR_TITLE      1067
+#define IDS_COPY_BAR_TITLE      1068
+#define IDS_QUICK_BAR_TITLE     1069
+#define IDS_VIEW_BAR_TITLE      1070
+#define IDS_DRAWING_BAR_TITLE   1106
+#define IDS_SIMPLE_BAR_TITLE    1160
