@@ -11,7 +11,8 @@ public:
   // Destroys the writer and any document it still holds.
   virtual void Release() = 0;
   // Writes every page added so far as one PDF file at path and forgets them.
-  // False when the file could not be written completely (nothing is left).
+  // False when the file could not be written completely (nothing is left)
+  // or when no page was added (nothing is written).
   virtual bool SaveToFile(const char* path) = 0;
   // Adds one page showing packedDib; the caller keeps the block. quality is
   // the JPEG quality (1 to 100) of gray and colour pages.

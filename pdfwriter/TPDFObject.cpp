@@ -92,11 +92,13 @@ std::string TPDFObject::Dictionary() const
     break;
   case Pages:
     d += "/Type /Pages\r/MediaBox [0 0 612 792]\r";
-    // Kids is required, also when there is no page at all.
-    d += "/Kids [ ";
-    for (const TPDFObject* child : Children)
-      d += Ref(child->Number());
-    d += "]\r/Count " + std::to_string(Children.size()) + "\r";
+    if (!Children.empty()) {
+      d += "/Kids [ ";
+      for (const TPDFObject* child : Children)
+        d += Ref(child->Number());
+      d += "]\r";
+    }
+    d += "/Count " + std::to_string(Children.size()) + "\r";
     break;
   case Page:
     d += "/Type /Page\r";

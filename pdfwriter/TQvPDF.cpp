@@ -10,12 +10,10 @@ void TQvPDF::Release()
 
 bool TQvPDF::SaveToFile(const char* path)
 {
+  // Without pages there is nothing to write: readers refuse a PDF of no pages.
   bool written = false;
   try {
-    // Without pages the file still is a valid PDF, one with no pages.
-    if (!Document)
-      Document = std::make_unique<TPDF>();
-    written = path && Document->SaveToFile(path);
+    written = Document && path && Document->SaveToFile(path);
   } catch (...) {
     written = false;
   }
