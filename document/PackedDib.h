@@ -1,0 +1,77 @@
+// A PackedDib is one movable global memory block: BITMAPINFOHEADER, colour
+// table, pixel rows bottom row first, each row padded to 4 bytes; 1, 8 or 24
+// bits per pixel. The block travels by its HGLOBAL.
+//
+// Ownership: a block has exactly one owner at a time, and that owner frees it
+// once with GlobalFree. Whoever allocates a block owns it until it hands it
+// over (to a page, the clipboard, an undo record, a caller). Code that locks a
+// block releases its own locks and nothing else.
+#pragma once
+#include <windows.h>
+#include <cstddef>
+#include <cstdint>
+#include "owl/Handles.h"
+
+class TImageFileReporter;
+
+// Pointers into one block that some owner keeps locked. Borrowed: a TDibParts
+// neither locks nor frees; its pointers are valid while that lock is held.
+struct TDibParts {
+  HGLOBAL Handle = nullptr;
+  BITMAPINFOHEADER* Info = nullptr;
+  DWORD* Mask = nullptr;        // the three masks of a BI_BITFIELDS header, else none
+  RGBQUAD* Colors = nullptr;    // none when NumColors is 0
+  BYTE* Bits = nullptr;         // the bottom row
+  int NumColors = 0;
+};
+
+// Bytes per pixel row: ((width x bitsPerPixel + 31) / 32) x 4; 0 for a
+// negative size or one that does not fit an int.
+int DibRowBytes(int width, int bitsPerPixel);
+
+// Size of a whole block as the program builds it (header, table, rows); 0 when
+// the depth is not 1, 8 or 24 or the size is not positive.
+std::size_t PackedDibBytes(int width, int height, int bitsPerPixel);
+
+// Builds a new zero-filled block with the program's header: gray ramp for 8
+// bits, black then white for 1 bit, resolution from dpi. Empty on a refused
+// size or when memory is short. The caller owns the block.
+owl::TGlobalHandle AllocPackedDib(int width, int height, int bitsPerPixel, int dpi);
+
+// Fills Mask, Colors, Bits and NumColors from the header at parts.Info; used
+// after the header or the block changed in place.
+void LocateDibParts(TDibParts& parts);
+
+// Locks the block and locates its parts; Info is null when it does not lock.
+// The caller unlocks parts.Handle once (TDibLock does it).
+TDibParts LockDibParts(HGLOBAL block);
+
+
+// Gives the block newBytes bytes, moving it when needed, and renews Handle and
+// Info. The caller's one lock is released and taken again. On failure the old
+// block stays as it was, locked, and the answer is false.
+bool ResizeDibMemory(TDibParts& parts, std::size_t newBytes);
+
+// Resolution: dots per inch to pels per metre and back, both truncated.
+int DpiToPelsPerMeter(int dpi);
+int PelsPerMeterToDpi(int pelsPerMeter);
+// Writes biXPelsPerMeter only; biYPelsPerMeter stays as it is.
+void SetDibDpi(BITMAPINFOHEADER& header, int dpi);
+
+// Whether availableBytes still leaves more than 999999 bytes after 1.5 times
+// the image's row bytes x height.
+bool ImageFitsInMemory(std::uint64_t availableBytes, int width, int height, int bitsPerPixel);
+// The same against the available virtual address space; when short, asks
+// question 1033 and answers true only for Yes.
+bool CheckMemoryForImage(int width, int height, int bitsPerPixel, TImageFileReporter& report);
+
+// Reads the file and information headers of a BMP file, not its pixels.
+// 1034 when it cannot be opened, 1035 when it is no BMP or is cut short; a
+// 40-byte header with planes other than 1 is refused silently.
+bool ReadBMPFileInfo(const char* fileName, int* width, int* height, int* bitsPerPixel,
+                     int* dpi, TImageFileReporter& report);
+
+// Whether the block really holds what its header says: a 40-byte header,
+// a positive size, the colour table and every row inside GlobalSize. The
+// codecs check this before they touch a block that came from elsewhere.
+bool DibFitsBlock(const TDibParts& parts);

@@ -1,0 +1,19 @@
+// The one seam through which the image file code shows its message boxes, so
+// that worker threads need no application object and tests can record them.
+#pragma once
+#include <windows.h>
+
+class TImageFileReporter {
+public:
+  virtual ~TImageFileReporter() = default;
+  // A string that is a printf format with one %s, filled with the file name;
+  // no owner, OK button, no icon, caption string 1008 (1034, 1035, 1036, 1046).
+  virtual void FileMessage(UINT stringId, const char* fileName) = 0;
+  // A message without the file name, the way ShowMessageByIdEx shows it with
+  // no owner (1007, 1037, 1047).
+  virtual void IdMessage(UINT stringId) = 0;
+  // A Yes/No question through ShowMessageByIdEx; true for Yes (1033).
+  virtual bool AskYesNo(UINT stringId) = 0;
+  // libjpeg's formatted fatal error text, shown as "JPEG Fatal Error".
+  virtual void JpegFatalError(const char* libraryText) = 0;
+};

@@ -1,0 +1,41 @@
+#include "document/TMessageBoxReporter.h"
+#include "owl/TModule.h"
+#include <cstdio>
+
+namespace {
+const UINT IdsMessageCaption = 1008;
+}
+
+void TMessageBoxReporter::FileMessage(UINT stringId, const char* fileName)
+{
+  char caption[25] = "";
+  char format[250] = "";
+  if (Strings) {
+    Strings->LoadString(IdsMessageCaption, caption, sizeof caption);
+    Strings->LoadString(stringId, format, sizeof format);
+  }
+  char text[250 + MAX_PATH];
+  // The language string is the format; a missing one still names the file.
+  if (format[0])
+    std::snprintf(text, sizeof text, format, fileName);
+  else
+    std::snprintf(text, sizeof text, "%s", fileName);
+  ::MessageBoxExA(nullptr, text, caption, MB_OK, LANG_NEUTRAL);
+}
+
+void TMessageBoxReporter::IdMessage(UINT stringId)
+{
+  if (ShowById)
+    ShowById(nullptr, static_cast<int>(stringId), Strings, false);
+}
+
+bool TMessageBoxReporter::AskYesNo(UINT stringId)
+{
+  // The question is asked over the desktop window.
+  return ShowById && ShowById(::GetDesktopWindow(), static_cast<int>(stringId), Strings, true) == IDYES;
+}
+
+void TMessageBoxReporter::JpegFatalError(const char* libraryText)
+{
+  ::MessageBoxExA(::GetActiveWindow(), libraryText, "JPEG Fatal Error", MB_ICONHAND, LANG_NEUTRAL);
+}

@@ -1,0 +1,34 @@
+// A reporter for tests: records every message instead of showing a box.
+#pragma once
+#include "document/TImageFileReporter.h"
+#include <string>
+#include <vector>
+
+class TRecordingReporter : public TImageFileReporter {
+public:
+  struct TEntry {
+    std::string Kind; // "file", "id", "ask", "jpeg"
+    UINT Id;
+    std::string Text;  // file name or library text
+  };
+  void FileMessage(UINT id, const char* fileName) override { Entries.push_back({"file", id, fileName}); }
+  void IdMessage(UINT id) override { Entries.push_back({"id", id, ""}); }
+  bool AskYesNo(UINT id) override
+  {
+    Entries.push_back({"ask", id, ""});
+    return Answer;
+  }
+  void JpegFatalError(const char* text) override { Entries.push_back({"jpeg", 0, text}); }
+
+  // "file 1034", "id 1037", "jpeg", ... in order, for compact expectations.
+  std::string Summary() const
+  {
+    std::string s;
+    for (const TEntry& e : Entries)
+      s += (s.empty() ? "" : ",") + e.Kind + (e.Kind == "jpeg" ? "" : " " + std::to_string(e.Id));
+    return s;
+  }
+
+  std::vector<TEntry> Entries;
+  bool Answer = false;
+};
