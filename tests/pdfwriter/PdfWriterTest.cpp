@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 #include "owl/Handles.h"
@@ -310,6 +311,22 @@ TEST_F(PdfWriterTest, ImageDictionariesByDepth)
     ASSERT_NE(std::string::npos, sof);
     EXPECT_EQ(3, jpeg[sof + 9]);
   }
+}
+
+TEST_F(PdfWriterTest, InfoNamesTheProgramAndTheLocalTime)
+{
+  TWrittenPdf pdf(WritePdf("info.pdf", {Checker16x8(WhiteBlack)}));
+  ASSERT_NO_FATAL_FAILURE(pdf.Parse());
+  const std::regex info("4 0 obj\r<< \r/Type /Info\r/Creator \\(Orvenwick Velmora\\)\r"
+                        "/Producer \\(Orvenwick Velmora\\)\r/CreationDate \\((\\d{14}[+-]\\d\\d'\\d\\d')\\)\r"
+                        "/ModDate \\((\\d{14}[+-]\\d\\d'\\d\\d')\\)\r >> \rendobj\r");
+  std::smatch m;
+  const std::string object = pdf.Object(4);
+  ASSERT_TRUE(std::regex_match(object, m, info)) << object;
+  EXPECT_EQ(m[1], m[2]);
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  EXPECT_EQ(std::to_string(now.wYear), m[1].str().substr(0, 4));
 }
 
 TEST_F(PdfWriterTest, BlackAndWhiteSamplesDoNotDependOnPaletteOrder)
