@@ -1,7 +1,8 @@
 #include "owl/TApplication.h"
 #include <algorithm>
 #include "owl/Exceptions.h"
-#include "owl/TFrameWindow.h"
+#include "owl/TMDIClient.h"
+#include "owl/TMDIFrame.h"
 
 namespace owl {
 
@@ -53,6 +54,11 @@ int TApplication::Run()
 
 bool TApplication::ProcessAppMsg(MSG& msg)
 {
+  if (auto* mdi = dynamic_cast<TMDIFrame*>(MainWindow)) {
+    TMDIClient* client = mdi->GetClientWindow();
+    if (client && client->GetHandle() && ::TranslateMDISysAccel(client->GetHandle(), &msg))
+      return true;
+  }
   if (Accelerators && MainWindow && MainWindow->GetHandle()
       && ::TranslateAcceleratorA(MainWindow->GetHandle(), Accelerators, &msg))
     return true;

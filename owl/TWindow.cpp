@@ -300,6 +300,10 @@ LRESULT TWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     return EvNotify(static_cast<UINT>(wParam), *reinterpret_cast<NMHDR*>(lParam));
   if (Find(info))
     return info.Result;
+  // What the main window does not handle, the application may.
+  if (IsMainWindow())
+    if (TApplication* app = GetApplication(); app && app->Find(info))
+      return info.Result;
   return DefaultProcessing();
 }
 

@@ -73,3 +73,135 @@ bool FileExists(const std::string& path)
 }
 
 } // namespace testing_support
+
+namespace testing_support {
+
+TestProcess::~TestProcess()
+{
+  if (Info.hProcess) {
+    if (Running()) {
+      ::TerminateProcess(Info.hProcess, 99);
+      ::WaitForSingleObject(Info.hProcess, 5000);
+    }
+    ::CloseHandle(Info.hProcess);
+    ::CloseHandle(Info.hThread);
+  }
+}
+
+TestProcess::TestProcess(TestProcess&& o) noexcept : Info(o.Info)
+{
+  o.Info = PROCESS_INFORMATION{};
+}
+
+bool TestProcess::Start(const std::string& exe, const std::string& args)
+{
+  std::string cmd = "\"" + exe + "\"" + (args.empty() ? "" : " " + args);
+  std::string folder = exe.substr(0, exe.rfind('\\') + 1);
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  return ::CreateProcessA(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr,
+                          folder.c_str(), &si, &Info) != FALSE;
+}
+
+int TestProcess::WaitForExit(DWORD ms)
+{
+  if (!Info.hProcess || ::WaitForSingleObject(Info.hProcess, ms) != WAIT_OBJECT_0)
+    return -999;
+  DWORD code = 0;
+  ::GetExitCodeProcess(Info.hProcess, &code);
+  return static_cast<int>(code);
+}
+
+bool TestProcess::Running() const
+{
+  return Info.hProcess && ::WaitForSingleObject(Info.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+namespace {
+struct WindowSearch {
+  DWORD pid;
+  const char* className;
+  const char* caption;
+  HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND h, LPARAM lp)
+{
+  auto* s = reinterpret_cast<WindowSearch*>(lp);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(h, &pid);
+  if (pid != s->pid)
+    return TRUE;
+  char cls[256] = "", text[256] = "";
+  ::GetClassNameA(h, cls, sizeof cls);
+  ::GetWindowTextA(h, text, sizeof text);
+  if (lstrcmpiA(cls, s->className) != 0)
+    return TRUE;
+  if (s->caption && lstrcmpA(text, s->caption) != 0)
+    return TRUE;
+  s->found = h;
+  return FALSE;
+}
+
+BOOL CALLBACK FindStaticText(HWND h, LPARAM lp)
+{
+  char cls[64] = "";
+  ::GetClassNameA(h, cls, sizeof cls);
+  if (lstrcmpiA(cls, "Static") == 0) {
+    char text[2048] = "";
+    ::GetWindowTextA(h, text, sizeof text);
+    if (text[0]) {
+      *reinterpret_cast<std::string*>(lp) = text;
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+} // namespace
+
+HWND WaitForProcessWindow(DWORD pid, const char* className, const char* caption, DWORD ms)
+{
+  DWORD start = ::GetTickCount();
+  for (;;) {
+    WindowSearch s{pid, className, caption, nullptr};
+    ::EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&s));
+    if (s.found)
+      return s.found;
+    if (::GetTickCount() - start > ms)
+      return nullptr;
+    ::Sleep(50);
+  }
+}
+
+std::string MessageBoxText(HWND box)
+{
+  std::string text;
+  ::EnumChildWindows(box, FindStaticText, reinterpret_cast<LPARAM>(&text));
+  return text;
+}
+
+void PressDialogButton(HWND dialog, int buttonId)
+{
+  ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(::GetDlgItem(dialog, buttonId)));
+}
+
+std::string MakeScratchFolder(const std::string& name)
+{
+  std::string folder = TestBinDir() + "scratch\\";
+  ::CreateDirectoryA(folder.c_str(), nullptr);
+  folder += name + "\\";
+  ::CreateDirectoryA(folder.c_str(), nullptr);
+  WIN32_FIND_DATAA fd;
+  HANDLE h = ::FindFirstFileA((folder + "*").c_str(), &fd);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        ::DeleteFileA((folder + fd.cFileName).c_str());
+    } while (::FindNextFileA(h, &fd));
+    ::FindClose(h);
+  }
+  return folder;
+}
+
+} // namespace testing_support

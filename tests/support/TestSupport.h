@@ -27,3 +27,37 @@ bool ReadWholeFile(const std::string& path, std::string* content);
 bool FileExists(const std::string& path);
 
 } // namespace testing_support
+
+namespace testing_support {
+
+// A process started by a test; ended by force when the test is done with it.
+class TestProcess {
+public:
+  TestProcess() = default;
+  ~TestProcess();
+  TestProcess(TestProcess&& o) noexcept;
+  TestProcess& operator=(TestProcess&&) = delete;
+  TestProcess(const TestProcess&) = delete;
+
+  // Starts exe (full Windows path) with the command line's arguments.
+  bool Start(const std::string& exe, const std::string& args = "");
+  // The exit code, or -999 when it did not end within ms.
+  int WaitForExit(DWORD ms);
+  DWORD Id() const { return Info.dwProcessId; }
+  bool Running() const;
+
+private:
+  PROCESS_INFORMATION Info{};
+};
+
+// A top-level window of process pid with that class (and caption, when not
+// null), waited for up to ms; null when none came.
+HWND WaitForProcessWindow(DWORD pid, const char* className, const char* caption, DWORD ms);
+// The text of a message box (its static text control).
+std::string MessageBoxText(HWND box);
+// Clicks a dialog's button as a user would.
+void PressDialogButton(HWND dialog, int buttonId);
+// A fresh empty folder under the test programs' folder (Windows path, trailing backslash).
+std::string MakeScratchFolder(const std::string& name);
+
+} // namespace testing_support

@@ -1,0 +1,11 @@
+// The program's standard message box: text and caption (string 1008) from
+// the language library, an error icon, or a Yes/No question.
+#pragma once
+#include <windows.h>
+
+namespace owl { class TModule; class TWindow; }
+
+// On the main thread, through the application's message box, owned by owner.
+int ShowMessageById(owl::TWindow* owner, int textId, owl::TModule* strings, bool yesNo);
+// From any thread; owner may be null.
+int ShowMessageByIdEx(HWND owner, int textId, owl::TModule* strings, bool yesNo);

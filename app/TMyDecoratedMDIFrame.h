@@ -1,0 +1,10 @@
+// The main window; its window class is what a second instance looks for.
+#pragma once
+#include "app/AppMessages.h"
+#include "app/TBmpMenuDecoratedMDIFrame.h"
+
+class TMyDecoratedMDIFrame : public TBmpMenuDecoratedMDIFrame {
+public:
+  using TBmpMenuDecoratedMDIFrame::TBmpMenuDecoratedMDIFrame;
+  const char* GetClassName() override { return VELMORA_MAIN_WINDOW_CLASS; }
+};

@@ -1,0 +1,226 @@
+#include "app/TVelmoraApp.h"
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include "app/AppMessages.h"
+#include "app/SettingsStore.h"
+#include "app/TMyDecoratedMDIFrame.h"
+#include "app/TTrace.h"
+#include "document/TVelmoraClient.h"
+#include "owl/Exceptions.h"
+#include "owl/Handles.h"
+#include "owl/TMDIChild.h"
+#include "print/TPropertyStruct.h"
+#include "resources/CommandIds.h"
+#include "resources/LanguageIds.h"
+
+namespace {
+
+constexpr UINT ProgramIcon = 1;
+constexpr UINT ProgramAccelerators = 2;
+
+void ReadScanDevice(TScanDevice& device)
+{
+  ReadSettingString("General", "DefaultScanner", "-", device.cScanningDevice, sizeof device.cScanningDevice);
+  ReadSettingString("General", "DefaultScannerID", "-", device.cScanningDeviceID, sizeof device.cScanningDeviceID);
+}
+
+const char* LanguageLibraryName(const char* language)
+{
+  if (std::strcmp(language, "Nl") == 0)
+    return "qv_nldll.dll";
+  if (std::strcmp(language, "De") == 0)
+    return "qv_dedll.dll";
+  if (std::strcmp(language, "It") == 0)
+    return "qv_itdll.dll";
+  return "qv_endll.dll";
+}
+
+} // namespace
+
+DEFINE_RESPONSE_TABLE1(TVelmoraApp, owl::TApplication)
+  EV_MESSAGE(WM_USER, ProcessWMMessage),
+  EV_COMMAND(CM_EXIT, ExitProgram),
+END_RESPONSE_TABLE;
+
+TVelmoraApp::TVelmoraApp(int argc, char** argv)
+  : owl::TApplication(nullptr), Argv(argv), Argc(argc), Trace(new TTrace("TVelmoraApp"))
+{
+  ClearScanDevice(ScanDevice);
+  WriteSettingInt("FilePage", "TraceDepth", 0);
+  if (ReadSettingInt("FilePage", "DoTrace", 0) != 0) {
+    int answer = ::MessageBoxExA(nullptr, "Velmora:\nLog function is enabled. Do you want to keep it enabled?",
+                                 "Velmora", MB_YESNO, 0);
+    if (answer == IDNO)
+      WriteSettingInt("FilePage", "DoTrace", 0);
+  }
+  Trace->Begin("TVelmoraApp");
+  TraceVersion();
+
+  Mutex = ::CreateMutexA(nullptr, TRUE, VELMORA_MUTEX_NAME);
+  ExitAfterCopy = false;
+
+  // A settings layout of another version is dropped whole.
+  char version[10];
+  ReadSettingString("General", "Version", "1.13", version, sizeof version);
+  if (std::strcmp(version, "2.00") != 0) {
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
+    ::RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
+    WriteSettingString("General", "Version", "2.00");
+    WriteSettingInt("FilePage", "TraceDepth", 1);
+  }
+
+  ReadSettingString("General", "Language", "En", Language, sizeof Language);
+  ReadScanDevice(ScanDevice);
+  try {
+    LoadLanguageModule();
+  } catch (...) {
+    // The application object is not finished: release what it holds.
+    if (Mutex) {
+      ::ReleaseMutex(Mutex);
+      ::CloseHandle(Mutex);
+    }
+    delete Trace;
+    throw;
+  }
+
+  // A scan this program started did not deliver before the program ended.
+  if (ReadSettingInt("General", "AcquireStart", 0) != 0) {
+    WriteSettingInt("General", "AcquireStart", 0);
+    WriteSettingInt("General", "AlwaysShowInterface", 1);
+  }
+
+  Settings = new TPropertyStruct{};
+  LoadPropertyStruct(*Settings);
+  ReadScanDevice(ScanDevice);
+  Trace->End("TVelmoraApp");
+}
+
+void TVelmoraApp::TraceVersion()
+{
+  Trace->Begin("Version");
+  char path[MAX_PATH];
+  char text[40] = "";
+  if (::GetModuleFileNameA(nullptr, path, MAX_PATH)) {
+    DWORD ignored = 0;
+    DWORD size = ::GetFileVersionInfoSizeA(path, &ignored);
+    std::string data(size, '\0');
+    VS_FIXEDFILEINFO* info = nullptr;
+    UINT infoBytes = 0;
+    if (size && ::GetFileVersionInfoA(path, 0, size, &data[0])
+        && ::VerQueryValueA(&data[0], "\\", reinterpret_cast<void**>(&info), &infoBytes) && info)
+      std::snprintf(text, sizeof text, "%u.%u%u", HIWORD(info->dwFileVersionMS),
+                    LOWORD(info->dwFileVersionMS), HIWORD(info->dwFileVersionLS));
+  }
+  Trace->End("Version= ", text);
+}
+
+void TVelmoraApp::LoadLanguageModule()
+{
+  char path[MAX_PATH + 20];
+  char folder[MAX_PATH];
+  GetProgramFolder(folder);
+  std::snprintf(path, sizeof path, "%s%s", folder, LanguageLibraryName(Language));
+
+  std::FILE* probe = std::fopen(path, "rb");
+  if (!probe) {
+    char text[MAX_PATH + 64];
+    std::snprintf(text, sizeof text, "Velmora:\nCan't load %s.", path);
+    ::MessageBoxExA(nullptr, text, "Velmora Error", MB_ICONHAND | MB_OK, 0);
+    throw owl::TXOwl("Error reading dll");
+  }
+  std::fclose(probe);
+  LanguageModule = new owl::TModule(path);
+}
+
+TVelmoraApp::~TVelmoraApp()
+{
+  Trace->Begin("~TVelmoraApp");
+  if (Mutex) {
+    ::ReleaseMutex(Mutex);
+    ::CloseHandle(Mutex);
+  }
+  // The windows go first: they hold pointers to the library and the record.
+  delete MainWindow;
+  MainWindow = nullptr;
+  delete LanguageModule;
+  delete Settings;
+  Trace->End("~TVelmoraApp");
+  delete Trace;
+}
+
+void TVelmoraApp::InitMainWindow()
+{
+  Trace->Begin("InitMainWindow");
+  Client = new TVelmoraClient(LanguageModule, Settings, Language);
+  Frame = new TMyDecoratedMDIFrame("Velmora", IDM_MAIN, *Client, true, nullptr);
+  SetMainWindow(Frame);
+  Frame->SetIcon(this, ProgramIcon);
+  Frame->AssignMenu(IDM_MAIN, LanguageModule);
+  SetAccelerators(LoadAccelerators(ProgramAccelerators));
+  Frame->SetEdgeLine(false);
+  Frame->SetRaisedStyle(false);
+
+  int width = ReadSettingInt("WindowSettings", "Width", 0);
+  int height = ReadSettingInt("WindowSettings", "Height", 0);
+  int left = ReadSettingInt("WindowSettings", "Left", 0);
+  int top = ReadSettingInt("WindowSettings", "Top", 0);
+  int maximized = ReadSettingInt("WindowSettings", "Maximized", 0);
+  if (width != 0 && height != 0) {
+    if (maximized != 1) {
+      Frame->Attr.W = width;
+      Frame->Attr.H = height;
+      Frame->Attr.X = left;
+      Frame->Attr.Y = top;
+    } else {
+      Frame->Attr.Style |= WS_VISIBLE | WS_MAXIMIZE;
+    }
+  }
+  if (maximized == 1)
+    nCmdShow = SW_SHOWMAXIMIZED;
+  Trace->End("InitMainWindow");
+}
+
+bool TVelmoraApp::CanClose()
+{
+  Trace->Begin("CanClose");
+  if (Frame && Frame->GetHandle()) {
+    // The restored place and size: what the next start opens at.
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    ::GetWindowPlacement(Frame->GetHandle(), &wp);
+    const RECT& r = wp.rcNormalPosition;
+    WriteSettingInt("WindowSettings", "Width", r.right - r.left);
+    WriteSettingInt("WindowSettings", "Height", r.bottom - r.top);
+    WriteSettingInt("WindowSettings", "Left", r.left);
+    WriteSettingInt("WindowSettings", "Top", r.top);
+    WriteSettingInt("WindowSettings", "Maximized", (Frame->GetStyle() & WS_MAXIMIZE) ? 1 : 0);
+    HWND active = Client ? Client->GetActiveMDIChildHandle() : nullptr;
+    WriteSettingInt("WindowSettings", "ClientMaximized", active && ::IsZoomed(active) ? 1 : 0);
+  }
+  Trace->End("CanClose", true);
+  return true;
+}
+
+int TVelmoraApp::MessageLoop()
+{
+  Trace->Begin("MessageLoop");
+  int result = owl::TApplication::MessageLoop();
+  Trace->End("MessageLoop: iResult=", result);
+  return result;
+}
+
+LRESULT TVelmoraApp::ProcessWMMessage(WPARAM code, LPARAM param)
+{
+  (void)code;
+  (void)param;
+  return 0;
+}
+
+void TVelmoraApp::ExitProgram()
+{
+  Trace->Begin("ExitProgram");
+  if (MainWindow)
+    MainWindow->CloseWindow(1);
+  Trace->End("ExitProgram");
+}

@@ -1,0 +1,45 @@
+#include "owl/TMDIFrame.h"
+#include "owl/TMDIClient.h"
+#include "owl/TModule.h"
+
+namespace owl {
+
+TMDIFrame::TMDIFrame(const char* title, UINT menuResId, TMDIClient& clientWnd, TModule* module)
+  : TFrameWindow(nullptr, title, &clientWnd, false, module), MenuResId(menuResId)
+{
+}
+
+TMDIClient* TMDIFrame::GetClientWindow() const
+{
+  return static_cast<TMDIClient*>(ClientWnd);
+}
+
+LRESULT TMDIFrame::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+  HWND client = ClientWnd ? ClientWnd->GetHandle() : nullptr;
+  return ::DefFrameProcA(HWindow, client, msg, wParam, lParam);
+}
+
+HWND TMDIFrame::GetCommandTarget()
+{
+  HWND focus = ::GetFocus();
+  if (focus && ::IsChild(HWindow, focus))
+    return focus;
+  TMDIClient* client = GetClientWindow();
+  HWND active = client ? client->GetActiveMDIChildHandle() : nullptr;
+  if (active)
+    return active;
+  return client ? client->GetHandle() : nullptr;
+}
+
+// DefFrameProc sizes the client itself.
+void TMDIFrame::EvSize(UINT, const TSize&)
+{
+  DefaultProcessing();
+}
+
+DEFINE_RESPONSE_TABLE1(TMDIFrame, TFrameWindow)
+  EV_WM_SIZE,
+END_RESPONSE_TABLE;
+
+} // namespace owl

@@ -1,0 +1,26 @@
+// The main window of a multiple-document program: a frame around an MDI client.
+#pragma once
+#include "owl/TFrameWindow.h"
+
+namespace owl {
+
+class TMDIClient;
+
+class TMDIFrame : public TFrameWindow {
+public:
+  TMDIFrame(const char* title, UINT menuResId, TMDIClient& clientWnd, TModule* module = nullptr);
+
+  const char* GetClassName() override { return "OwlMDIFrame"; }
+  TMDIClient* GetClientWindow() const;
+  LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  // Commands start at the focus window, else at the active document window.
+  HWND GetCommandTarget() override;
+  void EvSize(UINT sizeType, const TSize& size);
+
+  DECLARE_RESPONSE_TABLE(TMDIFrame);
+
+protected:
+  UINT MenuResId;
+};
+
+} // namespace owl

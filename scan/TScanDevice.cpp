@@ -1,0 +1,7 @@
+#include "scan/TScanDevice.h"
+
+void ClearScanDevice(TScanDevice& device)
+{
+  device.cScanningDevice[0] = '\0';
+  device.cScanningDeviceID[0] = '\0';
+}

@@ -1,0 +1,12 @@
+// The scanner chosen for a scan: a TWAIN source's product name or a WIA
+// device name, and the WIA device identifier ("-" for a TWAIN source).
+// An empty text or "-" means none. Passed by value.
+#pragma once
+
+struct TScanDevice {
+  char cScanningDevice[250];
+  char cScanningDeviceID[250];
+};
+
+// Empties both texts.
+void ClearScanDevice(TScanDevice& device);

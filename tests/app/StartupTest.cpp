@@ -1,0 +1,188 @@
+// The shipped velmora.exe started for real: single instance, settings
+// rules, the language library, the main window and its stored placement.
+#include <gtest/gtest.h>
+#include <string>
+#include "app/SettingsStore.h"
+#include "tests/support/TestSupport.h"
+
+using namespace testing_support;
+
+namespace {
+
+const char* const MainClass = "Orvenwick.Velmora";
+const DWORD Patience = 20000;
+
+std::string Exe() { return BinDir() + "velmora.exe"; }
+
+class StartupTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
+    WriteSettingString("General", "Version", "2.00");
+  }
+  void TearDown() override { DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora"); }
+
+  // Starts the program and waits for its main window.
+  HWND StartProgram(TestProcess& p, const std::string& exe = Exe())
+  {
+    EXPECT_TRUE(p.Start(exe));
+    return WaitForProcessWindow(p.Id(), MainClass, nullptr, Patience);
+  }
+  void CloseProgram(TestProcess& p, HWND main)
+  {
+    ::PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, p.WaitForExit(Patience));
+  }
+  std::string Setting(const char* section, const char* name)
+  {
+    char buf[260];
+    return ReadSettingString(section, name, "<none>", buf, sizeof buf);
+  }
+};
+
+TEST_F(StartupTest, MainWindowHasTheMenuAndItsPlacementIsStoredAndRestored)
+{
+  {
+    TestProcess p;
+    HWND main = StartProgram(p);
+    ASSERT_NE(nullptr, main);
+    char title[64] = "";
+    GetWindowTextA(main, title, sizeof title);
+    EXPECT_STREQ("Velmora", title);
+    HMENU menu = GetMenu(main);
+    ASSERT_NE(nullptr, menu);
+    EXPECT_NE(0xFFFFFFFFu, GetMenuState(menu, 24310, MF_BYCOMMAND)); // Exit
+    HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, "Orvenwick.Velmora");
+    EXPECT_NE(nullptr, mutex);
+    if (mutex)
+      CloseHandle(mutex);
+    SetWindowPos(main, nullptr, 40, 50, 640, 480, SWP_NOZORDER);
+    CloseProgram(p, main);
+  }
+  EXPECT_EQ(640, ReadSettingInt("WindowSettings", "Width", 0));
+  EXPECT_EQ(480, ReadSettingInt("WindowSettings", "Height", 0));
+  EXPECT_EQ(40, ReadSettingInt("WindowSettings", "Left", 0));
+  EXPECT_EQ(50, ReadSettingInt("WindowSettings", "Top", 0));
+  EXPECT_EQ(0, ReadSettingInt("WindowSettings", "Maximized", -1));
+  EXPECT_EQ(0, ReadSettingInt("WindowSettings", "ClientMaximized", -1));
+
+  TestProcess again;
+  HWND main = StartProgram(again);
+  ASSERT_NE(nullptr, main);
+  RECT r;
+  GetWindowRect(main, &r);
+  EXPECT_EQ(40, r.left);
+  EXPECT_EQ(50, r.top);
+  EXPECT_EQ(640, r.right - r.left);
+  EXPECT_EQ(480, r.bottom - r.top);
+  CloseProgram(again, main);
+}
+
+TEST_F(StartupTest, MaximizedWithoutAStoredSizeStillOpensMaximized)
+{
+  WriteSettingInt("WindowSettings", "Maximized", 1);
+  TestProcess p;
+  HWND main = StartProgram(p);
+  ASSERT_NE(nullptr, main);
+  EXPECT_TRUE(IsZoomed(main));
+  CloseProgram(p, main);
+  EXPECT_EQ(1, ReadSettingInt("WindowSettings", "Maximized", 0));
+}
+
+TEST_F(StartupTest, AnotherSettingsVersionDeletesEverySetting)
+{
+  WriteSettingString("General", "Version", "1.13");
+  WriteSettingInt("PrintPage", "Zoom", 50);
+  TestProcess p;
+  HWND main = StartProgram(p);
+  ASSERT_NE(nullptr, main);
+  CloseProgram(p, main);
+  EXPECT_EQ("2.00", Setting("General", "Version"));
+  EXPECT_EQ(-1, ReadSettingInt("PrintPage", "Zoom", -1));
+}
+
+TEST_F(StartupTest, AnInterruptedScanForcesTheScannerInterfaceAndTheDepthRestarts)
+{
+  WriteSettingInt("General", "AcquireStart", 1);
+  WriteSettingInt("FilePage", "TraceDepth", 7);
+  TestProcess p;
+  HWND main = StartProgram(p);
+  ASSERT_NE(nullptr, main);
+  CloseProgram(p, main);
+  EXPECT_EQ(0, ReadSettingInt("General", "AcquireStart", -1));
+  EXPECT_EQ(1, ReadSettingInt("General", "AlwaysShowInterface", -1));
+  EXPECT_EQ(0, ReadSettingInt("FilePage", "TraceDepth", -1));
+}
+
+TEST_F(StartupTest, TheTraceQuestionAnsweredNoSwitchesTracingOff)
+{
+  WriteSettingInt("FilePage", "DoTrace", 1);
+  TestProcess p;
+  ASSERT_TRUE(p.Start(Exe()));
+  HWND box = WaitForProcessWindow(p.Id(), "#32770", "Velmora", Patience);
+  ASSERT_NE(nullptr, box);
+  EXPECT_EQ("Velmora:\nLog function is enabled. Do you want to keep it enabled?", MessageBoxText(box));
+  PressDialogButton(box, IDNO);
+  HWND main = WaitForProcessWindow(p.Id(), MainClass, nullptr, Patience);
+  ASSERT_NE(nullptr, main);
+  CloseProgram(p, main);
+  EXPECT_EQ(0, ReadSettingInt("FilePage", "DoTrace", -1));
+}
+
+// The language decides the library's file name: "Nl" asks for the Dutch
+// one, which is not there; "Fr" and "nl" take the English one.
+TEST_F(StartupTest, LanguagesChooseTheirLibrary)
+{
+  for (const char* english : {"Fr", "nl", "En"}) {
+    WriteSettingString("General", "Language", english);
+    TestProcess p;
+    HWND main = StartProgram(p);
+    ASSERT_NE(nullptr, main) << english;
+    CloseProgram(p, main);
+  }
+  WriteSettingString("General", "Language", "Nl");
+  TestProcess p;
+  ASSERT_TRUE(p.Start(Exe()));
+  HWND box = WaitForProcessWindow(p.Id(), "#32770", "Velmora Error", Patience);
+  ASSERT_NE(nullptr, box);
+  EXPECT_EQ("Velmora:\nCan't load " + BinDir() + "qv_nldll.dll.", MessageBoxText(box));
+  PressDialogButton(box, IDOK);
+  EXPECT_EQ(0, p.WaitForExit(Patience));
+}
+
+TEST_F(StartupTest, AMissingLanguageLibraryIsReportedAndTheProgramEndsWithZero)
+{
+  std::string folder = MakeScratchFolder("nolanguage");
+  ASSERT_TRUE(CopyFileA(Exe().c_str(), (folder + "velmora.exe").c_str(), FALSE));
+  TestProcess p;
+  ASSERT_TRUE(p.Start(folder + "velmora.exe"));
+  HWND box = WaitForProcessWindow(p.Id(), "#32770", "Velmora Error", Patience);
+  ASSERT_NE(nullptr, box);
+  EXPECT_EQ("Velmora:\nCan't load " + folder + "qv_endll.dll.", MessageBoxText(box));
+  PressDialogButton(box, IDOK);
+  // No further box: the process ends by itself.
+  EXPECT_EQ(0, p.WaitForExit(Patience));
+  EXPECT_EQ(nullptr, WaitForProcessWindow(p.Id(), MainClass, nullptr, 0));
+}
+
+TEST_F(StartupTest, ASecondStartBringsTheFirstForwardAndEnds)
+{
+  TestProcess first;
+  HWND main = StartProgram(first);
+  ASSERT_NE(nullptr, main);
+  ShowWindow(main, SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(main));
+
+  TestProcess second;
+  ASSERT_TRUE(second.Start(Exe()));
+  EXPECT_EQ(0, second.WaitForExit(Patience));
+  DWORD start = GetTickCount();
+  while (IsIconic(main) && GetTickCount() - start < 5000)
+    Sleep(50);
+  EXPECT_FALSE(IsIconic(main));
+  EXPECT_TRUE(first.Running());
+  CloseProgram(first, main);
+}
+
+} // namespace
