@@ -1,0 +1,122 @@
+// Response tables and command routing of the class layer, with real windows.
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <string>
+#include "owl/TApplication.h"
+#include "owl/TCommandEnabler.h"
+#include "owl/TFrameWindow.h"
+
+namespace {
+
+std::string Calls;
+
+class TChild : public owl::TWindow {
+public:
+  explicit TChild(owl::TWindow* parent) : owl::TWindow(parent) { Attr.Style |= WS_TABSTOP; }
+  void CmChild() { Calls += "child;"; }
+  void EvSize(UINT, const owl::TSize& s) { Calls += "size" + std::to_string(s.cx) + ";"; }
+  DECLARE_RESPONSE_TABLE(TChild);
+};
+DEFINE_RESPONSE_TABLE1(TChild, owl::TWindow)
+  EV_COMMAND(1002, CmChild),
+  EV_WM_SIZE,
+END_RESPONSE_TABLE;
+
+class TFrame : public owl::TFrameWindow {
+public:
+  TFrame() : owl::TFrameWindow(nullptr, "frame") {}
+  void CmFrame() { Calls += "frame;"; }
+  void CmChildAtFrame() { Calls += "frame-child;"; }
+  void CeFrame(owl::TCommandEnabler& ce) { ce.Enable(false); }
+  DECLARE_RESPONSE_TABLE(TFrame);
+};
+DEFINE_RESPONSE_TABLE1(TFrame, owl::TFrameWindow)
+  EV_COMMAND(1001, CmFrame),
+  EV_COMMAND(1002, CmChildAtFrame),
+  EV_COMMAND_ENABLE(1005, CeFrame),
+END_RESPONSE_TABLE;
+
+class TApp : public owl::TApplication {
+public:
+  void CmApp() { Calls += "app;"; }
+  LRESULT EvUser(WPARAM wp, LPARAM) { Calls += "user" + std::to_string(wp) + ";"; return 7; }
+  DECLARE_RESPONSE_TABLE(TApp);
+};
+DEFINE_RESPONSE_TABLE1(TApp, owl::TApplication)
+  EV_COMMAND(1003, CmApp),
+  EV_MESSAGE(WM_USER, EvUser),
+  EV_COMMAND(1005, CmApp),
+END_RESPONSE_TABLE;
+
+class RoutingTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    Calls.clear();
+    Frame = new TFrame;
+    Child = new TChild(Frame);
+    Frame->SetClientWindow(Child);
+    App.SetMainWindow(Frame);
+    ASSERT_TRUE(Frame->Create());
+    Frame->ShowWindow(SW_SHOW);
+    SetFocus(Child->GetHandle());
+    Calls.clear();
+  }
+  bool Enabled(UINT id)
+  {
+    owl::TCommandEnabler ce(id);
+    Frame->EvCommandEnable(ce);
+    return ce.IsEnabled();
+  }
+  TApp App;
+  TFrame* Frame = nullptr; // owned by App
+  TChild* Child = nullptr; // owned by Frame
+};
+
+TEST_F(RoutingTest, CommandsGoToTheFocusChainThenTheFrameThenTheApplication)
+{
+  struct { UINT id; const char* calls; } cases[] = {
+    {1002, "child;"},  // the focus window first, though the frame handles it too
+    {1001, "frame;"},
+    {1003, "app;"},
+    {1004, ""},        // nobody: default handling, nothing called
+  };
+  for (auto& c : cases) {
+    Calls.clear();
+    SendMessageA(Frame->GetHandle(), WM_COMMAND, MAKEWPARAM(c.id, 0), 0);
+    EXPECT_EQ(c.calls, Calls) << c.id;
+  }
+}
+
+TEST_F(RoutingTest, MessagesTheMainWindowDoesNotHandleReachTheApplication)
+{
+  EXPECT_EQ(7, SendMessageA(Frame->GetHandle(), WM_USER, 4, 0));
+  EXPECT_EQ("user4;", Calls);
+}
+
+TEST_F(RoutingTest, CrackedMessagesReachTheirHandler)
+{
+  SetWindowPos(Frame->GetHandle(), nullptr, 0, 0, 300, 200, SWP_NOZORDER);
+  RECT r;
+  GetClientRect(Frame->GetHandle(), &r);
+  EXPECT_NE(std::string::npos, Calls.find("size" + std::to_string(r.right) + ";")) << Calls;
+}
+
+TEST_F(RoutingTest, CommandsWithoutAnEnablerAreEnabledExactlyWhenHandled)
+{
+  EXPECT_TRUE(Enabled(1001));
+  EXPECT_TRUE(Enabled(1002));
+  EXPECT_TRUE(Enabled(1003));
+  EXPECT_FALSE(Enabled(1004));
+  EXPECT_FALSE(Enabled(1005)); // its enabler says no, though the application handles it
+  EXPECT_EQ("", Calls);        // asking calls no command handler
+}
+
+TEST_F(RoutingTest, ClosingTheMainWindowAsksTheApplicationAndEndsTheLoop)
+{
+  PostMessageA(Frame->GetHandle(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(0, App.MessageLoop());
+  EXPECT_EQ(nullptr, Frame->GetHandle());
+}
+
+} // namespace
