@@ -1,0 +1,224 @@
+#include "imagefile/JpegFile.h"
+#include "document/TImageFileReporter.h"
+#include "imagefile/TJobProgress.h"
+#include "imagefile/TStdioFile.h"
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+// The functions that call setjmp keep only plain data between setjmp and the
+// library calls, so a long jump skips no destructor; files and buffers are
+// owned one level up.
+
+namespace {
+
+const UINT IdsNotEnoughMemory = 1007;
+const UINT IdsCannotOpenFile = 1034;
+const UINT IdsCannotCreateFile = 1046;
+
+void InstallErrorManager(TJpegErrorManager& err, TImageFileReporter& report)
+{
+  jpeg_std_error(&err.Base);
+  err.Base.error_exit = JpegErrorExit;
+  err.Report = &report;
+}
+
+bool ProbeHeader(std::FILE* file, int* width, int* height, unsigned* dpi, bool* colour,
+                 TImageFileReporter& report)
+{
+  jpeg_decompress_struct cinfo;
+  TJpegErrorManager err;
+  InstallErrorManager(err, report);
+  cinfo.err = &err.Base;
+  if (setjmp(err.Jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_stdio_src(&cinfo, file);
+  jpeg_read_header(&cinfo, TRUE);
+  // The output components without decoding a single row.
+  jpeg_calc_output_dimensions(&cinfo);
+  *width = static_cast<int>(cinfo.image_width);
+  *height = static_cast<int>(cinfo.image_height);
+  *dpi = cinfo.X_density;
+  if (cinfo.output_components == 3)
+    *colour = true;
+  else if (cinfo.output_components == 1)
+    *colour = false;
+  jpeg_destroy_decompress(&cinfo);
+  return true;
+}
+
+// 0 when every row was decoded without warnings, -1 otherwise.
+int DecodeRows(std::FILE* file, const TDibParts& page, TJobProgress& progress, TImageFileReporter& report)
+{
+  jpeg_decompress_struct cinfo;
+  TJpegErrorManager err;
+  InstallErrorManager(err, report);
+  cinfo.err = &err.Base;
+  if (setjmp(err.Jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    return -1;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_stdio_src(&cinfo, file);
+  jpeg_read_header(&cinfo, TRUE);
+  jpeg_start_decompress(&cinfo);
+
+  // The page was made from the probe; a file that does not match it (changed
+  // since, or neither gray nor RGB) must not be written into it.
+  const int depth = cinfo.output_components == 3 ? 24 : cinfo.output_components == 1 ? 8 : 0;
+  if (!DibFitsBlock(page) || depth == 0 || page.Info->biBitCount != depth ||
+      page.Info->biWidth != static_cast<LONG>(cinfo.output_width) ||
+      page.Info->biHeight != static_cast<LONG>(cinfo.output_height)) {
+    jpeg_destroy_decompress(&cinfo);
+    return -1;
+  }
+  const JDIMENSION rowLength = cinfo.output_width * static_cast<JDIMENSION>(cinfo.output_components);
+  JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, rowLength, 1);
+  progress.Total = static_cast<int>(cinfo.output_height);
+  const int width = static_cast<int>(cinfo.output_width);
+  while (cinfo.output_scanline < cinfo.output_height && !progress.StopRequested) {
+    jpeg_read_scanlines(&cinfo, row, 1);
+    // The file's first row goes to the last (topmost) row of the bottom-up page.
+    const int rowIndex = static_cast<int>(cinfo.output_height - cinfo.output_scanline);
+    if (depth == 24)
+      CopyRGBLine(row[0], width, page.Bits, rowIndex);
+    else
+      CopyGrayLine(row[0], width, page.Bits, rowIndex);
+    progress.Done = static_cast<int>(cinfo.output_scanline);
+  }
+  // A stop leaves rows unread; finishing would then complain.
+  if (cinfo.output_scanline == cinfo.output_height)
+    jpeg_finish_decompress(&cinfo);
+  const bool clean = err.Base.num_warnings == 0 && cinfo.output_scanline == cinfo.output_height;
+  jpeg_destroy_decompress(&cinfo);
+  return clean ? 0 : -1;
+}
+
+int EncodeRows(std::FILE* file, const TDibParts& page, int dpi, int quality, JSAMPLE* rowBuffer,
+               TJobProgress& progress, TImageFileReporter& report)
+{
+  jpeg_compress_struct cinfo;
+  TJpegErrorManager err;
+  InstallErrorManager(err, report);
+  cinfo.err = &err.Base;
+  if (setjmp(err.Jump)) {
+    jpeg_destroy_compress(&cinfo);
+    return -1;
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_stdio_dest(&cinfo, file);
+  const int width = page.Info->biWidth;
+  const int height = page.Info->biHeight;
+  const bool colour = page.Info->biBitCount == 24;
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = colour ? 3 : 1;
+  cinfo.in_color_space = colour ? JCS_RGB : JCS_GRAYSCALE;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  cinfo.density_unit = 1;
+  cinfo.X_density = static_cast<UINT16>(std::clamp(dpi, 0, 0xFFFF));
+  cinfo.Y_density = cinfo.X_density;
+  jpeg_start_compress(&cinfo, TRUE);
+  const std::size_t stride = static_cast<std::size_t>(DibRowBytes(width, colour ? 24 : 8));
+  progress.Total = height;
+  while (cinfo.next_scanline < cinfo.image_height && !progress.StopRequested) {
+    const BYTE* src = page.Bits + static_cast<std::size_t>(height - 1 - static_cast<int>(cinfo.next_scanline)) * stride;
+    if (colour) {
+      for (int x = 0; x < width; ++x) {
+        rowBuffer[3 * x] = src[3 * x + 2];
+        rowBuffer[3 * x + 1] = src[3 * x + 1];
+        rowBuffer[3 * x + 2] = src[3 * x];
+      }
+    } else {
+      std::memcpy(rowBuffer, src, static_cast<std::size_t>(width));
+    }
+    JSAMPROW rows[1] = {rowBuffer};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+    progress.Done = static_cast<int>(cinfo.next_scanline);
+  }
+  const bool complete = cinfo.next_scanline == cinfo.image_height;
+  if (complete)
+    jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  return complete ? 0 : -1;
+}
+
+} // namespace
+
+void JpegErrorExit(j_common_ptr cinfo)
+{
+  auto* err = reinterpret_cast<TJpegErrorManager*>(cinfo->err);
+  char text[JMSG_LENGTH_MAX];
+  (*cinfo->err->format_message)(cinfo, text);
+  if (err->Report)
+    err->Report->JpegFatalError(text);
+  std::longjmp(err->Jump, 1);
+}
+
+void CopyRGBLine(const std::uint8_t* samples, int width, std::uint8_t* bits, int rowIndex)
+{
+  std::uint8_t* row = bits + static_cast<std::size_t>(rowIndex) * static_cast<std::size_t>(DibRowBytes(width, 24));
+  for (int x = 0; x < width; ++x) {
+    row[3 * x] = samples[3 * x + 2];
+    row[3 * x + 1] = samples[3 * x + 1];
+    row[3 * x + 2] = samples[3 * x];
+  }
+}
+
+void CopyGrayLine(const std::uint8_t* samples, int width, std::uint8_t* bits, int rowIndex)
+{
+  std::uint8_t* row = bits + static_cast<std::size_t>(rowIndex) * static_cast<std::size_t>(DibRowBytes(width, 8));
+  std::memcpy(row, samples, static_cast<std::size_t>(width));
+}
+
+bool ReadJPGFileInfo(const char* fileName, int* width, int* height, unsigned* dpi, bool* colour,
+                     TImageFileReporter& report)
+{
+  TStdioFile file(fileName, "rb");
+  if (!file) {
+    report.FileMessage(IdsCannotOpenFile, fileName);
+    return false;
+  }
+  return ProbeHeader(file.Get(), width, height, dpi, colour, report);
+}
+
+int LoadJPGFile(const char* fileName, const TDibParts& page, TJobProgress& progress,
+                TImageFileReporter& report)
+{
+  TStdioFile file(fileName, "rb");
+  if (!file) {
+    report.FileMessage(IdsCannotOpenFile, fileName);
+    return -1;
+  }
+  return DecodeRows(file.Get(), page, progress, report);
+}
+
+int SaveJPGFile(const char* fileName, const TDibParts& page, int dpi, int quality,
+                TJobProgress& progress, TImageFileReporter& report)
+{
+  if (!DibFitsBlock(page) || (page.Info->biBitCount != 8 && page.Info->biBitCount != 24))
+    return -1;
+  quality = std::clamp(quality, 1, 100);
+  const bool colour = page.Info->biBitCount == 24;
+  const std::size_t stride = static_cast<std::size_t>(DibRowBytes(page.Info->biWidth, colour ? 24 : 8));
+  std::unique_ptr<JSAMPLE[]> rowBuffer(new (std::nothrow) JSAMPLE[stride]);
+  if (!rowBuffer) {
+    report.IdMessage(IdsNotEnoughMemory);
+    return -1;
+  }
+  TStdioFile file(fileName, "wb");
+  if (!file) {
+    report.FileMessage(IdsCannotCreateFile, fileName);
+    return -1;
+  }
+  int status = EncodeRows(file.Get(), page, dpi, quality, rowBuffer.get(), progress, report);
+  // A full disk may show only when the buffer is flushed at close.
+  if (!file.Close())
+    status = -1;
+  return status;
+}

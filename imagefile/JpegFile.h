@@ -1,0 +1,46 @@
+// JPEG files through libjpeg (API 62, stdio source and destination). A page
+// is 24-bit colour (blue, green, red) or 8-bit gray with the gray ramp. The
+// probe runs on the main thread, load and save on a job's worker thread; each
+// use has its own library object, error manager and jump buffer.
+#pragma once
+#include <windows.h>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <jpeglib.h>
+#include "document/PackedDib.h"
+
+class TImageFileReporter;
+class TJobProgress;
+
+// libjpeg's error manager with the jump buffer that JpegErrorExit returns to.
+struct TJpegErrorManager {
+  jpeg_error_mgr Base;
+  std::jmp_buf Jump;
+  TImageFileReporter* Report;
+};
+
+// The library's error_exit: shows its message as "JPEG Fatal Error", then
+// jumps back to the buffer kept with the error manager. Never returns.
+void JpegErrorExit(j_common_ptr cinfo);
+
+// One decoded RGB row into 24-bit row rowIndex of an image width wide, as
+// blue, green, red.
+void CopyRGBLine(const std::uint8_t* samples, int width, std::uint8_t* bits, int rowIndex);
+// One decoded gray row into 8-bit row rowIndex.
+void CopyGrayLine(const std::uint8_t* samples, int width, std::uint8_t* bits, int rowIndex);
+
+// Size, X density as stored (1 without a JFIF marker) and whether the image
+// is colour (3 components) or gray (1); other counts leave colour alone.
+bool ReadJPGFileInfo(const char* fileName, int* width, int* height, unsigned* dpi, bool* colour,
+                     TImageFileReporter& report);
+
+// Decodes the file into the page (locked and owned by the caller), whose size
+// and depth must be the file's. Returns the job status: 0, or -1 on failure
+// and after library warnings (the rows stay written).
+int LoadJPGFile(const char* fileName, const TDibParts& page, TJobProgress& progress,
+                TImageFileReporter& report);
+// Writes an 8-bit page as gray or a 24-bit page as RGB, quality clamped to
+// 1..100 with baseline forced, density dpi in dots per inch.
+int SaveJPGFile(const char* fileName, const TDibParts& page, int dpi, int quality,
+                TJobProgress& progress, TImageFileReporter& report);

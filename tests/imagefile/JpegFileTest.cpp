@@ -1,0 +1,220 @@
+#include "imagefile/JpegFile.h"
+#include "imagefile/TJobProgress.h"
+#include "tests/document/TBlockCountingTest.h"
+#include "tests/document/TRecordingReporter.h"
+#include "tests/imagefile/ImageFixtures.h"
+
+using namespace fixtures;
+
+namespace {
+
+class JpegFileTest : public TBlockCountingTest {};
+
+struct TLoaded {
+  owl::TGlobalHandle Block;
+  int Width = 0, Height = 0;
+  unsigned Dpi = 0;
+  bool Colour = false;
+  int Status = 1;
+};
+
+TLoaded Load(const std::string& path, TRecordingReporter& report)
+{
+  TLoaded out;
+  if (!ReadJPGFileInfo(path.c_str(), &out.Width, &out.Height, &out.Dpi, &out.Colour, report))
+    return out;
+  out.Block = AllocPackedDib(out.Width, out.Height, out.Colour ? 24 : 8, static_cast<int>(out.Dpi));
+  TDibLock lock(out.Block.Get());
+  TJobProgress progress;
+  out.Status = LoadJPGFile(path.c_str(), lock.Get(), progress, report);
+  return out;
+}
+
+// Quadrant centres keep their colour through JPEG; the picture is upright.
+void ExpectQuadrants(const TLoaded& image)
+{
+  TDibLock lock(image.Block.Get());
+  for (int y : {3, 12})
+    for (int x : {3, 12}) {
+      if (image.Colour) {
+        const RGBQUAD want = Colour(x, y), got = Bgr(lock.Get(), x, y);
+        EXPECT_TRUE(Near(want.rgbRed, got.rgbRed, 8) && Near(want.rgbGreen, got.rgbGreen, 8) &&
+                    Near(want.rgbBlue, got.rgbBlue, 8)) << x << "," << y;
+      } else {
+        EXPECT_TRUE(Near(GrayLevel(x, y), Row(lock.Get(), y)[x], 6)) << x << "," << y;
+      }
+    }
+}
+
+TEST_F(JpegFileTest, CopyLinesPlaceRowsBottomUp)
+{
+  BYTE bits[3 * 12] = {};
+  const BYTE rgb[9] = {30, 20, 10, 1, 2, 3, 4, 5, 6};
+  CopyRGBLine(rgb, 3, bits, 2);
+  EXPECT_EQ(10, bits[24]);
+  EXPECT_EQ(20, bits[25]);
+  EXPECT_EQ(30, bits[26]);
+  EXPECT_EQ(3, bits[27]);
+  BYTE gray[2 * 8] = {};
+  const BYTE samples[5] = {9, 8, 7, 6, 5};
+  CopyGrayLine(samples, 5, gray, 1);
+  EXPECT_EQ(9, gray[8]);
+  EXPECT_EQ(5, gray[12]);
+  EXPECT_EQ(0, gray[13]);
+}
+
+TEST_F(JpegFileTest, PagesRoundTripInGrayAndColour)
+{
+  struct { const char* name; bool colour; } const cases[] = {{"gray", false}, {"colour", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    owl::TGlobalHandle page = c.colour ? ColourPage(200) : GrayPage(200);
+    const std::string path = TempPath(std::string(c.name) + ".jpg");
+    TRecordingReporter report;
+    {
+      TDibLock lock(page.Get());
+      TJobProgress progress;
+      ASSERT_EQ(0, SaveJPGFile(path.c_str(), lock.Get(), 200, 95, progress, report));
+      EXPECT_EQ(100, progress.Percent());
+    }
+    TLoaded image = Load(path, report);
+    EXPECT_EQ(0, image.Status);
+    EXPECT_EQ(16, image.Width);
+    EXPECT_EQ(16, image.Height);
+    EXPECT_EQ(200u, image.Dpi);
+    EXPECT_EQ(c.colour, image.Colour);
+    ExpectQuadrants(image);
+    EXPECT_EQ("", report.Summary());
+    ::DeleteFileA(path.c_str());
+  }
+}
+
+TEST_F(JpegFileTest, ColourPixelIsWrittenAsRgb)
+{
+  owl::TGlobalHandle page = AllocPackedDib(8, 8, 24, 72);
+  TDibLock lock(page.Get());
+  for (int i = 0; i < 8 * 8; ++i) {
+    lock.Get().Bits[3 * i] = 10;
+    lock.Get().Bits[3 * i + 1] = 20;
+    lock.Get().Bits[3 * i + 2] = 30;
+  }
+  const std::string path = TempPath("pixel.jpg");
+  TRecordingReporter report;
+  TJobProgress progress;
+  ASSERT_EQ(0, SaveJPGFile(path.c_str(), lock.Get(), 72, 100, progress, report));
+  TLoaded image = Load(path, report);
+  TDibLock loaded(image.Block.Get());
+  const RGBQUAD px = Bgr(loaded.Get(), 4, 4);
+  EXPECT_TRUE(Near(10, px.rgbBlue, 3) && Near(20, px.rgbGreen, 3) && Near(30, px.rgbRed, 3));
+  ::DeleteFileA(path.c_str());
+}
+
+TEST_F(JpegFileTest, QualityIsClampedToOneAndAHundred)
+{
+  owl::TGlobalHandle page = ColourPage(72);
+  TDibLock lock(page.Get());
+  auto saved = [&](int quality) {
+    const std::string path = TempPath("quality.jpg");
+    TRecordingReporter report;
+    TJobProgress progress;
+    EXPECT_EQ(0, SaveJPGFile(path.c_str(), lock.Get(), 72, quality, progress, report));
+    std::string bytes;
+    testing_support::ReadWholeFile(path, &bytes);
+    ::DeleteFileA(path.c_str());
+    return bytes;
+  };
+  EXPECT_EQ(saved(1), saved(0));
+  EXPECT_EQ(saved(100), saved(150));
+  EXPECT_NE(saved(1), saved(100));
+}
+
+TEST_F(JpegFileTest, ReadsFilesOfOtherWriters)
+{
+  struct { const char* file; bool colour; unsigned dpi; } const cases[] = {
+    {"gray-150dpi.jpg", false, 150}, {"gray-nodensity.jpg", false, 1},
+    {"colour-300dpi.jpg", true, 300}, {"colour-nodensity.jpg", true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    TRecordingReporter report;
+    TLoaded image = Load(InputPath(c.file), report);
+    EXPECT_EQ(0, image.Status);
+    EXPECT_EQ(16, image.Width);
+    EXPECT_EQ(c.colour, image.Colour);
+    EXPECT_EQ(c.dpi, image.Dpi);
+    ExpectQuadrants(image);
+  }
+}
+
+TEST_F(JpegFileTest, BrokenFilesFail)
+{
+  TRecordingReporter report;
+  TLoaded missing = Load("C:\\no such folder\\x.jpg", report);
+  EXPECT_EQ("file 1034", report.Summary());
+  report.Entries.clear();
+
+  const std::string notJpeg = TempPath("not.jpg");
+  WriteFile(notJpeg, "this is not a JPEG file");
+  int width, height;
+  unsigned dpi;
+  bool colour;
+  EXPECT_FALSE(ReadJPGFileInfo(notJpeg.c_str(), &width, &height, &dpi, &colour, report));
+  EXPECT_EQ("jpeg", report.Summary());
+  ::DeleteFileA(notJpeg.c_str());
+  report.Entries.clear();
+
+  // A truncated file: the rows decoded stay, the load fails.
+  std::string whole;
+  ASSERT_TRUE(testing_support::ReadWholeFile(InputPath("colour-nodensity.jpg"), &whole));
+  const std::string cut = TempPath("cut.jpg");
+  WriteFile(cut, whole.substr(0, whole.size() - 30));
+  TLoaded truncated = Load(cut, report);
+  EXPECT_EQ(16, truncated.Width) << "the header is whole";
+  EXPECT_EQ(-1, truncated.Status);
+  ::DeleteFileA(cut.c_str());
+}
+
+TEST_F(JpegFileTest, LoadRefusesAPageThatDoesNotMatch)
+{
+  struct { int width, height, bits; } const pages[] = {{8, 16, 24}, {16, 16, 8}, {16, 8, 24}, {16, 16, 1}};
+  for (const auto& pg : pages) {
+    owl::TGlobalHandle page = AllocPackedDib(pg.width, pg.height, pg.bits, 72);
+    TDibLock lock(page.Get());
+    TRecordingReporter report;
+    TJobProgress progress;
+    EXPECT_EQ(-1, LoadJPGFile(InputPath("colour-300dpi.jpg").c_str(), lock.Get(), progress, report));
+    EXPECT_EQ(0, lock.Get().Bits[0]);
+  }
+}
+
+TEST_F(JpegFileTest, SaveRefusesWhatItCannotWrite)
+{
+  TRecordingReporter report;
+  TJobProgress progress;
+  owl::TGlobalHandle colour = ColourPage(72);
+  TDibLock colourLock(colour.Get());
+  const std::string missing = "C:\\no such folder\\out.jpg";
+  EXPECT_EQ(-1, SaveJPGFile(missing.c_str(), colourLock.Get(), 72, 75, progress, report));
+  EXPECT_FALSE(testing_support::FileExists(missing));
+  EXPECT_EQ("file 1046", report.Summary());
+  EXPECT_EQ(missing, report.Entries[0].Text);
+  owl::TGlobalHandle bw = BwPage(16, 16, true, 72);
+  TDibLock bwLock(bw.Get());
+  const std::string path = TempPath("bw.jpg");
+  EXPECT_EQ(-1, SaveJPGFile(path.c_str(), bwLock.Get(), 72, 75, progress, report));
+  EXPECT_FALSE(testing_support::FileExists(path));
+}
+
+TEST_F(JpegFileTest, WritesTheFilesForTheIndependentCheck)
+{
+  TRecordingReporter report;
+  TJobProgress progress;
+  owl::TGlobalHandle colour = ColourPage(200);
+  owl::TGlobalHandle gray = GrayPage(150);
+  TDibLock colourLock(colour.Get());
+  TDibLock grayLock(gray.Get());
+  EXPECT_EQ(0, SaveJPGFile(OutputPath("colour.jpg").c_str(), colourLock.Get(), 200, 90, progress, report));
+  EXPECT_EQ(0, SaveJPGFile(OutputPath("gray.jpg").c_str(), grayLock.Get(), 150, 90, progress, report));
+}
+
+} // namespace
