@@ -1,0 +1,283 @@
+#include "imagefile/TiffFile.h"
+#include "document/PackedDib.h"
+#include "imagefile/TJobProgress.h"
+#include "owl/Handles.h"
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <tiffio.h>
+
+namespace {
+
+using TTiff = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
+
+TTiff OpenTiff(const char* fileName, const char* mode)
+{
+  return TTiff(TIFFOpen(fileName, mode), &TIFFClose);
+}
+
+template <class T>
+T Tag(TIFF* tif, ttag_t tag)
+{
+  T value{};
+  TIFFGetField(tif, tag, &value);
+  return value;
+}
+
+// JPEG pages stored as YCbCr are subsampled; let the codec hand out RGB so
+// that rows have the size and order of a 24-bit page.
+void AskForRgb(TIFF* tif)
+{
+  if (Tag<uint16_t>(tif, TIFFTAG_COMPRESSION) == COMPRESSION_JPEG &&
+      Tag<uint16_t>(tif, TIFFTAG_PHOTOMETRIC) == PHOTOMETRIC_YCBCR)
+    TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+}
+
+TDibParts PartsOf(const ImageCharacteristics& page)
+{
+  TDibParts parts;
+  parts.Handle = page.Dib;
+  parts.Info = page.Header;
+  LocateDibParts(parts);
+  return parts;
+}
+
+bool WhiteFirst(const TDibParts& parts)
+{
+  return parts.NumColors > 0 && parts.Colors[0].rgbRed == 255 && parts.Colors[0].rgbGreen == 255 &&
+         parts.Colors[0].rgbBlue == 255;
+}
+
+void FillColorTable(TIFF* tif, uint16_t photometric, uint16_t bitsPerSample, const TDibParts& parts)
+{
+  if (bitsPerSample > 8 || !parts.Colors)
+    return;
+  // Never more entries than the page's block holds.
+  const int n = std::min(1 << bitsPerSample, parts.NumColors);
+  const int steps = (1 << bitsPerSample) - 1;
+  RGBQUAD* table = parts.Colors;
+  if (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK) {
+    for (int i = 0; i < n; ++i) {
+      const int level = steps ? i * 255 / steps : 0;
+      if (photometric == PHOTOMETRIC_MINISWHITE) {
+        const BYTE v = static_cast<BYTE>(255 - level);
+        table[i] = RGBQUAD{v, v, v, 255};
+      } else {
+        const BYTE v = static_cast<BYTE>(level);
+        table[i] = RGBQUAD{v, v, v, 0};
+      }
+    }
+  } else if (photometric == PHOTOMETRIC_PALETTE) {
+    uint16_t* red = nullptr;
+    uint16_t* green = nullptr;
+    uint16_t* blue = nullptr;
+    if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue))
+      return;
+    for (int i = 0; i < n; ++i)
+      table[i] = RGBQUAD{static_cast<BYTE>(blue[i] >> 8), static_cast<BYTE>(green[i] >> 8),
+                         static_cast<BYTE>(red[i] >> 8), 0};
+  }
+}
+
+// Reads the current directory into its page; false on any failure.
+bool LoadPage(TIFF* tif, const ImageCharacteristics& record, TJobProgress& progress)
+{
+  AskForRgb(tif);
+  const uint32_t width = Tag<uint32_t>(tif, TIFFTAG_IMAGEWIDTH);
+  const uint32_t length = Tag<uint32_t>(tif, TIFFTAG_IMAGELENGTH);
+  const uint16_t bitsPerSample = Tag<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE);
+  const uint32_t rowsPerStripTag = Tag<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP);
+  const uint16_t photometric = Tag<uint16_t>(tif, TIFFTAG_PHOTOMETRIC);
+  const tmsize_t scanline = TIFFScanlineSize(tif);
+  if (width == 0 || length == 0 || scanline <= 0 || TIFFIsTiled(tif))
+    return false;
+  const uint64_t bitsPerPixel = static_cast<uint64_t>(scanline) * 8 / width;
+
+  // The block was made from the header reader's record; a directory that does
+  // not match it must not be written into it.
+  const TDibParts parts = PartsOf(record);
+  if (!DibFitsBlock(parts) || static_cast<uint32_t>(parts.Info->biWidth) != width ||
+      static_cast<uint32_t>(parts.Info->biHeight) != length || parts.Info->biBitCount != bitsPerPixel)
+    return false;
+  const std::size_t stride = static_cast<std::size_t>(DibRowBytes(parts.Info->biWidth, parts.Info->biBitCount));
+  if (static_cast<std::size_t>(scanline) > stride)
+    return false;
+
+  const uint32_t rowsPerStrip = std::max<uint32_t>(1, std::min(rowsPerStripTag, length));
+  const std::size_t stripBytes = std::max<std::size_t>(static_cast<std::size_t>(std::max<tmsize_t>(TIFFStripSize(tif), 0)),
+                                                       static_cast<std::size_t>(rowsPerStrip) * scanline);
+  owl::TGlobalHandle strip(::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, stripBytes));
+  owl::TGlobalLock<BYTE> stripBits(strip.Get());
+  if (!stripBits)
+    return false;
+
+  FillColorTable(tif, photometric, bitsPerSample, parts);
+
+  BYTE* dest = parts.Bits + (static_cast<std::size_t>(length) - 1) * stride;
+  progress.Total = static_cast<int>(length);
+  progress.Done = 0;
+  uint32_t rowsDone = 0;
+  while (rowsDone < length && !progress.StopRequested) {
+    const uint32_t rows = std::min(rowsPerStrip, length - rowsDone);
+    const tmsize_t want = static_cast<tmsize_t>(rows) * scanline;
+    if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, rowsDone, 0), stripBits.Get(), want) == -1)
+      return false;
+    for (uint32_t r = 0; r < rows; ++r) {
+      const BYTE* src = stripBits.Get() + static_cast<std::size_t>(r) * scanline;
+      if (bitsPerPixel == 24) {
+        for (uint32_t x = 0; x < width; ++x) {
+          dest[3 * x] = src[3 * x + 2];
+          dest[3 * x + 1] = src[3 * x + 1];
+          dest[3 * x + 2] = src[3 * x];
+        }
+      } else {
+        std::memcpy(dest, src, static_cast<std::size_t>(scanline));
+      }
+      dest -= stride;
+    }
+    rowsDone += rows;
+    progress.Done = static_cast<int>(rowsDone);
+  }
+  return rowsDone == length;
+}
+
+// Writes one page as the current directory; false when any part failed.
+bool SavePage(TIFF* tif, const ImageCharacteristics& record, int pageIndex, int pageCount, int quality,
+              TJobProgress& progress)
+{
+  const TDibParts parts = PartsOf(record);
+  if (!DibFitsBlock(parts))
+    return false;
+  const int width = parts.Info->biWidth;
+  const int height = parts.Info->biHeight;
+  const int bitsPerPixel = parts.Info->biBitCount;
+
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height));
+  TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  TIFFSetField(tif, TIFFTAG_PAGENUMBER, pageIndex, pageCount);
+  TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<double>(record.Dpi));
+  TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<double>(record.Dpi));
+  TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  const int grayPhotometric = WhiteFirst(parts) ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK;
+  if (bitsPerPixel == 1) {
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, grayPhotometric);
+  } else if (bitsPerPixel == 8) {
+    // Always gray: a palette page keeps its indexes as gray levels.
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+    TIFFSetField(tif, TIFFTAG_JPEGQUALITY, quality);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 8);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, grayPhotometric);
+  } else {
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+    TIFFSetField(tif, TIFFTAG_JPEGQUALITY, quality);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 8);
+  }
+
+  const std::size_t rowLength = static_cast<std::size_t>(DibRowBytes(width, bitsPerPixel));
+  std::unique_ptr<BYTE[]> row(new (std::nothrow) BYTE[rowLength]);
+  if (!row)
+    return false;
+  progress.Total = height;
+  progress.Done = 0;
+  bool ok = true;
+  const BYTE* src = parts.Bits + static_cast<std::size_t>(height - 1) * rowLength;
+  for (int rowsDone = 0; rowsDone < height && !progress.StopRequested; ++rowsDone) {
+    if (bitsPerPixel == 24) {
+      for (int x = 0; x < width; ++x) {
+        row[3 * x] = src[3 * x + 2];
+        row[3 * x + 1] = src[3 * x + 1];
+        row[3 * x + 2] = src[3 * x];
+      }
+    } else {
+      std::memcpy(row.get(), src, rowLength);
+    }
+    if (TIFFWriteScanline(tif, row.get(), static_cast<uint32_t>(rowsDone), 0) < 0) {
+      ok = false;
+      break;
+    }
+    progress.Done = rowsDone + 1;
+    src -= rowLength;
+  }
+  // The directory also flushes the page's data: its failure is the page's.
+  return TIFFWriteDirectory(tif) && ok;
+}
+
+} // namespace
+
+bool ReadTIFFFileInfo(const char* fileName, ImagefileCharacteristics* out)
+{
+  TTiff tif = OpenTiff(fileName, "r");
+  if (!tif)
+    return false;
+  out->Pages.clear();
+  do {
+    AskForRgb(tif.get());
+    ImageCharacteristics page;
+    page.Width = static_cast<std::int32_t>(Tag<uint32_t>(tif.get(), TIFFTAG_IMAGEWIDTH));
+    page.TileWidth = Tag<uint32_t>(tif.get(), TIFFTAG_TILEWIDTH);
+    page.Height = static_cast<std::int32_t>(Tag<uint32_t>(tif.get(), TIFFTAG_IMAGELENGTH));
+    const uint16_t photometric = Tag<uint16_t>(tif.get(), TIFFTAG_PHOTOMETRIC);
+    page.HasColorTable = (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK ||
+                          photometric == PHOTOMETRIC_PALETTE) ? 1 : 0;
+    page.Dpi = static_cast<std::int32_t>(Tag<float>(tif.get(), TIFFTAG_XRESOLUTION));
+    const uint32_t width = static_cast<uint32_t>(page.Width);
+    const tmsize_t scanline = TIFFScanlineSize(tif.get());
+    // A directory without a width must not divide by zero.
+    page.BitsPerPixel = width && scanline > 0 ? static_cast<std::int32_t>(static_cast<uint64_t>(scanline) * 8 / width) : 0;
+    out->Pages.push_back(page);
+  } while (TIFFReadDirectory(tif.get()));
+  out->PageCount = static_cast<std::uint32_t>(out->Pages.size());
+  return true;
+}
+
+int LoadTIFFFile(const char* fileName, const ImagefileCharacteristics& pages, TJobProgress& progress)
+{
+  TTiff tif = OpenTiff(fileName, "r");
+  if (!tif)
+    return -1;
+  const int pageCount = static_cast<int>(std::min<std::size_t>(pages.PageCount, pages.Pages.size()));
+  progress.PageCount = pageCount;
+  int pageIndex = 0;
+  while (pageIndex < pageCount) {
+    if (progress.StopRequested)
+      break;
+    if (!LoadPage(tif.get(), pages.Pages[pageIndex], progress))
+      return -1;
+    ++pageIndex;
+    progress.Done = 0;
+    progress.PagesDone = pageIndex;
+    if (pageIndex >= pageCount || !TIFFReadDirectory(tif.get()))
+      break;
+  }
+  return 0;
+}
+
+int SaveTIFFFile(const char* fileName, const ImagefileCharacteristics& pages, int quality, TJobProgress& progress)
+{
+  TTiff tif = OpenTiff(fileName, "w");
+  if (!tif)
+    return -1;
+  TIFFWriteBufferSetup(tif.get(), nullptr, 0x20000);
+  const int pageCount = static_cast<int>(std::min<std::size_t>(pages.PageCount, pages.Pages.size()));
+  progress.PageCount = pageCount;
+  int status = 0;
+  for (int pageIndex = 0; pageIndex < pageCount && !progress.StopRequested; ++pageIndex) {
+    if (!SavePage(tif.get(), pages.Pages[pageIndex], pageIndex, pageCount, quality, progress))
+      status = -1;
+    progress.Done = 0;
+    progress.PagesDone = pageIndex + 1;
+  }
+  return status;
+}

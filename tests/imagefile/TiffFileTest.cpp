@@ -1,0 +1,208 @@
+#include "imagefile/TiffFile.h"
+#include "imagefile/TJobProgress.h"
+#include "tests/document/TBlockCountingTest.h"
+#include "tests/imagefile/ImageFixtures.h"
+#include <tiffio.h>
+#include <vector>
+
+using namespace fixtures;
+
+namespace {
+
+class TiffFileTest : public TBlockCountingTest {};
+
+// Pages made by the caller and locked for the job, the way the document does it.
+struct TPages {
+  std::vector<owl::TGlobalHandle> Blocks;
+  std::vector<std::unique_ptr<TDibLock>> Locks;
+  ImagefileCharacteristics Info;
+
+  void Add(owl::TGlobalHandle block, int dpi)
+  {
+    Locks.push_back(std::make_unique<TDibLock>(block.Get()));
+    const BITMAPINFOHEADER* h = Locks.back()->Get().Info;
+    ImageCharacteristics page;
+    page.Width = h->biWidth;
+    page.Height = h->biHeight;
+    page.BitsPerPixel = h->biBitCount;
+    page.Dpi = dpi;
+    page.Dib = block.Get();
+    page.Header = Locks.back()->Get().Info;
+    Info.Pages.push_back(page);
+    Info.PageCount = static_cast<std::uint32_t>(Info.Pages.size());
+    Blocks.push_back(std::move(block));
+  }
+  const TDibParts& Parts(int i) const { return Locks[i]->Get(); }
+};
+
+// Reads the header and loads the file the way the opener does.
+TPages Load(const std::string& path, int* status)
+{
+  TPages pages;
+  ImagefileCharacteristics info;
+  *status = 1;
+  if (!ReadTIFFFileInfo(path.c_str(), &info))
+    return pages;
+  for (const ImageCharacteristics& p : info.Pages)
+    pages.Add(AllocPackedDib(p.Width, p.Height, p.BitsPerPixel, p.Dpi), p.Dpi);
+  for (std::size_t i = 0; i < info.Pages.size(); ++i) {
+    pages.Info.Pages[i].HasColorTable = info.Pages[i].HasColorTable;
+    pages.Info.Pages[i].TileWidth = info.Pages[i].TileWidth;
+  }
+  TJobProgress progress;
+  *status = LoadTIFFFile(path.c_str(), pages.Info, progress);
+  EXPECT_EQ(*status == 0 ? 100 : progress.Percent(), progress.Percent());
+  return pages;
+}
+
+void ExpectBw(const TDibParts& p)
+{
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 20; ++x)
+      EXPECT_EQ(BwBlack(x, y) ? 0 : 255, p.Colors[Bit(p, x, y)].rgbRed) << x << "," << y;
+}
+void ExpectGray(const TDibParts& p)
+{
+  for (int y : {3, 12})
+    for (int x : {3, 12})
+      EXPECT_TRUE(Near(GrayLevel(x, y), p.Colors[Row(p, y)[x]].rgbRed, 6)) << x << "," << y;
+}
+// Chroma subsampling of other writers moves colours a little further.
+void ExpectColour(const TDibParts& p, int tolerance = 8)
+{
+  for (int y : {3, 12})
+    for (int x : {3, 12}) {
+      const RGBQUAD want = Colour(x, y), got = Bgr(p, x, y);
+      EXPECT_TRUE(Near(want.rgbRed, got.rgbRed, tolerance) && Near(want.rgbGreen, got.rgbGreen, tolerance) &&
+                  Near(want.rgbBlue, got.rgbBlue, tolerance)) << x << "," << y;
+    }
+}
+
+TEST_F(TiffFileTest, ThreePagesRoundTripWithTheirTags)
+{
+  for (bool whiteFirst : {true, false}) {
+    SCOPED_TRACE(whiteFirst ? "white, black" : "black, white");
+    TPages doc;
+    doc.Add(BwPage(20, 3, whiteFirst, 200), 200);
+    doc.Add(GrayPage(200), 200);
+    doc.Add(ColourPage(200), 200);
+    const std::string path = TempPath("three.tif");
+    TJobProgress progress;
+    ASSERT_EQ(0, SaveTIFFFile(path.c_str(), doc.Info, 90, progress));
+    EXPECT_EQ(100, progress.Percent());
+
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    ASSERT_NE(nullptr, tif);
+    struct { uint16_t compression, photometric; uint32_t rowsPerStrip; } const tags[] = {
+      {COMPRESSION_PACKBITS, static_cast<uint16_t>(whiteFirst ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK), 1},
+      {COMPRESSION_JPEG, PHOTOMETRIC_MINISBLACK, 8},
+      {COMPRESSION_JPEG, PHOTOMETRIC_RGB, 8},
+    };
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      uint16_t compression = 0, photometric = 0, unit = 0, page = 0, count = 0;
+      uint32_t rows = 0;
+      float xres = 0, yres = 0;
+      TIFFGetField(tif, TIFFTAG_COMPRESSION, &compression);
+      TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+      TIFFGetField(tif, TIFFTAG_ROWSPERSTRIP, &rows);
+      TIFFGetField(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
+      TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres);
+      TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yres);
+      TIFFGetField(tif, TIFFTAG_PAGENUMBER, &page, &count);
+      EXPECT_EQ(tags[i].compression, compression);
+      EXPECT_EQ(tags[i].photometric, photometric);
+      EXPECT_EQ(tags[i].rowsPerStrip, rows);
+      EXPECT_EQ(RESUNIT_INCH, unit);
+      EXPECT_EQ(200.0f, xres);
+      EXPECT_EQ(200.0f, yres);
+      EXPECT_EQ(i, page);
+      EXPECT_EQ(3, count);
+      EXPECT_EQ(i < 2, TIFFReadDirectory(tif) == 1);
+    }
+    TIFFClose(tif);
+
+    int status = 0;
+    TPages back = Load(path, &status);
+    ASSERT_EQ(0, status);
+    ASSERT_EQ(3u, back.Info.PageCount);
+    const int bits[3] = {1, 8, 24};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(bits[i], back.Info.Pages[i].BitsPerPixel);
+      EXPECT_EQ(200, back.Info.Pages[i].Dpi);
+      EXPECT_EQ(i < 2 ? 1 : 0, back.Info.Pages[i].HasColorTable);
+    }
+    ExpectBw(back.Parts(0));
+    ExpectGray(back.Parts(1));
+    ExpectColour(back.Parts(2));
+    ::DeleteFileA(path.c_str());
+  }
+}
+
+TEST_F(TiffFileTest, ReadsAFileMadeByTiffcp)
+{
+  int status = 0;
+  TPages pages = Load(InputPath("three-pages.tif"), &status);
+  ASSERT_EQ(0, status);
+  ASSERT_EQ(3u, pages.Info.PageCount);
+  const int bits[3] = {1, 8, 24};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(bits[i], pages.Info.Pages[i].BitsPerPixel);
+    EXPECT_EQ(200, pages.Info.Pages[i].Dpi);
+    EXPECT_EQ(0u, pages.Info.Pages[i].TileWidth);
+  }
+  ExpectBw(pages.Parts(0));
+  ExpectGray(pages.Parts(1));
+  // Stored as YCbCr JPEG: the codec hands out RGB.
+  ExpectColour(pages.Parts(2), 16);
+}
+
+TEST_F(TiffFileTest, PalettePageTakesTheHighBytesOfTheColorMap)
+{
+  int status = 0;
+  TPages pages = Load(InputPath("palette.tif"), &status);
+  ASSERT_EQ(0, status);
+  ASSERT_EQ(1u, pages.Info.PageCount);
+  EXPECT_EQ(8, pages.Info.Pages[0].BitsPerPixel);
+  EXPECT_EQ(1, pages.Info.Pages[0].HasColorTable);
+  EXPECT_EQ(0, pages.Info.Pages[0].Dpi) << "no XResolution";
+  const TDibParts& p = pages.Parts(0);
+  for (int y = 0; y < 16; y += 5)
+    for (int x = 0; x < 16; x += 5) {
+      const RGBQUAD c = p.Colors[Row(p, y)[x]];
+      EXPECT_EQ(x * 16, c.rgbRed);
+      EXPECT_EQ(y * 16, c.rgbGreen);
+      EXPECT_EQ(77, c.rgbBlue);
+    }
+}
+
+TEST_F(TiffFileTest, RefusedInputs)
+{
+  ImagefileCharacteristics info;
+  EXPECT_FALSE(ReadTIFFFileInfo("C:\\no such folder\\x.tif", &info));
+  TJobProgress progress;
+  EXPECT_EQ(-1, LoadTIFFFile("C:\\no such folder\\x.tif", info, progress));
+  EXPECT_EQ(-1, SaveTIFFFile("C:\\no such folder\\x.tif", info, 75, progress));
+
+  // Blocks that do not match the file are not written into.
+  struct { int width, height, bits; } const blocks[] = {{16, 16, 8}, {20, 2, 1}, {8, 3, 1}};
+  for (const auto& b : blocks) {
+    TPages pages;
+    pages.Add(AllocPackedDib(b.width, b.height, b.bits, 72), 72);
+    TJobProgress p;
+    EXPECT_EQ(-1, LoadTIFFFile(InputPath("three-pages.tif").c_str(), pages.Info, p));
+    EXPECT_EQ(0, pages.Parts(0).Bits[0]);
+  }
+}
+
+TEST_F(TiffFileTest, WritesTheFileForTheIndependentCheck)
+{
+  TPages doc;
+  doc.Add(BwPage(20, 3, true, 200), 200);
+  doc.Add(GrayPage(200), 200);
+  doc.Add(ColourPage(200), 200);
+  TJobProgress progress;
+  EXPECT_EQ(0, SaveTIFFFile(OutputPath("three.tif").c_str(), doc.Info, 90, progress));
+}
+
+} // namespace
