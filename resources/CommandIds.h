@@ -35,3 +35,15 @@
 #define CM_QUICK_COLOR2         317
 #define CM_SCAN_AND_PRINT       322
 #define CM_EXIT                 24310
+
+// Document and page commands.
+// (documents: add below this line)
+
+
+// Printing commands.
+// (printing: add below this line)
+
+
+// Scanning commands.
+// (scanning: add below this line)
+

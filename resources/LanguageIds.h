@@ -20,3 +20,23 @@
 #define IDS_VIEW_BAR_TITLE      1070
 #define IDS_DRAWING_BAR_TITLE   1106
 #define IDS_SIMPLE_BAR_TITLE    1160
+
+// Strings and templates of the documents and page views.
+// (documents: add below this line)
+
+
+// Strings of the image files and their jobs.
+// (image files: add below this line)
+
+
+// Strings of scanning.
+// (scanning: add below this line)
+
+
+// Strings of printing.
+// (printing: add below this line)
+
+
+// Strings of the main window's messages and frame commands.
+// (main window: add below this line)
+
