@@ -20,6 +20,7 @@
 #include "document/TVelmoraPages.h"
 #include "document/TVelmoraTreeView.h"
 #include "owl/TApplication.h"
+#include "owl/TCommandEnabler.h"
 #include "owl/TGadgetWindow.h"
 #include "owl/TMDIFrame.h"
 #include "owl/TSplitter.h"
@@ -650,6 +651,80 @@ TEST_F(DocumentWindowTest, PageViewPaintsThePageImage)
   if (page->OriginX > 1 && page->OriginY > 1) {
     EXPECT_EQ(::GetSysColor(COLOR_APPWORKSPACE), outside);
   }
+}
+
+TEST_F(DocumentWindowTest, SelectingInTheTreeSetsTheCurrentPageAndTheCaption)
+{
+  TVelmoraDocument* doc = MakeDocument(0, "C:\\scans.d\\letter.tif");
+  for (const char* name : {"C:\\scans.d\\one.jpg", "C:\\scans.d\\two.jpg"}) {
+    owl::TGlobalHandle block = AllocPackedDib(2, 2, 24, 300);
+    doc->AddPage(name, block.Release(), 300, true);
+  }
+  TVelmoraTreeView* tree = doc->GetTree();
+  EXPECT_EQ("letter.tif", tree->GetItemText(tree->GetRoot()));
+  HWND child = doc->GetParentMDIChild()->GetHandle();
+  char caption[64] = "";
+  tree->SelectItem(doc->GetPages()->GetPageByOrder(1)->TreeItem);
+  Pump();
+  EXPECT_EQ(doc->GetPages()->GetPageByOrder(1), doc->GetPages()->GetCurrentPage());
+  ::GetWindowTextA(child, caption, sizeof caption);
+  EXPECT_STREQ("two.jpg", caption);
+  EXPECT_STREQ("2 / 2", doc->GetPageCounter()->GetText());
+  tree->SelectItem(tree->GetRoot());
+  Pump();
+  ::GetWindowTextA(child, caption, sizeof caption);
+  EXPECT_STREQ("letter.tif", caption);
+
+  // A document without a name shows string 1063 at the root.
+  TVelmoraDocument* unnamed = MakeDocument(1, "");
+  EXPECT_EQ(Strings->LoadString(1063), unnamed->GetTree()->GetItemText(unnamed->GetTree()->GetRoot()));
+}
+
+TEST_F(DocumentWindowTest, FocusMakesThePageViewActiveAndToolCommandsReachIt)
+{
+  TVelmoraDocument* doc = MakeDocument(2);
+  ::SetFocus(doc->GetHandle());
+  Pump();
+  EXPECT_EQ(doc->GetPages(), Client->ActivePageView);
+  owl::TCommandEnabler line(CM_DRAW_LINE);
+  Client->EvCommandEnable(line);
+  EXPECT_TRUE(line.IsEnabled());
+
+  Command(Client->GetHandle(), CM_TOOL_ZOOM);
+  EXPECT_EQ(0, doc->GetPages()->GetTool());
+  Command(Client->GetHandle(), CM_DRAW_LINE);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(9, doc->GetPages()->GetPage(i)->Tool) << "every page takes the tool";
+    EXPECT_EQ(2, doc->GetPages()->GetPage(i)->DrawTool);
+  }
+  Command(Client->GetHandle(), CM_DRAW_TEXT);
+  EXPECT_EQ(7, doc->GetPages()->GetCurrentPage()->DrawTool);
+}
+
+TEST_F(DocumentWindowTest, PasteIsEnabledOnlyWithABitmapOnTheClipboard)
+{
+  owl::TCommandEnabler without(CM_PASTE);
+  Client->EvCommandEnable(without);
+  EXPECT_FALSE(without.IsEnabled());
+  PutOnClipboard(MakeDib({24, 3, 2, 40, 3780}));
+  owl::TCommandEnabler with(CM_PASTE);
+  Client->EvCommandEnable(with);
+  EXPECT_TRUE(with.IsEnabled());
+}
+
+TEST_F(DocumentWindowTest, OnlyTheFirstNewWindowFollowsClientMaximized)
+{
+  WriteSettingInt("WindowSettings", "ClientMaximized", 1);
+  Client->FirstMaximizePending = true;
+  TVelmoraDocument* first = MakeDocument(1);
+  EXPECT_TRUE(::IsZoomed(first->GetParentMDIChild()->GetHandle()));
+  // While the active window is maximized, new ones are too.
+  TVelmoraDocument* second = MakeDocument(1);
+  EXPECT_TRUE(::IsZoomed(second->GetParentMDIChild()->GetHandle()));
+  CloseAllDocuments();
+  TVelmoraDocument* later = MakeDocument(1);
+  EXPECT_FALSE(::IsZoomed(later->GetParentMDIChild()->GetHandle()));
+  WriteSettingInt("WindowSettings", "ClientMaximized", 0);
 }
 
 } // namespace
