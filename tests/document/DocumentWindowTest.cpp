@@ -727,4 +727,73 @@ TEST_F(DocumentWindowTest, OnlyTheFirstNewWindowFollowsClientMaximized)
   WriteSettingInt("WindowSettings", "ClientMaximized", 0);
 }
 
+// Reads the items of the next popup menu of this thread, then closes it.
+class TPopupReader {
+public:
+  TPopupReader() : Thread(::GetCurrentThreadId())
+  {
+    Handle = ::CreateThread(nullptr, 0, &TPopupReader::Run, this, 0, nullptr);
+  }
+  std::vector<UINT> Wait()
+  {
+    ::WaitForSingleObject(Handle, 20000);
+    ::CloseHandle(Handle);
+    return Items;
+  }
+
+private:
+  static BOOL CALLBACK Find(HWND w, LPARAM p)
+  {
+    auto* self = reinterpret_cast<TPopupReader*>(p);
+    char cls[16] = "";
+    ::GetClassNameA(w, cls, sizeof cls);
+    if (std::strcmp(cls, "#32768") == 0 && ::IsWindowVisible(w) &&
+        ::GetWindowThreadProcessId(w, nullptr) == self->Thread) {
+      self->Popup = w;
+      return FALSE;
+    }
+    return TRUE;
+  }
+  static DWORD WINAPI Run(void* p)
+  {
+    auto* self = static_cast<TPopupReader*>(p);
+    for (int i = 0; i < 150 && !self->Popup; ++i) {
+      ::Sleep(100);
+      ::EnumWindows(Find, reinterpret_cast<LPARAM>(self));
+    }
+    if (!self->Popup)
+      return 0;
+    HMENU menu = reinterpret_cast<HMENU>(::SendMessageA(self->Popup, MN_GETHMENU, 0, 0));
+    for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i)
+      self->Items.push_back(::GetMenuItemID(menu, i));
+    ::PostMessageA(self->Popup, WM_KEYDOWN, VK_ESCAPE, 0);
+    return 0;
+  }
+  DWORD Thread;
+  HANDLE Handle = nullptr;
+  HWND Popup = nullptr;
+  std::vector<UINT> Items;
+};
+
+TEST_F(DocumentWindowTest, RightClickSelectsThePageAndOpensThePageMenu)
+{
+  TVelmoraDocument* doc = MakeDocument(3);
+  TVelmoraTreeView* tree = doc->GetTree();
+  TVelmoraPage* third = doc->GetPages()->GetPageByOrder(2);
+  owl::TRect item;
+  ASSERT_TRUE(tree->GetItemRect(third->TreeItem, item, true));
+  POINT at{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+  ::ClientToScreen(tree->GetHandle(), &at);
+  ::SetCursorPos(at.x, at.y);
+  NMHDR hdr{tree->GetHandle(), 5838, static_cast<UINT>(NM_RCLICK)};
+  TPopupReader reader;
+  ::SendMessageA(::GetParent(tree->GetHandle()), WM_NOTIFY, 5838, reinterpret_cast<LPARAM>(&hdr));
+  const std::vector<UINT> items = reader.Wait();
+  Pump();
+  EXPECT_EQ(third, doc->GetPages()->GetCurrentPage());
+  EXPECT_NE(items.end(), std::find(items.begin(), items.end(), static_cast<UINT>(CM_DELETE_PAGE)));
+  EXPECT_NE(items.end(), std::find(items.begin(), items.end(), static_cast<UINT>(CM_RENUMBER_PAGES)));
+  EXPECT_NE(items.end(), std::find(items.begin(), items.end(), static_cast<UINT>(CM_PAGE_LIST)));
+}
+
 } // namespace
