@@ -267,10 +267,14 @@ protected:
 
   void DragInTree(TVelmoraDocument* doc, TVelmoraPage* dragged, TVelmoraPage* target)
   {
+    DragInTree(doc, dragged, target->TreeItem);
+  }
+  void DragInTree(TVelmoraDocument* doc, TVelmoraPage* dragged, HTREEITEM target)
+  {
     HWND tree = doc->GetTree()->GetHandle();
     owl::TRect from, to;
     ASSERT_TRUE(doc->GetTree()->GetItemRect(dragged->TreeItem, from, true));
-    ASSERT_TRUE(doc->GetTree()->GetItemRect(target->TreeItem, to, true));
+    ASSERT_TRUE(doc->GetTree()->GetItemRect(target, to, true));
     NMTREEVIEWA nm{};
     nm.hdr.hwndFrom = tree;
     nm.hdr.idFrom = 5838;
@@ -341,6 +345,10 @@ TEST_F(DocumentWindowTest, PastedBitmapBecomesThePageOfANewDocument)
     if (colours) {
       EXPECT_EQ(0, std::memcmp(page->Dib->GetColors(), dib.data() + c.spec.HeaderSize, colours * 4));
     }
+    // A pasted page has no file yet: it is shown as string 1050, and keeps it.
+    EXPECT_STREQ("", page->FileName);
+    EXPECT_EQ(Strings->LoadString(1050), page->GetDisplayName());
+    EXPECT_EQ(Strings->LoadString(1050), std::string(page->FileName));
     // The page owns one block: its image.
     EXPECT_EQ(liveBefore + 1, TGlobalBlockCounter::Live());
     // The clipboard was let go.
@@ -472,9 +480,12 @@ TEST_F(DocumentWindowTest, DraggingInTheTreeReordersAndRenumberingRelabels)
   DragInTree(doc, pages->GetPageByOrder(0), pages->GetPageByOrder(2)); // A onto (old) B
   EXPECT_EQ((std::vector<int>{6, 3, 4, 5}), HeightsByOrder(doc));
 
-  // Onto itself: nothing moves.
+  // Onto itself or onto the root: nothing moves.
   DragInTree(doc, pages->GetPageByOrder(1), pages->GetPageByOrder(1));
   EXPECT_EQ((std::vector<int>{6, 3, 4, 5}), HeightsByOrder(doc));
+  DragInTree(doc, pages->GetPageByOrder(2), doc->GetTree()->GetRoot());
+  EXPECT_EQ((std::vector<int>{6, 3, 4, 5}), HeightsByOrder(doc));
+  EXPECT_EQ(nullptr, ::GetCapture()) << "the drag let the mouse go";
 
   Command(doc->GetHandle(), CM_RENUMBER_PAGES);
   EXPECT_EQ((std::vector<std::string>{"Page 1", "Page 2", "Page 3", "Page 4"}), TreeLabels(doc));
