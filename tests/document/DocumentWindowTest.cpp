@@ -738,6 +738,37 @@ TEST_F(DocumentWindowTest, OnlyTheFirstNewWindowFollowsClientMaximized)
   WriteSettingInt("WindowSettings", "ClientMaximized", 0);
 }
 
+TEST_F(DocumentWindowTest, StatusBarLiesAlongTheBottomAndTheSplitterBarMoves)
+{
+  TVelmoraDocument* doc = MakeDocument(1);
+  auto placed = [&](HWND w) {
+    RECT r;
+    ::GetWindowRect(w, &r);
+    ::MapWindowPoints(nullptr, doc->GetHandle(), reinterpret_cast<POINT*>(&r), 2);
+    return owl::TRect(r);
+  };
+  const owl::TRect client = doc->GetClientRect();
+  const owl::TRect bar = placed(doc->GetStatusBar()->GetHandle());
+  const owl::TRect split = placed(doc->GetSplitter()->GetHandle());
+  EXPECT_EQ(owl::TRect(0, client.bottom - bar.Height(), client.right, client.bottom), bar);
+  EXPECT_GT(bar.Height(), 0);
+  EXPECT_EQ(owl::TRect(0, 0, client.right, bar.top), split);
+
+  // The tree takes a fifth on the left; the user drags the bar, but not past the cushion.
+  owl::TPaneSplitter* splitter = doc->GetSplitter();
+  const int width = splitter->GetClientRect().Width();
+  EXPECT_NEAR(width / 5, splitter->GetSplitPosition(), 2);
+  const int at = splitter->GetSplitPosition() + 1;
+  ::SendMessageA(splitter->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at, 10));
+  ::SendMessageA(splitter->GetHandle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at + 50, 10));
+  EXPECT_NEAR(at + 50 - 2, splitter->GetSplitPosition(), 2);
+  EXPECT_EQ(splitter->GetSplitPosition(), placed(doc->GetTree()->GetHandle()).right - split.left);
+  ::SendMessageA(splitter->GetHandle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(2, 10));
+  EXPECT_EQ(20, splitter->GetSplitPosition());
+  ::SendMessageA(splitter->GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(2, 10));
+  EXPECT_EQ(nullptr, ::GetCapture());
+}
+
 // Reads the items of the next popup menu of this thread, then closes it.
 class TPopupReader {
 public:
