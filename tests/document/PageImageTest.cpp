@@ -230,13 +230,13 @@ TEST_F(PageImageTest, PageFreesItsBlockOnceAndFollowsResizes)
     page.Dib->GetBits()[0] = 0x42;
 
     // Growing in place: the page's handle follows the block wherever it went.
-    ASSERT_TRUE(page.ResizeImage(40 + 1024 + 2 * 4));
+    page.ResizeImage(40 + 1024 + 2 * 4);
     EXPECT_EQ(page.Dib->GetHandle(), page.DibHandle);
     EXPECT_EQ(40u + 1024 + 8, ::GlobalSize(page.DibHandle));
     EXPECT_EQ(1u, ::GlobalFlags(page.DibHandle) & GMEM_LOCKCOUNT);
     // A reallocation that fails changes nothing.
     HGLOBAL before = page.DibHandle;
-    EXPECT_FALSE(page.ResizeImage(std::numeric_limits<std::size_t>::max() / 4));
+    EXPECT_THROW(page.ResizeImage(std::numeric_limits<std::size_t>::max() / 4), owl::TXOutOfMemory);
     EXPECT_EQ(before, page.DibHandle);
     EXPECT_EQ(40u + 1024 + 8, ::GlobalSize(page.DibHandle));
     EXPECT_EQ(0x42, page.Dib->GetBits()[0]);
