@@ -86,6 +86,9 @@ TEST_F(StartupTest, MaximizedWithoutAStoredSizeStillOpensMaximized)
   TestProcess p;
   HWND main = StartProgram(p);
   ASSERT_NE(nullptr, main);
+  // The window exists before it is shown maximized.
+  for (int i = 0; i < 100 && !(IsWindowVisible(main) && IsZoomed(main)); ++i)
+    Sleep(100);
   EXPECT_TRUE(IsZoomed(main));
   CloseProgram(p, main);
   EXPECT_EQ(1, ReadSettingInt("WindowSettings", "Maximized", 0));
