@@ -110,6 +110,13 @@ int DecodeRows(std::FILE* file, const TDibParts& page, TJobProgress& progress, T
   if (cinfo.output_scanline == cinfo.output_height)
     jpeg_finish_decompress(&cinfo);
   const bool clean = err.Base.num_warnings == 0 && cinfo.output_scanline == cinfo.output_height;
+  // A damaged file that only drew warnings is still a failed load: say why,
+  // in the library's words, or the page would vanish without a word.
+  if (err.Base.num_warnings != 0) {
+    char text[JMSG_LENGTH_MAX];
+    (*err.Base.format_message)(reinterpret_cast<j_common_ptr>(&cinfo), text);
+    report.JpegFatalError(text);
+  }
   jpeg_destroy_decompress(&cinfo);
   return clean ? 0 : -1;
 }

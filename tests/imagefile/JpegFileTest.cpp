@@ -220,6 +220,8 @@ TEST_F(JpegFileTest, BrokenFilesFail)
   TLoaded truncated = Load(cut, report);
   EXPECT_EQ(16, truncated.Width) << "the header is whole";
   EXPECT_EQ(-1, truncated.Status);
+  // The library's warning tells the user why the page is not added.
+  EXPECT_EQ("jpeg", report.Summary());
   ::DeleteFileA(cut.c_str());
 }
 
