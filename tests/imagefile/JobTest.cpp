@@ -5,6 +5,7 @@
 #include "imagefile/PdfJob.h"
 #include "owl/TModule.h"
 #include "resources/LanguageIds.h"
+#include "tests/imagefile/DialogDriver.h"
 #include "tests/imagefile/ImageFixtures.h"
 #include <gtest/gtest.h>
 #include <atomic>
@@ -36,53 +37,6 @@ std::string WindowText(HWND w)
   ::GetWindowTextA(w, text, sizeof text);
   return text;
 }
-
-// Runs work on a thread made with CreateThread while the main thread sits in
-// the modal dialog; joined by the destructor.
-class TDriver {
-public:
-  explicit TDriver(std::function<void()> work) : Work(std::move(work))
-  {
-    Thread = ::CreateThread(nullptr, 0, &TDriver::Entry, this, 0, nullptr);
-  }
-  ~TDriver()
-  {
-    ::WaitForSingleObject(Thread, 30000);
-    ::CloseHandle(Thread);
-  }
-
-private:
-  static DWORD WINAPI Entry(void* self)
-  {
-    static_cast<TDriver*>(self)->Work();
-    return 0;
-  }
-  std::function<void()> Work;
-  HANDLE Thread;
-};
-
-// Answers the first box with that caption and returns its text.
-class TBoxAnswer {
-public:
-  explicit TBoxAnswer(const char* caption)
-    : Driver(std::make_unique<TDriver>([this, caption] {
-        HWND box = WaitForProcessWindow(::GetCurrentProcessId(), "#32770", caption, 15000);
-        Text = box ? MessageBoxText(box) : "<no box>";
-        if (box)
-          PressDialogButton(box, IDOK);
-      }))
-  {
-  }
-  std::string Wait()
-  {
-    Driver.reset();
-    return Text;
-  }
-
-private:
-  std::string Text;
-  std::unique_ptr<TDriver> Driver;
-};
 
 // A worker that runs until the test lets it end, so the dialog can be looked at.
 class TGatedJob : public TJobThread {
@@ -273,7 +227,7 @@ TEST_F(FileJobTest, WorkersShowTheirOwnMessagesAndFail)
   {
     TBoxAnswer box("Velmora");
     EXPECT_EQ(IDCANCEL, TLoadJPG(nullptr, "Loading JPEG file", lock.Get(), missing.c_str(), LanguageLibrary()).Execute());
-    EXPECT_EQ("The file " + missing + " cannot be opened.", box.Wait());
+    EXPECT_EQ("Can't open the file " + missing + ".", box.Wait());
   }
   const std::string pcx = Folder + "eight-bit.pcx";
   std::string header(128, '\0');

@@ -52,4 +52,5 @@ convert gray.pgm -define tiff:tile-geometry=16x16 -compress none tiled-full-widt
 convert gray.pgm -depth 4 -compress none gray4.tif
 tiffcp page1.tif gray4.tif two-pages-second-4bit.tif
 convert gray.pgm -density 40 -units PixelsPerCentimeter -compress none gray-40dpcm.tif
+convert colour.ppm -density 300 -units PixelsPerInch -type TrueColor bmp3:colour.bmp
 rm -f page?-raw.tif page?.tif
