@@ -38,6 +38,7 @@ int LowByte(int v) { return v & 0xFF; }
 } // namespace
 
 DEFINE_RESPONSE_TABLE1(TVelmoraClient, owl::TWindow)
+  EV_WM_DROPFILES,
   EV_COMMAND(CM_PASTE, CmPaste),
   EV_COMMAND_ENABLE(CM_PASTE, CePaste),
   EV_COMMAND_AND_ID(CM_CASCADE_CHILDREN, CmMdiCommand),

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -357,6 +358,49 @@ TEST_F(DocumentWindowTest, PastedBitmapBecomesThePageOfANewDocument)
     CloseAllDocuments();
     EXPECT_EQ(liveBefore, TGlobalBlockCounter::Live());
   }
+}
+
+TEST_F(DocumentWindowTest, DroppedBitmapFilesOpenAsDocuments)
+{
+  const std::string folder = MakeScratchFolder("dropped");
+  std::vector<std::string> names;
+  for (int i = 0; i < 2; ++i) {
+    std::vector<BYTE> dib = MakeDib({8, 5, 2 + i, 40, 11811});
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42;
+    fh.bfSize = static_cast<DWORD>(sizeof fh + dib.size());
+    fh.bfOffBits = static_cast<DWORD>(sizeof fh + 40 + 256 * 4);
+    names.push_back(folder + "\\drop" + std::to_string(i) + ".bmp");
+    FILE* f = std::fopen(names.back().c_str(), "wb");
+    ASSERT_NE(nullptr, f);
+    std::fwrite(&fh, sizeof fh, 1, f);
+    std::fwrite(dib.data(), dib.size(), 1, f);
+    std::fclose(f);
+  }
+  // The block the shell would hand over: DROPFILES, then the names, each
+  // ended by a zero, and a zero to end the list.
+  std::string list;
+  for (const std::string& n : names) list += n + '\0';
+  list += '\0';
+  HGLOBAL drop = SystemAlloc(sizeof(DROPFILES) + list.size());
+  auto* df = static_cast<DROPFILES*>(::GlobalLock(drop));
+  df->pFiles = sizeof(DROPFILES);
+  std::memcpy(reinterpret_cast<char*>(df) + sizeof(DROPFILES), list.data(), list.size());
+  ::GlobalUnlock(drop);
+  ::SendMessageA(Client->GetHandle(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+  Pump();
+
+  std::vector<int> heights;
+  for (HWND view : PageViews()) {
+    TVelmoraDocument* doc = DocumentOf(view);
+    ASSERT_NE(nullptr, doc);
+    ASSERT_EQ(1, doc->GetPages()->GetPageCount());
+    TVelmoraPage* page = doc->GetPages()->GetPageByOrder(0);
+    EXPECT_EQ(5, page->Dib->Width());
+    heights.push_back(page->Dib->Height());
+  }
+  std::sort(heights.begin(), heights.end());
+  EXPECT_EQ((std::vector<int>{2, 3}), heights);
 }
 
 TEST_F(DocumentWindowTest, TitlesCountDocumentsAndRefusedPastes)
