@@ -571,6 +571,7 @@ TW_UINT16 NativeTransfer(TW_MEMREF data)
   S.InTransfer = true;
   ++S.PageCounter;
   Record("XFER %d", n);
+  Record("HANDLE %d %p", n, page);
   return TWRC_XFERDONE;
 }
 
