@@ -599,6 +599,92 @@ TEST_F(TwainTest, TheConversationGoesToTheDebugLogUnderTheTraceSwitch)
   }
 }
 
+// The manager's source dialog, answered as a user would: the source named
+// pick is chosen in its list and OK pressed, or Cancel when pick is null.
+struct TSourceDialogUser {
+  const char* Pick;
+  std::vector<std::string> Listed;
+  bool Seen = false;
+};
+
+BOOL CALLBACK FindList(HWND child, LPARAM param)
+{
+  char cls[64];
+  GetClassNameA(child, cls, sizeof cls);
+  if (lstrcmpiA(cls, "ListBox") == 0) {
+    *reinterpret_cast<HWND*>(param) = child;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+DWORD WINAPI UseSourceDialog(void* p)
+{
+  auto* user = static_cast<TSourceDialogUser*>(p);
+  HWND dialog = testing_support::WaitForProcessWindow(GetCurrentProcessId(), "#32770", nullptr, 10000);
+  if (!dialog) return 0;
+  user->Seen = true;
+  HWND list = nullptr;
+  EnumChildWindows(dialog, FindList, reinterpret_cast<LPARAM>(&list));
+  if (list) {
+    int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char text[256] = {};
+      SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      user->Listed.push_back(text);
+    }
+    if (user->Pick) {
+      int index = static_cast<int>(SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                reinterpret_cast<LPARAM>(user->Pick)));
+      SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    }
+  }
+  testing_support::PressDialogButton(dialog, user->Pick ? IDOK : IDCANCEL);
+  return 0;
+}
+
+TEST_F(TwainTest, TheUserChoosesTheScannerInTheManagersDialog)
+{
+  WriteSettingString("General", "DefaultScanner", "Alpha");
+  TTwain& twain = Connect();
+  twain.CapabilitiesKnown = true;
+  TSourceDialogUser user{"Gamma", {}};
+  HANDLE thread = CreateThread(nullptr, 0, UseSourceDialog, &user, 0, nullptr);
+  twain.CmSelectSource();
+  WaitForSingleObject(thread, 15000);
+  CloseHandle(thread);
+  ASSERT_TRUE(user.Seen);
+  EXPECT_EQ((std::vector<std::string>{"Alpha", "Beta", "Gamma", "GPhoto2 Camera"}), user.Listed);
+  EXPECT_STREQ("Gamma", twain.oActualDevice.cScanningDevice);
+  EXPECT_STREQ("-", twain.oActualDevice.cScanningDeviceID);
+  EXPECT_FALSE(twain.CapabilitiesKnown);
+  char stored[250];
+  EXPECT_STREQ("Gamma", ReadSettingString("General", "DefaultScanner", "", stored, sizeof stored));
+
+  // Cancel: nothing is written, the device is read back unchanged.
+  twain.CapabilitiesKnown = true;
+  TSourceDialogUser cancel{nullptr, {}};
+  thread = CreateThread(nullptr, 0, UseSourceDialog, &cancel, 0, nullptr);
+  twain.CmSelectSource();
+  WaitForSingleObject(thread, 15000);
+  CloseHandle(thread);
+  EXPECT_TRUE(cancel.Seen);
+  EXPECT_STREQ("Gamma", twain.oActualDevice.cScanningDevice);
+  EXPECT_TRUE(twain.CapabilitiesKnown);
+}
+
+TEST_F(TwainTest, AWiaSourcesNameIsStoredWithoutItsMark)
+{
+  ConfigureSource({{"Sources", "WIA-Delta,Alpha"}});
+  TTwain& twain = Connect();
+  TSourceDialogUser user{"WIA-Delta", {}};
+  HANDLE thread = CreateThread(nullptr, 0, UseSourceDialog, &user, 0, nullptr);
+  twain.CmSelectSource();
+  WaitForSingleObject(thread, 15000);
+  CloseHandle(thread);
+  EXPECT_STREQ("Delta", twain.oActualDevice.cScanningDevice);
+}
+
 TEST(TwainValues, ItemsReadAndWrittenAsIntegers)
 {
   EXPECT_EQ(-2, TwainItemToInt(TWTY_INT8, 0xFE));
