@@ -285,7 +285,7 @@ bool TTwain::OpenDS()
     ChooseSource();
     TW_UINT16 rc = Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &SourceIdentity);
     if (rc != TWRC_SUCCESS) {
-      WriteDebugLog("Opening Data Source - ");
+      WriteDebugLog("Opeing Data Source - ");
       LogConditionCode(rc);
       TWDSOpen = false;
     } else {

@@ -189,8 +189,11 @@ TEST_F(TwainTest, TheSourcesOwnInterfaceStartsTheBatch)
   EXPECT_TRUE(twain.ScanRunning());
   HWND ui = FindWindowA(nullptr, "Velmora Test Source");
   ASSERT_NE(nullptr, ui);
-  // A second scan while this one runs is refused.
+  // A second scan while this one runs is refused, and a query leaves it be.
   twain.CmAcquire(Device("Alpha"), false);
+  twain.CapabilitiesKnown = false;
+  twain.InitScannerSet();
+  EXPECT_TRUE(twain.ScanRunning());
   PostMessageA(ui, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   ASSERT_EQ(0, PumpUntilImagesReceived(twain, Notify->GetHandle(), 15000));
   std::vector<std::string> lines = RecordLines();
@@ -683,6 +686,48 @@ TEST_F(TwainTest, AWiaSourcesNameIsStoredWithoutItsMark)
   WaitForSingleObject(thread, 15000);
   CloseHandle(thread);
   EXPECT_STREQ("Delta", twain.oActualDevice.cScanningDevice);
+}
+
+TEST_F(TwainTest, TheResolutionGivenToAnImage)
+{
+  struct { int scan, current, image, calculated, dpi; } cases[] = {
+    {300, 299, 299, -1, 299},  // the source and the image agree
+    {300, 300, 299, -1, 300},
+    {300, 200, 150, -1, 300},
+    {-1, -1, 150, -1, 150},
+    {-1, -1, 0, 100, 100},
+    {-1, -1, 2000, 100, 100},
+    {-1, -1, 0, -1, 200},      // nothing tells it: the settings' resolution
+  };
+  TTwain& twain = Connect();
+  for (auto& c : cases) {
+    twain.ScanResolution = c.scan;
+    twain.CurrentResolution = c.current;
+    twain.ResolutionFromImage = c.image;
+    twain.CalculatedResolutionFromImage = c.calculated;
+    EXPECT_EQ(c.dpi, twain.GetScannedDPI()) << c.scan << " " << c.current << " " << c.image;
+  }
+}
+
+TEST_F(TwainTest, TheTraceLogFollowsTheConnectionsSteps)
+{
+  DeleteFileA("c:\\velmora_trace.log");
+  WriteSettingInt("FilePage", "DoTrace", 1);
+  ConfigureSource({{"Pages", "1"}});
+  Connect();
+  ASSERT_EQ(0, Scan());
+  std::string trace;
+  testing_support::ReadWholeFile("c:\\velmora_trace.log", &trace);
+  DeleteFileA("c:\\velmora_trace.log");
+  const char* steps[] = {"begin TTwain::CmAcquire", "begin TTwain::EnableDSM", "begin TTwain::OpenDS",
+                         "end TTwain::CmAcquire", "begin TTwain::DoTransfer",
+                         "begin TTwain::SetImageAcquired", "begin TTwain::CloseDS", "end TTwain::DoTransfer"};
+  std::size_t at = 0;
+  for (const char* step : steps) {
+    std::size_t found = trace.find(step, at);
+    EXPECT_NE(std::string::npos, found) << step;
+    if (found != std::string::npos) at = found;
+  }
 }
 
 TEST(TwainValues, ItemsReadAndWrittenAsIntegers)
