@@ -5,6 +5,7 @@
 // image once, when it goes.
 #include <windows.h>
 #include <commctrl.h>
+#include <shlobj.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
