@@ -211,7 +211,7 @@ protected:
     ASSERT_NE(nullptr, ReleaseFn);
   }
 
-  // One page per spec, saved to name in the files folder; returns the path.
+  // One page per description, saved to name in the files folder; returns the path.
   std::string WritePdf(const std::string& name, const std::vector<TDibSpec>& pages, int quality = 90)
   {
     const std::string path = FilesDir() + name;
