@@ -132,3 +132,34 @@ void RenderPageImage(HDC dc, const TPageLayoutInput& in, const BITMAPINFO* heade
   }
   ::RestoreDC(dc, saved);
 }
+
+void RenderImage(HDC dc, float areaWidth, float areaHeight, float areaLeft, float areaTop,
+                 const TPageImageRef& image, int reduction, int zoomOverride, float dpiScale,
+                 const TPropertyStruct& settings)
+{
+  TPageLayoutInput in;
+  in.AreaWidth = areaWidth;
+  in.AreaHeight = areaHeight;
+  in.AreaLeft = areaLeft;
+  in.AreaTop = areaTop;
+  if (image.Header) {
+    in.ImageWidth = image.Header->bmiHeader.biWidth;
+    in.ImageHeight = image.Header->bmiHeader.biHeight;
+  }
+  in.Dpi = image.Dpi;
+  in.DpiScale = dpiScale;
+  in.Reduction = reduction;
+  in.Zoom = zoomOverride ? zoomOverride : settings.PrintCopy.Zoom;
+  in.HasSelection = image.HasSelection;
+  in.Selection = image.Selection;
+  ApplyPrintSettings(in, settings);
+  RenderPageImage(dc, in, image.Header, image.Bits, settings);
+}
+
+void PrintImageOnSheet(HDC dc, const RECT& minMargins, const RECT& margins, const TPageImageRef& image,
+                       int quadrant, const TPropertyStruct& settings)
+{
+  TSheetArea a = ComputeSheetArea(::GetDeviceCaps(dc, HORZSIZE), ::GetDeviceCaps(dc, VERTSIZE), minMargins,
+                                  margins, settings.PrintCopy.MultiPage, settings.PrintCopy.Zoom, quadrant);
+  RenderImage(dc, a.Width, a.Height, a.Left, a.Top, image, 1, a.ZoomOverride, 1.0f, settings);
+}
