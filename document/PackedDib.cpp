@@ -1,5 +1,8 @@
 #include "document/PackedDib.h"
 #include "document/TImageFileReporter.h"
+#include "owl/TDib.h"
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -178,12 +181,35 @@ bool ImageFitsInMemory(std::uint64_t availableBytes, int width, int height, int 
   return availableBytes >= needed && availableBytes - needed >= 1000000;
 }
 
+namespace {
+std::atomic<TAvailableMemoryQuery> MemoryQuery{nullptr};
+
+std::uint64_t SystemImageMemory()
+{
+  // A 64-bit process has terabytes of address space: what limits an image is
+  // the memory the system can really back.
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  if (!::GlobalMemoryStatusEx(&status))
+    return 0;
+  return std::min(status.ullAvailPhys, status.ullAvailPageFile);
+}
+} // namespace
+
+std::uint64_t AvailableImageMemory()
+{
+  TAvailableMemoryQuery query = MemoryQuery.load();
+  return query ? query() : SystemImageMemory();
+}
+
+TAvailableMemoryQuery SetAvailableMemoryQuery(TAvailableMemoryQuery query)
+{
+  return MemoryQuery.exchange(query);
+}
+
 bool CheckMemoryForImage(int width, int height, int bitsPerPixel, TImageFileReporter& report)
 {
-  MEMORYSTATUS status{};
-  status.dwLength = sizeof status;
-  ::GlobalMemoryStatus(&status);
-  if (ImageFitsInMemory(status.dwAvailVirtual, width, height, bitsPerPixel))
+  if (ImageFitsInMemory(AvailableImageMemory(), width, height, bitsPerPixel))
     return true;
   return report.AskYesNo(IdsLowMemoryQuestion);
 }
@@ -231,4 +257,134 @@ bool ReadBMPFileInfo(const char* fileName, int* width, int* height, int* bitsPer
   *bitsPerPixel = ReadWord(info + 14);
   *dpi = PelsPerMeterToDpi(static_cast<int>(ReadDword(info + 24)));
   return true;
+}
+
+bool ResizeDibMemory(owl::TDib& dib, std::size_t newBytes)
+{
+  TDibParts parts;
+  parts.Handle = dib.GetHandle();
+  parts.Info = dib.GetInfoHeader();
+  const bool ok = ResizeDibMemory(parts, newBytes);
+  // On failure the old block is locked again; its header may have a new address.
+  dib.SetBlock(parts.Handle, parts.Info);
+  LocateDibParts(dib);
+  return ok;
+}
+
+void LocateDibParts(owl::TDib& dib)
+{
+  TDibParts parts;
+  parts.Handle = dib.GetHandle();
+  parts.Info = dib.GetInfoHeader();
+  LocateDibParts(parts);
+  dib.SetParts(parts.Mask, parts.Colors, parts.Bits, parts.NumColors);
+}
+
+owl::TGlobalHandle ImportDib(const BYTE* info, std::size_t infoBytes, const BYTE* bits,
+                             std::size_t bitsBytes, TDibRefusal* why)
+{
+  TDibRefusal dummy;
+  TDibRefusal& reason = why ? *why : dummy;
+  reason = DibMalformed;
+  if (!info || infoBytes < 12)
+    return owl::TGlobalHandle();
+  const DWORD headerSize = ReadDword(info);
+  std::int64_t width, height;
+  int bitCount;
+  DWORD compression = BI_RGB;
+  DWORD clrUsed = 0;
+  LONG xPels = 0, yPels = 0;
+  std::size_t entryBytes = 4;
+  if (headerSize == 12) {
+    width = ReadWord(info + 4);
+    height = ReadWord(info + 6);
+    bitCount = ReadWord(info + 10);
+    entryBytes = 3;
+  } else if (headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 108 ||
+             headerSize == 124) {
+    if (infoBytes < headerSize)
+      return owl::TGlobalHandle();
+    width = static_cast<LONG>(ReadDword(info + 4));
+    height = static_cast<LONG>(ReadDword(info + 8));
+    if (ReadWord(info + 12) != 1)
+      return owl::TGlobalHandle();
+    bitCount = ReadWord(info + 14);
+    compression = ReadDword(info + 16);
+    xPels = static_cast<LONG>(ReadDword(info + 24));
+    yPels = static_cast<LONG>(ReadDword(info + 28));
+    clrUsed = ReadDword(info + 32);
+  } else {
+    return owl::TGlobalHandle();
+  }
+  if (!AcceptedDepth(bitCount)) {
+    reason = DibDepthRefused;
+    return owl::TGlobalHandle();
+  }
+  const bool topDown = height < 0;
+  if (topDown)
+    height = -height;
+  if (compression != BI_RGB || width <= 0 || height <= 0 || width > MaxDibSide || height > MaxDibSide)
+    return owl::TGlobalHandle();
+
+  // The colour table as stored, and as the program keeps it.
+  const std::uint64_t fullTable = bitCount == 24 ? 0 : (1u << bitCount);
+  const std::uint64_t stored = clrUsed ? clrUsed : fullTable;
+  if (bitCount != 24 && stored > fullTable)
+    return owl::TGlobalHandle();
+  const std::uint64_t tableStart = headerSize;
+  const std::uint64_t tableEnd = tableStart + stored * entryBytes;
+  if (tableEnd > infoBytes)
+    return owl::TGlobalHandle();
+  const std::uint64_t kept = bitCount == 24 ? 0 : stored;
+
+  const std::uint64_t stride = static_cast<std::uint64_t>(RowBytes64(width, bitCount));
+  const std::uint64_t rowBytes = stride * static_cast<std::uint64_t>(height);
+  const BYTE* rows = bits;
+  std::uint64_t rowsAvailable = bitsBytes;
+  if (!rows) {
+    rows = info + tableEnd;
+    rowsAvailable = infoBytes - tableEnd;
+  }
+  if (rowBytes > rowsAvailable)
+    return owl::TGlobalHandle();
+  const std::uint64_t total = sizeof(BITMAPINFOHEADER) + kept * sizeof(RGBQUAD) + rowBytes;
+  if (total > std::numeric_limits<std::size_t>::max() / 2 || rowBytes > 0xFFFFFFFFu)
+    return owl::TGlobalHandle();
+
+  owl::TGlobalHandle block(::GlobalAlloc(GMEM_MOVEABLE, static_cast<std::size_t>(total)));
+  if (!block)
+    return block;
+  {
+    owl::TGlobalLock<BYTE> out(block.Get());
+    if (!out)
+      return owl::TGlobalHandle();
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof(BITMAPINFOHEADER);
+    h.biWidth = static_cast<LONG>(width);
+    h.biHeight = static_cast<LONG>(height);
+    h.biPlanes = 1;
+    h.biBitCount = static_cast<WORD>(bitCount);
+    h.biCompression = BI_RGB;
+    h.biSizeImage = static_cast<DWORD>(rowBytes);
+    h.biXPelsPerMeter = xPels;
+    h.biYPelsPerMeter = yPels;
+    h.biClrUsed = static_cast<DWORD>(kept);
+    h.biClrImportant = 0;
+    std::memcpy(out.Get(), &h, sizeof h);
+    RGBQUAD* table = reinterpret_cast<RGBQUAD*>(out.Get() + sizeof h);
+    for (std::uint64_t i = 0; i < kept; ++i) {
+      const BYTE* e = info + tableStart + i * entryBytes;
+      table[i] = RGBQUAD{e[0], e[1], e[2], 0};
+    }
+    BYTE* dest = out.Get() + sizeof h + kept * sizeof(RGBQUAD);
+    if (!topDown) {
+      std::memcpy(dest, rows, static_cast<std::size_t>(rowBytes));
+    } else {
+      for (std::int64_t r = 0; r < height; ++r)
+        std::memcpy(dest + static_cast<std::size_t>(r) * stride,
+                    rows + static_cast<std::size_t>(height - 1 - r) * stride, static_cast<std::size_t>(stride));
+    }
+  }
+  reason = DibTaken;
+  return block;
 }

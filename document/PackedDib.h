@@ -13,6 +13,7 @@
 #include "owl/Handles.h"
 
 class TImageFileReporter;
+namespace owl { class TDib; }
 
 // Pointers into one block that some owner keeps locked. Borrowed: a TDibParts
 // neither locks nor frees; its pointers are valid while that lock is held.
@@ -52,6 +53,14 @@ TDibParts LockDibParts(HGLOBAL block);
 // block stays as it was, locked, and the answer is false.
 bool ResizeDibMemory(TDibParts& parts, std::size_t newBytes);
 
+// The same for the block under a TDib: the TDib's one lock is released and
+// taken again, and the TDib holds the (maybe new) handle and header afterwards.
+// On failure the block keeps its old size and content and stays locked, the
+// TDib is unchanged, and the answer is false: the caller must give up.
+bool ResizeDibMemory(owl::TDib& dib, std::size_t newBytes);
+// Finds mask, colour table, bits and colour count of a TDib from its header.
+void LocateDibParts(owl::TDib& dib);
+
 // Resolution: dots per inch to pels per metre and back, both truncated.
 int DpiToPelsPerMeter(int dpi);
 int PelsPerMeterToDpi(int pelsPerMeter);
@@ -61,8 +70,14 @@ void SetDibDpi(BITMAPINFOHEADER& header, int dpi);
 // Whether availableBytes still leaves more than 999999 bytes after 1.5 times
 // the image's row bytes x height.
 bool ImageFitsInMemory(std::uint64_t availableBytes, int width, int height, int bitsPerPixel);
-// The same against the available virtual address space; when short, asks
-// question 1033 and answers true only for Yes.
+// Bytes an image may still take: the smaller of the free physical memory and
+// the commit charge still possible. A test may put its own figure in place.
+using TAvailableMemoryQuery = std::uint64_t (*)();
+std::uint64_t AvailableImageMemory();
+// Installs query (null: the system's figures again); answers the previous one.
+TAvailableMemoryQuery SetAvailableMemoryQuery(TAvailableMemoryQuery query);
+// The same against AvailableImageMemory; when short, asks question 1033 and
+// answers true only for Yes.
 bool CheckMemoryForImage(int width, int height, int bitsPerPixel, TImageFileReporter& report);
 
 // Reads the file and information headers of a BMP file, not its pixels.
@@ -75,3 +90,25 @@ bool ReadBMPFileInfo(const char* fileName, int* width, int* height, int* bitsPer
 // a positive size, the colour table and every row inside GlobalSize. The
 // codecs check this before they touch a block that came from elsewhere.
 bool DibFitsBlock(const TDibParts& parts);
+
+// Why a DIB from elsewhere was not taken.
+enum TDibRefusal {
+  DibTaken = 0,
+  DibDepthRefused, // not 1, 8 or 24 bits per pixel
+  DibMalformed,    // compressed, too large, or the header lies about the data
+};
+
+// Neither side of an image may exceed this many pixels.
+constexpr int MaxDibSide = 200000;
+
+// Copies a DIB that came from elsewhere (a clipboard block, the body of a BMP
+// file) into a new block of the program's form: 40-byte header, BI_RGB,
+// bottom-up rows, 1, 8 or 24 bits, no colour table for 24 bits, biSizeImage
+// filled in. info/infoBytes: the information header and everything after it
+// that belongs to the DIB; bits: the first row when the rows lie elsewhere
+// (a file's bfOffBits), else null for a packed DIB whose rows follow the
+// colour table. Headers of 12 (OS/2), 40, 52, 56, 108 and 124 bytes are read;
+// every size is checked in 64 bits against the bytes given. Empty on refusal,
+// with the reason in *why.
+owl::TGlobalHandle ImportDib(const BYTE* info, std::size_t infoBytes, const BYTE* bits,
+                             std::size_t bitsBytes, TDibRefusal* why);

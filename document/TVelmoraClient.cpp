@@ -1,5 +1,74 @@
 #include "document/TVelmoraClient.h"
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include "app/MessageBoxes.h"
+#include "app/SettingsStore.h"
+#include "app/AppMessages.h"
+#include "document/PackedDib.h"
+#include "document/TVelmoraDocument.h"
+#include "document/TVelmoraMDIChild.h"
+#include "document/TVelmoraPage.h"
+#include "document/TVelmoraPages.h"
+#include "owl/Handles.h"
+#include "owl/TApplication.h"
+#include "owl/TCommandEnabler.h"
+#include "owl/TFrameWindow.h"
+#include "owl/TMDIChild.h"
+#include "owl/TModule.h"
+#include "print/TPropertyStruct.h"
+#include "resources/CommandIds.h"
+#include "resources/LanguageIds.h"
+
+namespace {
+
+// The clipboard, open for one window until the object is gone.
+class TOpenClipboard {
+public:
+  explicit TOpenClipboard(HWND owner) : Open(::OpenClipboard(owner) != FALSE) {}
+  ~TOpenClipboard() { Close(); }
+  void Close() { if (Open) ::CloseClipboard(); Open = false; }
+  explicit operator bool() const { return Open; }
+private:
+  bool Open;
+};
+
+int LowByte(int v) { return v & 0xFF; }
+
+} // namespace
+
+DEFINE_RESPONSE_TABLE1(TVelmoraClient, owl::TWindow)
+  EV_COMMAND(CM_PASTE, CmPaste),
+  EV_COMMAND_ENABLE(CM_PASTE, CePaste),
+  EV_COMMAND_AND_ID(CM_CASCADE_CHILDREN, CmMdiCommand),
+  EV_COMMAND_AND_ID(CM_TILE_CHILDREN, CmMdiCommand),
+  EV_COMMAND_AND_ID(CM_TILE_CHILDREN_HORIZ, CmMdiCommand),
+  EV_COMMAND_AND_ID(CM_ARRANGE_ICONS, CmMdiCommand),
+  EV_COMMAND_ENABLE(CM_CASCADE_CHILDREN, CeWhenDocuments),
+  EV_COMMAND_ENABLE(CM_TILE_CHILDREN, CeWhenDocuments),
+  EV_COMMAND_ENABLE(CM_TILE_CHILDREN_HORIZ, CeWhenDocuments),
+  EV_COMMAND_ENABLE(CM_ARRANGE_ICONS, CeWhenDocuments),
+  EV_COMMAND_AND_ID(CM_TOOL_ZOOM, CmTool),
+  EV_COMMAND_AND_ID(CM_TOOL_SELECTION, CmTool),
+  EV_COMMAND_AND_ID(CM_TOOL_DRAW, CmTool),
+  EV_COMMAND_AND_ID(CM_DRAW_PIPETTE, CmDrawingTool),
+  EV_COMMAND_AND_ID(CM_DRAW_FREEHAND, CmDrawingTool),
+  EV_COMMAND_AND_ID(CM_DRAW_LINE, CmDrawingTool),
+  EV_COMMAND_AND_ID(CM_DRAW_RECTANGLE, CmDrawingTool),
+  EV_COMMAND_AND_ID(CM_DRAW_ELLIPSE, CmDrawingTool),
+  EV_COMMAND_AND_ID(CM_DRAW_TEXT, CmDrawingTool),
+  EV_COMMAND_ENABLE(CM_TOOL_ZOOM, CeWhenDocuments),
+  EV_COMMAND_ENABLE(CM_VIEW_PREVIEW, CeWhenDocuments),
+  EV_COMMAND_ENABLE(CM_VIEW_IMAGE, CeWhenDocuments),
+  EV_COMMAND_ENABLE(CM_TOOL_SELECTION, CeTools),
+  EV_COMMAND_ENABLE(CM_DRAW_PIPETTE, CeTools),
+  EV_COMMAND_ENABLE(CM_DRAW_FREEHAND, CeTools),
+  EV_COMMAND_ENABLE(CM_DRAW_LINE, CeTools),
+  EV_COMMAND_ENABLE(CM_DRAW_RECTANGLE, CeTools),
+  EV_COMMAND_ENABLE(CM_DRAW_ELLIPSE, CeTools),
+  EV_COMMAND_ENABLE(CM_TOOL_DRAW, CeTools),
+  EV_COMMAND_ENABLE(CM_DRAW_TEXT, CeTools),
+END_RESPONSE_TABLE;
 
 TVelmoraClient::TVelmoraClient(owl::TModule* languageModule, TPropertyStruct* settings,
                                const char* language)
@@ -11,5 +80,195 @@ TVelmoraClient::TVelmoraClient(owl::TModule* languageModule, TPropertyStruct* se
 
 TVelmoraClient::~TVelmoraClient()
 {
+  WriteSettingInt("Draw", "LineThickness", PenWidth);
+  WriteSettingInt("Draw", "ColorRed", GetRValue(DrawingColor));
+  WriteSettingInt("Draw", "ColorBlue", GetBValue(DrawingColor));
+  WriteSettingInt("Draw", "ColorGreen", GetGValue(DrawingColor));
   delete Trace;
+}
+
+void TVelmoraClient::SetupWindow()
+{
+  Trace->Begin("SetupWindow");
+  owl::TMDIClient::SetupWindow();
+  ::DragAcceptFiles(HWindow, TRUE);
+  CalculatePageSize();
+  if (owl::TApplication* app = GetApplication())
+    if (owl::TFrameWindow* main = app->GetMainWindow(); main && main->GetHandle())
+      ::PostMessageA(main->GetHandle(), WM_USER, WMU_INITIAL_ACTIONS, 0);
+  PenWidth = ReadSettingInt("Draw", "LineThickness", 1);
+  const int blue = LowByte(ReadSettingInt("Draw", "ColorBlue", 255));
+  const int green = LowByte(ReadSettingInt("Draw", "ColorGreen", 255));
+  const int red = LowByte(ReadSettingInt("Draw", "ColorRed", 255));
+  DrawingColor = RGB(red, green, blue);
+  Trace->End("SetupWindow");
+}
+
+bool TVelmoraClient::CanClose()
+{
+  return true;
+}
+
+void TVelmoraClient::CalculatePageSize()
+{
+  int pixelsX = 2400, pixelsY = 3345, dpiX = 300, dpiY = 300;
+  if (PrinterDevice[0]) {
+    owl::TDcHandle ic(::CreateICA("WINSPOOL", PrinterDevice, nullptr, nullptr));
+    if (ic) {
+      const int hx = ::GetDeviceCaps(ic.Get(), HORZRES), hy = ::GetDeviceCaps(ic.Get(), VERTRES);
+      const int lx = ::GetDeviceCaps(ic.Get(), LOGPIXELSX), ly = ::GetDeviceCaps(ic.Get(), LOGPIXELSY);
+      if (hx > 0 && hy > 0 && lx > 0 && ly > 0) {
+        pixelsX = hx;
+        pixelsY = hy;
+        dpiX = lx;
+        dpiY = ly;
+      }
+    }
+  }
+  PaperWidth = pixelsX * 100 / dpiX;
+  PaperHeight = pixelsY * 100 / dpiY;
+  owl::TWindowDc screen(nullptr);
+  PageWidth = ::GetDeviceCaps(screen, LOGPIXELSX) * PaperWidth / 100;
+  PageHeight = ::GetDeviceCaps(screen, LOGPIXELSY) * PaperHeight / 100;
+}
+
+void TVelmoraClient::InvalidatePageViews(HWND start)
+{
+  if (!start)
+    start = HWindow;
+  for (HWND child = ::GetWindow(start, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    char cls[64] = "";
+    ::GetClassNameA(child, cls, sizeof cls);
+    if (std::strcmp(cls, "Orvenwick.Velmora.Child") == 0)
+      ::InvalidateRect(child, nullptr, FALSE);
+    InvalidatePageViews(child);
+  }
+}
+
+TVelmoraMDIChild* TVelmoraClient::OpenDocumentWindow(TVelmoraDocument* document, const char* title)
+{
+  auto* child = new TVelmoraMDIChild(*this, title, document);
+  child->SetIcon(GetApplication(), 2);
+  bool maximize = false;
+  HWND active = GetActiveMDIChildHandle();
+  if (active && ::IsZoomed(active)) {
+    maximize = true;
+  } else if (FirstMaximizePending && ReadSettingInt("WindowSettings", "ClientMaximized", -1) == 1) {
+    FirstMaximizePending = false;
+    maximize = true;
+  }
+  if (maximize)
+    child->Attr.Style |= WS_MAXIMIZE;
+  child->Create();
+  document->SetParentMDIChild(child);
+  return child;
+}
+
+void TVelmoraClient::CmPaste()
+{
+  Trace->Begin("CmPaste");
+  TOpenClipboard clipboard(HWindow);
+  if (!clipboard || !::IsClipboardFormatAvailable(CF_DIB)) {
+    Trace->End("CmPaste: no bitmap");
+    return;
+  }
+  ++DocumentCounter;
+  char format[64] = "";
+  if (LanguageModule)
+    LanguageModule->LoadString(IDS_CLIPBOARD_TITLE, format, 15);
+  char title[64];
+  std::snprintf(title, sizeof title, format, DocumentCounter);
+
+  // The clipboard's block stays the clipboard's: it is copied, checked and
+  // brought into the program's form, then the clipboard is let go at once.
+  TDibRefusal why = DibMalformed;
+  owl::TGlobalHandle block;
+  if (HGLOBAL source = ::GetClipboardData(CF_DIB)) {
+    owl::TGlobalLock<BYTE> data(source);
+    if (data)
+      block = ImportDib(data.Get(), ::GlobalSize(source), nullptr, 0, &why);
+  } else {
+    why = DibTaken; // nothing there after all: stop without a word
+  }
+  clipboard.Close();
+  if (!block) {
+    if (why != DibTaken)
+      ShowMessageById(GetApplication() ? GetApplication()->GetMainWindow() : nullptr, IDS_DEPTH_REFUSED,
+                      LanguageModule, false);
+    Trace->End("CmPaste: refused");
+    return;
+  }
+
+  int dpi = 0;
+  {
+    owl::TGlobalLock<BITMAPINFOHEADER> header(block.Get());
+    dpi = header ? PelsPerMeterToDpi(header->biXPelsPerMeter) : 0;
+  }
+  if (dpi <= 0 || dpi > 4800) {
+    if (Settings && Settings->AssumeDPI) {
+      dpi = Settings->AssumedDPI;
+    } else {
+      if (ShowMessageById(this, IDS_ASK_CLIPBOARD_DPI, LanguageModule, true) != IDYES) {
+        Trace->End("CmPaste: no resolution");
+        return;
+      }
+      dpi = 75;
+    }
+  }
+  if (WaitingDocument) {
+    TVelmoraDocument* document = WaitingDocument;
+    WaitingDocument = nullptr;
+    document->AddPage(title, block.Release(), dpi, true);
+  } else {
+    auto* document = new TVelmoraDocument(this, LanguageModule, title);
+    document->AddPage(title, block.Release(), dpi, false);
+    OpenDocumentWindow(document, title);
+  }
+  Trace->End("CmPaste");
+}
+
+void TVelmoraClient::CePaste(owl::TCommandEnabler& ce)
+{
+  ce.Enable(::IsClipboardFormatAvailable(CF_DIB) != FALSE);
+}
+
+void TVelmoraClient::CmMdiCommand(UINT id)
+{
+  switch (id) {
+  case CM_CASCADE_CHILDREN: SendMessage(WM_MDICASCADE); break;
+  case CM_TILE_CHILDREN: SendMessage(WM_MDITILE, MDITILE_VERTICAL); break;
+  case CM_TILE_CHILDREN_HORIZ: SendMessage(WM_MDITILE, MDITILE_HORIZONTAL); break;
+  case CM_ARRANGE_ICONS: SendMessage(WM_MDIICONARRANGE); break;
+  default: break;
+  }
+}
+
+void TVelmoraClient::CeWhenDocuments(owl::TCommandEnabler& ce)
+{
+  ce.Enable(OpenCount > 0);
+}
+
+bool TVelmoraClient::ToolsAvailable() const
+{
+  return ActivePageView && ActivePageView->GetCurrentPage() && ActivePageView->GetView() == 1;
+}
+
+void TVelmoraClient::CeTools(owl::TCommandEnabler& ce)
+{
+  ce.Enable(ToolsAvailable());
+}
+
+void TVelmoraClient::CmTool(UINT id)
+{
+  if (ActivePageView)
+    ActivePageView->SetTool(static_cast<int>(id) - CM_TOOL_ZOOM);
+}
+
+void TVelmoraClient::CmDrawingTool(UINT id)
+{
+  if (!ActivePageView)
+    return;
+  if (ActivePageView->GetTool() != 9)
+    ActivePageView->SetTool(9);
+  ActivePageView->SetDrawTool(static_cast<int>(id) - CM_DRAW_PIPETTE);
 }

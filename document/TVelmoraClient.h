@@ -1,20 +1,87 @@
-// The MDI client of the main frame: holds the document windows.
+// The MDI client of the main frame and the hub between the frame and the
+// documents: the state the documents share (tool buttons, pen width and
+// drawing colour, copy mode, the document waiting for the next page, the
+// active page view, the printable page size, the title counter), pasting a
+// bitmap from the clipboard as a new page and opening files as documents.
 #pragma once
+#include <windows.h>
 #include "owl/TMDIClient.h"
 #include "app/TTrace.h"
 
 struct TPropertyStruct;
+class QFButtonGadget;
+class TMyPrinter;
+class TTwain;
+class TVelmoraDocument;
+class TVelmoraMDIChild;
+class TVelmoraPages;
+namespace owl { class TCommandEnabler; class TDropInfo; }
 
 class TVelmoraClient : public owl::TMDIClient {
 public:
   TVelmoraClient(owl::TModule* languageModule, TPropertyStruct* settings, const char* language);
+  // Stores the pen width and the drawing colour in "Draw".
   ~TVelmoraClient() override;
+
+  void SetupWindow() override;
+  // The documents are not asked when the program closes.
+  bool CanClose() override;
 
   owl::TModule* GetLanguageModule() const { return LanguageModule; }
   TPropertyStruct* GetSettings() const { return Settings; }
 
+  // Opens an image file as a new document window.
+  void LoadFile(const char* fileName);
+  void EvDropFiles(owl::TDropInfo drop);
+  // The printable page of the current printer, in screen pixels and in
+  // hundredths of an inch.
+  void CalculatePageSize();
+  // Repaints every page view under start (the client when null).
+  void InvalidatePageViews(HWND start = nullptr);
+  // The print settings sheet (built with the print settings pages).
+  void PrintSetting(int startPage);
+  // Pastes the clipboard's device-independent bitmap as a new page: into the
+  // waiting document, or into a new document window.
+  void CmPaste();
+  // A new document window around document, maximized by the client's rule.
+  TVelmoraMDIChild* OpenDocumentWindow(TVelmoraDocument* document, const char* title);
+
+  void CePaste(owl::TCommandEnabler& ce);
+  void CmMdiCommand(UINT id);
+  void CeWhenDocuments(owl::TCommandEnabler& ce);
+  void CeTools(owl::TCommandEnabler& ce);
+  void CmTool(UINT id);
+  void CmDrawingTool(UINT id);
+  // Whether the active page view's current page is in its image view.
+  bool ToolsAvailable() const;
+
+  DECLARE_RESPONSE_TABLE(TVelmoraClient);
+
+  // Tool bar buttons, set by the tool bars.
+  QFButtonGadget* PreviewButton = nullptr;      // 332
+  QFButtonGadget* ImageViewButton = nullptr;    // 333
+  QFButtonGadget* SelectionButton = nullptr;    // 331
+  QFButtonGadget* ZoomButton = nullptr;         // 330
+  QFButtonGadget* DrawingToolButtons[5] = {};   // 334..338
+  QFButtonGadget* DrawButton = nullptr;         // 339
+  QFButtonGadget* ColorButton = nullptr;        // 105
+  QFButtonGadget* TextToolButton = nullptr;     // 341
+  int DocumentCounter = 0;
+  bool FirstMaximizePending = true;
   // Output of the next copy job: 0 none, 1 print, 2 fax, 3 e-mail.
   int CopyMode = 0;
+  int CommandLineCopy = 0;
+  TTwain* Twain = nullptr;
+  TVelmoraPages* ActivePageView = nullptr;
+  TVelmoraDocument* WaitingDocument = nullptr;
+  int PenWidth = 1;
+  // The drawing colour (the colour button shows it when there is one).
+  COLORREF DrawingColor = RGB(255, 255, 255);
+  int OpenCount = 0;
+  int PageWidth = 0, PageHeight = 0;   // screen pixels
+  int PaperWidth = 0, PaperHeight = 0; // hundredths of an inch
+  TMyPrinter* Printer = nullptr;
+  char PrinterDevice[MAX_PATH] = "";
 
 private:
   owl::TModule* LanguageModule; // the application's

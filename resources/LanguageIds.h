@@ -23,6 +23,17 @@
 
 // Strings and templates of the documents and page views.
 // (documents: add below this line)
+#define IDS_ASK_CLIPBOARD_DPI   1010 // Yes/No: image without a resolution, take 75 dpi?
+#define IDS_CLIPBOARD_TITLE     1012 // title of a pasted document, %d the counter
+#define IDS_DEPTH_REFUSED       1031
+#define IDS_LOW_MEMORY_QUESTION 1033
+#define IDS_CANNOT_OPEN_FILE    1034 // %s the file name
+#define IDS_NOT_A_BMP_FILE      1035 // %s the file name
+#define IDS_UNTITLED_PAGE       1050
+#define IDS_UNNAMED_DOCUMENT    1063
+#define IDS_PAGE_LABEL          1077
+#define IDS_SAVE_CHANGES        1110
+#define IDS_PAGE_NAME_TOO_LONG  1900
 
 
 // Strings of the image files and their jobs.

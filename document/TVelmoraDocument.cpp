@@ -1,0 +1,463 @@
+#include "document/TVelmoraDocument.h"
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include "app/SettingsStore.h"
+#include "app/TTrace.h"
+#include "document/TVelmoraClient.h"
+#include "document/TVelmoraMDIChild.h"
+#include "document/TVelmoraPage.h"
+#include "document/TVelmoraPages.h"
+#include "document/TVelmoraTreeView.h"
+#include "owl/TApplication.h"
+#include "owl/TCommandEnabler.h"
+#include "owl/TFrameWindow.h"
+#include "owl/TGadgetWindow.h"
+#include "owl/TImageList.h"
+#include "owl/TModule.h"
+#include "owl/TSplitter.h"
+#include "resources/CommandIds.h"
+#include "resources/LanguageIds.h"
+
+namespace {
+
+const int TreeId = 5838;
+const UINT RootIcon = 6;
+const UINT PageIcon = 5;
+const int PreviousPageGlyph = 27;
+const int NextPageGlyph = 28;
+
+HMENU MainMenu()
+{
+  owl::TApplication* app = owl::TApplication::Current();
+  owl::TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
+  return main ? main->GetMenu() : nullptr;
+}
+
+// The part after the last backslash of name's full path; false when the
+// full path cannot be formed.
+bool FullPathFilePart(const char* name, std::string* filePart)
+{
+  if (!name || !*name)
+    return false;
+  char full[MAX_PATH];
+  const DWORD got = ::GetFullPathNameA(name, MAX_PATH, full, nullptr);
+  if (got == 0 || got >= MAX_PATH)
+    return false;
+  const char* slash = std::strrchr(full, '\\');
+  *filePart = slash ? slash + 1 : full;
+  return true;
+}
+
+} // namespace
+
+DEFINE_RESPONSE_TABLE1(TVelmoraTreeView, owl::TTreeWindow)
+  EV_WM_KILLFOCUS,
+END_RESPONSE_TABLE;
+
+TVelmoraMDIChild::TVelmoraMDIChild(owl::TMDIClient& client, const char* title, owl::TWindow* document)
+  : owl::TMDIChild(client, title, document)
+{
+  // The frame goes when its window goes: closing a document, or the program.
+  SetDeleteOnClose(true);
+}
+
+TVelmoraMDIChild::~TVelmoraMDIChild() = default;
+
+void TVelmoraMDIChild::SetupWindow()
+{
+  owl::TMDIChild::SetupWindow();
+  SetIcon(GetApplication(), 2);
+  if (ClientWnd && ClientWnd->GetHandle())
+    ClientWnd->MoveWindow(GetClientRect(), true);
+}
+
+DEFINE_RESPONSE_TABLE1(TVelmoraDocument, owl::TLayoutWindow)
+  EV_WM_SETFOCUS,
+  EV_NOTIFY(TreeId, NM_RCLICK, CmOpenMenu),
+  EV_NOTIFY(TreeId, TVN_BEGINDRAGA, TwnBeginDrag),
+  EV_NOTIFY(TreeId, TVN_BEGINDRAGW, TwnBeginDrag),
+  EV_NOTIFY(TreeId, TVN_SELCHANGEDA, TwnSelChanged),
+  EV_NOTIFY(TreeId, TVN_SELCHANGEDW, TwnSelChanged),
+  EV_WM_MOUSEMOVE,
+  EV_WM_LBUTTONUP,
+  EV_COMMAND(CM_DELETE_PAGE, CmDeletePage),
+  EV_COMMAND_ENABLE(CM_DELETE_PAGE, CeDeletePage),
+  EV_COMMAND(CM_PAGE_LIST, CmPageList),
+  EV_COMMAND(CM_RENUMBER_PAGES, CmRenumberPages),
+END_RESPONSE_TABLE;
+
+TVelmoraDocument::TVelmoraDocument(TVelmoraClient* client, owl::TModule* strings, const char* name)
+  : owl::TLayoutWindow(client), CopyMode(0), Dragging(false), DragImage(nullptr), DragItemRect{0, 0, 0, 0},
+    DragItem(nullptr), DropTarget(nullptr), PageListShown(1), DocumentName{}, Tree(nullptr),
+    Splitter(nullptr), StatusBar(nullptr), Pages(nullptr), TreeImages(nullptr), MDIChild(nullptr),
+    Client(client), Strings(strings), PageCounter(nullptr), Trace(new TTrace("TVelmoraDocument"))
+{
+  Trace->Begin("TVelmoraDocument");
+  // The client made this object; the MDI child takes it as its client window.
+  SetParent(nullptr);
+  if (Client) {
+    ++Client->OpenCount;
+    ++Client->DocumentCounter;
+  }
+  Splitter = new owl::TPaneSplitter(this);
+  StatusBar = new owl::TStatusBar(this, true);
+  Pages = new TVelmoraPages(this, DocumentName);
+  Splitter->AddPane(Pages);
+  std::snprintf(DocumentName, sizeof DocumentName, "%s", name ? name : "");
+
+  owl::TLayoutMetrics bar;
+  bar.Left.Set(owl::lmLeft);
+  bar.Right.Set(owl::lmRight);
+  bar.Bottom.Set(owl::lmBottom);
+  bar.Top.SetAsIs();
+  SetChildLayoutMetrics(StatusBar, bar);
+  owl::TLayoutMetrics split;
+  split.Left.Set(owl::lmLeft);
+  split.Top.Set(owl::lmTop);
+  split.Right.Set(owl::lmRight);
+  split.Bottom.Set(owl::lmTop, StatusBar);
+  SetChildLayoutMetrics(Splitter, split);
+
+  PageListShown = ReadSettingInt("DocumentWindow", "Pagelist", 1);
+  Trace->End("TVelmoraDocument");
+}
+
+TVelmoraDocument::~TVelmoraDocument()
+{
+  if (Client) {
+    if (Client->ActivePageView == Pages)
+      Client->ActivePageView = nullptr;
+    if (Client->WaitingDocument == this)
+      Client->WaitingDocument = nullptr;
+    --Client->OpenCount;
+  }
+  if (Dragging && ::GetCapture() == HWindow)
+    ::ReleaseCapture();
+  Splitter->RemoveAllPanes();
+  RemoveChildLayoutMetrics(Splitter);
+  RemoveChildLayoutMetrics(StatusBar);
+  if (Tree) {
+    if (Tree->GetHandle())
+      Tree->DeleteAllItems();
+    delete Tree;
+    Tree = nullptr;
+  }
+  delete TreeImages;
+  delete DragImage;
+  delete Splitter;
+  delete StatusBar;
+  delete Pages;
+  delete Trace;
+}
+
+void TVelmoraDocument::SetupWindow()
+{
+  Trace->Begin("SetupWindow");
+  owl::TLayoutWindow::SetupWindow();
+  MarkPageListMenuItem();
+  if (PageListShown)
+    ShowTree();
+  Pages->SetClientWindow(Pages->GetPage(0));
+  StatusBar->Insert(new owl::TButtonGadget(PreviousPageGlyph, CM_PREVIOUS_PAGE));
+  PageCounter = new owl::TTextGadget(0, true, owl::TTextGadget::Center, 3, "");
+  StatusBar->Insert(PageCounter);
+  StatusBar->Insert(new owl::TButtonGadget(NextPageGlyph, CM_NEXT_PAGE));
+  UpdateTextGadget();
+  Layout();
+  Trace->End("SetupWindow");
+}
+
+void TVelmoraDocument::ShowTree()
+{
+  PageListShown = 1;
+  Tree = new TVelmoraTreeView(nullptr, TreeId, 5, 180, 360, 160, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
+  TreeImages = new owl::TImageList(16, 16, ILC_COLOR4, 6, 0);
+  if (owl::TApplication* app = GetApplication()) {
+    TreeImages->Add(app->LoadIcon(RootIcon));
+    TreeImages->Add(app->LoadIcon(PageIcon));
+  }
+  Splitter->SplitPane(Pages, Tree, owl::psVertical, 0.2f);
+  Splitter->SwapPanes();
+  Tree->SetImageList(*TreeImages);
+  Splitter->SetSplitterCushion(20);
+  BuildTree();
+}
+
+void TVelmoraDocument::MarkPageListMenuItem()
+{
+  if (HMENU menu = MainMenu())
+    ::CheckMenuItem(menu, CM_PAGE_LIST, MF_BYCOMMAND | (PageListShown ? MF_CHECKED : MF_UNCHECKED));
+}
+
+bool TVelmoraDocument::CanClose()
+{
+  if (!Pages->Changed())
+    return true;
+  char text[200] = "";
+  if (Strings)
+    Strings->LoadString(IDS_SAVE_CHANGES, text, sizeof text);
+  if (::MessageBoxA(nullptr, text, "Velmora", MB_YESNO) != IDYES)
+    return true;
+  // Saving is the document's save command; the document stays open.
+  SendMessage(WM_COMMAND, MAKEWPARAM(CM_SAVE_FILE, 0), 0);
+  return false;
+}
+
+bool TVelmoraDocument::AddPage(const char* name, HGLOBAL block, int dpi, bool rebuildTree)
+{
+  auto* page = new TVelmoraPage(Client, Pages, Pages->GetScroller(), name, block, dpi < 1 ? 1 : dpi, nullptr);
+  if (!Pages->AddPage(page)) {
+    delete page;
+    return false;
+  }
+  if (rebuildTree) {
+    BuildTree();
+    UpdateTextGadget();
+  }
+  return true;
+}
+
+void TVelmoraDocument::SetDocumentName(const char* name)
+{
+  if (name && *name)
+    std::snprintf(DocumentName, sizeof DocumentName, "%s", name);
+}
+
+void TVelmoraDocument::BuildTree()
+{
+  if (!Tree || !Tree->GetHandle())
+    return;
+  for (int i = 0; i < Pages->GetPageCount(); ++i)
+    Pages->GetPage(i)->TreeItem = nullptr;
+  Tree->DeleteAllItems();
+  char rootText[MAX_PATH] = "";
+  if (Strings)
+    Strings->LoadString(IDS_UNNAMED_DOCUMENT, rootText, sizeof rootText);
+  std::string filePart;
+  if (DocumentName[0] && FullPathFilePart(DocumentName, &filePart))
+    std::snprintf(rootText, sizeof rootText, "%s", filePart.c_str());
+
+  TVINSERTSTRUCTA is{};
+  is.hParent = TVI_ROOT;
+  is.hInsertAfter = TVI_LAST;
+  is.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE;
+  is.item.state = TVIS_BOLD;
+  is.item.stateMask = TVIS_BOLD;
+  is.item.pszText = rootText;
+  is.item.iImage = 0;
+  is.item.iSelectedImage = 0;
+  HTREEITEM root = Tree->InsertItem(is);
+
+  char label[64] = "";
+  if (Strings)
+    Strings->LoadString(IDS_PAGE_LABEL, label, sizeof label);
+  for (int order = 0; order < Pages->GetPageCount(); ++order) {
+    TVelmoraPage* page = Pages->GetPageByOrder(order);
+    if (!page)
+      continue;
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %d", label, page->Number + 1);
+    TVINSERTSTRUCTA child{};
+    child.hParent = root;
+    child.hInsertAfter = TVI_LAST;
+    child.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    child.item.pszText = text;
+    child.item.iImage = 1;
+    child.item.iSelectedImage = 1;
+    page->TreeItem = Tree->InsertItem(child);
+  }
+  Tree->ExpandItem(root);
+}
+
+void TVelmoraDocument::UpdateTextGadget()
+{
+  if (!PageCounter)
+    return;
+  TVelmoraPage* current = Pages->GetCurrentPage();
+  char text[32];
+  std::snprintf(text, sizeof text, "%d / %d", current ? current->Order + 1 : 0, Pages->GetPageCount());
+  PageCounter->SetText(text);
+  StatusBar->LayoutGadgets();
+}
+
+void TVelmoraDocument::SetTitle(const char* name)
+{
+  std::string filePart;
+  if (MDIChild && FullPathFilePart(name, &filePart))
+    MDIChild->SetCaption(filePart.c_str());
+}
+
+void TVelmoraDocument::EvSetFocus(HWND)
+{
+  Pages->UpdateZoomMenu();
+  if (Client)
+    Client->ActivePageView = Pages;
+}
+
+LRESULT TVelmoraDocument::TwnSelChanged(NMHDR& hdr)
+{
+  const auto& nm = reinterpret_cast<const NMTREEVIEWA&>(hdr);
+  TVelmoraPage* page = Pages->GetPageByHTreeItem(nm.itemNew.hItem);
+  if (page) {
+    SetTitle(page->FileName);
+    Pages->SetClientWindow(page);
+    Pages->Invalidate(true);
+  } else {
+    SetTitle(DocumentName);
+  }
+  UpdateTextGadget();
+  return 0;
+}
+
+LRESULT TVelmoraDocument::CmOpenMenu(NMHDR&)
+{
+  if (!Tree)
+    return 0;
+  POINT cursor;
+  ::GetCursorPos(&cursor);
+  TVHITTESTINFO hit{};
+  hit.pt = cursor;
+  ::ScreenToClient(Tree->GetHandle(), &hit.pt);
+  hit.flags = TVHT_ONITEM;
+  HTREEITEM item = Tree->HitTest(hit);
+  if (item && (hit.flags & TVHT_ONITEM)) {
+    Tree->SelectItem(item);
+    Tree->Update();
+  }
+  HMENU menu = Strings ? Strings->LoadMenu(IDM_PAGE_TREE_POPUP) : nullptr;
+  if (menu) {
+    ::TrackPopupMenu(::GetSubMenu(menu, 0), TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, HWindow, nullptr);
+    ::DestroyMenu(menu);
+  }
+  return 1;
+}
+
+LRESULT TVelmoraDocument::TwnBeginDrag(NMHDR& hdr)
+{
+  if (!Tree)
+    return 0;
+  const auto& nm = reinterpret_cast<const NMTREEVIEWA&>(hdr);
+  Dragging = true;
+  DragItem = nm.itemNew.hItem;
+  DropTarget = nullptr;
+  delete DragImage;
+  DragImage = new owl::TImageList(Tree->CreateDragImage(DragItem));
+  owl::TRect rect;
+  Tree->GetItemRect(DragItem, rect, true);
+  DragItemRect = rect;
+  Tree->SelectItem(DragItem);
+  if (DragImage->GetHandle()) {
+    DragImage->BeginDrag(0, nm.ptDrag.x - rect.left, nm.ptDrag.y - rect.top);
+    POINT at = nm.ptDrag;
+    ::MapWindowPoints(Tree->GetHandle(), HWindow, &at, 1);
+    owl::TImageList::DragEnter(HWindow, at.x, at.y);
+  }
+  ::SetCapture(HWindow);
+  return 0;
+}
+
+void TVelmoraDocument::EvMouseMove(UINT, const owl::TPoint& point)
+{
+  if (!Dragging || !Tree) {
+    DefaultProcessing();
+    return;
+  }
+  owl::TImageList::DragShowNolock(false);
+  TVHITTESTINFO hit{};
+  hit.pt = point;
+  ::MapWindowPoints(HWindow, Tree->GetHandle(), &hit.pt, 1);
+  hit.flags = TVHT_ONITEM;
+  HTREEITEM item = Tree->HitTest(hit);
+  DropTarget = (item && (hit.flags & TVHT_ONITEM)) ? item : nullptr;
+  Tree->SelectItem(DropTarget, TVGN_DROPHILITE);
+  Tree->Update();
+  owl::TImageList::DragMove(point.x, point.y);
+  owl::TImageList::DragShowNolock(true);
+}
+
+void TVelmoraDocument::EvLButtonUp(UINT, const owl::TPoint&)
+{
+  if (!Dragging) {
+    DefaultProcessing();
+    return;
+  }
+  owl::TImageList::DragLeave(HWindow);
+  if (Tree) {
+    Tree->SelectItem(nullptr, TVGN_DROPHILITE);
+    Tree->Update();
+  }
+  Dragging = false;
+  ::ReleaseCapture();
+  owl::TImageList::EndDrag();
+  delete DragImage;
+  DragImage = nullptr;
+  if (!DropTarget || DropTarget == DragItem)
+    return;
+  TVelmoraPage* target = Pages->GetPageByHTreeItem(DropTarget);
+  TVelmoraPage* dragged = Pages->GetPageByHTreeItem(DragItem);
+  if (!target || !dragged)
+    return;
+  // The dragged page lands directly before the target page.
+  const int count = Pages->GetPageCount();
+  const int from = dragged->Order;
+  dragged->Order = -1;
+  for (int k = from + 1; k < count; ++k)
+    if (TVelmoraPage* p = Pages->GetPageByOrder(k))
+      p->Order = k - 1;
+  const int at = target->Order;
+  for (int j = count - 2; j >= at; --j)
+    if (TVelmoraPage* p = Pages->GetPageByOrder(j))
+      p->Order = j + 1;
+  dragged->Order = at;
+  BuildTree();
+}
+
+void TVelmoraDocument::CmRenumberPages()
+{
+  for (int i = 0; i < Pages->GetPageCount(); ++i) {
+    TVelmoraPage* p = Pages->GetPage(i);
+    p->Number = p->Order;
+  }
+  BuildTree();
+  UpdateTextGadget();
+}
+
+void TVelmoraDocument::CmDeletePage()
+{
+  TVelmoraPage* page = Tree ? Pages->GetPageByHTreeItem(Tree->GetSelection()) : nullptr;
+  if (page && Pages->DeletePage(page->Order)) {
+    Pages->SetClientWindow(Pages->GetPage(0));
+    Pages->Invalidate(true);
+    BuildTree();
+  }
+  UpdateTextGadget();
+}
+
+void TVelmoraDocument::CeDeletePage(owl::TCommandEnabler& ce)
+{
+  TVelmoraPage* page = Tree ? Pages->GetPageByHTreeItem(Tree->GetSelection()) : nullptr;
+  ce.Enable(page && Pages->GetPageCount() > 1);
+}
+
+void TVelmoraDocument::CmPageList()
+{
+  if (PageListShown == 1) {
+    PageListShown = 0;
+    for (int i = 0; i < Pages->GetPageCount(); ++i)
+      Pages->GetPage(i)->TreeItem = nullptr;
+    if (Tree) {
+      if (Tree->GetHandle())
+        Tree->DeleteAllItems();
+      Splitter->RemovePane(Tree);
+      delete Tree;
+      Tree = nullptr;
+    }
+    delete TreeImages;
+    TreeImages = nullptr;
+  } else {
+    ShowTree();
+  }
+  MarkPageListMenuItem();
+  WriteSettingInt("DocumentWindow", "Pagelist", PageListShown);
+}

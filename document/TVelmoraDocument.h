@@ -1,0 +1,95 @@
+// A document window: the client of a TVelmoraMDIChild. It lays out a pane
+// splitter (the page tree on the left, when shown, and the page view) above
+// a status bar with previous page, page counter and next page.
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+#include "owl/TLayoutWindow.h"
+
+class TTrace;
+class TVelmoraClient;
+class TVelmoraMDIChild;
+class TVelmoraPages;
+class TVelmoraTreeView;
+namespace owl {
+class TCommandEnabler;
+class TImageList;
+class TModule;
+class TPaneSplitter;
+class TStatusBar;
+class TTextGadget;
+}
+
+class TVelmoraDocument : public owl::TLayoutWindow {
+public:
+  TVelmoraDocument(TVelmoraClient* client, owl::TModule* strings, const char* name);
+  ~TVelmoraDocument() override;
+
+  void SetupWindow() override;
+  // Asks before a changed document closes; Yes saves and keeps it open.
+  bool CanClose() override;
+
+  // Adds a page made from block, which belongs to the page from now on
+  // (freed here when the page cannot be added). dpi below 1 becomes 1.
+  bool AddPage(const char* name, HGLOBAL block, int dpi, bool rebuildTree);
+  void SetDocumentName(const char* name);
+  const char* GetDocumentName() const { return DocumentName; }
+  void SetParentMDIChild(TVelmoraMDIChild* child) { MDIChild = child; }
+  TVelmoraMDIChild* GetParentMDIChild() const { return MDIChild; }
+  void BuildTree();
+  void UpdateTextGadget();
+  void SetTitle(const char* name);
+
+  TVelmoraPages* GetPages() const { return Pages; }
+  TVelmoraTreeView* GetTree() const { return Tree; }
+  owl::TTextGadget* GetPageCounter() const { return PageCounter; }
+  owl::TPaneSplitter* GetSplitter() const { return Splitter; }
+  owl::TStatusBar* GetStatusBar() const { return StatusBar; }
+  TVelmoraClient* GetClient() const { return Client; }
+
+  // Opening image files (the file opener), printing and faxing (the print
+  // road): built elsewhere.
+  bool LoadFile(const char* fileName, bool rebuildTree);
+  void CmPrintButton();
+  void CmFaxButton();
+  void SelectPrinter(int role);
+
+  void EvSetFocus(HWND lost);
+  LRESULT CmOpenMenu(NMHDR& hdr);
+  LRESULT TwnBeginDrag(NMHDR& hdr);
+  LRESULT TwnSelChanged(NMHDR& hdr);
+  void EvMouseMove(UINT modKeys, const owl::TPoint& point);
+  void EvLButtonUp(UINT modKeys, const owl::TPoint& point);
+  void CmDeletePage();
+  void CeDeletePage(owl::TCommandEnabler& ce);
+  void CmPageList();
+  void CmRenumberPages();
+
+  DECLARE_RESPONSE_TABLE(TVelmoraDocument);
+
+  int CopyMode;
+
+private:
+  // Makes, creates and fills the tree, and puts it left of the page view.
+  void ShowTree();
+  void MarkPageListMenuItem();
+  void ShowPageButtons();
+
+  bool Dragging;
+  owl::TImageList* DragImage;
+  RECT DragItemRect;
+  HTREEITEM DragItem;
+  HTREEITEM DropTarget;
+  int PageListShown;
+  char DocumentName[MAX_PATH];
+  TVelmoraTreeView* Tree;
+  owl::TPaneSplitter* Splitter;
+  owl::TStatusBar* StatusBar;
+  TVelmoraPages* Pages;
+  owl::TImageList* TreeImages;
+  TVelmoraMDIChild* MDIChild;
+  TVelmoraClient* Client;
+  owl::TModule* Strings;
+  owl::TTextGadget* PageCounter;
+  TTrace* Trace;
+};

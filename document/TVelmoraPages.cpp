@@ -1,0 +1,377 @@
+#include "document/TVelmoraPages.h"
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include "app/MessageBoxes.h"
+#include "app/TTrace.h"
+#include "document/TMyScroller.h"
+#include "document/TVelmoraClient.h"
+#include "document/TVelmoraPage.h"
+#include "document/TEnhDib.h"
+#include "owl/TDC.h"
+#include "resources/CommandIds.h"
+#include "resources/LanguageIds.h"
+
+namespace {
+
+const std::size_t MaxPages = 1073741823;
+const UINT_PTR SelectionTimer = 0;
+
+// A name that no page may carry: shown once, and the page has no file name.
+void ReportNameTooLong(TVelmoraPage* page)
+{
+  owl::TModule* strings = page && page->Client ? page->Client->GetLanguageModule() : nullptr;
+  if (strings)
+    ShowMessageByIdEx(nullptr, IDS_PAGE_NAME_TOO_LONG, strings, false);
+}
+
+} // namespace
+
+DEFINE_RESPONSE_TABLE1(TVelmoraPages, owl::TWindow)
+  EV_WM_PAINT,
+  EV_WM_ERASEBKGND,
+  EV_WM_SIZE,
+  EV_WM_LBUTTONDOWN,
+  EV_WM_RBUTTONDOWN,
+  EV_WM_LBUTTONUP,
+  EV_WM_MOUSEMOVE,
+  EV_WM_TIMER,
+  EV_WM_HSCROLL,
+  EV_WM_VSCROLL,
+END_RESPONSE_TABLE;
+
+TVelmoraPages::TVelmoraPages(owl::TWindow* parent, const char* documentName)
+  : owl::TWindow(parent, nullptr), Scroller(nullptr), DocumentName(documentName),
+    Trace(new TTrace("TVelmoraPages"))
+{
+  Attr.Style |= WS_HSCROLL | WS_VSCROLL | WS_CLIPSIBLINGS;
+  Scroller = new TMyScroller(this);
+}
+
+TVelmoraPages::~TVelmoraPages()
+{
+  if (HWindow)
+    KillTimer(SelectionTimer);
+  CurrentPage = nullptr;
+  for (TVelmoraPage* p : Pages)
+    delete p;
+  Pages.clear();
+  delete Scroller;
+  Scroller = nullptr;
+  delete Trace;
+}
+
+void TVelmoraPages::GetWindowClass(WNDCLASSA& wc)
+{
+  owl::TWindow::GetWindowClass(wc);
+  // The page paints its whole area itself.
+  wc.hbrBackground = nullptr;
+  wc.style |= CS_HREDRAW | CS_VREDRAW;
+}
+
+void TVelmoraPages::SetupWindow()
+{
+  owl::TWindow::SetupWindow();
+  Timer = SetTimer(SelectionTimer, 100);
+}
+
+bool TVelmoraPages::AddPage(TVelmoraPage* page)
+{
+  if (!page || Pages.size() >= MaxPages)
+    return false;
+  page->Number = page->Order = static_cast<int>(Pages.size());
+  if (CurrentPage) {
+    page->SetTool(CurrentPage->GetTool());
+    page->SetDrawTool(CurrentPage->GetDrawTool());
+  }
+  Pages.push_back(page);
+  SetPageFileName(page, page->FileName);
+  return true;
+}
+
+bool TVelmoraPages::DeletePage(int order)
+{
+  std::size_t index = Pages.size();
+  for (std::size_t i = 0; i < Pages.size(); ++i)
+    if (Pages[i]->Order == order) {
+      index = i;
+      break;
+    }
+  if (index == Pages.size())
+    return false;
+  TVelmoraPage* page = Pages[index];
+  if (page == CurrentPage)
+    CurrentPage = nullptr;
+  Pages.erase(Pages.begin() + static_cast<std::ptrdiff_t>(index));
+  delete page;
+  for (TVelmoraPage* p : Pages)
+    if (p->Order > order)
+      --p->Order;
+  return true;
+}
+
+TVelmoraPage* TVelmoraPages::GetPage(int index) const
+{
+  return index >= 0 && index < GetPageCount() ? Pages[static_cast<std::size_t>(index)] : nullptr;
+}
+
+TVelmoraPage* TVelmoraPages::GetPageByOrder(int order) const
+{
+  for (TVelmoraPage* p : Pages)
+    if (p->Order == order)
+      return p;
+  return nullptr;
+}
+
+TVelmoraPage* TVelmoraPages::GetPageByHTreeItem(HTREEITEM item) const
+{
+  if (!item)
+    return nullptr;
+  for (TVelmoraPage* p : Pages)
+    if (p->TreeItem == item)
+      return p;
+  return nullptr;
+}
+
+void TVelmoraPages::SetClientWindow(TVelmoraPage* page)
+{
+  if (CurrentPage && page)
+    page->ZoomDivisor = CurrentPage->ZoomDivisor;
+  CurrentPage = page;
+  if (page)
+    page->SetupWindow();
+}
+
+bool TVelmoraPages::Changed() const
+{
+  for (TVelmoraPage* p : Pages)
+    if (p->Changed)
+      return true;
+  return false;
+}
+
+int TVelmoraPages::GetDPI() const
+{
+  return CurrentPage ? CurrentPage->Dpi : 75;
+}
+
+void TVelmoraPages::SetPageFileName(TVelmoraPage* page, const char* name)
+{
+  if (!page || !name || !*name)
+    return;
+  if (std::strlen(name) >= MAX_PATH) {
+    ReportNameTooLong(page);
+    return;
+  }
+  char full[MAX_PATH];
+  const DWORD got = ::GetFullPathNameA(name, MAX_PATH, full, nullptr);
+  if (got == 0 || got >= MAX_PATH) {
+    ReportNameTooLong(page);
+    return;
+  }
+  // The extension is looked for in the file part only: a folder may hold a dot.
+  char* filePart = full;
+  for (char* c = full; *c; ++c)
+    if (*c == '\\' || *c == '/')
+      filePart = c + 1;
+  char* dot = filePart[0] ? std::strrchr(filePart + 1, '.') : nullptr;
+  if (!dot) {
+    page->FileName[0] = '\0';
+    return;
+  }
+  const std::string extension(dot + 1);
+  *dot = '\0';
+  SuggestFileName(page, full, extension.c_str());
+  if (std::strlen(full) >= sizeof page->FileName) {
+    page->FileName[0] = '\0';
+    return;
+  }
+  std::snprintf(page->FileName, sizeof page->FileName, "%s", full);
+}
+
+void TVelmoraPages::SuggestFileName(TVelmoraPage* page, char* base, const char* extension)
+{
+  if (!base || !*base || !extension || !*extension)
+    return;
+  std::string stem(base);
+  std::string candidate = stem + "." + extension;
+  for (;;) {
+    if (candidate.size() >= MAX_PATH) {
+      // No unique name fits: the page gets none rather than a cut one.
+      ReportNameTooLong(page);
+      base[0] = '\0';
+      return;
+    }
+    const TVelmoraPage* clash = nullptr;
+    for (TVelmoraPage* other : Pages) {
+      if (other == page)
+        continue;
+      if (candidate == other->FileName || (DocumentName && candidate == DocumentName)) {
+        clash = other;
+        break;
+      }
+    }
+    if (!clash)
+      break;
+    stem += "_" + std::to_string(page ? page->Order + 1 : 0);
+    candidate = stem + "." + extension;
+  }
+  std::snprintf(base, MAX_PATH, "%s", candidate.c_str());
+}
+
+void TVelmoraPages::SetTool(int tool)
+{
+  for (TVelmoraPage* p : Pages)
+    p->SetTool(tool);
+}
+
+void TVelmoraPages::SetDrawTool(int drawTool)
+{
+  for (TVelmoraPage* p : Pages)
+    p->SetDrawTool(drawTool);
+}
+
+void TVelmoraPages::SetView(int view)
+{
+  if (CurrentPage)
+    CurrentPage->SetView(view);
+}
+
+void TVelmoraPages::DoZoom(int divisor)
+{
+  if (CurrentPage)
+    CurrentPage->DoZoom(divisor);
+}
+
+int TVelmoraPages::GetView() const
+{
+  return CurrentPage ? CurrentPage->GetView() : -1;
+}
+
+int TVelmoraPages::GetTool() const
+{
+  return CurrentPage ? CurrentPage->GetTool() : -1;
+}
+
+bool TVelmoraPages::CanUndo() const
+{
+  return CurrentPage && CurrentPage->CanUndo();
+}
+
+void TVelmoraPages::UpdateZoomMenu()
+{
+  if (CurrentPage)
+    CurrentPage->SetZoomMenu(static_cast<int>(CurrentPage->ZoomDivisor));
+}
+
+bool TVelmoraPages::GetCommandState(int command) const
+{
+  if (!CurrentPage || !CurrentPage->Dib)
+    return false;
+  const int bits = CurrentPage->Dib->BitsPixel();
+  switch (command) {
+  case CM_BW_IMAGE: return bits == 8 || bits == 24;
+  case CM_COPY_SELECTION: return CurrentPage->HasSelection;
+  case CM_ROTATE_180:
+  case CM_ROTATE_270:
+  case CM_ROTATE_90: return true;
+  case CM_GRAY_IMAGE: return bits == 24;
+  case CM_ZOOM_OUT: return CurrentPage->ZoomDivisor < 16;
+  case CM_ZOOM_IN: return CurrentPage->ZoomDivisor != 1;
+  default: return false;
+  }
+}
+
+void TVelmoraPages::DoGeneralCommand(int command)
+{
+  if (!CurrentPage)
+    return;
+  switch (command) {
+  case CM_ZOOM_FIT: CurrentPage->DoZoomFitWindow(); break;
+  case CM_ZOOM_OUT: CurrentPage->DoZoomMin(); break;
+  case CM_ZOOM_IN: CurrentPage->DoZoomPlus(); break;
+  default: break;
+  }
+}
+
+void TVelmoraPages::EvPaint()
+{
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(HWindow, &ps);
+  // The pages draw in view coordinates: the client area moved by the scroll position.
+  const long dx = Scroller ? Scroller->XPos * Scroller->XUnit : 0;
+  const long dy = Scroller ? Scroller->YPos * Scroller->YUnit : 0;
+  ::SetWindowOrgEx(dc, static_cast<int>(dx), static_cast<int>(dy), nullptr);
+  owl::TRect rect(ps.rcPaint);
+  rect = rect.OffsetBy(static_cast<int>(dx), static_cast<int>(dy));
+  Paint(dc, ps.fErase != FALSE, rect);
+  ::EndPaint(HWindow, &ps);
+}
+
+void TVelmoraPages::Paint(HDC dc, bool erase, owl::TRect& rect)
+{
+  if (CurrentPage) {
+    owl::TDC tdc(dc);
+    CurrentPage->Paint(tdc, erase, rect);
+    return;
+  }
+  ::FillRect(dc, &rect, ::GetSysColorBrush(COLOR_APPWORKSPACE));
+}
+
+bool TVelmoraPages::EvEraseBkgnd(HDC)
+{
+  return CurrentPage ? CurrentPage->EvEraseBkgnd() : true;
+}
+
+void TVelmoraPages::EvSize(UINT sizeType, const owl::TSize& size)
+{
+  if (CurrentPage)
+    CurrentPage->EvSize(sizeType, size);
+  Invalidate(false);
+  const LONG_PTR ex = ::GetWindowLongPtrA(HWindow, GWL_EXSTYLE);
+  if (!(ex & WS_EX_NOPARENTNOTIFY) && GetParentH())
+    ::SendMessageA(GetParentH(), WM_PARENTNOTIFY, WM_SIZE, reinterpret_cast<LPARAM>(HWindow));
+  DefaultProcessing();
+}
+
+void TVelmoraPages::EvLButtonDown(UINT modKeys, const owl::TPoint& point)
+{
+  if (CurrentPage)
+    CurrentPage->EvLButtonDown(modKeys, point);
+}
+
+void TVelmoraPages::EvRButtonDown(UINT modKeys, const owl::TPoint& point)
+{
+  if (CurrentPage)
+    CurrentPage->EvRButtonDown(modKeys, point);
+}
+
+void TVelmoraPages::EvLButtonUp(UINT modKeys, const owl::TPoint& point)
+{
+  if (CurrentPage)
+    CurrentPage->EvLButtonUp(modKeys, point);
+}
+
+void TVelmoraPages::EvMouseMove(UINT modKeys, const owl::TPoint& point)
+{
+  if (CurrentPage)
+    CurrentPage->EvMouseMove(modKeys, point);
+}
+
+void TVelmoraPages::EvTimer(UINT)
+{
+  if (CurrentPage)
+    CurrentPage->EvTimer();
+}
+
+void TVelmoraPages::EvHScroll(UINT code, int thumbPos, HWND)
+{
+  if (Scroller)
+    Scroller->HScroll(code, thumbPos);
+}
+
+void TVelmoraPages::EvVScroll(UINT code, int thumbPos, HWND)
+{
+  if (Scroller)
+    Scroller->VScroll(code, thumbPos);
+}

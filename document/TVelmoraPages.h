@@ -1,0 +1,79 @@
+// The pages of one document and the one window that shows them: keeps the
+// pages in a vector, marks one as current, and hands that page the window's
+// paint, size, mouse and timer messages and most page commands. Orders are
+// 0-based and contiguous; numbers (the tree's labels) change only when the
+// document renumbers its pages.
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+#include <vector>
+#include "owl/TWindow.h"
+
+class TMyScroller;
+class TTrace;
+class TVelmoraPage;
+
+class TVelmoraPages : public owl::TWindow {
+public:
+  // documentName: the owning document's name field, read when page file
+  // names are made unique; it must outlive the collection.
+  TVelmoraPages(owl::TWindow* parent, const char* documentName);
+  ~TVelmoraPages() override;
+
+  void Paint(HDC dc, bool erase, owl::TRect& rect) override;
+  const char* GetClassName() override { return "Orvenwick.Velmora.Child"; }
+  void GetWindowClass(WNDCLASSA& wc) override;
+  void SetupWindow() override;
+
+  // The collection owns page from now on; false (and the caller keeps the
+  // page) only when the collection is full.
+  bool AddPage(TVelmoraPage* page);
+  // Deletes the page of that order and closes the gap; false when none has it.
+  bool DeletePage(int order);
+  int GetPageCount() const { return static_cast<int>(Pages.size()); }
+  TVelmoraPage* GetPage(int index) const;
+  TVelmoraPage* GetPageByOrder(int order) const;
+  TVelmoraPage* GetPageByHTreeItem(HTREEITEM item) const;
+  TVelmoraPage* GetCurrentPage() const { return CurrentPage; }
+  void SetClientWindow(TVelmoraPage* page);
+  bool Changed() const;
+  int GetDPI() const;
+  // Makes name unique among the pages and the document; the page keeps it.
+  void SetPageFileName(TVelmoraPage* page, const char* name);
+  // base (MAX_PATH characters) + "." + extension, made unique by "_n" parts.
+  void SuggestFileName(TVelmoraPage* page, char* base, const char* extension);
+
+  void SetTool(int tool);
+  void SetDrawTool(int drawTool);
+  void SetView(int view);
+  void DoZoom(int divisor);
+  int GetView() const;
+  int GetTool() const;
+  bool CanUndo() const;
+  void UpdateZoomMenu();
+  bool GetCommandState(int command) const;
+  void DoGeneralCommand(int command);
+
+  TMyScroller* GetScroller() const { return Scroller; }
+
+  void EvPaint();
+  bool EvEraseBkgnd(HDC dc);
+  void EvSize(UINT sizeType, const owl::TSize& size);
+  void EvLButtonDown(UINT modKeys, const owl::TPoint& point);
+  void EvRButtonDown(UINT modKeys, const owl::TPoint& point);
+  void EvLButtonUp(UINT modKeys, const owl::TPoint& point);
+  void EvMouseMove(UINT modKeys, const owl::TPoint& point);
+  void EvTimer(UINT id);
+  void EvHScroll(UINT code, int thumbPos, HWND ctl);
+  void EvVScroll(UINT code, int thumbPos, HWND ctl);
+
+  DECLARE_RESPONSE_TABLE(TVelmoraPages);
+
+private:
+  std::vector<TVelmoraPage*> Pages;
+  TMyScroller* Scroller;
+  TVelmoraPage* CurrentPage = nullptr;
+  UINT_PTR Timer = 0;
+  const char* DocumentName;
+  TTrace* Trace;
+};

@@ -1,0 +1,655 @@
+// The MDI client with real document windows under Wine: pasting from the
+// real clipboard, the page tree with drag messages, renumbering, deleting,
+// the page list, and the question when a changed document closes. Every
+// test leaves as many global blocks alive as it found: a page frees its
+// image once, when it goes.
+#include <windows.h>
+#include <commctrl.h>
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "app/SettingsStore.h"
+#include "document/PackedDib.h"
+#include "document/TDibLock.h"
+#include "document/TEnhDib.h"
+#include "document/TVelmoraClient.h"
+#include "document/TVelmoraDocument.h"
+#include "document/TVelmoraMDIChild.h"
+#include "document/TVelmoraPage.h"
+#include "document/TVelmoraPages.h"
+#include "document/TVelmoraTreeView.h"
+#include "owl/TApplication.h"
+#include "owl/TGadgetWindow.h"
+#include "owl/TMDIFrame.h"
+#include "owl/TSplitter.h"
+#include "owl/TModule.h"
+#include "print/TPropertyStruct.h"
+#include "resources/CommandIds.h"
+#include "tests/document/TBlockCountingTest.h"
+#include "tests/support/TestSupport.h"
+
+using namespace testing_support;
+
+namespace {
+
+const char* const PageViewClass = "Orvenwick.Velmora.Child";
+
+// Blocks the test hands to the clipboard leave through the system, so they
+// are made past the counter.
+HGLOBAL SystemAlloc(SIZE_T bytes)
+{
+  using TAlloc = HGLOBAL(WINAPI*)(UINT, SIZE_T);
+  static auto alloc = reinterpret_cast<TAlloc>(
+    reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "GlobalAlloc")));
+  return alloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+}
+
+struct TDibSpec {
+  int Bits;
+  int Width;
+  int Height;       // negative: top-down rows
+  DWORD HeaderSize; // 40, or 124 for a version 5 header
+  LONG PelsPerMeter;
+};
+
+int Stride(int width, int bits) { return ((width * bits + 31) / 32) * 4; }
+
+// A packed DIB with a recognisable pattern: byte i of row r is r * 16 + i + 1.
+std::vector<BYTE> MakeDib(const TDibSpec& s)
+{
+  const int colours = s.Bits == 24 ? 0 : (1 << s.Bits);
+  const int rows = s.Height < 0 ? -s.Height : s.Height;
+  const int stride = Stride(s.Width, s.Bits);
+  std::vector<BYTE> dib(s.HeaderSize + colours * 4 + stride * rows, 0);
+  BITMAPINFOHEADER h{};
+  h.biSize = s.HeaderSize;
+  h.biWidth = s.Width;
+  h.biHeight = s.Height;
+  h.biPlanes = 1;
+  h.biBitCount = static_cast<WORD>(s.Bits);
+  h.biCompression = BI_RGB;
+  h.biXPelsPerMeter = s.PelsPerMeter;
+  h.biYPelsPerMeter = s.PelsPerMeter;
+  std::memcpy(dib.data(), &h, sizeof h);
+  BYTE* table = dib.data() + s.HeaderSize;
+  for (int i = 0; i < colours; ++i) {
+    table[4 * i] = static_cast<BYTE>(255 - i);
+    table[4 * i + 1] = static_cast<BYTE>(i);
+    table[4 * i + 2] = static_cast<BYTE>(i / 2);
+  }
+  BYTE* bits = table + colours * 4;
+  for (int r = 0; r < rows; ++r)
+    for (int i = 0; i < stride; ++i)
+      bits[r * stride + i] = static_cast<BYTE>(r * 16 + i + 1);
+  return dib;
+}
+
+void PutOnClipboard(const std::vector<BYTE>& dib, UINT format = CF_DIB)
+{
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  if (!dib.empty()) {
+    HGLOBAL h = SystemAlloc(dib.size());
+    std::memcpy(::GlobalLock(h), dib.data(), dib.size());
+    ::GlobalUnlock(h);
+    ::SetClipboardData(format, h);
+  }
+  ::CloseClipboard();
+}
+
+// Answers the next message box of this process from another thread, the way
+// a user would press its button; keeps the box's text.
+class TBoxAnswer {
+public:
+  explicit TBoxAnswer(int button) : Button(button), Thread(::GetCurrentThreadId())
+  {
+    Handle = ::CreateThread(nullptr, 0, &TBoxAnswer::Run, this, 0, nullptr);
+  }
+  ~TBoxAnswer() { Wait(); }
+  // The text of the box that was answered, "" when none came.
+  std::string Wait()
+  {
+    if (Handle) {
+      ::WaitForSingleObject(Handle, 20000);
+      ::CloseHandle(Handle);
+      Handle = nullptr;
+    }
+    return Text;
+  }
+
+private:
+  static BOOL CALLBACK Find(HWND w, LPARAM p)
+  {
+    auto* self = reinterpret_cast<TBoxAnswer*>(p);
+    char cls[16] = "";
+    ::GetClassNameA(w, cls, sizeof cls);
+    if (std::strcmp(cls, "#32770") == 0 && ::IsWindowVisible(w) &&
+        ::GetWindowThreadProcessId(w, nullptr) == self->Thread) {
+      self->Box = w;
+      return FALSE;
+    }
+    return TRUE;
+  }
+  static DWORD WINAPI Run(void* p)
+  {
+    auto* self = static_cast<TBoxAnswer*>(p);
+    for (int i = 0; i < 150 && !self->Box; ++i) {
+      ::Sleep(100);
+      ::EnumWindows(Find, reinterpret_cast<LPARAM>(self));
+    }
+    if (self->Box) {
+      self->Text = MessageBoxText(self->Box);
+      PressDialogButton(self->Box, self->Button);
+    }
+    return 0;
+  }
+  int Button;
+  DWORD Thread;
+  HANDLE Handle = nullptr;
+  HWND Box = nullptr;
+  std::string Text;
+};
+
+BOOL CALLBACK CollectPageViews(HWND w, LPARAM p)
+{
+  char cls[64] = "";
+  ::GetClassNameA(w, cls, sizeof cls);
+  if (std::strcmp(cls, PageViewClass) == 0)
+    reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
+  return TRUE;
+}
+
+class DocumentWindowTest : public TBlockCountingTest {
+protected:
+  static void SetUpTestSuite()
+  {
+    App = new owl::TApplication("DocumentWindowTest");
+    Strings = new owl::TModule((BinDir() + "qv_endll.dll").c_str());
+    Settings = new TPropertyStruct{};
+    Client = new TVelmoraClient(Strings, Settings, "En");
+    Frame = new owl::TMDIFrame("Velmora test", 0, *Client);
+    App->SetMainWindow(Frame);
+    ASSERT_TRUE(Frame->Create());
+    Frame->SetWindowPos(nullptr, 0, 0, 900, 700, SWP_NOZORDER);
+    Frame->ShowWindow(SW_SHOW);
+    App->PumpWaitingMessages();
+  }
+
+  void SetUp() override
+  {
+    TBlockCountingTest::SetUp();
+    WriteSettingInt("DocumentWindow", "Pagelist", 1);
+    Settings->AssumeDPI = false;
+    Client->WaitingDocument = nullptr;
+  }
+
+  void TearDown() override
+  {
+    CloseAllDocuments();
+    PutOnClipboard({});
+    TBlockCountingTest::TearDown();
+  }
+
+  static void Pump() { App->PumpWaitingMessages(); }
+
+  void CloseAllDocuments()
+  {
+    for (HWND child = ::GetWindow(Client->GetHandle(), GW_CHILD); child;
+         child = ::GetWindow(Client->GetHandle(), GW_CHILD)) {
+      ::SendMessageA(Client->GetHandle(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
+      Pump();
+    }
+    Pump();
+  }
+
+  static std::vector<HWND> PageViews()
+  {
+    std::vector<HWND> views;
+    ::EnumChildWindows(Client->GetHandle(), CollectPageViews, reinterpret_cast<LPARAM>(&views));
+    return views;
+  }
+
+  static TVelmoraDocument* DocumentOf(HWND pageView)
+  {
+    return dynamic_cast<TVelmoraDocument*>(owl::TWindow::GetWindowPtr(::GetParent(::GetParent(pageView))));
+  }
+
+  // The one document window there is.
+  TVelmoraDocument* OnlyDocument()
+  {
+    std::vector<HWND> views = PageViews();
+    EXPECT_EQ(1u, views.size());
+    return views.size() == 1 ? DocumentOf(views[0]) : nullptr;
+  }
+
+  void Command(HWND target, UINT id)
+  {
+    ::SendMessageA(target, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    Pump();
+  }
+
+  // A document window of n 8-bit pages of 4 x (3 + page) pixels, made the
+  // way a scan arrives.
+  TVelmoraDocument* MakeDocument(int n, const char* name = "Scan 1")
+  {
+    auto* doc = new TVelmoraDocument(Client, Strings, name);
+    for (int i = 0; i < n; ++i) {
+      owl::TGlobalHandle block = AllocPackedDib(4, 3 + i, 8, 300);
+      doc->AddPage(name, block.Release(), 300, false);
+    }
+    Client->OpenDocumentWindow(doc, name);
+    Pump();
+    return doc;
+  }
+
+  static std::vector<std::string> TreeLabels(TVelmoraDocument* doc)
+  {
+    std::vector<std::string> labels;
+    TVelmoraTreeView* tree = doc->GetTree();
+    HTREEITEM root = tree->GetRoot();
+    for (HTREEITEM i = tree->GetNextItem(root, TVGN_CHILD); i; i = tree->GetNextItem(i, TVGN_NEXT))
+      labels.push_back(tree->GetItemText(i));
+    return labels;
+  }
+
+  // Heights of the pages by order: the pages are told apart by their height.
+  static std::vector<int> HeightsByOrder(TVelmoraDocument* doc)
+  {
+    std::vector<int> heights;
+    for (int o = 0; o < doc->GetPages()->GetPageCount(); ++o) {
+      TVelmoraPage* p = doc->GetPages()->GetPageByOrder(o);
+      heights.push_back(p ? p->Dib->Height() : -1);
+    }
+    return heights;
+  }
+
+  void DragInTree(TVelmoraDocument* doc, TVelmoraPage* dragged, TVelmoraPage* target)
+  {
+    HWND tree = doc->GetTree()->GetHandle();
+    owl::TRect from, to;
+    ASSERT_TRUE(doc->GetTree()->GetItemRect(dragged->TreeItem, from, true));
+    ASSERT_TRUE(doc->GetTree()->GetItemRect(target->TreeItem, to, true));
+    NMTREEVIEWA nm{};
+    nm.hdr.hwndFrom = tree;
+    nm.hdr.idFrom = 5838;
+    nm.hdr.code = TVN_BEGINDRAGA;
+    nm.action = 0;
+    nm.itemNew.mask = TVIF_HANDLE;
+    nm.itemNew.hItem = dragged->TreeItem;
+    nm.ptDrag = POINT{(from.left + from.right) / 2, (from.top + from.bottom) / 2};
+    // As the control sends it: to its parent, the splitter.
+    ::SendMessageA(::GetParent(tree), WM_NOTIFY, 5838, reinterpret_cast<LPARAM>(&nm));
+    POINT over{(to.left + to.right) / 2, (to.top + to.bottom) / 2};
+    ::MapWindowPoints(tree, doc->GetHandle(), &over, 1);
+    ::SendMessageA(doc->GetHandle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(over.x, over.y));
+    ::SendMessageA(doc->GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(over.x, over.y));
+    Pump();
+  }
+
+  static owl::TApplication* App;
+  static owl::TModule* Strings;
+  static TPropertyStruct* Settings;
+  static TVelmoraClient* Client;
+  static owl::TMDIFrame* Frame;
+};
+
+owl::TApplication* DocumentWindowTest::App = nullptr;
+owl::TModule* DocumentWindowTest::Strings = nullptr;
+TPropertyStruct* DocumentWindowTest::Settings = nullptr;
+TVelmoraClient* DocumentWindowTest::Client = nullptr;
+owl::TMDIFrame* DocumentWindowTest::Frame = nullptr;
+
+TEST_F(DocumentWindowTest, PastedBitmapBecomesThePageOfANewDocument)
+{
+  struct { const char* what; TDibSpec spec; int dpi; } const cases[] = {
+    {"1 bit", {1, 3, 2, 40, 11811}, 299},
+    {"8 bits", {8, 3, 2, 40, 2835}, 72},
+    {"24 bits", {24, 3, 2, 40, 3780}, 96},
+    {"24 bits, top-down rows", {24, 3, -2, 40, 3780}, 96},
+    {"24 bits, version 5 header", {24, 3, 2, 124, 3780}, 96},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t liveBefore = TGlobalBlockCounter::Live();
+    const std::vector<BYTE> dib = MakeDib(c.spec);
+    PutOnClipboard(dib);
+    Command(Client->GetHandle(), CM_PASTE);
+
+    TVelmoraDocument* doc = OnlyDocument();
+    ASSERT_NE(nullptr, doc);
+    ASSERT_EQ(1, doc->GetPages()->GetPageCount());
+    TVelmoraPage* page = doc->GetPages()->GetPageByOrder(0);
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(page, doc->GetPages()->GetCurrentPage());
+    EXPECT_EQ(c.dpi, page->Dpi);
+    const BITMAPINFOHEADER* h = page->Dib->GetInfoHeader();
+    EXPECT_EQ(40u, h->biSize);
+    EXPECT_EQ(3, h->biWidth);
+    EXPECT_EQ(2, h->biHeight);
+    EXPECT_EQ(c.spec.Bits, h->biBitCount);
+    const int stride = Stride(3, c.spec.Bits);
+    EXPECT_EQ(static_cast<DWORD>(2 * stride), h->biSizeImage);
+    // The rows arrive bottom-up whatever order the clipboard held them in.
+    const int colours = c.spec.Bits == 24 ? 0 : (1 << c.spec.Bits);
+    const BYTE* sourceRows = dib.data() + c.spec.HeaderSize + colours * 4;
+    for (int r = 0; r < 2; ++r) {
+      const int from = c.spec.Height < 0 ? 1 - r : r;
+      EXPECT_EQ(0, std::memcmp(page->Dib->GetBits() + r * stride, sourceRows + from * stride, stride)) << "row " << r;
+    }
+    if (colours) {
+      EXPECT_EQ(0, std::memcmp(page->Dib->GetColors(), dib.data() + c.spec.HeaderSize, colours * 4));
+    }
+    // The page owns one block: its image.
+    EXPECT_EQ(liveBefore + 1, TGlobalBlockCounter::Live());
+    // The clipboard was let go.
+    EXPECT_TRUE(::OpenClipboard(nullptr));
+    ::CloseClipboard();
+    CloseAllDocuments();
+    EXPECT_EQ(liveBefore, TGlobalBlockCounter::Live());
+  }
+}
+
+TEST_F(DocumentWindowTest, TitlesCountDocumentsAndRefusedPastes)
+{
+  const int start = Client->DocumentCounter;
+  PutOnClipboard(MakeDib({24, 3, 2, 40, 3780}));
+  Command(Client->GetHandle(), CM_PASTE);
+  Command(Client->GetHandle(), CM_PASTE);
+  std::vector<std::string> titles;
+  for (HWND child = ::GetWindow(Client->GetHandle(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    char text[64] = "";
+    ::GetWindowTextA(child, text, sizeof text);
+    titles.push_back(text);
+  }
+  EXPECT_EQ(2u, titles.size());
+  EXPECT_NE(titles.end(), std::find(titles.begin(), titles.end(), "Clipboard " + std::to_string(start + 1)));
+  EXPECT_NE(titles.end(), std::find(titles.begin(), titles.end(), "Clipboard " + std::to_string(start + 3)));
+  CloseAllDocuments();
+
+  // A refused depth still uses up a number.
+  const int before = Client->DocumentCounter;
+  std::vector<BYTE> deep = MakeDib({8, 3, 2, 40, 3780});
+  reinterpret_cast<BITMAPINFOHEADER*>(deep.data())->biBitCount = 32;
+  PutOnClipboard(deep);
+  {
+    TBoxAnswer answer(IDOK);
+    Command(Client->GetHandle(), CM_PASTE);
+    answer.Wait();
+  }
+  EXPECT_EQ(before + 1, Client->DocumentCounter);
+  PutOnClipboard(MakeDib({24, 3, 2, 40, 3780}));
+  Command(Client->GetHandle(), CM_PASTE);
+  ASSERT_NE(nullptr, OnlyDocument());
+  char title[64] = "";
+  ::GetWindowTextA(OnlyDocument()->GetParentMDIChild()->GetHandle(), title, sizeof title);
+  EXPECT_EQ("Clipboard " + std::to_string(before + 2), std::string(title));
+}
+
+TEST_F(DocumentWindowTest, RefusedBitmapsShowTheDepthMessageAndLeaveTheClipboardFree)
+{
+  std::vector<BYTE> thirtyTwo = MakeDib({8, 3, 2, 40, 3780});
+  reinterpret_cast<BITMAPINFOHEADER*>(thirtyTwo.data())->biBitCount = 32;
+  std::vector<BYTE> sixteen = MakeDib({8, 3, 2, 40, 3780});
+  reinterpret_cast<BITMAPINFOHEADER*>(sixteen.data())->biBitCount = 16;
+  std::vector<BYTE> tooTall = MakeDib({24, 3, 2, 40, 3780});
+  reinterpret_cast<BITMAPINFOHEADER*>(tooTall.data())->biHeight = 5000; // rows beyond the block
+  std::vector<BYTE> compressed = MakeDib({8, 3, 2, 40, 3780});
+  reinterpret_cast<BITMAPINFOHEADER*>(compressed.data())->biCompression = BI_RLE8;
+  std::vector<BYTE> hugeTable = MakeDib({8, 3, 2, 40, 3780});
+  reinterpret_cast<BITMAPINFOHEADER*>(hugeTable.data())->biClrUsed = 0x40000000;
+  const std::vector<BYTE>* cases[] = {&thirtyTwo, &sixteen, &tooTall, &compressed, &hugeTable};
+  const std::string expected = Strings->LoadString(1031);
+  ASSERT_FALSE(expected.empty());
+  for (const std::vector<BYTE>* dib : cases) {
+    PutOnClipboard(*dib);
+    TBoxAnswer answer(IDOK);
+    Command(Client->GetHandle(), CM_PASTE);
+    EXPECT_EQ(expected, answer.Wait());
+    EXPECT_TRUE(PageViews().empty());
+    EXPECT_TRUE(::OpenClipboard(nullptr)) << "the paste left the clipboard open";
+    ::CloseClipboard();
+  }
+}
+
+TEST_F(DocumentWindowTest, ResolutionlessBitmapTakesTheAssumedResolutionOrAsks)
+{
+  PutOnClipboard(MakeDib({24, 3, 2, 40, 0}));
+  Settings->AssumeDPI = true;
+  Settings->AssumedDPI = 200;
+  Command(Client->GetHandle(), CM_PASTE);
+  ASSERT_NE(nullptr, OnlyDocument());
+  EXPECT_EQ(200, OnlyDocument()->GetPages()->GetPage(0)->Dpi);
+  CloseAllDocuments();
+
+  Settings->AssumeDPI = false;
+  {
+    TBoxAnswer answer(IDNO);
+    Command(Client->GetHandle(), CM_PASTE);
+    EXPECT_EQ(Strings->LoadString(1010), answer.Wait());
+  }
+  EXPECT_TRUE(PageViews().empty());
+  {
+    TBoxAnswer answer(IDYES);
+    Command(Client->GetHandle(), CM_PASTE);
+    answer.Wait();
+  }
+  ASSERT_NE(nullptr, OnlyDocument());
+  EXPECT_EQ(75, OnlyDocument()->GetPages()->GetPage(0)->Dpi);
+}
+
+TEST_F(DocumentWindowTest, WaitingDocumentTakesThePasteOnce)
+{
+  TVelmoraDocument* doc = MakeDocument(1);
+  Client->WaitingDocument = doc;
+  PutOnClipboard(MakeDib({1, 3, 2, 40, 11811}));
+  Command(Client->GetHandle(), CM_PASTE);
+  EXPECT_EQ(nullptr, Client->WaitingDocument);
+  EXPECT_EQ(2, doc->GetPages()->GetPageCount());
+  EXPECT_EQ(1u, PageViews().size());
+  EXPECT_EQ((std::vector<std::string>{"Page 1", "Page 2"}), TreeLabels(doc));
+  EXPECT_STREQ("1 / 2", doc->GetPageCounter()->GetText());
+
+  // A document that goes while it waits leaves nobody waiting.
+  Client->WaitingDocument = doc;
+  CloseAllDocuments();
+  EXPECT_EQ(nullptr, Client->WaitingDocument);
+  EXPECT_EQ(nullptr, Client->ActivePageView);
+}
+
+TEST_F(DocumentWindowTest, DraggingInTheTreeReordersAndRenumberingRelabels)
+{
+  TVelmoraDocument* doc = MakeDocument(4); // heights 3, 4, 5, 6: A, B, C, D
+  TVelmoraPages* pages = doc->GetPages();
+  EXPECT_EQ((std::vector<std::string>{"Page 1", "Page 2", "Page 3", "Page 4"}), TreeLabels(doc));
+  EXPECT_STREQ("1 / 4", doc->GetPageCounter()->GetText());
+
+  DragInTree(doc, pages->GetPageByOrder(3), pages->GetPageByOrder(1)); // D onto B
+  EXPECT_EQ((std::vector<int>{3, 6, 4, 5}), HeightsByOrder(doc));
+  EXPECT_EQ((std::vector<std::string>{"Page 1", "Page 4", "Page 2", "Page 3"}), TreeLabels(doc));
+
+  DragInTree(doc, pages->GetPageByOrder(0), pages->GetPageByOrder(2)); // A onto (old) B
+  EXPECT_EQ((std::vector<int>{6, 3, 4, 5}), HeightsByOrder(doc));
+
+  // Onto itself: nothing moves.
+  DragInTree(doc, pages->GetPageByOrder(1), pages->GetPageByOrder(1));
+  EXPECT_EQ((std::vector<int>{6, 3, 4, 5}), HeightsByOrder(doc));
+
+  Command(doc->GetHandle(), CM_RENUMBER_PAGES);
+  EXPECT_EQ((std::vector<std::string>{"Page 1", "Page 2", "Page 3", "Page 4"}), TreeLabels(doc));
+  for (int o = 0; o < 4; ++o)
+    EXPECT_EQ(o, pages->GetPageByOrder(o)->Number);
+}
+
+TEST_F(DocumentWindowTest, DeletingAPageClosesTheGapAndKeepsNumbers)
+{
+  TVelmoraDocument* doc = MakeDocument(3);
+  TVelmoraPages* pages = doc->GetPages();
+  const std::size_t live = TGlobalBlockCounter::Live();
+  doc->GetTree()->SelectItem(pages->GetPageByOrder(1)->TreeItem);
+  Pump();
+  EXPECT_EQ(pages->GetPageByOrder(1), pages->GetCurrentPage());
+  EXPECT_STREQ("2 / 3", doc->GetPageCounter()->GetText());
+  Command(doc->GetHandle(), CM_DELETE_PAGE);
+  EXPECT_EQ(live - 1, TGlobalBlockCounter::Live()) << "the page's image is freed with it";
+  EXPECT_EQ((std::vector<int>{3, 5}), HeightsByOrder(doc));
+  EXPECT_EQ(pages->GetPage(0), pages->GetCurrentPage());
+  EXPECT_EQ((std::vector<std::string>{"Page 1", "Page 3"}), TreeLabels(doc));
+  EXPECT_STREQ("1 / 2", doc->GetPageCounter()->GetText());
+
+  // With the root selected, nothing is deleted.
+  doc->GetTree()->SelectItem(doc->GetTree()->GetRoot());
+  Command(doc->GetHandle(), CM_DELETE_PAGE);
+  EXPECT_EQ(2, pages->GetPageCount());
+}
+
+TEST_F(DocumentWindowTest, PageListIsHiddenAndShownAndRemembered)
+{
+  TVelmoraDocument* doc = MakeDocument(2);
+  ASSERT_NE(nullptr, doc->GetTree());
+  Command(doc->GetHandle(), CM_PAGE_LIST);
+  EXPECT_EQ(nullptr, doc->GetTree());
+  EXPECT_EQ(0, ReadSettingInt("DocumentWindow", "Pagelist", -1));
+  EXPECT_EQ(1, doc->GetSplitter()->PaneCount());
+
+  TVelmoraDocument* second = MakeDocument(1, "Scan 2");
+  EXPECT_EQ(nullptr, second->GetTree());
+
+  Command(doc->GetHandle(), CM_PAGE_LIST);
+  ASSERT_NE(nullptr, doc->GetTree());
+  EXPECT_EQ(1, ReadSettingInt("DocumentWindow", "Pagelist", -1));
+  EXPECT_EQ(doc->GetTree(), doc->GetSplitter()->GetPane(0)) << "the tree is on the left";
+  EXPECT_EQ((std::vector<std::string>{"Page 1", "Page 2"}), TreeLabels(doc));
+  EXPECT_TRUE(::IsWindowVisible(doc->GetTree()->GetHandle()));
+}
+
+TEST_F(DocumentWindowTest, ClosingAChangedDocumentAsks)
+{
+  // Unchanged: closes at once.
+  TVelmoraDocument* doc = MakeDocument(1);
+  HWND child = doc->GetParentMDIChild()->GetHandle();
+  ::SendMessageA(child, WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_FALSE(::IsWindow(child));
+
+  // Changed, Yes: the save command runs and the window stays.
+  doc = MakeDocument(1);
+  child = doc->GetParentMDIChild()->GetHandle();
+  doc->GetPages()->GetPage(0)->Changed = true;
+  {
+    TBoxAnswer answer(IDYES);
+    ::SendMessageA(child, WM_CLOSE, 0, 0);
+    EXPECT_EQ(Strings->LoadString(1110), answer.Wait());
+  }
+  Pump();
+  EXPECT_TRUE(::IsWindow(child));
+
+  // Changed, No: it closes without saving.
+  {
+    TBoxAnswer answer(IDNO);
+    ::SendMessageA(child, WM_CLOSE, 0, 0);
+    answer.Wait();
+  }
+  Pump();
+  EXPECT_FALSE(::IsWindow(child));
+}
+
+TEST_F(DocumentWindowTest, ClosingTheProgramDoesNotAskTheDocuments)
+{
+  TVelmoraDocument* doc = MakeDocument(1);
+  doc->GetPages()->GetPage(0)->Changed = true;
+  EXPECT_TRUE(Frame->CanClose());
+}
+
+TEST_F(DocumentWindowTest, PageFileNamesAreUniqueInTheFilePartOnly)
+{
+  TVelmoraDocument* doc = MakeDocument(0, "C:\\scans.d\\a.jpg");
+  TVelmoraPages* pages = doc->GetPages();
+  auto add = [&](const char* name) {
+    owl::TGlobalHandle block = AllocPackedDib(2, 2, 24, 300);
+    doc->AddPage(name, block.Release(), 300, true);
+    return pages->GetPageByOrder(pages->GetPageCount() - 1);
+  };
+  // The only page may carry the document's own name.
+  EXPECT_STREQ("C:\\scans.d\\a.jpg", add("C:\\scans.d\\a.jpg")->FileName);
+  EXPECT_STREQ("C:\\scans.d\\a_2.jpg", add("C:\\scans.d\\a.jpg")->FileName);
+  EXPECT_STREQ("C:\\scans.d\\a_3.jpg", add("C:\\scans.d\\a.jpg")->FileName);
+  // A dot in a folder is no extension.
+  EXPECT_STREQ("", add("C:\\scans.d\\Clipboard 4")->FileName);
+  EXPECT_STREQ("", add("Scan 7")->FileName);
+
+  // A name that cannot be a path is refused with a message and not cut.
+  const std::string tooLong = "C:\\" + std::string(300, 'x') + ".jpg";
+  TVelmoraPage* page = pages->GetPageByOrder(0);
+  {
+    TBoxAnswer answer(IDOK);
+    pages->SetPageFileName(page, tooLong.c_str());
+    EXPECT_EQ(Strings->LoadString(1900), answer.Wait());
+  }
+  EXPECT_STREQ("C:\\scans.d\\a.jpg", page->FileName);
+}
+
+TEST_F(DocumentWindowTest, CommandStatesFollowTheCurrentPage)
+{
+  struct { int bits; bool bw, gray; } const cases[] = {{1, false, false}, {8, true, false}, {24, true, true}};
+  for (const auto& c : cases) {
+    auto* doc = new TVelmoraDocument(Client, Strings, "Scan");
+    owl::TGlobalHandle block = AllocPackedDib(3, 2, c.bits, 300);
+    doc->AddPage("Scan", block.Release(), 300, false);
+    Client->OpenDocumentWindow(doc, "Scan");
+    Pump();
+    TVelmoraPages* pages = doc->GetPages();
+    EXPECT_EQ(c.bw, pages->GetCommandState(CM_BW_IMAGE)) << c.bits;
+    EXPECT_EQ(c.gray, pages->GetCommandState(CM_GRAY_IMAGE)) << c.bits;
+    EXPECT_FALSE(pages->GetCommandState(CM_COPY_SELECTION));
+    EXPECT_TRUE(pages->GetCommandState(CM_ROTATE_90));
+    EXPECT_EQ(300, pages->GetDPI());
+    // A new document's first page shows at 1/2.
+    EXPECT_EQ(2.0f, pages->GetCurrentPage()->ZoomDivisor);
+    pages->DoZoom(16);
+    EXPECT_FALSE(pages->GetCommandState(CM_ZOOM_OUT));
+    pages->DoZoom(1);
+    EXPECT_FALSE(pages->GetCommandState(CM_ZOOM_IN));
+    EXPECT_TRUE(pages->GetCommandState(CM_ZOOM_OUT));
+    CloseAllDocuments();
+  }
+  // Without pages: nothing is enabled and the view answers 75 dpi.
+  TVelmoraDocument* empty = MakeDocument(0);
+  EXPECT_FALSE(empty->GetPages()->GetCommandState(CM_ROTATE_90));
+  EXPECT_EQ(75, empty->GetPages()->GetDPI());
+  EXPECT_EQ(-1, empty->GetPages()->GetView());
+  EXPECT_STREQ("0 / 0", empty->GetPageCounter()->GetText());
+}
+
+TEST_F(DocumentWindowTest, PageViewPaintsThePageImage)
+{
+  // A 24-bit page of one colour, shown at full size.
+  owl::TGlobalHandle block = AllocPackedDib(40, 30, 24, 96);
+  {
+    TDibLock lock(block.Get());
+    BYTE* bits = lock.Get().Bits;
+    for (int i = 0; i < DibRowBytes(40, 24) * 30; i += 3) {
+      bits[i] = 0x20;     // blue
+      bits[i + 1] = 0x80; // green
+      bits[i + 2] = 0xE0; // red
+    }
+  }
+  auto* doc = new TVelmoraDocument(Client, Strings, "Scan");
+  doc->AddPage("Scan", block.Release(), 96, false);
+  Client->OpenDocumentWindow(doc, "Scan");
+  Pump();
+  HWND view = doc->GetPages()->GetHandle();
+  TVelmoraPage* page = doc->GetPages()->GetCurrentPage();
+  ASSERT_NE(nullptr, page);
+  ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  HDC dc = ::GetDC(view);
+  const COLORREF inside = ::GetPixel(dc, page->OriginX + 5, page->OriginY + 5);
+  const COLORREF outside = ::GetPixel(dc, 1, 1);
+  ::ReleaseDC(view, dc);
+  EXPECT_EQ(RGB(0xE0, 0x80, 0x20), inside);
+  if (page->OriginX > 1 && page->OriginY > 1) {
+    EXPECT_EQ(::GetSysColor(COLOR_APPWORKSPACE), outside);
+  }
+}
+
+} // namespace
