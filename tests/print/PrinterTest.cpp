@@ -216,7 +216,11 @@ TEST_F(PrinterJobs, CopiesWithoutTheDialogOrderedByTheDriversCollation)
   EXPECT_TRUE(p->Print(Parent, out, false));
   const DEVMODEA* mode = p->GetSetup().GetDevMode();
   ASSERT_TRUE(mode);
-  EXPECT_EQ(mode->dmCopies, 1); // the program counts, not the driver
+  // The program counts the copies, not the driver. (Wine's PostScript
+  // driver keeps no copy count of its own between jobs, so a driver asking
+  // for more cannot be set up here.)
+  EXPECT_EQ(mode->dmCopies, 1);
+  EXPECT_TRUE(mode->dmFields & DM_COPIES);
   std::vector<int> expected = mode->dmCollate ? std::vector<int>{1, 2, 3, 1, 2, 3} : std::vector<int>{1, 1, 2, 2, 3, 3};
   EXPECT_EQ(out.Printed, expected);
   TPrintedPdf pdf;
