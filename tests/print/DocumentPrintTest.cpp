@@ -338,4 +338,34 @@ TEST_F(DocumentPrinting, APrinterThatIsGoneKeepsTheOldPrinterObject)
   EXPECT_EQ(Printed(true).Pages, 1);
 }
 
+// A fax asked for while the print job runs (its abort procedure lets the
+// request in) waits for the job: the printer object is not replaced under
+// the job, and the fax follows it.
+bool SeenWhilePrinting = false;
+void CALLBACK NoteJob(HWND, UINT, UINT_PTR, DWORD)
+{
+  SeenWhilePrinting = SeenWhilePrinting || TMyPrinter::IsPrinting();
+}
+
+TEST_F(DocumentPrinting, AFaxAskedForDuringAPrintJobFollowsIt)
+{
+  MakeDocument(3);
+  // proves that the job lets messages in: a timer that fires during it
+  UINT_PTR timer = SetTimer(nullptr, 0, 1, NoteJob);
+  Sleep(20);
+  PostMessageA(Document->GetHandle(), WM_COMMAND, MAKEWPARAM(CM_FAX_BUTTON, 0), 0);
+  SendMessageA(Document->GetHandle(), WM_COMMAND, MAKEWPARAM(CM_PRINT_BUTTON, 0), 0);
+  KillTimer(nullptr, timer);
+  EXPECT_TRUE(SeenWhilePrinting);
+  EXPECT_FALSE(TMyPrinter::IsPrinting());
+  EXPECT_STREQ(Client->Printer->GetSetup().GetDeviceName(), "Velmora_PDF");
+  for (int i = 0; i < 20; ++i) {
+    App->PumpWaitingMessages();
+    Sleep(50);
+  }
+  EXPECT_STREQ(Client->Printer->GetSetup().GetDeviceName(), "Velmora_Fax");
+  EXPECT_EQ(Printed(false).Pages, 3);
+  EXPECT_EQ(Printed(true).Pages, 3);
+}
+
 } // namespace
