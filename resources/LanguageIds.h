@@ -42,6 +42,24 @@
 
 // Strings of scanning.
 // (scanning: add below this line)
+#define IDS_SCAN_SET_BRIGHTNESS_FAILED  1021
+#define IDS_SCAN_SET_CONTRAST_FAILED    1022
+#define IDS_SCAN_SET_RESOLUTION_FAILED  1023
+#define IDS_SCAN_SET_ORIENTATION_FAILED 1024
+#define IDS_SCAN_SET_COLOR_FAILED       1027
+#define IDS_SCAN_COLOR_BW               1039
+#define IDS_SCAN_COLOR_GRAY             1040
+#define IDS_SCAN_COLOR_RGB              1041
+#define IDS_SCAN_NEXT_YES               1078
+#define IDS_SCAN_NEXT_NO                1079
+#define IDS_SCAN_NEXT_DONT_ASK          1084
+#define IDS_SCAN_NEXT_QUESTION          1085
+#define IDS_SCAN_NEXT_TITLE             1086
+#define IDS_SCAN_PLACE_TEXT             1087
+#define IDS_SCAN_PLACE_TITLE            1088
+#define IDS_SCAN_SOURCE_NOT_OPENED      3101
+#define IDS_SCAN_SOURCE_NOT_STARTED     3102
+#define IDS_SCAN_IMAGE_REJECTED         3103
 
 
 // Strings of printing.

@@ -1,0 +1,663 @@
+#include "scan/TTwain.h"
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include "app/AppMessages.h"
+#include "app/MessageBoxes.h"
+#include "app/SettingsStore.h"
+#include "app/TTrace.h"
+#include "document/PackedDib.h"
+#include "owl/TModule.h"
+#include "owl/TWindow.h"
+#include "resources/LanguageIds.h"
+#include "scan/TwainItems.h"
+
+namespace {
+
+std::string ManagerFolder;
+
+const char* const ManagerName = "TWAIN_32.DLL";
+
+void CopyText(char* target, std::size_t size, const char* text)
+{
+  std::snprintf(target, size, "%s", text ? text : "");
+}
+
+std::string Format(const char* format, ...)
+{
+  char buffer[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return buffer;
+}
+
+// The manager's file by full path: the Windows folder first, then the
+// system folder, where a 64-bit system keeps its 64-bit manager.
+std::string FindManager()
+{
+  std::vector<std::string> folders;
+  if (!ManagerFolder.empty()) {
+    folders.push_back(ManagerFolder);
+  } else {
+    char buffer[MAX_PATH];
+    UINT n = GetWindowsDirectoryA(buffer, sizeof buffer);
+    if (n > 0 && n < sizeof buffer) folders.push_back(buffer);
+    n = GetSystemDirectoryA(buffer, sizeof buffer);
+    if (n > 0 && n < sizeof buffer) folders.push_back(buffer);
+  }
+  for (std::string folder : folders) {
+    if (!folder.empty() && folder.back() != '\\') folder += '\\';
+    std::string path = folder + ManagerName;
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+      return path;
+  }
+  return std::string();
+}
+
+struct TPageSize {
+  float Width, Height;
+};
+
+// Page index 1 A4, 2 A5, 3 Letter, 4 Legal; anything else none.
+bool PageSizeByIndex(int index, TPageSize* size)
+{
+  switch (index) {
+  case 1: *size = {8.26f, 11.69f}; return true;
+  case 2: *size = {5.82f, 8.26f}; return true;
+  case 3: *size = {8.5f, 11.0f}; return true;
+  case 4: *size = {8.5f, 14.0f}; return true;
+  default: return false;
+  }
+}
+
+const char* ConditionText(TW_UINT16 condition)
+{
+  switch (condition) {
+  case 0: return "It worked!\n";
+  case 1: return "Failure due to unknown causes\n";
+  case 2: return "Not enough memory to perform operation\n";
+  case 4: return "DS is connected to max possible apps\n";
+  case 5: return "DS or DSM reported error, app shouldn't\n";
+  case 6: return "Unknown capability\n";
+  case 9: return "Unrecognized MSG DG DAT combination\n";
+  case 10: return "Data parameter out of range\n";
+  case 11: return "DG DAT MSG out of expected sequence\n";
+  case 12: return "Unknown destination App/Src in DSM_Entry\n";
+  case 13: return "Capability not supported by source\n";
+  case 14: return "Operation not supported by capability\n";
+  case 15: return "Capability has dependancy on other capability\n";
+  default: return "Unknown error status\n";
+  }
+}
+
+} // namespace
+
+void SetTwainManagerFolder(const char* folder)
+{
+  ManagerFolder = folder ? folder : "";
+}
+
+TTwain::TTwain(HWND dsmParent, owl::TWindow* notifyWindow, owl::TModule* strings)
+  : Strings(strings), DsmParent(dsmParent), NotifyWindow(notifyWindow)
+{
+  CopyText(DebugLogPath, sizeof DebugLogPath, "c:\\velmora_debug.log");
+  Trace = new TTrace("TTwain");
+  AppIdentity.Id = 0;
+  AppIdentity.Version.MajorNum = 1;
+  AppIdentity.Version.MinorNum = 5;
+  AppIdentity.Version.Language = TWLG_USA;
+  AppIdentity.Version.Country = TWCY_USA;
+  CopyText(AppIdentity.Version.Info, sizeof AppIdentity.Version.Info, "Velmora 2");
+  AppIdentity.ProtocolMajor = 1;
+  AppIdentity.ProtocolMinor = 7;
+  AppIdentity.SupportedGroups = DG_CONTROL | DG_IMAGE;
+  CopyText(AppIdentity.Manufacturer, sizeof AppIdentity.Manufacturer, "Orvenwick");
+  CopyText(AppIdentity.ProductFamily, sizeof AppIdentity.ProductFamily, "Scan Utility");
+  CopyText(AppIdentity.ProductName, sizeof AppIdentity.ProductName, "velmora.exe");
+
+  EnableDSM();
+  TwainAvailable = TWDSMOpen;
+  DisableDSM();
+
+  ReadDefaultDevice();
+  Settings = CreateTwainSettings();
+  PageWidth = 1.0f;
+  DefaultSourceFound = true;
+}
+
+TTwain::~TTwain()
+{
+  // A scan still running when the program ends leaves nothing open.
+  if (TWDSOpen) EndScan(true);
+  DisableDSM();
+  delete Settings;
+  delete Trace;
+  EmptyQueue();
+}
+
+void TTwain::ReadDefaultDevice()
+{
+  ReadSettingString("General", "DefaultScanner", "-", oActualDevice.cScanningDevice,
+                    sizeof oActualDevice.cScanningDevice);
+  ReadSettingString("General", "DefaultScannerID", "-", oActualDevice.cScanningDeviceID,
+                    sizeof oActualDevice.cScanningDeviceID);
+}
+
+void TTwain::EmptyQueue()
+{
+  for (TTWAINImageStruct& entry : Images)
+    if (entry.hImage) GlobalFree(entry.hImage);
+  Images.clear();
+}
+
+TW_UINT16 TTwain::Call(TW_IDENTITY* dest, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data)
+{
+  if (!DsmEntry) {
+    LastCondition = TWCC_BUMMER;
+    return TWRC_FAILURE;
+  }
+  TW_UINT16 rc = DsmEntry(&AppIdentity, dest, dg, dat, msg, data);
+  if (rc == TWRC_FAILURE) {
+    TW_STATUS status{};
+    if (DsmEntry(&AppIdentity, dest, DG_CONTROL, DAT_STATUS, MSG_GET, &status) == TWRC_SUCCESS)
+      LastCondition = status.ConditionCode;
+    else
+      LastCondition = TWCC_BUMMER;
+  } else {
+    LastCondition = TWCC_SUCCESS;
+  }
+  return rc;
+}
+
+bool TTwain::ShowTwainErrors()
+{
+  return ReadSettingInt("FilePage", "TWAINError", 1) != 0;
+}
+
+void TTwain::WriteDebugLog(const char* text)
+{
+  if (ReadSettingInt("FilePage", "DoTrace", 0) == 0) return;
+  std::FILE* f = std::fopen(DebugLogPath, "a");
+  if (!f) return;
+  std::fputs(text, f);
+  std::fclose(f);
+}
+
+bool TTwain::LogConditionCode(TW_UINT16 returnCode)
+{
+  if (ReadSettingInt("FilePage", "DoTrace", 0) == 0) return false;
+  static const char* const texts[] = {
+    "TWRC_SUCCESS!\n", nullptr, "Error: TWRC_CHECKSTATUS\n", "Error: TWRC_CANCEL\n",
+    "Error: TWRC_DSEVENT\n", "Error: TWRC_NOTDSEVENT\n", "Error: TWRC_XFERDONE\n",
+    "Error: TWRC_ENDOFLIST\n", "Error: TWRC_INFONOTSUPPORTED\n", "Error: TWRC_DATANOTAVAILABLE\n"};
+  if (returnCode == TWRC_FAILURE) {
+    // The condition was fetched right after the failing request.
+    WriteDebugLog((std::string("Error: TWRC_FAILURE - ") + ConditionText(LastCondition)).c_str());
+    return LastCondition == TWCC_SUCCESS;
+  }
+  if (returnCode < sizeof texts / sizeof texts[0]) WriteDebugLog(texts[returnCode]);
+  return returnCode == TWRC_SUCCESS;
+}
+
+void TTwain::ShowLowMemoryIfSo()
+{
+  if (LastCondition == TWCC_LOWMEMORY && ShowTwainErrors())
+    ShowMessageByIdEx(nullptr, 1007, Strings, false);
+}
+
+bool TTwain::EnableDSM()
+{
+  Trace->Begin("EnableDSM");
+  if (TWDSMOpen) {
+    Trace->End("EnableDSM");
+    return true;
+  }
+  std::string path = FindManager();
+  if (!path.empty()) TwainModule = LoadLibraryA(path.c_str());
+  if (TwainModule)
+    DsmEntry = reinterpret_cast<DSMENTRYPROC>(
+        reinterpret_cast<void*>(GetProcAddress(TwainModule, "DSM_Entry")));
+  if (!TwainModule || !DsmEntry) {
+    if (TwainModule) FreeLibrary(TwainModule);
+    TwainModule = nullptr;
+    DsmEntry = nullptr;
+    Trace->Write("No Twain_32 DLL found/no connection possible");
+    MessageBoxA(nullptr, "No Twain_32.dll found, scanning is disabled", "Error", MB_OK);
+    Trace->End("EnableDSM");
+    return false;
+  }
+  TW_UINT16 rc = Call(nullptr, DG_CONTROL, DAT_PARENT, MSG_OPENDSM, &DsmParent);
+  if (rc != TWRC_SUCCESS) {
+    WriteDebugLog("Opening Data Source - ");
+    LogConditionCode(rc);
+    // Nothing more may be asked of a manager that did not open.
+    FreeLibrary(TwainModule);
+    TwainModule = nullptr;
+    DsmEntry = nullptr;
+    Trace->End("EnableDSM");
+    return false;
+  }
+  TWDSMOpen = true;
+  Trace->End("EnableDSM");
+  return true;
+}
+
+void TTwain::DisableDSM()
+{
+  Trace->Begin("DisableDSM");
+  if (TWDSMOpen && !TWDSOpen) {
+    TW_UINT16 rc = Call(nullptr, DG_CONTROL, DAT_PARENT, MSG_CLOSEDSM, &DsmParent);
+    if (rc != TWRC_SUCCESS) {
+      WriteDebugLog("Disabling Data Source Manager - ");
+      LogConditionCode(rc);
+    }
+    // Either way the manager is done with: free it so that no later call
+    // reaches a half-closed manager.
+    TWDSMOpen = false;
+    FreeLibrary(TwainModule);
+    TwainModule = nullptr;
+    DsmEntry = nullptr;
+    SourceIdentity.Id = 0;
+  }
+  Trace->End("DisableDSM");
+}
+
+void TTwain::ChooseSource()
+{
+  std::memset(&SourceIdentity, 0, sizeof SourceIdentity);
+  const char* name = oActualDevice.cScanningDevice;
+  if (std::strlen(name) < 2) return;
+  // Product names hold 33 characters; a longer device name cannot match.
+  CopyText(SourceIdentity.ProductName, sizeof SourceIdentity.ProductName, name);
+  TW_UINT16 rc = Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &SourceIdentity);
+  while (rc == TWRC_SUCCESS && lstrcmpiA(SourceIdentity.ProductName, name) != 0)
+    rc = Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &SourceIdentity);
+}
+
+bool TTwain::OpenDS()
+{
+  Trace->Begin("OpenDS");
+  if (TWDSMOpen && !TWDSOpen) {
+    ChooseSource();
+    TW_UINT16 rc = Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &SourceIdentity);
+    if (rc != TWRC_SUCCESS) {
+      WriteDebugLog("Opening Data Source - ");
+      LogConditionCode(rc);
+      TWDSOpen = false;
+    } else {
+      TWDSOpen = true;
+    }
+  }
+  Trace->End("OpenDS");
+  return TWDSOpen;
+}
+
+void TTwain::DisableDS()
+{
+  Trace->Begin("DisableDS");
+  TW_USERINTERFACE ui{};
+  ui.ShowUI = 255;
+  ui.ModalUI = 0;
+  ui.hParent = DsmParent;
+  TW_UINT16 rc = CallSource(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+  if (rc != TWRC_SUCCESS) {
+    WriteDebugLog("Disabling Data Source - ");
+    LogConditionCode(rc);
+  }
+  Trace->End("DisableDS");
+}
+
+void TTwain::CloseDS()
+{
+  Trace->Begin("CloseDS");
+  if (TWDSOpen) {
+    TW_UINT16 rc = Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &SourceIdentity);
+    if (rc != TWRC_SUCCESS) {
+      WriteDebugLog("Closing Data Source - ");
+      LogConditionCode(rc);
+    }
+    // A source that refuses to close is given up: the manager is closed and
+    // freed next, which ends the session with it.
+    TWDSOpen = false;
+  }
+  Trace->End("CloseDS");
+}
+
+void TTwain::EndScan(bool sourceEnabled)
+{
+  if (sourceEnabled) DisableDS();
+  CloseDS();
+  DisableDSM();
+}
+
+bool TTwain::TestMemory()
+{
+  if (!ShowTwainErrors()) return true;
+  int resolution = Settings->Depth.ResolutionSettable ? Settings->Depth.Resolution : 1;
+  if (resolution <= 0) resolution = 1;
+  TPageSize size{};
+  if (!PageSizeByIndex(Settings->Page.PageIndex, &size)) PageSizeByIndex(1, &size);
+  int bits = Settings->Depth.ColorMode == 1 ? 1 : Settings->Depth.ColorMode == 3 ? 24 : 8;
+  if (!Settings->Depth.ColorSettable) bits = 8;
+  int width = static_cast<int>(static_cast<float>(resolution) * size.Width);
+  int height = static_cast<int>(static_cast<float>(resolution) * size.Height);
+  // A 64-bit process has address space to spare: what can really be
+  // committed is the limit.
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  if (!GlobalMemoryStatusEx(&status)) return true;
+  std::uint64_t available = status.ullAvailPageFile < status.ullAvailVirtual ? status.ullAvailPageFile
+                                                                             : status.ullAvailVirtual;
+  if (ImageFitsInMemory(available, width, height, bits)) return true;
+  return ShowMessageByIdEx(nullptr, 1033, Strings, true) == IDYES;
+}
+
+void TTwain::CmAcquire(TScanDevice device, bool showInterface)
+{
+  Trace->Begin("CmAcquire");
+  LastShowInterface = showInterface;
+  // A device that came from another process may lack its terminating zero.
+  device.cScanningDevice[sizeof device.cScanningDevice - 1] = '\0';
+  device.cScanningDeviceID[sizeof device.cScanningDeviceID - 1] = '\0';
+  if (TWDSOpen) {
+    // One acquisition at a time: the running one keeps its source.
+    Trace->Write("Acquire refused: a scan is running");
+    WriteDebugLog("Acquire refused: a scan is running\n");
+    Trace->End("CmAcquire");
+    return;
+  }
+  if (PagesPending) {
+    if (EnableDSM() && OpenDS()) {
+      TW_STATUS status{};
+      CallSource(DG_CONTROL, DAT_STATUS, MSG_GET, &status);
+      LastCondition = status.ConditionCode;
+      CloseDS();
+    }
+    DisableDSM();
+    ShowLowMemoryIfSo();
+    // The check is made once; the next scan starts afresh.
+    PagesPending = false;
+    Trace->End("CmAcquire");
+    return;
+  }
+  if (std::strcmp(device.cScanningDevice, oActualDevice.cScanningDevice) != 0 ||
+      std::strcmp(device.cScanningDeviceID, oActualDevice.cScanningDeviceID) != 0)
+    CapabilitiesKnown = false;
+  oActualDevice = device;
+  if (!showInterface) InitScannerSet();
+  if (!TestMemory()) {
+    Trace->End("CmAcquire");
+    return;
+  }
+  WriteDebugLog("Start Acquiring image - \n");
+  EmptyQueue();
+  RejectedImages = 0;
+
+  bool manager = EnableDSM();
+  bool source = manager && OpenDS();
+  if (!manager || !source) {
+    WriteDebugLog("Result Acquiring image: Error: Data Source or Data Source Manager not open\n");
+    if (manager) {
+      DisableDSM();
+      ShowMessageByIdEx(nullptr, IDS_SCAN_SOURCE_NOT_OPENED, Strings, false);
+    }
+    WriteSettingInt("General", "AcquireStart", 0);
+    WriteDebugLog("End Acquiring image:\n");
+    Trace->End("CmAcquire");
+    return;
+  }
+  PageSizeSet = false;
+  if (!showInterface) SetScannerValues();
+  UserInterface.hParent = DsmParent;
+  UserInterface.ShowUI = CanScanWithoutUI ? (showInterface ? 1 : 0) : 1;
+  UserInterface.ModalUI = 0;
+  TW_UINT16 rc = CallSource(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &UserInterface);
+  WriteDebugLog("Result Acquiring image: ");
+  LogConditionCode(rc);
+  if (rc != TWRC_SUCCESS) {
+    // Nothing will arrive from a source that did not start: close it.
+    TW_UINT16 condition = LastCondition;
+    EndScan(false);
+    LastCondition = condition;
+    if (condition == TWCC_LOWMEMORY && ShowTwainErrors())
+      ShowMessageByIdEx(nullptr, 1007, Strings, false);
+    else
+      ShowMessageByIdEx(nullptr, IDS_SCAN_SOURCE_NOT_STARTED, Strings, false);
+    WriteSettingInt("General", "AcquireStart", 0);
+  }
+  WriteDebugLog("End Acquiring image:\n");
+  Trace->End("CmAcquire");
+}
+
+bool TTwain::ProcessMessage(MSG* message)
+{
+  if (!TWDSMOpen || !TWDSOpen) return false;
+  TW_EVENT event{};
+  event.pEvent = message;
+  event.TWMessage = MSG_NULL;
+  TW_UINT16 rc = CallSource(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event);
+  switch (event.TWMessage) {
+  case MSG_XFERREADY:
+    DoTransfer();
+    break;
+  case MSG_CLOSEDSREQ:
+    EndScan(true);
+    if (NotifyWindow && NotifyWindow->GetHandle())
+      PostMessageA(NotifyWindow->GetHandle(), WM_USER, WMU_IMAGES_RECEIVED, 1);
+    break;
+  default:
+    break;
+  }
+  return rc == TWRC_DSEVENT;
+}
+
+void TTwain::DoTransfer()
+{
+  Trace->Begin("DoTransfer");
+  TW_PENDINGXFERS pending{};
+  pending.Count = 1;
+  bool stop = false;
+  bool disabled = false;
+  while (pending.Count != 0 && !stop) {
+    TW_HANDLE image = nullptr;
+    TW_UINT16 rc = CallSource(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &image);
+    WriteDebugLog(Format("   Native transfer - %u\n", rc).c_str());
+    LogConditionCode(rc);
+    if (rc == TWRC_XFERDONE && image) {
+      TW_UINT16 end = CallSource(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending);
+      if (end != TWRC_SUCCESS) {
+        WriteDebugLog("   Aborting image transfer: ");
+        LogConditionCode(end);
+        pending.Count = 0;
+      }
+      RetrieveCurrentResolution();
+      SetImageAcquired(image);
+      PagesPending = pending.Count != 0;
+    } else if (rc == TWRC_XFERDONE) {
+      // Done without an image: the transfer must still be ended.
+      CallSource(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending);
+      stop = true;
+    } else {
+      TW_UINT16 end = CallSource(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending);
+      if (end != TWRC_SUCCESS) {
+        WriteDebugLog("   Aborting image transfer: ");
+        LogConditionCode(end);
+      }
+      stop = true;
+    }
+  }
+  if (stop && pending.Count != 0) {
+    // The rest of the batch is dropped so that the source can be closed;
+    // what was taken is still delivered.
+    TW_PENDINGXFERS reset{};
+    CallSource(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &reset);
+  }
+  PagesPending = false;
+  DisableDS();
+  disabled = true;
+  CloseDS();
+  DisableDSM();
+  (void)disabled;
+  if (NotifyWindow && NotifyWindow->GetHandle())
+    PostMessageA(NotifyWindow->GetHandle(), WM_USER, WMU_IMAGES_RECEIVED, 0);
+  if (RejectedImages > 0) ShowMessageByIdEx(nullptr, IDS_SCAN_IMAGE_REJECTED, Strings, false);
+  RejectedImages = 0;
+  Trace->End("DoTransfer");
+}
+
+bool TTwain::SetImageAcquired(HGLOBAL image)
+{
+  Trace->Begin("SetImageAcquired");
+  LastImage = image;
+  TDibParts parts = LockDibParts(image);
+  bool usable = parts.Info && parts.Info->biSize == sizeof(BITMAPINFOHEADER) &&
+                (parts.Info->biBitCount == 1 || parts.Info->biBitCount == 8 ||
+                 parts.Info->biBitCount == 24) &&
+                parts.Info->biCompression == BI_RGB && parts.Info->biHeight > 0 &&
+                DibFitsBlock(parts);
+  if (!usable) {
+    if (parts.Info) GlobalUnlock(image);
+    GlobalFree(image);
+    LastImage = nullptr;
+    ++RejectedImages;
+    WriteDebugLog("   Image rejected: not a usable bitmap\n");
+    Trace->End("SetImageAcquired");
+    return false;
+  }
+  BITMAPINFOHEADER* info = parts.Info;
+  if (info->biBitCount == 1 && parts.Colors && parts.NumColors >= 2 &&
+      ReadSettingInt("FilePage", "ScanInverted", 0) != 0) {
+    for (int i = 0; i < 2; ++i) {
+      parts.Colors[i].rgbBlue = static_cast<BYTE>(~parts.Colors[i].rgbBlue);
+      parts.Colors[i].rgbGreen = static_cast<BYTE>(~parts.Colors[i].rgbGreen);
+      parts.Colors[i].rgbRed = static_cast<BYTE>(~parts.Colors[i].rgbRed);
+    }
+  }
+  ResolutionFromImage = -1;
+  CalculatedResolutionFromImage = -1;
+  int dpi = static_cast<int>(static_cast<double>(info->biXPelsPerMeter) * 2.54 * 0.01);
+  // Without a page size the width in pixels says nothing about resolution.
+  if (PageSizeSet && PageWidth != 0.0f)
+    CalculatedResolutionFromImage = static_cast<int>(static_cast<float>(info->biWidth) / PageWidth);
+  GlobalUnlock(image);
+  ResolutionFromImage = SnapDpi(dpi);
+  Images.push_back({image, GetScannedDPI()});
+  Trace->End("SetImageAcquired");
+  return true;
+}
+
+int TTwain::GetScannedDPI()
+{
+  WriteDebugLog(Format("GetScannedDPI - ScanResolution: %d, CurrentResolution: %d, ResolutionFromImage: %d, "
+                       "CalculatedResolutionFromImage: %d\n",
+                       ScanResolution, CurrentResolution, ResolutionFromImage,
+                       CalculatedResolutionFromImage).c_str());
+  int result;
+  if (ScanResolution == ResolutionFromImage || ScanResolution == CurrentResolution)
+    result = ScanResolution;
+  else if (ResolutionFromImage == CurrentResolution)
+    result = CurrentResolution;
+  else
+    result = ScanResolution;
+  if (result <= 0) {
+    if (ResolutionFromImage > 24 && ResolutionFromImage <= 1500)
+      result = ResolutionFromImage;
+    else if (CalculatedResolutionFromImage > 0)
+      result = CalculatedResolutionFromImage;
+    else if (ResolutionFromImage > 0)
+      result = ResolutionFromImage;
+    else
+      // Nothing tells the resolution: the one the settings ask for.
+      result = Settings->Depth.Resolution > 0 ? Settings->Depth.Resolution : 200;
+  }
+  return result;
+}
+
+bool TTwain::RetrieveCurrentResolution()
+{
+  TW_CAPABILITY cap{};
+  if (QueryCapability(MSG_GETCURRENT, ICAP_XRESOLUTION, TWON_DONTCARE16, &cap) != TWRC_SUCCESS) {
+    WriteDebugLog("   Error RetrieveCurrentResolution\n");
+    return false;
+  }
+  auto* bytes = static_cast<TW_UINT8*>(cap.hContainer ? GlobalLock(cap.hContainer) : nullptr);
+  if (!bytes) {
+    FreeContainer(cap);
+    WriteDebugLog("   Error RetrieveCurrentResolution\n");
+    return false;
+  }
+  std::string log = "   RetrieveCurrentResolution - ";
+  switch (cap.ConType) {
+  case TWON_ONEVALUE: {
+    auto* one = reinterpret_cast<TW_ONEVALUE*>(bytes);
+    CurrentResolution = TwainItemToInt(one->ItemType, one->Item);
+    log += "TWON_ONEVALUE: ";
+    break;
+  }
+  case TWON_ENUMERATION: {
+    auto* e = reinterpret_cast<TW_ENUMERATION*>(bytes);
+    if (e->CurrentIndex < e->NumItems)
+      CurrentResolution = TwainListItemToInt(e->ItemList, e->ItemType, e->CurrentIndex);
+    log += "TWON_ENUMERATION: ";
+    break;
+  }
+  case TWON_ARRAY: {
+    auto* a = reinterpret_cast<TW_ARRAY*>(bytes);
+    if (a->NumItems > 0) CurrentResolution = TwainListItemToInt(a->ItemList, a->ItemType, 0);
+    log += "TWON_ARRAY: ";
+    break;
+  }
+  case TWON_RANGE: {
+    auto* r = reinterpret_cast<TW_RANGE*>(bytes);
+    CurrentResolution = TwainItemToInt(r->ItemType, r->CurrentValue);
+    log += Format("TWON_RANGE:  Min:%d Max:%d", TwainItemToInt(r->ItemType, r->MinValue),
+                  TwainItemToInt(r->ItemType, r->MaxValue));
+    break;
+  }
+  default:
+    break;
+  }
+  FreeContainer(cap);
+  log += Format(" Current: %d\n", CurrentResolution);
+  WriteDebugLog(log.c_str());
+  return true;
+}
+
+TTWAINImageStruct TTwain::GetPicture()
+{
+  if (Images.empty()) return {nullptr, 0};
+  TTWAINImageStruct oldest = Images.front();
+  Images.erase(Images.begin());
+  return oldest;
+}
+
+int TTwain::PictureAvailable()
+{
+  int n = static_cast<int>(Images.size());
+  Trace->Write("PictureAvailable, number=", std::to_string(n).c_str());
+  return n;
+}
+
+TW_UINT16 TTwain::QueryCapability(TW_UINT16 msg, TW_UINT16 cap, TW_UINT16 conType, TW_CAPABILITY* out)
+{
+  std::memset(out, 0, sizeof *out);
+  out->Cap = cap;
+  out->ConType = conType;
+  out->hContainer = nullptr;
+  TW_UINT16 rc = CallSource(DG_CONTROL, DAT_CAPABILITY, msg, out);
+  if (rc != TWRC_SUCCESS) FreeContainer(*out);
+  return rc;
+}
+
+void TTwain::FreeContainer(TW_CAPABILITY& capability)
+{
+  if (capability.hContainer) {
+    GlobalUnlock(capability.hContainer);
+    GlobalFree(capability.hContainer);
+  }
+  capability.hContainer = nullptr;
+}

@@ -1,0 +1,149 @@
+// The program's one connection to scanners: the TWAIN data source manager
+// and the chosen source. Images arrive by native transfer while the source
+// is enabled, are queued as PackedDib blocks with their resolution, and the
+// notify window gets WMU_IMAGES_RECEIVED once per batch (lParam 0), or
+// lParam 1 when the source asked to be closed.
+#pragma once
+#include <windows.h>
+#include <vector>
+#include "scan/TScanDevice.h"
+#include "scan/TTWAINSettingStruct.h"
+#include "twain/Twain.h"
+
+namespace owl { class TModule; class TWindow; }
+class TTrace;
+
+// One received image: a PackedDib handle and its resolution in dots per
+// inch. {null, 0} means no image.
+struct TTWAINImageStruct {
+  HGLOBAL hImage;
+  int iDpi;
+};
+
+// Tests point the connection at another folder for TWAIN_32.DLL (null: the
+// Windows folder, then the system folder).
+void SetTwainManagerFolder(const char* folder);
+// Tests answer whether the system offers WIA: 0 no, 1 yes, -1 ask the system.
+void SetWiaAvailableOverride(int answer);
+
+class TTwain {
+public:
+  TTwain(HWND dsmParent, owl::TWindow* notifyWindow, owl::TModule* strings);
+  ~TTwain();
+  TTwain(const TTwain&) = delete;
+  TTwain& operator=(const TTwain&) = delete;
+
+  // Scans one batch with the device; the images arrive later through
+  // ProcessMessage. Refused while a scan runs.
+  void CmAcquire(TScanDevice device, bool showInterface);
+  // Offers a message to the open source; true when it was the source's own
+  // event (the caller must then not translate or dispatch it).
+  bool ProcessMessage(MSG* message);
+  // The oldest queued image, now owned by the caller; {null, 0} when none.
+  TTWAINImageStruct GetPicture();
+  int PictureAvailable();
+  bool PagesAvailable() const { return PagesPending; }
+  int GetScannedDPI();
+  // Whether a scan runs (a source is open and waits for its pages).
+  bool ScanRunning() const { return TWDSOpen; }
+
+  // Capabilities of the current device into the settings record, once.
+  void InitScannerSet();
+  bool NegotiateResolution();
+  bool NegotiateBrightness();
+  bool NegotiateContrast();
+  bool NegotiateColor();
+  bool NegotiatePage();
+  bool NegotiateOrientation();
+  void NegotiatePixelFlavor();
+  void NegotiateDuplex();
+
+  // Scanner selection and the default scanner.
+  bool WiaAvailable();
+  bool UseWia();
+  void GetDefaultScannerID(char* text, int length);
+  void CmSelectSource();
+  bool DetermineDefaultScanner();
+
+  TTWAINSettingStruct* GetSettings() { return Settings; }
+
+  bool CapabilitiesKnown = false;
+  bool TwainAvailable = false;
+  bool DefaultSourceFound = true;
+  TScanDevice oActualDevice{};
+  bool LastShowInterface = false;
+  bool CanScanWithoutUI = false;
+  int ScanResolution = -1;
+  int ResolutionFromImage = -1;
+  int CalculatedResolutionFromImage = -1;
+  float PageWidth = 1.0f;
+  int CurrentResolution = -1;
+
+private:
+  bool EnableDSM();
+  void DisableDSM();
+  bool OpenDS();
+  void DisableDS();
+  void CloseDS();
+  void DoTransfer();
+  // Queues the image; false when the block is unusable (it is then freed).
+  bool SetImageAcquired(HGLOBAL image);
+  bool RetrieveCurrentResolution();
+  bool TestMemory();
+  bool ShowTwainErrors();
+  void WriteDebugLog(const char* text);
+  bool LogConditionCode(TW_UINT16 returnCode);
+  void ShowLowMemoryIfSo();
+  void EndScan(bool sourceEnabled);
+  void EmptyQueue();
+  void ReadDefaultDevice();
+  void ChooseSource();
+
+  // The set steps before a scan without interface.
+  void SetScannerValues();
+  bool SetMeasure();
+  bool SetPage();
+  bool SetBrightness();
+  bool SetContrast();
+  bool SetColor();
+  bool SetResolution();
+  bool SetResolutionY(int value);
+  bool SetOrientation();
+  bool SetOneValue(TW_UINT16 cap, TW_UINT16 itemType, TW_UINT32 item);
+  bool SetResolutionOn(TW_UINT16 cap, int value, const char* logName);
+  void ShowSetFailure(int stringId);
+
+  bool EnableWia() { return false; }
+  void DisableWia() {}
+
+  // One request to the manager (dest null) or the open source. A failure's
+  // condition is fetched at once into LastCondition.
+  TW_UINT16 Call(TW_IDENTITY* dest, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data);
+  TW_UINT16 CallSource(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data)
+  { return Call(&SourceIdentity, dg, dat, msg, data); }
+  // A capability query; the container is locked into *bytes (unlock and free
+  // with FreeContainer).
+  TW_UINT16 QueryCapability(TW_UINT16 msg, TW_UINT16 cap, TW_UINT16 conType, TW_CAPABILITY* out);
+  void FreeContainer(TW_CAPABILITY& capability);
+  void LoadColorNames(char names[3][21]);
+
+  owl::TModule* Strings;
+  TTWAINSettingStruct* Settings = nullptr;
+  std::vector<TTWAINImageStruct> Images;
+  HWND DsmParent;
+  TW_USERINTERFACE UserInterface{};
+  bool TWDSMOpen = false;
+  bool TWDSOpen = false;
+  TTrace* Trace = nullptr;
+  DSMENTRYPROC DsmEntry = nullptr;
+  TW_IDENTITY AppIdentity{};
+  TW_IDENTITY SourceIdentity{};
+  HGLOBAL LastImage = nullptr;
+  HMODULE TwainModule = nullptr;
+  owl::TWindow* NotifyWindow;
+  char DebugLogPath[260];
+  bool PagesPending = false;
+  bool PageSizeSet = false;
+  TW_UINT16 LastCondition = TWCC_SUCCESS;
+  int RejectedImages = 0;
+};

@@ -1,0 +1,145 @@
+#include "tests/scan/TwainSupport.h"
+#include <cstdio>
+#include <fstream>
+#include "app/AppMessages.h"
+#include "owl/TModule.h"
+#include "scan/TTwain.h"
+#include "tests/support/TestSupport.h"
+
+using namespace testing_support;
+
+namespace scan_tests {
+
+bool InstallTestSource()
+{
+  char windows[MAX_PATH];
+  GetWindowsDirectoryA(windows, sizeof windows);
+  std::string folder = std::string(windows) + "\\twain_64";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  std::string target = folder + "\\sane.ds";
+  std::string source = TestBinDir() + "velmora_test.ds";
+  if (!CopyFileA(source.c_str(), target.c_str(), FALSE)) return false;
+  SetEnvironmentVariableA("VELMORA_TEST_DS", SourceFolder().c_str());
+  return true;
+}
+
+std::string SourceFolder()
+{
+  static std::string folder = MakeScratchFolder("twain_source");
+  return folder;
+}
+
+void ConfigureSource(const std::map<std::string, std::string>& values)
+{
+  std::string ini = SourceFolder() + "control.ini";
+  DeleteFileA(ini.c_str());
+  for (const auto& v : values)
+    WritePrivateProfileStringA("Source", v.first.c_str(), v.second.c_str(), ini.c_str());
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini.c_str());
+  DeleteFileA((SourceFolder() + "record.txt").c_str());
+}
+
+std::vector<std::string> RecordLines()
+{
+  std::vector<std::string> lines;
+  std::ifstream in(SourceFolder() + "record.txt");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+int FindLine(const std::vector<std::string>& lines, const std::string& text, int from)
+{
+  for (int i = from < 0 ? 0 : from; i < static_cast<int>(lines.size()); ++i)
+    if (lines[static_cast<std::size_t>(i)] == text) return i;
+  return -1;
+}
+
+bool Recorded(const std::string& text)
+{
+  return FindLine(RecordLines(), text) >= 0;
+}
+
+void ResetSettings()
+{
+  DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
+}
+
+int PumpUntilImagesReceived(TTwain& twain, HWND notify, DWORD ms)
+{
+  ULONGLONG end = GetTickCount64() + ms;
+  for (;;) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.hwnd == notify && msg.message == WM_USER && msg.wParam == WMU_IMAGES_RECEIVED)
+        return static_cast<int>(msg.lParam);
+      if (twain.ProcessMessage(&msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    ULONGLONG now = GetTickCount64();
+    if (now >= end) return -1;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now < 100 ? end - now : 100),
+                              QS_ALLINPUT);
+  }
+}
+
+void Pump(TTwain* twain, DWORD ms)
+{
+  ULONGLONG end = GetTickCount64() + ms;
+  while (GetTickCount64() < end) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (twain && twain->ProcessMessage(&msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+}
+
+owl::TModule* Strings()
+{
+  static owl::TModule* module = new owl::TModule((BinDir() + "qv_endll.dll").c_str());
+  return module;
+}
+
+TBoxAnswerer::TBoxAnswerer(const char* caption, int button, DWORD waitMs)
+  : Caption(caption), Button(button), WaitMs(waitMs), Seen("<no box>")
+{
+  Thread = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+}
+
+TBoxAnswerer::~TBoxAnswerer()
+{
+  if (Thread) {
+    WaitForSingleObject(Thread, WaitMs + 5000);
+    CloseHandle(Thread);
+  }
+}
+
+std::string TBoxAnswerer::Text()
+{
+  if (Thread) {
+    WaitForSingleObject(Thread, WaitMs + 5000);
+    CloseHandle(Thread);
+    Thread = nullptr;
+  }
+  return Seen;
+}
+
+DWORD WINAPI TBoxAnswerer::Run(void* p)
+{
+  auto* self = static_cast<TBoxAnswerer*>(p);
+  HWND box = WaitForProcessWindow(GetCurrentProcessId(), "#32770", self->Caption.c_str(), self->WaitMs);
+  if (box) {
+    self->Seen = MessageBoxText(box);
+    PressDialogButton(box, self->Button);
+  }
+  return 0;
+}
+
+} // namespace scan_tests
