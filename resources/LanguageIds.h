@@ -64,6 +64,12 @@
 
 // Strings of printing.
 // (printing: add below this line)
+#define IDD_PRINT_PROGRESS      8    // print progress dialog
+#define IDC_PRINT_PROGRESS_TEXT 101  // its text: a format for the job title
+#define IDS_PRINT_TITLE         1013 // job title, the document's path appended
+#define IDS_PRINT_FAILED        1048 // no printer, or the job could not start
+#define IDS_NO_FAX_PRINTER      1156 // question: choose a fax printer?
+#define IDS_FAX_IS_PRINTER      1166 // question: fax printer equals the printer
 
 
 // Strings of the main window's messages and frame commands.

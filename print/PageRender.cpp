@@ -1,0 +1,165 @@
+#include "print/PageRender.h"
+#include <cstdio>
+#include <string>
+#include <vector>
+#include "app/SettingsStore.h"
+#include "print/TPropertyStruct.h"
+
+namespace {
+
+const char* const RendererLogPath = "c:\\velmora.log";
+
+int ColorCount(const BITMAPINFOHEADER& h)
+{
+  if (h.biClrUsed)
+    return static_cast<int>(h.biClrUsed);
+  return h.biBitCount <= 8 ? 1 << h.biBitCount : 0;
+}
+
+// A logical palette with the entries of the image's colour table, or null.
+HPALETTE MakeImagePalette(const BITMAPINFO* header)
+{
+  int n = ColorCount(header->bmiHeader);
+  if (n <= 0 || n > 256)
+    return nullptr;
+  std::vector<BYTE> buffer(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * static_cast<size_t>(n));
+  LOGPALETTE* pal = reinterpret_cast<LOGPALETTE*>(buffer.data());
+  pal->palVersion = 0x300;
+  pal->palNumEntries = static_cast<WORD>(n);
+  for (int i = 0; i < n; ++i) {
+    const RGBQUAD& q = header->bmiColors[i];
+    pal->palPalEntry[i].peRed = q.rgbRed;
+    pal->palPalEntry[i].peGreen = q.rgbGreen;
+    pal->palPalEntry[i].peBlue = q.rgbBlue;
+    pal->palPalEntry[i].peFlags = 0;
+  }
+  return ::CreatePalette(pal);
+}
+
+void Append(std::string& s, const char* label, int value)
+{
+  s += label;
+  s += std::to_string(value);
+}
+
+} // namespace
+
+void ApplyPrintSettings(TPageLayoutInput& in, const TPropertyStruct& settings)
+{
+  in.Align = settings.PrintAlign;
+  in.Clip = settings.PrintClip;
+  in.MultiImages = settings.PrintCopy.MultiImages;
+}
+
+void LogPrinterInformation(HDC dc, const TPropertyStruct& settings)
+{
+  if (ReadSettingInt("FilePage", "DoTrace", 0) == 0)
+    return;
+  std::string caps = "\n\nPrinterInformation:";
+  Append(caps, "\n  PHYSICALWIDTH: ", ::GetDeviceCaps(dc, PHYSICALWIDTH));
+  Append(caps, "\n  PHYSICALHEIGHT: ", ::GetDeviceCaps(dc, PHYSICALHEIGHT));
+  Append(caps, "\n  PHYSICALOFFSETX: ", ::GetDeviceCaps(dc, PHYSICALOFFSETX));
+  Append(caps, "\n  PHYSICALOFFSETY: ", ::GetDeviceCaps(dc, PHYSICALOFFSETY));
+  Append(caps, "\n  LOGPIXELSX: ", ::GetDeviceCaps(dc, LOGPIXELSX));
+  Append(caps, "\n  LOGPIXELSY: ", ::GetDeviceCaps(dc, LOGPIXELSY));
+  Append(caps, "\n  HORZSIZE: ", ::GetDeviceCaps(dc, HORZSIZE));
+  Append(caps, "\n  VERTSIZE: ", ::GetDeviceCaps(dc, VERTSIZE));
+  Append(caps, "\n  Bits per Pixel: ", ::GetDeviceCaps(dc, BITSPIXEL));
+  Append(caps, "\n  Number of planes: ", ::GetDeviceCaps(dc, PLANES));
+  Append(caps, "\n  Number of colors: ", ::GetDeviceCaps(dc, NUMCOLORS));
+  Append(caps, "\n  Size of pallette: ", ::GetDeviceCaps(dc, SIZEPALETTE));
+  caps += "\n\n  Capable of:";
+  int raster = ::GetDeviceCaps(dc, RASTERCAPS);
+  if (raster & RC_BANDING) caps += "\n     RC_BANDING";
+  if (raster & RC_BITMAP64) caps += "\n     Bitmaps > 64";
+  if (raster & RC_DI_BITMAP) caps += "\n     RC_DI_BITMAP";
+  if (raster & RC_DIBTODEV) caps += "\n     RC_DIBTODEV";
+  if (raster & RC_STRETCHDIB) caps += "\n     RC_STRETCHDIB";
+  if (raster & RC_STRETCHBLT) caps += "\n     RC_STRETCHBLT";
+
+  FILE* f = std::fopen(RendererLogPath, "a+");
+  if (!f)
+    return;
+  std::fputs(caps.c_str(), f);
+
+  const TPrintAlignStruct& a = settings.PrintAlign;
+  const TPrintClipStruct& c = settings.PrintClip;
+  std::string s = "\n\nPrinter settings";
+  s += "\n    Horizontal alignment: ";
+  if (a.HLeft) s += "Left";
+  if (a.HCenter) s += "Center";
+  if (a.HRight) s += "Right";
+  s += "\n    Vertical alignment: ";
+  if (a.VTop) s += "Top";
+  if (a.VCenter) s += "Center";
+  if (a.VBottom) s += "Bottom";
+  Append(s, "\n    Zoom: ", settings.PrintCopy.Zoom);
+  Append(s, "\n    Number of copies: ", settings.PrintCopy.Copies);
+  s += "\n    Clip/Stretch: ";
+  if (c.LargeStretch) s += "if too large then shrink, ";
+  if (c.LargeClip) s += "if too large then clip, ";
+  if (c.SmallStretch) s += "if too small then stretch";
+  std::fputs(s.c_str(), f);
+  std::fclose(f);
+}
+
+void RenderPageImage(HDC dc, const TPageLayoutInput& in, const BITMAPINFO* header, const void* bits,
+                     const TPropertyStruct& settings)
+{
+  int saved = ::SaveDC(dc);
+  LogPrinterInformation(dc, settings);
+  if (header && bits) {
+    ::SetMapMode(dc, MM_HIENGLISH);
+    ::SetStretchBltMode(dc, COLORONCOLOR);
+    TPageLayout layout = ComputePageLayout(in);
+    if (layout.Draw) {
+      HPALETTE palette = MakeImagePalette(header);
+      HPALETTE old = palette ? ::SelectPalette(dc, palette, FALSE) : nullptr;
+      if (palette)
+        ::RealizePalette(dc);
+      int sw = layout.SrcRight - layout.SrcLeft, sh = layout.SrcUpper - layout.SrcLower;
+      for (int i = 0; i < layout.Columns; ++i)
+        for (int j = 0; j < layout.Rows; ++j) {
+          RECT t = layout.Tile(i, j);
+          ::StretchDIBits(dc, t.left, t.top, t.right - t.left, t.bottom - t.top,
+                          layout.SrcLeft, layout.SrcLower, sw, sh, bits, header, DIB_RGB_COLORS, SRCCOPY);
+        }
+      if (palette) {
+        ::SelectPalette(dc, old, FALSE);
+        ::DeleteObject(palette);
+      }
+    }
+  }
+  ::RestoreDC(dc, saved);
+}
+
+void RenderImage(HDC dc, float areaWidth, float areaHeight, float areaLeft, float areaTop,
+                 const TPageImageRef& image, int reduction, int zoomOverride, float dpiScale,
+                 const TPropertyStruct& settings)
+{
+  TPageLayoutInput in;
+  in.AreaWidth = areaWidth;
+  in.AreaHeight = areaHeight;
+  in.AreaLeft = areaLeft;
+  in.AreaTop = areaTop;
+  if (image.Header) {
+    in.ImageWidth = image.Header->bmiHeader.biWidth;
+    in.ImageHeight = image.Header->bmiHeader.biHeight;
+  }
+  in.Dpi = image.Dpi;
+  in.DpiScale = dpiScale;
+  in.Reduction = reduction;
+  in.Zoom = zoomOverride ? zoomOverride : settings.PrintCopy.Zoom;
+  in.HasSelection = image.HasSelection;
+  in.Selection = image.Selection;
+  ApplyPrintSettings(in, settings);
+  RenderPageImage(dc, in, image.Header, image.Bits, settings);
+}
+
+void PrintImageOnSheet(HDC dc, const RECT& minMargins, const RECT& margins, const TPageImageRef& image,
+                       int quadrant, const TPropertyStruct& settings)
+{
+  TSheetArea a = ComputeSheetArea(::GetDeviceCaps(dc, HORZSIZE), ::GetDeviceCaps(dc, VERTSIZE), minMargins,
+                                  margins, settings.PrintCopy.MultiPage, settings.PrintCopy.Zoom, quadrant);
+  RenderImage(dc, a.Width, a.Height, a.Left, a.Top, image, 1, a.ZoomOverride, 1.0f, settings);
+}

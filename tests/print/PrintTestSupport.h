@@ -1,0 +1,41 @@
+// Printing tests: the spooler's output folders, reading the PDF files that
+// cups-pdf makes with poppler's tools, and the dark parts of a sheet.
+#pragma once
+#include <windows.h>
+#include <string>
+#include <vector>
+
+namespace print_testing {
+
+// A variable the test run sets (tests/print/CMakeLists.txt), or "".
+std::string Env(const char* name);
+// Windows path (trailing backslash) of a Unix folder.
+std::string WindowsFolder(const std::string& unixFolder);
+// Removes the PDF files from the printer's (or the fax printer's) output folder.
+void ClearOutput(bool fax = false);
+
+struct TGraySheet {
+  int Width = 0, Height = 0;
+  std::vector<unsigned char> Pixels;
+  // The box around pixels darker than 128, in sheet pixels; empty when none.
+  RECT DarkBox() const;
+  RECT DarkBoxIn(const RECT& region) const;
+};
+
+struct TPrintedPdf {
+  int Files = 0;
+  int Pages = 0;
+  double WidthPts = 0, HeightPts = 0;
+  std::vector<TGraySheet> Sheets; // rendered at the dpi asked for
+};
+
+// Waits until the spooler has no job left, then reads the one PDF file in the
+// output folder with pdfinfo and renders its sheets with pdftoppm at dpi (0:
+// no rendering). False with a reason when that failed.
+bool ReadPrintedPdf(TPrintedPdf* pdf, int dpi, std::string* why, bool fax = false);
+
+// Runs a shell script on the Unix side and waits for it; its exit code, or
+// -1 when it did not finish within ms.
+int RunUnixScript(const std::string& script, DWORD ms, std::string* output = nullptr);
+
+} // namespace print_testing

@@ -1,0 +1,386 @@
+// The printer object and the print job against the real spooler: CUPS with
+// a cups-pdf printer and a cups-pdf fax queue (tools/print-queues), seen by
+// Wine as printers. What was printed is read back from the PDF files with
+// poppler's tools; the dialogs are answered as a user would.
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+#include "app/SettingsStore.h"
+#include "owl/TModule.h"
+#include "owl/TPrintout.h"
+#include "owl/TPrinter.h"
+#include "owl/TWindow.h"
+#include "print/TMyPrinter.h"
+#include "resources/LanguageIds.h"
+#include "tests/print/PrintTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+using namespace testing_support;
+using namespace print_testing;
+
+namespace {
+
+const char* const Printer = "Velmora_PDF";
+const char* const Fax = "Velmora_Fax";
+constexpr int SheetDpi = 20;
+
+owl::TModule* Language()
+{
+  static owl::TModule module((BinDir() + "qv_endll.dll").c_str());
+  return &module;
+}
+
+std::string LanguageString(UINT id)
+{
+  return Language()->LoadString(id);
+}
+
+void ClearPageSetups()
+{
+  DeleteRegistryTree(HKEY_CURRENT_USER, std::string(SettingsRootKey) + "PrintPage");
+}
+
+// Prints sheet p with a bar 0.4 inch wide at p / 2 inches from the left, so
+// that the PDF tells which sheet came out where.
+class TMarkPrintout : public owl::TPrintout {
+public:
+  TMarkPrintout(int sheets) : owl::TPrintout("Marks"), Sheets(sheets) {}
+  void GetDialogInfo(int& minPage, int& maxPage, int& selFrom, int& selTo) override
+  {
+    minPage = 1;
+    maxPage = Sheets;
+    selFrom = selTo = 0;
+  }
+  bool HasPage(int p) override { return p <= Sheets; }
+  void PrintPage(int p, owl::TRect&, unsigned) override
+  {
+    Printed.push_back(p);
+    HDC dc = *GetPrintDC();
+    int saved = SaveDC(dc);
+    SetMapMode(dc, MM_HIENGLISH);
+    RECT r{p * 500, -500, p * 500 + 400, -1500};
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    RestoreDC(dc, saved);
+    if (OnPage)
+      OnPage(*this);
+  }
+  int Sheets;
+  std::vector<int> Printed;
+  void (*OnPage)(TMarkPrintout&) = nullptr;
+  // seen while printing
+  bool ParentEnabled = true;
+  std::string ProgressText;
+  bool Held = false;
+  HWND ParentWindow = nullptr;
+};
+
+// The sheet numbers in the order the PDF holds them.
+std::vector<int> SheetOrder(const TPrintedPdf& pdf)
+{
+  std::vector<int> order;
+  for (const TGraySheet& s : pdf.Sheets) {
+    RECT box = s.DarkBox();
+    order.push_back(box.right > box.left ? static_cast<int>(std::lround(box.left * 2.0 / SheetDpi)) : 0);
+  }
+  return order;
+}
+
+class PrinterJobs : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    ASSERT_FALSE(Env("CUPS_SERVER").empty()) << "run through CTest: the spooler fixture sets CUPS_SERVER";
+    ClearPageSetups();
+    ClearOutput(false);
+    ClearOutput(true);
+    Parent = new owl::TWindow(nullptr, "print parent", Language());
+    Parent->Attr.Style = WS_OVERLAPPEDWINDOW;
+    Parent->Attr.X = 100;
+    Parent->Attr.Y = 80;
+    Parent->Attr.W = 700;
+    Parent->Attr.H = 500;
+    ASSERT_TRUE(Parent->Create());
+  }
+  void TearDown() override
+  {
+    delete Parent;
+    ClearPageSetups();
+  }
+  std::unique_ptr<TMyPrinter> Make(const char* name)
+  {
+    return std::unique_ptr<TMyPrinter>(CreatePrinterByName(name, Language()));
+  }
+  owl::TWindow* Parent = nullptr;
+};
+
+TEST_F(PrinterJobs, WineSeesTheSpoolersQueuesAsPrinters)
+{
+  DWORD bytes = 0, count = 0;
+  EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &bytes, &count);
+  std::vector<BYTE> buffer(bytes ? bytes : 1);
+  ASSERT_TRUE(EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, buffer.data(), bytes, &bytes, &count));
+  std::vector<std::string> names;
+  for (DWORD i = 0; i < count; ++i)
+    names.push_back(reinterpret_cast<PRINTER_INFO_2A*>(buffer.data())[i].pPrinterName);
+  EXPECT_NE(std::find(names.begin(), names.end(), Printer), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), Fax), names.end());
+  char def[256];
+  DWORD n = sizeof def;
+  ASSERT_TRUE(GetDefaultPrinterA(def, &n));
+  EXPECT_STREQ(def, Printer);
+}
+
+TEST_F(PrinterJobs, PrintersByNameAndRole)
+{
+  auto fax = Make(Fax);
+  ASSERT_TRUE(fax);
+  EXPECT_STREQ(fax->GetSetup().GetDeviceName(), Fax);
+  EXPECT_GT(fax->LogPixelsX, 0);
+  for (const char* name : {"-", "<default>"}) {
+    auto p = Make(name);
+    ASSERT_TRUE(p) << name;
+    EXPECT_STREQ(p->GetSetup().GetDeviceName(), Printer) << name;
+  }
+  EXPECT_FALSE(Make("No_Such_Printer"));
+  EXPECT_FALSE(Make("velmora_fax")); // names compare exactly
+
+  WriteSettingString("PrintPage", "FaxPrinter", Fax);
+  WriteSettingString("PrintPage", "PrintPrinter", "-");
+  std::unique_ptr<TMyPrinter> byRole(CreatePrinterForRole(1, Language()));
+  ASSERT_TRUE(byRole);
+  EXPECT_STREQ(byRole->GetSetup().GetDeviceName(), Fax);
+  byRole.reset(CreatePrinterForRole(0, Language()));
+  ASSERT_TRUE(byRole);
+  EXPECT_STREQ(byRole->GetSetup().GetDeviceName(), Printer);
+  byRole.reset(CreatePrinterForRole(2, Language()));
+  ASSERT_TRUE(byRole);
+  EXPECT_STREQ(byRole->GetSetup().GetDeviceName(), Printer);
+  WriteSettingString("PrintPage", "FaxPrinter", "Removed_Printer");
+  byRole.reset(CreatePrinterForRole(1, Language()));
+  EXPECT_FALSE(byRole);
+  EXPECT_FALSE(std::unique_ptr<TMyPrinter>(CreatePrinterForRole(7, Language())));
+}
+
+TEST_F(PrinterJobs, PageSetupFromTheRegistry)
+{
+  const std::string key = std::string("PrintPage\\") + Printer;
+  auto p = Make(Printer);
+  ASSERT_TRUE(p);
+  // Nothing stored: the margins are the printer's minimum margins.
+  EXPECT_EQ(p->Margins, p->MinMargins);
+  EXPECT_GT(p->MinMargins.left, 0);
+
+  WriteSettingInt(key.c_str(), "Defined", 1);
+  WriteSettingInt(key.c_str(), "MeasureUnit", 1);
+  WriteSettingInt(key.c_str(), "MarginLeft", 1500);
+  WriteSettingInt(key.c_str(), "MarginTop", 0); // below the minimum
+  WriteSettingInt(key.c_str(), "Orientation", 2);
+  WriteSettingInt(key.c_str(), "PaperSize", 9);
+  p->LoadPageSetup();
+  EXPECT_EQ(p->Margins.left, 1500);
+  EXPECT_EQ(p->Margins.top, 0); // inches: taken as stored
+  EXPECT_EQ(p->GetSetup().Margin.top, p->MinMargins.top);
+  EXPECT_TRUE(p->GetSetup().PageSetupFlags & PSD_INTHOUSANDTHSOFINCHES);
+  const DEVMODEA* mode = p->GetSetup().GetDevMode();
+  ASSERT_TRUE(mode);
+  EXPECT_EQ(mode->dmOrientation, 2);
+  EXPECT_EQ(mode->dmPaperSize, 9);
+  EXPECT_EQ(mode->dmFields, static_cast<DWORD>(DM_ORIENTATION | DM_PAPERSIZE));
+
+  WriteSettingInt(key.c_str(), "MeasureUnit", 0);
+  WriteSettingInt(key.c_str(), "MarginLeft", 2540);
+  p->LoadPageSetup();
+  EXPECT_EQ(p->Margins.left, 999);
+  EXPECT_EQ(p->Margins.top, p->MinMargins.top); // metric: raised to the minimum
+  EXPECT_EQ(p->GetSetup().MinMargin.left, ThousandthsToMetricMinimum(p->MinMargins.left));
+  EXPECT_TRUE(p->GetSetup().PageSetupFlags & PSD_INHUNDREDTHSOFMILLIMETERS);
+
+  p->GetSetup().Margin = owl::TRect(3000, 2000, 2540, 2540);
+  p->SavePageSetup();
+  EXPECT_EQ(ReadSettingInt(key.c_str(), "MarginLeft", 0), 3000);
+  EXPECT_EQ(ReadSettingInt(key.c_str(), "MarginRight", 0), 2540);
+  EXPECT_EQ(ReadSettingInt(key.c_str(), "MeasureUnit", -1), 0);
+  EXPECT_EQ(ReadSettingInt(key.c_str(), "Orientation", 0), 2);
+  EXPECT_EQ(p->Margins.right, 999);
+}
+
+TEST_F(PrinterJobs, CopiesWithoutTheDialogOrderedByTheDriversCollation)
+{
+  auto p = Make(Printer);
+  ASSERT_TRUE(p);
+  p->GetSetup().Copies = 2;
+  TMarkPrintout out(3);
+  EXPECT_TRUE(p->Print(Parent, out, false));
+  const DEVMODEA* mode = p->GetSetup().GetDevMode();
+  ASSERT_TRUE(mode);
+  EXPECT_EQ(mode->dmCopies, 1); // the program counts, not the driver
+  std::vector<int> expected = mode->dmCollate ? std::vector<int>{1, 2, 3, 1, 2, 3} : std::vector<int>{1, 1, 2, 2, 3, 3};
+  EXPECT_EQ(out.Printed, expected);
+  TPrintedPdf pdf;
+  std::string why;
+  ASSERT_TRUE(ReadPrintedPdf(&pdf, SheetDpi, &why)) << why;
+  EXPECT_EQ(pdf.Files, 1);
+  EXPECT_EQ(pdf.Pages, 6);
+  EXPECT_EQ(SheetOrder(pdf), expected);
+  // "PaperSize" 1 by default: Letter
+  EXPECT_NEAR(pdf.WidthPts, 612, 1);
+  EXPECT_NEAR(pdf.HeightPts, 792, 1);
+}
+
+// Seen from inside the job: the parent is disabled, the progress dialog
+// shows the title, and a request that comes in is held until the job ends.
+void LookAround(TMarkPrintout& out)
+{
+  out.ParentEnabled = IsWindowEnabled(out.ParentWindow) != FALSE;
+  HWND progress = WaitForProcessWindow(GetCurrentProcessId(), "#32770", "Printing", 2000);
+  char text[300] = "";
+  if (progress)
+    GetDlgItemTextA(progress, IDC_PRINT_PROGRESS_TEXT, text, sizeof text);
+  out.ProgressText = text;
+  out.Held = TMyPrinter::IsPrinting() && TMyPrinter::HoldWhilePrinting(out.ParentWindow, WM_APP + 7, 11, 22);
+}
+
+TEST_F(PrinterJobs, DuringTheJob)
+{
+  auto p = Make(Printer);
+  ASSERT_TRUE(p);
+  TMarkPrintout out(1);
+  out.ParentWindow = Parent->GetHandle();
+  out.OnPage = LookAround;
+  EXPECT_FALSE(TMyPrinter::IsPrinting());
+  EXPECT_TRUE(p->Print(Parent, out, false));
+  EXPECT_FALSE(out.ParentEnabled);
+  EXPECT_TRUE(IsWindowEnabled(Parent->GetHandle()));
+  char format[300];
+  std::snprintf(format, sizeof format, "Printing %s ...", "Marks");
+  EXPECT_EQ(out.ProgressText, format);
+  EXPECT_EQ(WaitForProcessWindow(GetCurrentProcessId(), "#32770", "Printing", 0), nullptr);
+  EXPECT_TRUE(out.Held);
+  EXPECT_FALSE(TMyPrinter::IsPrinting());
+  EXPECT_FALSE(TMyPrinter::HoldWhilePrinting(Parent->GetHandle(), WM_APP + 8, 0, 0));
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, Parent->GetHandle(), WM_APP + 7, WM_APP + 7, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 11u);
+  EXPECT_EQ(msg.lParam, 22);
+}
+
+struct TBoxAnswer {
+  std::string text;
+  std::string caption;
+};
+
+DWORD WINAPI AnswerMessageBox(void* p)
+{
+  auto* a = static_cast<TBoxAnswer*>(p);
+  HWND box = WaitForProcessWindow(GetCurrentProcessId(), "#32770", nullptr, 15000);
+  if (!box)
+    return 0;
+  char caption[200] = "";
+  GetWindowTextA(box, caption, sizeof caption);
+  a->caption = caption;
+  a->text = MessageBoxText(box);
+  PressDialogButton(box, IDOK);
+  return 0;
+}
+
+TEST_F(PrinterJobs, APrinterThatCannotBeOpenedFailsAndSaysSo)
+{
+  auto p = Make(Printer);
+  ASSERT_TRUE(p);
+  p->GetSetup().SetDevNames("", "Printer_Gone_Meanwhile", "");
+  TMarkPrintout out(2);
+  TBoxAnswer answer;
+  HANDLE t = CreateThread(nullptr, 0, AnswerMessageBox, &answer, 0, nullptr);
+  EXPECT_FALSE(p->Print(Parent, out, false));
+  WaitForSingleObject(t, 20000);
+  CloseHandle(t);
+  EXPECT_EQ(answer.text, LanguageString(IDS_PRINT_FAILED));
+  EXPECT_EQ(answer.caption, LanguageString(IDS_MESSAGE_CAPTION));
+  EXPECT_TRUE(out.Printed.empty());
+}
+
+// The print dialog: found as a user finds it, copies typed in, OK or Cancel.
+struct TDialogAnswer {
+  TDialogAnswer(HWND p, int c) : parent(p), copies(c) {}
+  HWND parent;
+  int copies;    // 0: cancel
+  bool found = false;
+  RECT rect{};
+  std::string printerShown;
+};
+
+DWORD WINAPI AnswerPrintDialog(void* p)
+{
+  auto* a = static_cast<TDialogAnswer*>(p);
+  HWND dialog = WaitForProcessWindow(GetCurrentProcessId(), "#32770", "Print", 20000);
+  if (!dialog)
+    return 0;
+  a->found = true;
+  Sleep(300);
+  GetWindowRect(dialog, &a->rect);
+  char printer[256] = "";
+  GetDlgItemTextA(dialog, 0x0473 /* cmb4: the printer list */, printer, sizeof printer);
+  a->printerShown = printer;
+  if (a->copies == 0) {
+    PressDialogButton(dialog, IDCANCEL);
+    return 0;
+  }
+  SetDlgItemInt(dialog, 0x0482 /* edt3: copies */, static_cast<UINT>(a->copies), FALSE);
+  PressDialogButton(dialog, IDOK);
+  return 0;
+}
+
+bool PrintAnswered(TMyPrinter& p, owl::TWindow* parent, owl::TPrintout& out, TDialogAnswer& a)
+{
+  HANDLE t = CreateThread(nullptr, 0, AnswerPrintDialog, &a, 0, nullptr);
+  bool r = p.Print(parent, out, true);
+  WaitForSingleObject(t, 30000);
+  CloseHandle(t);
+  return r;
+}
+
+TEST_F(PrinterJobs, ThePrintDialogOnTheFaxPrinterWithCopies)
+{
+  auto p = Make(Fax);
+  ASSERT_TRUE(p);
+  p->GetSetup().Copies = 1;
+  TMarkPrintout out(2);
+  TDialogAnswer a(Parent->GetHandle(), 3);
+  EXPECT_TRUE(PrintAnswered(*p, Parent, out, a));
+  ASSERT_TRUE(a.found) << "no print dialog";
+  EXPECT_EQ(a.printerShown, Fax);
+  owl::TRect parentRect = Parent->GetWindowRect();
+  int w = a.rect.right - a.rect.left, h = a.rect.bottom - a.rect.top;
+  EXPECT_EQ(a.rect.left, parentRect.left + (parentRect.Width() - w) / 2);
+  EXPECT_EQ(a.rect.top, parentRect.top + (parentRect.Height() - h) / 2);
+  EXPECT_EQ(out.Printed.size(), 6u);
+  TPrintedPdf pdf;
+  std::string why;
+  ASSERT_TRUE(ReadPrintedPdf(&pdf, 0, &why, true)) << why;
+  EXPECT_EQ(pdf.Files, 1);
+  EXPECT_EQ(pdf.Pages, 6);
+  ASSERT_TRUE(ReadPrintedPdf(&pdf, 0, &why, false)) << why;
+  EXPECT_EQ(pdf.Files, 0); // nothing went to the printer
+}
+
+TEST_F(PrinterJobs, CancellingThePrintDialogPrintsNothing)
+{
+  auto p = Make(Printer);
+  ASSERT_TRUE(p);
+  TMarkPrintout out(2);
+  TDialogAnswer a(Parent->GetHandle(), 0);
+  EXPECT_FALSE(PrintAnswered(*p, Parent, out, a));
+  EXPECT_TRUE(a.found);
+  EXPECT_TRUE(out.Printed.empty());
+  // no message box after a cancel
+  EXPECT_EQ(WaitForProcessWindow(GetCurrentProcessId(), "#32770", nullptr, 500), nullptr);
+  TPrintedPdf pdf;
+  std::string why;
+  ASSERT_TRUE(ReadPrintedPdf(&pdf, 0, &why)) << why;
+  EXPECT_EQ(pdf.Files, 0);
+}
+
+} // namespace
