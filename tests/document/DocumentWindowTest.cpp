@@ -340,8 +340,9 @@ TEST_F(DocumentWindowTest, PastedBitmapBecomesThePageOfANewDocument)
     if (colours) {
       EXPECT_EQ(0, std::memcmp(page->Dib->GetColors(), dib.data() + c.spec.HeaderSize, colours * 4));
     }
-    // The page owns one block: its image.
-    EXPECT_EQ(liveBefore + 1, TGlobalBlockCounter::Live());
+    // The page owns two blocks: its image and, shown at 1/2, the reduced copy.
+    EXPECT_EQ(2.0f, page->ZoomDivisor);
+    EXPECT_EQ(liveBefore + 2, TGlobalBlockCounter::Live());
     // The clipboard was let go.
     EXPECT_TRUE(::OpenClipboard(nullptr));
     ::CloseClipboard();
