@@ -16,6 +16,7 @@
 #include "owl/TFrameWindow.h"
 #include "owl/TMDIChild.h"
 #include "owl/TModule.h"
+#include "print/TMyPrinter.h"
 #include "print/TPropertyStruct.h"
 #include "resources/CommandIds.h"
 #include "resources/LanguageIds.h"
@@ -76,6 +77,18 @@ TVelmoraClient::TVelmoraClient(owl::TModule* languageModule, TPropertyStruct* se
     Trace(new TTrace("TVelmoraClient"))
 {
   std::snprintf(Language, sizeof Language, "%s", language ? language : "");
+  // The system's default printer; without one (or with a broken one) the
+  // client has no printer object.
+  try {
+    Printer = new TMyPrinter(LanguageModule);
+    Printer->LoadPageSetup();
+  } catch (const owl::TXBase&) {
+    delete Printer;
+    Printer = nullptr;
+  }
+  char line[64];
+  std::snprintf(line, sizeof line, "TMyPrinter init: object=%p", static_cast<void*>(Printer));
+  Trace->Write(line);
 }
 
 TVelmoraClient::~TVelmoraClient()
@@ -84,6 +97,7 @@ TVelmoraClient::~TVelmoraClient()
   WriteSettingInt("Draw", "ColorRed", GetRValue(DrawingColor));
   WriteSettingInt("Draw", "ColorBlue", GetBValue(DrawingColor));
   WriteSettingInt("Draw", "ColorGreen", GetGValue(DrawingColor));
+  delete Printer;
   delete Trace;
 }
 
@@ -92,6 +106,9 @@ void TVelmoraClient::SetupWindow()
   Trace->Begin("SetupWindow");
   owl::TMDIClient::SetupWindow();
   ::DragAcceptFiles(HWindow, TRUE);
+  PrinterDevice[0] = '\0';
+  if (Printer)
+    std::snprintf(PrinterDevice, sizeof PrinterDevice, "%s", Printer->GetSetup().GetDeviceName());
   CalculatePageSize();
   if (owl::TApplication* app = GetApplication())
     if (owl::TFrameWindow* main = app->GetMainWindow(); main && main->GetHandle())

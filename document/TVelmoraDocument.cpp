@@ -85,6 +85,10 @@ DEFINE_RESPONSE_TABLE1(TVelmoraDocument, owl::TLayoutWindow)
   EV_COMMAND_ENABLE(CM_DELETE_PAGE, CeDeletePage),
   EV_COMMAND(CM_PAGE_LIST, CmPageList),
   EV_COMMAND(CM_RENUMBER_PAGES, CmRenumberPages),
+  EV_COMMAND(CM_PRINT_MENU, CmPrintMenu),
+  EV_COMMAND(CM_PRINT_BUTTON, CmPrintButton),
+  EV_COMMAND(CM_FAX_MENU, CmFaxMenu),
+  EV_COMMAND(CM_FAX_BUTTON, CmFaxButton),
 END_RESPONSE_TABLE;
 
 TVelmoraDocument::TVelmoraDocument(TVelmoraClient* client, owl::TModule* strings, const char* name)

@@ -52,7 +52,14 @@ public:
   bool LoadFile(const char* fileName, bool rebuildTree);
   void CmPrintButton();
   void CmFaxButton();
-  void SelectPrinter(int role);
+  void CmPrintMenu();
+  void CmFaxMenu();
+  void CompareFaxWithPrinter();
+  // The client's printer becomes the role's (0 print, 1 fax); false, with
+  // the old printer kept, when the role's printer is not there.
+  bool SelectPrinter(int role);
+  // All pages through the client's printer, with or without the print dialog.
+  void PrintDocument(bool prompt);
 
   void EvSetFocus(HWND lost);
   LRESULT CmOpenMenu(NMHDR& hdr);
@@ -70,6 +77,8 @@ public:
   int CopyMode;
 
 private:
+  // The fax printer is chosen and is not the printer, or the user is asked.
+  void FaxChecks();
   // Makes, creates and fills the tree, and puts it left of the page view.
   void ShowTree();
   void MarkPageListMenuItem();

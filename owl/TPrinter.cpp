@@ -17,38 +17,40 @@ HDC TPrinter::UserAbortDC = nullptr;
 // ---- TPrintDC
 
 TPrintDC::TPrintDC(const char* driver, const char* device, const char* output, const DEVMODEA* mode)
+  : TDC(::CreateDCA(driver && *driver ? driver : nullptr, device, output && *output ? output : nullptr, mode))
 {
-  Dc = ::CreateDCA(driver && *driver ? driver : nullptr, device, output && *output ? output : nullptr, mode);
-  if (!Dc)
+  if (!Handle)
     throw TXPrinter(std::string("Cannot make a device context for the printer ") + (device ? device : ""));
-  Pen = ::GetCurrentObject(Dc, OBJ_PEN);
-  Brush = ::GetCurrentObject(Dc, OBJ_BRUSH);
-  Font = ::GetCurrentObject(Dc, OBJ_FONT);
-  Palette = static_cast<HPALETTE>(::GetCurrentObject(Dc, OBJ_PAL));
+  KeepObjects();
 }
 
-TPrintDC::TPrintDC(HDC dc) : Dc(dc)
+TPrintDC::TPrintDC(HDC dc) : TDC(dc)
 {
-  if (!Dc)
+  if (!Handle)
     throw TXPrinter("No printer device context");
-  Pen = ::GetCurrentObject(Dc, OBJ_PEN);
-  Brush = ::GetCurrentObject(Dc, OBJ_BRUSH);
-  Font = ::GetCurrentObject(Dc, OBJ_FONT);
-  Palette = static_cast<HPALETTE>(::GetCurrentObject(Dc, OBJ_PAL));
+  KeepObjects();
 }
 
 TPrintDC::~TPrintDC()
 {
-  if (Dc)
-    ::DeleteDC(Dc);
+  if (Handle)
+    ::DeleteDC(Handle);
+}
+
+void TPrintDC::KeepObjects()
+{
+  Pen = ::GetCurrentObject(Handle, OBJ_PEN);
+  Brush = ::GetCurrentObject(Handle, OBJ_BRUSH);
+  Font = ::GetCurrentObject(Handle, OBJ_FONT);
+  Palette = static_cast<HPALETTE>(::GetCurrentObject(Handle, OBJ_PAL));
 }
 
 void TPrintDC::RestoreObjects()
 {
-  if (Pen) ::SelectObject(Dc, Pen);
-  if (Brush) ::SelectObject(Dc, Brush);
-  if (Font) ::SelectObject(Dc, Font);
-  if (Palette) ::SelectPalette(Dc, Palette, FALSE);
+  if (Pen) ::SelectObject(Handle, Pen);
+  if (Brush) ::SelectObject(Handle, Brush);
+  if (Font) ::SelectObject(Handle, Font);
+  if (Palette) ::SelectPalette(Handle, Palette, FALSE);
 }
 
 // ---- TPrintDialogData

@@ -7,6 +7,7 @@
 #include <vector>
 #include "owl/Exceptions.h"
 #include "owl/Geometry.h"
+#include "owl/TDC.h"
 
 namespace owl {
 
@@ -20,24 +21,19 @@ public:
 };
 
 // A device context on a printer; deleted with the object.
-class TPrintDC {
+class TPrintDC : public TDC {
 public:
   // Raises TXPrinter when the driver makes no context.
   TPrintDC(const char* driver, const char* device, const char* output, const DEVMODEA* mode);
   // Takes over a context made elsewhere (PrintDlg's, for instance).
   explicit TPrintDC(HDC dc);
-  ~TPrintDC();
-  TPrintDC(const TPrintDC&) = delete;
-  TPrintDC& operator=(const TPrintDC&) = delete;
+  ~TPrintDC() override;
 
-  HDC GetHDC() const { return Dc; }
-  operator HDC() const { return Dc; }
-  int GetDeviceCaps(int index) const { return ::GetDeviceCaps(Dc, index); }
   // Puts back the pen, brush, font and palette the context started with.
   void RestoreObjects();
 
 private:
-  HDC Dc = nullptr;
+  void KeepObjects();
   HGDIOBJ Pen = nullptr, Brush = nullptr, Font = nullptr;
   HPALETTE Palette = nullptr;
 };

@@ -1,0 +1,218 @@
+// A document's print and fax commands and its printout.
+#include "document/DocumentPrinting.h"
+#include <cstdio>
+#include <cstring>
+#include "app/MessageBoxes.h"
+#include "app/SettingsStore.h"
+#include "app/TTrace.h"
+#include "document/TVelmoraClient.h"
+#include "document/TVelmoraDocument.h"
+#include "document/TVelmoraPage.h"
+#include "document/TVelmoraPages.h"
+#include "owl/TApplication.h"
+#include "owl/TFrameWindow.h"
+#include "owl/TModule.h"
+#include "owl/TPrinter.h"
+#include "print/TMyPrinter.h"
+#include "print/TPropertyStruct.h"
+#include "resources/CommandIds.h"
+#include "resources/LanguageIds.h"
+
+// ---- TWindowPrintout
+
+TWindowPrintout::TWindowPrintout(const char* title, TVelmoraPages* pages, TPropertyStruct* settings, bool prompt)
+  : owl::TPrintout(title), Pages(pages), Prompt(prompt), Settings(settings)
+{
+}
+
+int TWindowPrintout::SheetCount(int pageCount, bool multiPage)
+{
+  if (!multiPage)
+    return pageCount;
+  return pageCount / 4 + (pageCount % 4 ? 1 : 0);
+}
+
+void TWindowPrintout::GetDialogInfo(int& minPage, int& maxPage, int& selFrom, int& selTo)
+{
+  minPage = 1;
+  maxPage = SheetCount(PageCount, Settings && Settings->PrintCopy.MultiPage);
+  selFrom = selTo = 0;
+}
+
+bool TWindowPrintout::HasPage(int sheet)
+{
+  return sheet >= 1 && sheet <= SheetCount(PageCount, Settings && Settings->PrintCopy.MultiPage);
+}
+
+void TWindowPrintout::PrintPage(int sheet, owl::TRect&, unsigned)
+{
+  if (!Pages || !DC)
+    return;
+  if (!(Settings && Settings->PrintCopy.MultiPage)) {
+    if (TVelmoraPage* page = Pages->GetPageByOrder(sheet - 1))
+      page->PrintOnSheet(*DC, 0);
+    return;
+  }
+  // Top left, top right, bottom left, bottom right.
+  for (int j = 0; j < 4; ++j)
+    if (TVelmoraPage* page = Pages->GetPageByOrder(4 * (sheet - 1) + j))
+      page->PrintOnSheet(*DC, j);
+}
+
+// ---- the document's commands
+
+namespace {
+
+// The fax checks' questions: no owner, no icon, language neutral.
+bool AskVelmora(owl::TModule* strings, UINT textId)
+{
+  char text[512] = "";
+  if (strings)
+    strings->LoadString(textId, text, sizeof text);
+  return ::MessageBoxExA(nullptr, text, "Velmora", MB_YESNO, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL)) == IDYES;
+}
+
+// The print settings sheet at its devices page. The sheet is the frame's
+// print settings command until the client opens it at a given page.
+void OpenDevicesSettings()
+{
+  if (owl::TApplication* app = owl::TApplication::Current())
+    if (owl::TFrameWindow* main = app->GetMainWindow(); main && main->GetHandle())
+      ::PostMessageA(main->GetHandle(), WM_COMMAND, CM_PRINT_SETTINGS, 0);
+}
+
+} // namespace
+
+void TVelmoraDocument::CmPrintMenu()
+{
+  if (TMyPrinter::HoldWhilePrinting(HWindow, WM_COMMAND, CM_PRINT_MENU, 0))
+    return;
+  Trace->Begin("CmPrintMenu");
+  if (SelectPrinter(0))
+    PrintDocument(true);
+  else
+    ShowMessageByIdEx(nullptr, IDS_PRINT_FAILED, Strings, false);
+  Trace->End("CmPrintMenu");
+}
+
+void TVelmoraDocument::CmPrintButton()
+{
+  // A job runs (its abort procedure let this command in): the printer
+  // object must not be replaced under it, so the command waits for the end.
+  if (TMyPrinter::HoldWhilePrinting(HWindow, WM_COMMAND, CM_PRINT_BUTTON, 0))
+    return;
+  Trace->Begin("CmPrintButton");
+  if (SelectPrinter(0))
+    PrintDocument(false);
+  else
+    ShowMessageByIdEx(nullptr, IDS_PRINT_FAILED, Strings, false);
+  Trace->End("CmPrintButton");
+}
+
+void TVelmoraDocument::CmFaxMenu()
+{
+  if (TMyPrinter::HoldWhilePrinting(HWindow, WM_COMMAND, CM_FAX_MENU, 0))
+    return;
+  Trace->Begin("CmFaxMenu");
+  FaxChecks();
+  if (SelectPrinter(1))
+    PrintDocument(true);
+  else
+    ShowMessageByIdEx(nullptr, IDS_PRINT_FAILED, Strings, false);
+  Trace->End("CmFaxMenu");
+}
+
+void TVelmoraDocument::CmFaxButton()
+{
+  if (TMyPrinter::HoldWhilePrinting(HWindow, WM_COMMAND, CM_FAX_BUTTON, 0))
+    return;
+  Trace->Begin("CmFaxButton");
+  FaxChecks();
+  if (SelectPrinter(1))
+    PrintDocument(false);
+  else
+    ShowMessageByIdEx(nullptr, IDS_PRINT_FAILED, Strings, false);
+  Trace->End("CmFaxButton");
+}
+
+void TVelmoraDocument::FaxChecks()
+{
+  char fax[260];
+  ReadSettingString("PrintPage", "FaxPrinter", "-", fax, sizeof fax);
+  if (std::strcmp(fax, "-") == 0 && AskVelmora(Strings, IDS_NO_FAX_PRINTER))
+    OpenDevicesSettings();
+  CompareFaxWithPrinter();
+}
+
+void TVelmoraDocument::CompareFaxWithPrinter()
+{
+  Trace->Begin("CompareFaxWithPrinter");
+  char fax[260], printer[260];
+  ReadSettingString("PrintPage", "FaxPrinter", "-", fax, sizeof fax);
+  ReadSettingString("PrintPage", "PrintPrinter", "-", printer, sizeof printer);
+  if (std::strcmp(fax, "-") == 0)
+    std::snprintf(fax, sizeof fax, "<default>");
+  if (std::strcmp(printer, "-") == 0)
+    std::snprintf(printer, sizeof printer, "<default>");
+  if (std::strcmp(fax, printer) == 0 && AskVelmora(Strings, IDS_FAX_IS_PRINTER))
+    OpenDevicesSettings();
+  Trace->End("CompareFaxWithPrinter");
+}
+
+bool TVelmoraDocument::SelectPrinter(int role)
+{
+  Trace->Begin("SelectPrinter");
+  if (!Client) {
+    Trace->End("SelectPrinter");
+    return false;
+  }
+  // The old printer object stays until its replacement stands: the print
+  // preview and the page size still need one when the role's printer is gone.
+  TMyPrinter* fresh = CreatePrinterForRole(role, Client->GetLanguageModule());
+  if (fresh) {
+    delete Client->Printer;
+    Client->Printer = fresh;
+  }
+  Trace->End("SelectPrinter");
+  return fresh != nullptr;
+}
+
+void TVelmoraDocument::PrintDocument(bool prompt)
+{
+  Trace->Begin("PrintDocument");
+  TMyPrinter* printer = Client ? Client->Printer : nullptr;
+  TPropertyStruct* settings = Client ? Client->GetSettings() : nullptr;
+  if (!printer || !settings) {
+    ShowMessageByIdEx(nullptr, IDS_PRINT_FAILED, Strings, false);
+    Trace->End("PrintDocument");
+    return;
+  }
+  char title[2 * MAX_PATH] = "";
+  if (CopyMode == 0 && DocumentName[0]) {
+    char base[MAX_PATH] = "";
+    if (Strings)
+      Strings->LoadString(IDS_PRINT_TITLE, base, sizeof base);
+    char full[MAX_PATH] = "";
+    char* filePart = nullptr;
+    DWORD n = ::GetFullPathNameA(DocumentName, sizeof full, full, &filePart);
+    std::snprintf(title, sizeof title, "%s%s", base, n > 0 && n < sizeof full ? full : DocumentName);
+  } else if (Strings) {
+    Strings->LoadString(IDS_UNTITLED_PAGE, title, MAX_PATH);
+  }
+
+  TWindowPrintout printout(title, Pages, settings, prompt);
+  printout.PageCount = Pages ? Pages->GetPageCount() : 0;
+  owl::TPrintDialogData& setup = printer->GetSetup();
+  setup.Copies = static_cast<short>(settings->PrintCopy.Copies & 0xFFFF);
+  setup.Flags |= PD_PAGENUMS;
+
+  owl::TWindow* parent = nullptr;
+  if (owl::TApplication* app = GetApplication())
+    parent = app->GetMainWindow();
+  try {
+    printer->Print(parent ? parent : this, printout, prompt);
+  } catch (const owl::TXBase&) {
+    ShowMessageByIdEx(nullptr, IDS_PRINT_FAILED, Strings, false);
+  }
+  Trace->End("PrintDocument");
+}
