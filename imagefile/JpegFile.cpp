@@ -1,6 +1,7 @@
 #include "imagefile/JpegFile.h"
 #include "document/TImageFileReporter.h"
 #include "imagefile/TJobProgress.h"
+#include "imagefile/TReplacingFile.h"
 #include "imagefile/TStdioFile.h"
 #include <algorithm>
 #include <cstring>
@@ -16,6 +17,18 @@ namespace {
 const UINT IdsNotEnoughMemory = 1007;
 const UINT IdsCannotOpenFile = 1034;
 const UINT IdsCannotCreateFile = 1046;
+const UINT IdsDepthRefused = 1031;
+
+// The stored density as dots per inch; 0 when it is no resolution (unit 0
+// gives only an aspect ratio, which is also what a file without JFIF says).
+unsigned DensityDpi(const jpeg_decompress_struct& cinfo)
+{
+  if (cinfo.density_unit == 1)
+    return cinfo.X_density;
+  if (cinfo.density_unit == 2)
+    return static_cast<unsigned>(cinfo.X_density * 2.54 + 0.5);
+  return 0;
+}
 
 void InstallErrorManager(TJpegErrorManager& err, TImageFileReporter& report)
 {
@@ -40,13 +53,16 @@ bool ProbeHeader(std::FILE* file, int* width, int* height, unsigned* dpi, bool* 
   jpeg_read_header(&cinfo, TRUE);
   // The output components without decoding a single row.
   jpeg_calc_output_dimensions(&cinfo);
+  // CMYK and other spaces would leave the page's memory undecoded.
+  if (cinfo.output_components != 3 && cinfo.output_components != 1) {
+    jpeg_destroy_decompress(&cinfo);
+    report.IdMessage(IdsDepthRefused);
+    return false;
+  }
   *width = static_cast<int>(cinfo.image_width);
   *height = static_cast<int>(cinfo.image_height);
-  *dpi = cinfo.X_density;
-  if (cinfo.output_components == 3)
-    *colour = true;
-  else if (cinfo.output_components == 1)
-    *colour = false;
+  *dpi = DensityDpi(cinfo);
+  *colour = cinfo.output_components == 3;
   jpeg_destroy_decompress(&cinfo);
   return true;
 }
@@ -94,6 +110,13 @@ int DecodeRows(std::FILE* file, const TDibParts& page, TJobProgress& progress, T
   if (cinfo.output_scanline == cinfo.output_height)
     jpeg_finish_decompress(&cinfo);
   const bool clean = err.Base.num_warnings == 0 && cinfo.output_scanline == cinfo.output_height;
+  // A damaged file that only drew warnings is still a failed load: say why,
+  // in the library's words, or the page would vanish without a word.
+  if (err.Base.num_warnings != 0) {
+    char text[JMSG_LENGTH_MAX];
+    (*err.Base.format_message)(reinterpret_cast<j_common_ptr>(&cinfo), text);
+    report.JpegFatalError(text);
+  }
   jpeg_destroy_decompress(&cinfo);
   return clean ? 0 : -1;
 }
@@ -211,8 +234,10 @@ int SaveJPGFile(const char* fileName, const TDibParts& page, int dpi, int qualit
     report.IdMessage(IdsNotEnoughMemory);
     return -1;
   }
-  TStdioFile file(fileName, "wb");
-  if (!file) {
+  // The old file stays until the new one is complete.
+  TReplacingFile target(fileName);
+  TStdioFile file;
+  if (!target || !file.Open(target.TempName().c_str(), "wb")) {
     report.FileMessage(IdsCannotCreateFile, fileName);
     return -1;
   }
@@ -220,5 +245,9 @@ int SaveJPGFile(const char* fileName, const TDibParts& page, int dpi, int qualit
   // A full disk may show only when the buffer is flushed at close.
   if (!file.Close())
     status = -1;
+  if (status == 0 && !target.Commit()) {
+    report.FileMessage(IdsCannotCreateFile, fileName);
+    status = -1;
+  }
   return status;
 }

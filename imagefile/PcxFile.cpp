@@ -1,6 +1,7 @@
 #include "imagefile/PcxFile.h"
 #include "document/TImageFileReporter.h"
 #include "imagefile/TJobProgress.h"
+#include "imagefile/TReplacingFile.h"
 #include "imagefile/TStdioFile.h"
 #include <cstring>
 
@@ -47,7 +48,8 @@ bool OpenPcx(const char* fileName, TStdioFile& file, TPcxHeader& header, TImageF
     file.Close();
     return false;
   }
-  if (header.Bytes[3] != 1) {
+  // Only one plane of one bit: more planes would be read as one and overrun rows.
+  if (header.Bytes[3] != 1 || header.Bytes[65] != 1) {
     report.IdMessage(IdsPcxNotBlackAndWhite);
     file.Close();
     return false;
@@ -203,8 +205,10 @@ int SavePCXFile(const char* fileName, const TDibParts& page, int dpi, TJobProgre
     report.IdMessage(IdsPcxWriteFailed);
     return -1;
   }
-  TStdioFile file(fileName, "wb");
-  if (!file) {
+  // The old file stays until the new one is complete.
+  TReplacingFile target(fileName);
+  TStdioFile file;
+  if (!target || !file.Open(target.TempName().c_str(), "wb")) {
     report.FileMessage(IdsCannotCreateFile, fileName);
     return -1;
   }
@@ -245,6 +249,7 @@ int SavePCXFile(const char* fileName, const TDibParts& page, int dpi, TJobProgre
   ok = ok && PutPCXByte(pending, -1, file.Get());
   // A full disk may show only when the buffer is flushed at close.
   ok = file.Close() && ok;
+  ok = ok && !progress.StopRequested && target.Commit();
   if (!ok) {
     report.IdMessage(IdsPcxWriteFailed);
     return -1;

@@ -1,6 +1,7 @@
 #include "imagefile/TiffFile.h"
 #include "document/PackedDib.h"
 #include "imagefile/TJobProgress.h"
+#include "imagefile/TReplacingFile.h"
 #include "owl/Handles.h"
 #include <algorithm>
 #include <cstring>
@@ -23,6 +24,35 @@ T Tag(TIFF* tif, ttag_t tag)
   T value{};
   TIFFGetField(tif, tag, &value);
   return value;
+}
+
+template <class T>
+T DefaultedTag(TIFF* tif, ttag_t tag)
+{
+  T value{};
+  TIFFGetFieldDefaulted(tif, tag, &value);
+  return value;
+}
+
+// Bits per pixel of the directory as the page will hold it.
+std::int32_t DirectoryDepth(TIFF* tif)
+{
+  return static_cast<std::int32_t>(DefaultedTag<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE)) *
+         static_cast<std::int32_t>(DefaultedTag<uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL));
+}
+
+// XResolution in dots per inch; 0 when the file gives none (unit 1 is only
+// an aspect ratio), centimetres converted.
+std::int32_t DirectoryDpi(TIFF* tif)
+{
+  float x = 0;
+  if (!TIFFGetField(tif, TIFFTAG_XRESOLUTION, &x) || !(x > 0) || x > 1e6f)
+    return 0;
+  switch (DefaultedTag<uint16_t>(tif, TIFFTAG_RESOLUTIONUNIT)) {
+  case RESUNIT_INCH: return static_cast<std::int32_t>(x);
+  case RESUNIT_CENTIMETER: return static_cast<std::int32_t>(x * 2.54f + 0.5f);
+  default: return 0;
+  }
 }
 
 // JPEG pages stored as YCbCr are subsampled; let the codec hand out RGB so
@@ -49,34 +79,50 @@ bool WhiteFirst(const TDibParts& parts)
          parts.Colors[0].rgbBlue == 255;
 }
 
+void FillGrayTable(uint16_t bitsPerSample, const TDibParts& parts, bool whiteFirst);
+
 void FillColorTable(TIFF* tif, uint16_t photometric, uint16_t bitsPerSample, const TDibParts& parts)
 {
   if (bitsPerSample > 8 || !parts.Colors)
     return;
-  // Never more entries than the page's block holds.
-  const int n = std::min(1 << bitsPerSample, parts.NumColors);
-  const int steps = (1 << bitsPerSample) - 1;
-  RGBQUAD* table = parts.Colors;
   if (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK) {
-    for (int i = 0; i < n; ++i) {
-      const int level = steps ? i * 255 / steps : 0;
-      if (photometric == PHOTOMETRIC_MINISWHITE) {
-        const BYTE v = static_cast<BYTE>(255 - level);
-        table[i] = RGBQUAD{v, v, v, 255};
-      } else {
-        const BYTE v = static_cast<BYTE>(level);
-        table[i] = RGBQUAD{v, v, v, 0};
-      }
-    }
-  } else if (photometric == PHOTOMETRIC_PALETTE) {
+    FillGrayTable(bitsPerSample, parts, photometric == PHOTOMETRIC_MINISWHITE);
+    return;
+  }
+  if (photometric == PHOTOMETRIC_PALETTE) {
     uint16_t* red = nullptr;
     uint16_t* green = nullptr;
     uint16_t* blue = nullptr;
-    if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue))
+    // A palette page without its ColorMap is shown as gray rather than from
+    // memory the library never filled.
+    if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue) || !red || !green || !blue) {
+      FillGrayTable(bitsPerSample, parts, false);
       return;
+    }
+    const int n = std::min(1 << bitsPerSample, parts.NumColors);
     for (int i = 0; i < n; ++i)
-      table[i] = RGBQUAD{static_cast<BYTE>(blue[i] >> 8), static_cast<BYTE>(green[i] >> 8),
-                         static_cast<BYTE>(red[i] >> 8), 0};
+      parts.Colors[i] = RGBQUAD{static_cast<BYTE>(blue[i] >> 8), static_cast<BYTE>(green[i] >> 8),
+                                static_cast<BYTE>(red[i] >> 8), 0};
+    return;
+  }
+  // Any other 1- or 8-bit page still gets a table: every reader of a page expects one.
+  FillGrayTable(bitsPerSample, parts, false);
+}
+
+void FillGrayTable(uint16_t bitsPerSample, const TDibParts& parts, bool whiteFirst)
+{
+  // Never more entries than the page's block holds.
+  const int n = std::min(1 << bitsPerSample, parts.NumColors);
+  const int steps = (1 << bitsPerSample) - 1;
+  for (int i = 0; i < n; ++i) {
+    const int level = steps ? i * 255 / steps : 0;
+    if (whiteFirst) {
+      const BYTE v = static_cast<BYTE>(255 - level);
+      parts.Colors[i] = RGBQUAD{v, v, v, 255};
+    } else {
+      const BYTE v = static_cast<BYTE>(level);
+      parts.Colors[i] = RGBQUAD{v, v, v, 0};
+    }
   }
 }
 
@@ -90,9 +136,23 @@ bool LoadPage(TIFF* tif, const ImageCharacteristics& record, TJobProgress& progr
   const uint32_t rowsPerStripTag = Tag<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP);
   const uint16_t photometric = Tag<uint16_t>(tif, TIFFTAG_PHOTOMETRIC);
   const tmsize_t scanline = TIFFScanlineSize(tif);
-  if (width == 0 || length == 0 || scanline <= 0 || TIFFIsTiled(tif))
+  // Separate colour planes cannot be read as rows of pixels.
+  if (width == 0 || length == 0 || scanline <= 0 ||
+      DefaultedTag<uint16_t>(tif, TIFFTAG_PLANARCONFIG) != PLANARCONFIG_CONTIG)
     return false;
-  const uint64_t bitsPerPixel = static_cast<uint64_t>(scanline) * 8 / width;
+  // Tiles at least as wide as the image are read one tile row at a time, like
+  // strips whose rows are a tile row long; narrower tiles the opener refuses.
+  const bool tiled = TIFFIsTiled(tif) != 0;
+  const uint32_t tileWidth = tiled ? Tag<uint32_t>(tif, TIFFTAG_TILEWIDTH) : 0;
+  const uint32_t tileLength = tiled ? Tag<uint32_t>(tif, TIFFTAG_TILELENGTH) : 0;
+  if (tiled && (tileWidth < width || tileLength == 0))
+    return false;
+  const tmsize_t chunkRowBytes = tiled ? TIFFTileRowSize(tif) : scanline;
+  if (chunkRowBytes < scanline)
+    return false;
+  const uint64_t bitsPerPixel = static_cast<uint64_t>(DirectoryDepth(tif));
+  if (static_cast<uint64_t>(scanline) != (static_cast<uint64_t>(width) * bitsPerPixel + 7) / 8)
+    return false;
 
   // The block was made from the header reader's record; a directory that does
   // not match it must not be written into it.
@@ -104,9 +164,10 @@ bool LoadPage(TIFF* tif, const ImageCharacteristics& record, TJobProgress& progr
   if (static_cast<std::size_t>(scanline) > stride)
     return false;
 
-  const uint32_t rowsPerStrip = std::max<uint32_t>(1, std::min(rowsPerStripTag, length));
-  const std::size_t stripBytes = std::max<std::size_t>(static_cast<std::size_t>(std::max<tmsize_t>(TIFFStripSize(tif), 0)),
-                                                       static_cast<std::size_t>(rowsPerStrip) * scanline);
+  const uint32_t rowsPerStrip = tiled ? tileLength : std::max<uint32_t>(1, std::min(rowsPerStripTag, length));
+  const tmsize_t libraryChunk = tiled ? TIFFTileSize(tif) : TIFFStripSize(tif);
+  const std::size_t stripBytes = std::max<std::size_t>(static_cast<std::size_t>(std::max<tmsize_t>(libraryChunk, 0)),
+                                                       static_cast<std::size_t>(rowsPerStrip) * chunkRowBytes);
   owl::TGlobalHandle strip(::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, stripBytes));
   owl::TGlobalLock<BYTE> stripBits(strip.Get());
   if (!stripBits)
@@ -120,11 +181,13 @@ bool LoadPage(TIFF* tif, const ImageCharacteristics& record, TJobProgress& progr
   uint32_t rowsDone = 0;
   while (rowsDone < length && !progress.StopRequested) {
     const uint32_t rows = std::min(rowsPerStrip, length - rowsDone);
-    const tmsize_t want = static_cast<tmsize_t>(rows) * scanline;
-    if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, rowsDone, 0), stripBits.Get(), want) == -1)
+    const tmsize_t read = tiled
+      ? TIFFReadEncodedTile(tif, TIFFComputeTile(tif, 0, rowsDone, 0, 0), stripBits.Get(), static_cast<tmsize_t>(stripBytes))
+      : TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, rowsDone, 0), stripBits.Get(), static_cast<tmsize_t>(rows) * scanline);
+    if (read == -1)
       return false;
     for (uint32_t r = 0; r < rows; ++r) {
-      const BYTE* src = stripBits.Get() + static_cast<std::size_t>(r) * scanline;
+      const BYTE* src = stripBits.Get() + static_cast<std::size_t>(r) * chunkRowBytes;
       if (bitsPerPixel == 24) {
         for (uint32_t x = 0; x < width; ++x) {
           dest[3 * x] = src[3 * x + 2];
@@ -142,6 +205,17 @@ bool LoadPage(TIFF* tif, const ImageCharacteristics& record, TJobProgress& progr
   return rowsDone == length;
 }
 
+// An 8-bit table that is the gray ramp: the indexes are the gray levels.
+bool GrayRamp(const TDibParts& parts)
+{
+  for (int i = 0; i < parts.NumColors; ++i) {
+    const RGBQUAD& c = parts.Colors[i];
+    if (c.rgbRed != i || c.rgbGreen != i || c.rgbBlue != i)
+      return false;
+  }
+  return true;
+}
+
 // Writes one page as the current directory; false when any part failed.
 bool SavePage(TIFF* tif, const ImageCharacteristics& record, int pageIndex, int pageCount, int quality,
               TJobProgress& progress)
@@ -152,6 +226,8 @@ bool SavePage(TIFF* tif, const ImageCharacteristics& record, int pageIndex, int 
   const int width = parts.Info->biWidth;
   const int height = parts.Info->biHeight;
   const int bitsPerPixel = parts.Info->biBitCount;
+  // A palette page is written in colour, so it keeps its colours.
+  const bool paletteAsRgb = bitsPerPixel == 8 && !GrayRamp(parts);
 
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
   TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height));
@@ -168,8 +244,7 @@ bool SavePage(TIFF* tif, const ImageCharacteristics& record, int pageIndex, int 
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, grayPhotometric);
-  } else if (bitsPerPixel == 8) {
-    // Always gray: a palette page keeps its indexes as gray levels.
+  } else if (bitsPerPixel == 8 && !paletteAsRgb) {
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
@@ -186,7 +261,8 @@ bool SavePage(TIFF* tif, const ImageCharacteristics& record, int pageIndex, int 
   }
 
   const std::size_t rowLength = static_cast<std::size_t>(DibRowBytes(width, bitsPerPixel));
-  std::unique_ptr<BYTE[]> row(new (std::nothrow) BYTE[rowLength]);
+  const std::size_t bufferLength = paletteAsRgb ? static_cast<std::size_t>(width) * 3 : rowLength;
+  std::unique_ptr<BYTE[]> row(new (std::nothrow) BYTE[bufferLength]);
   if (!row)
     return false;
   progress.Total = height;
@@ -199,6 +275,13 @@ bool SavePage(TIFF* tif, const ImageCharacteristics& record, int pageIndex, int 
         row[3 * x] = src[3 * x + 2];
         row[3 * x + 1] = src[3 * x + 1];
         row[3 * x + 2] = src[3 * x];
+      }
+    } else if (paletteAsRgb) {
+      for (int x = 0; x < width; ++x) {
+        const RGBQUAD c = src[x] < parts.NumColors ? parts.Colors[src[x]] : RGBQUAD{0, 0, 0, 0};
+        row[3 * x] = c.rgbRed;
+        row[3 * x + 1] = c.rgbGreen;
+        row[3 * x + 2] = c.rgbBlue;
       }
     } else {
       std::memcpy(row.get(), src, rowLength);
@@ -231,11 +314,12 @@ bool ReadTIFFFileInfo(const char* fileName, ImagefileCharacteristics* out)
     const uint16_t photometric = Tag<uint16_t>(tif.get(), TIFFTAG_PHOTOMETRIC);
     page.HasColorTable = (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK ||
                           photometric == PHOTOMETRIC_PALETTE) ? 1 : 0;
-    page.Dpi = static_cast<std::int32_t>(Tag<float>(tif.get(), TIFFTAG_XRESOLUTION));
-    const uint32_t width = static_cast<uint32_t>(page.Width);
-    const tmsize_t scanline = TIFFScanlineSize(tif.get());
-    // A directory without a width must not divide by zero.
-    page.BitsPerPixel = width && scanline > 0 ? static_cast<std::int32_t>(static_cast<uint64_t>(scanline) * 8 / width) : 0;
+    page.Dpi = DirectoryDpi(tif.get());
+    // From the samples, not the scanline: a directory without a width would divide by zero.
+    page.BitsPerPixel = DirectoryDepth(tif.get());
+    // A size that no page can have is no page (and keeps the int fields sane).
+    if (Tag<uint32_t>(tif.get(), TIFFTAG_IMAGEWIDTH) > 0x7FFFFFFF || Tag<uint32_t>(tif.get(), TIFFTAG_IMAGELENGTH) > 0x7FFFFFFF)
+      page.Width = page.Height = 0;
     out->Pages.push_back(page);
   } while (TIFFReadDirectory(tif.get()));
   out->PageCount = static_cast<std::uint32_t>(out->Pages.size());
@@ -266,7 +350,11 @@ int LoadTIFFFile(const char* fileName, const ImagefileCharacteristics& pages, TJ
 
 int SaveTIFFFile(const char* fileName, const ImagefileCharacteristics& pages, int quality, TJobProgress& progress)
 {
-  TTiff tif = OpenTiff(fileName, "w");
+  // The old file stays until the new one is complete.
+  TReplacingFile target(fileName);
+  if (!target)
+    return -1;
+  TTiff tif = OpenTiff(target.TempName().c_str(), "w");
   if (!tif)
     return -1;
   TIFFWriteBufferSetup(tif.get(), nullptr, 0x20000);
@@ -279,5 +367,8 @@ int SaveTIFFFile(const char* fileName, const ImagefileCharacteristics& pages, in
     progress.Done = 0;
     progress.PagesDone = pageIndex + 1;
   }
+  tif.reset();
+  if (status == 0 && (progress.StopRequested || !target.Commit()))
+    status = -1;
   return status;
 }

@@ -1,4 +1,5 @@
 #include "pdfwriter/TDibBitmap.h"
+#include <algorithm>
 #include <cstring>
 #include "owl/Handles.h"
 
@@ -55,23 +56,30 @@ std::unique_ptr<TDibBitmap> DibToBitmap(HGLOBAL packedDib)
   BITMAPINFOHEADER header;
   std::memcpy(&header, lock.Get(), sizeof header);
   const int bits = header.biBitCount;
-  if (header.biSize != sizeof(BITMAPINFOHEADER) || header.biCompression != BI_RGB ||
+  // Longer headers (V4, V5 from the clipboard) start with the same fields.
+  if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biSize > blockBytes || header.biCompression != BI_RGB ||
       header.biWidth <= 0 || header.biHeight <= 0 ||
       !(bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32))
     return nullptr;
 
-  // The rows follow a full table of 2^bits entries, whatever biClrUsed says.
-  const size_t colours = bits <= 8 ? size_t(1) << bits : 0;
-  const size_t tableOffset = sizeof(BITMAPINFOHEADER);
-  const size_t rowsOffset = tableOffset + colours * sizeof(RGBQUAD);
+  // The rows follow the header and the table the header announces: a block
+  // may carry fewer entries than the depth allows.
+  const size_t fullTable = bits <= 8 ? size_t(1) << bits : 0;
+  const size_t tableEntries = header.biClrUsed != 0 && header.biClrUsed < 0x1000000 ? header.biClrUsed : fullTable;
+  const size_t tableOffset = header.biSize;
+  if (tableEntries > (blockBytes - tableOffset) / sizeof(RGBQUAD))
+    return nullptr;
+  const size_t rowsOffset = tableOffset + tableEntries * sizeof(RGBQUAD);
+  // Indexes beyond a short table read black.
+  const size_t colours = fullTable;
   const size_t stride = ((static_cast<size_t>(header.biWidth) * bits + 31) / 32) * 4;
   const size_t height = static_cast<size_t>(header.biHeight);
   if (rowsOffset > blockBytes || stride > (blockBytes - rowsOffset) / height)
     return nullptr;
 
-  std::vector<RGBQUAD> palette(colours);
+  std::vector<RGBQUAD> palette(colours, RGBQUAD{0, 0, 0, 0});
   if (colours)
-    std::memcpy(palette.data(), lock.Get() + tableOffset, colours * sizeof(RGBQUAD));
+    std::memcpy(palette.data(), lock.Get() + tableOffset, std::min(colours, tableEntries) * sizeof(RGBQUAD));
   auto bitmap = std::make_unique<TDibBitmap>(header.biWidth, header.biHeight, bits, palette);
 
   const BYTE* bottomUp = lock.Get() + rowsOffset;

@@ -1,4 +1,5 @@
 #include "pdfwriter/TPDF.h"
+#include <algorithm>
 #include <cstdio>
 
 TPlacement FitToBox(int width, int height)
@@ -6,9 +7,10 @@ TPlacement FitToBox(int width, int height)
   // Single precision on purpose: a 592 x 772 image so comes out 592 x 771.
   const float ratio = static_cast<float>(width) / static_cast<float>(height);
   const float box = 592.0f / 772.0f;
+  // A very thin image still gets a point, or it would vanish from the page.
   if (box > ratio)
-    return {static_cast<int>(772.0 * ratio), 772};
-  return {592, static_cast<int>(592.0 / ratio)};
+    return {std::max(1, static_cast<int>(772.0 * ratio)), 772};
+  return {592, std::max(1, static_cast<int>(592.0 / ratio))};
 }
 
 TPDF::TPDF()
@@ -37,13 +39,14 @@ int TPDF::AddPage()
   return page->Number();
 }
 
-void TPDF::AddDib(int pageNumber, HGLOBAL packedDib)
+bool TPDF::AddDib(int pageNumber, HGLOBAL packedDib)
 {
   if (std::unique_ptr<TDibBitmap> bitmap = DibToBitmap(packedDib))
-    AddImage(pageNumber, *bitmap);
+    return AddImage(pageNumber, *bitmap);
+  return false;
 }
 
-void TPDF::AddImage(int pageNumber, const TDibBitmap& bitmap)
+bool TPDF::AddImage(int pageNumber, const TDibBitmap& bitmap)
 {
   TPDFObject* page = nullptr;
   for (const auto& object : Objects) {
@@ -53,11 +56,11 @@ void TPDF::AddImage(int pageNumber, const TDibBitmap& bitmap)
     }
   }
   if (!page)
-    return;
+    return false;
 
   TPDFObject* image = NewObject(0, TPDFObject::ImageXObject);
   image->SetJpegQuality(JpegQuality);
-  image->SetImage(bitmap);
+  const bool encoded = image->SetImage(bitmap);
   page->SetImageNumber(image->Number());
 
   TPDFObject* contents = NewObject(0, TPDFObject::Contents);
@@ -66,6 +69,7 @@ void TPDF::AddImage(int pageNumber, const TDibBitmap& bitmap)
   contents->SetContent("q\r" + std::to_string(placed.Width) + " 0 0 " + std::to_string(placed.Height) +
                        " 10 10 cm\r/Image1 Do\rQ\r");
   page->SetContentsNumber(contents->Number());
+  return encoded && contents->HasStream();
 }
 
 bool TPDF::SaveToFile(const char* path)

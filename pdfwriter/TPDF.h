@@ -15,7 +15,7 @@ struct TPlacement {
 };
 
 // Fits an image of width x height pixels into the 592 x 772 point box,
-// keeping its aspect ratio.
+// keeping its aspect ratio; never less than one point either way.
 TPlacement FitToBox(int width, int height);
 
 class TPDF {
@@ -30,8 +30,9 @@ public:
   int AddPage();
   // Adds the block's image to the page; a block that is no usable image
   // leaves the page empty.
-  void AddDib(int pageNumber, HGLOBAL packedDib);
-  void AddImage(int pageNumber, const TDibBitmap& bitmap);
+  // Both false when the page got no image (the page itself stays).
+  bool AddDib(int pageNumber, HGLOBAL packedDib);
+  bool AddImage(int pageNumber, const TDibBitmap& bitmap);
   // True when the whole file was written; otherwise no file is left behind.
   bool SaveToFile(const char* path);
 

@@ -43,7 +43,7 @@ TPDFObject::TPDFObject(int number, int parentNumber, TKind kind)
 {
 }
 
-void TPDFObject::SetImage(const TDibBitmap& bitmap)
+bool TPDFObject::SetImage(const TDibBitmap& bitmap)
 {
   Stream = std::make_unique<std::string>();
   Width = bitmap.Width();
@@ -61,6 +61,7 @@ void TPDFObject::SetImage(const TDibBitmap& bitmap)
   } catch (...) {
     Stream->clear();
   }
+  return !Stream->empty();
 }
 
 void TPDFObject::SetContent(const std::string& text)

@@ -36,12 +36,14 @@ public:
 
   // Replaces the stream by the encoded image: Flate 1-bit gray for 1-bit
   // bitmaps, JPEG for all others. A failed encoding leaves the stream empty.
-  void SetImage(const TDibBitmap& bitmap);
+  // False when the image could not be encoded (its stream is then empty).
+  bool SetImage(const TDibBitmap& bitmap);
   // Replaces the stream by the Flate-compressed text.
   void SetContent(const std::string& text);
 
   // Records the file's position as this object's offset and writes the object.
   void WriteToStream(TPdfFile& file);
+  bool HasStream() const { return Stream && !Stream->empty(); }
   uint64_t FileOffset() const { return FileOffsetBytes; }
 
 private:

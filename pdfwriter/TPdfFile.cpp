@@ -1,10 +1,13 @@
 #include "pdfwriter/TPdfFile.h"
 
 TPdfFile::TPdfFile(const char* path)
-  : Path(path ? path : ""),
-    File(::CreateFileA(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                       FILE_ATTRIBUTE_NORMAL, nullptr))
+  : Target(path)
 {
+  // The bytes go to a temporary file beside the target, so a failed save
+  // leaves an existing file as it was.
+  if (Target)
+    File.Reset(::CreateFileA(Target.TempName().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
   FailedWrite = !File;
 }
 
@@ -35,9 +38,12 @@ bool TPdfFile::Close()
 {
   if (!File)
     return false;
+  if (!::FlushFileBuffers(File.Get()))
+    FailedWrite = true;
   if (!::CloseHandle(File.Release()))
     FailedWrite = true;
-  if (FailedWrite)
-    ::DeleteFileA(Path.c_str());
+  // The temporary file goes with Target unless it took the target's place.
+  if (!FailedWrite && !Target.Commit())
+    FailedWrite = true;
   return !FailedWrite;
 }

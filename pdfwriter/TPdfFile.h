@@ -4,11 +4,13 @@
 #include <windows.h>
 #include <cstdint>
 #include <string>
+#include "imagefile/TReplacingFile.h"
 #include "owl/Handles.h"
 
 class TPdfFile {
 public:
-  // Creates the file (an existing one is emptied); Failed() tells whether it opened.
+  // Starts a new file for path; an existing one is replaced only by a
+  // successful Close. Failed() tells whether it opened.
   explicit TPdfFile(const char* path);
   // A file that was not closed by Close is unfinished: it is deleted.
   ~TPdfFile();
@@ -19,12 +21,12 @@ public:
   void Write(const char* bytes, size_t count);
   uint64_t Position() const { return PositionBytes; }
   bool Failed() const { return FailedWrite; }
-  // Closes the file, and deletes it when anything went wrong, so no broken
-  // file is left looking complete. True when the whole file was written.
+  // Closes the file and, when all of it was written, puts it in place of
+  // the target. Otherwise nothing changes on disk. True on success.
   bool Close();
 
 private:
-  std::string Path;
+  TReplacingFile Target;
   owl::TFileHandle File;
   uint64_t PositionBytes = 0;
   bool FailedWrite = false;

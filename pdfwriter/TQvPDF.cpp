@@ -28,8 +28,7 @@ bool TQvPDF::AddPage(HGLOBAL packedDib, int quality)
       Document = std::make_unique<TPDF>();
     const int page = Document->AddPage();
     Document->SetJpegQuality(quality);
-    Document->AddDib(page, packedDib);
-    return true;
+    return Document->AddDib(page, packedDib);
   } catch (...) {
     // Out of memory: whatever of the page was made stays, as after a
     // failed encoding.

@@ -38,6 +38,25 @@
 
 // Strings of the image files and their jobs.
 // (image files: add below this line)
+#define IDS_NOT_ENOUGH_MEMORY   1007 // worker: no memory for its buffers
+#define IDS_LOAD_PCX_TITLE      1014
+#define IDS_SAVE_PCX_TITLE      1015
+#define IDS_LOAD_JPG_TITLE      1016
+#define IDS_SAVE_JPG_TITLE      1017
+#define IDS_PCX_HEADER_UNREADABLE 1036 // printf format, %s = the file name
+#define IDS_PCX_NOT_BW          1037
+#define IDS_CANNOT_CREATE_FILE  1046 // printf format, %s = the file name
+#define IDS_PCX_WRITE_FAILED    1047
+#define IDS_PROGRESS_LABEL      1064 // printf format, %d = the progress shown
+#define IDS_PROGRESS_CAPTION    1065 // caption of the image operation dialogs
+#define IDS_LOAD_TIFF_TITLE     1081
+#define IDS_SAVE_TIFF_TITLE     1082
+#define IDS_SAVE_PDF_TITLE      1167
+// Opening image files as documents.
+#define IDS_ASK_FILE_DPI        1009 // Yes/No: file without a resolution, open it anyway?
+#define IDS_FILE_READ_FAILED    1032
+#define IDS_UNKNOWN_FILE_TYPE   1071
+#define IDS_TILED_TIFF          1083
 
 
 // Strings of scanning.

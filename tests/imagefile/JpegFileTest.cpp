@@ -131,8 +131,10 @@ TEST_F(JpegFileTest, QualityIsClampedToOneAndAHundred)
 TEST_F(JpegFileTest, ReadsFilesOfOtherWriters)
 {
   struct { const char* file; bool colour; unsigned dpi; } const cases[] = {
-    {"gray-150dpi.jpg", false, 150}, {"gray-nodensity.jpg", false, 1},
-    {"colour-300dpi.jpg", true, 300}, {"colour-nodensity.jpg", true, 1},
+    // No unit (or no JFIF marker) is no resolution; centimetres become inches.
+    {"gray-150dpi.jpg", false, 150}, {"gray-nodensity.jpg", false, 0},
+    {"colour-300dpi.jpg", true, 300}, {"colour-nodensity.jpg", true, 0},
+    {"colour-40dpcm.jpg", true, 102},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -144,6 +146,53 @@ TEST_F(JpegFileTest, ReadsFilesOfOtherWriters)
     EXPECT_EQ(c.dpi, image.Dpi);
     ExpectQuadrants(image);
   }
+}
+
+TEST_F(JpegFileTest, CmykFileIsRefusedAsADepth)
+{
+  TRecordingReporter report;
+  int width = 0, height = 0;
+  unsigned dpi = 0;
+  bool colour = false;
+  EXPECT_FALSE(ReadJPGFileInfo(InputPath("cmyk.jpg").c_str(), &width, &height, &dpi, &colour, report));
+  EXPECT_EQ("id 1031", report.Summary());
+  // Nor is it decoded into a page made for colour.
+  owl::TGlobalHandle page = AllocPackedDib(16, 16, 24, 72);
+  TDibLock lock(page.Get());
+  TJobProgress progress;
+  EXPECT_EQ(-1, LoadJPGFile(InputPath("cmyk.jpg").c_str(), lock.Get(), progress, report));
+}
+
+TEST_F(JpegFileTest, FailedSaveKeepsTheOldFile)
+{
+  const std::string path = TempPath("keep.jpg");
+  WriteFile(path, "old contents");
+  // A page that cannot be written (1 bit) and a save that is stopped part way.
+  owl::TGlobalHandle bw = BwPage(20, 3, true, 72);
+  owl::TGlobalHandle colour = ColourPage(72);
+  TRecordingReporter report;
+  {
+    TDibLock lock(bw.Get());
+    TJobProgress progress;
+    EXPECT_EQ(-1, SaveJPGFile(path.c_str(), lock.Get(), 72, 90, progress, report));
+  }
+  {
+    TDibLock lock(colour.Get());
+    TJobProgress progress;
+    progress.StopRequested = true;
+    EXPECT_EQ(-1, SaveJPGFile(path.c_str(), lock.Get(), 72, 90, progress, report));
+  }
+  std::string bytes;
+  ASSERT_TRUE(testing_support::ReadWholeFile(path, &bytes));
+  EXPECT_EQ("old contents", bytes);
+  {
+    TDibLock lock(colour.Get());
+    TJobProgress progress;
+    EXPECT_EQ(0, SaveJPGFile(path.c_str(), lock.Get(), 72, 90, progress, report));
+  }
+  ASSERT_TRUE(testing_support::ReadWholeFile(path, &bytes));
+  EXPECT_EQ("\xFF\xD8", bytes.substr(0, 2));
+  ::DeleteFileA(path.c_str());
 }
 
 TEST_F(JpegFileTest, BrokenFilesFail)
@@ -171,6 +220,8 @@ TEST_F(JpegFileTest, BrokenFilesFail)
   TLoaded truncated = Load(cut, report);
   EXPECT_EQ(16, truncated.Width) << "the header is whole";
   EXPECT_EQ(-1, truncated.Status);
+  // The library's warning tells the user why the page is not added.
+  EXPECT_EQ("jpeg", report.Summary());
   ::DeleteFileA(cut.c_str());
 }
 

@@ -204,6 +204,7 @@ TEST_F(PcxFileTest, RefusedFilesAreReported)
     {"inverted width", Header(1, 10, 0, 5, 0, 72, 1), "file 1036"},
     {"inverted height", Header(1, 0, 9, 7, 2, 72, 1), "file 1036"},
     {"width beyond 16 bits", Header(1, 0, 0, 0xFFFF, 0, 72, 1), "file 1036"},
+    {"four planes", Header(1, 0, 0, 7, 0, 72, 1).replace(65, 1, "\x04") + std::string(8, '\0'), "id 1037"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

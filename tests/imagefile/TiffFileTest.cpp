@@ -176,6 +176,77 @@ TEST_F(TiffFileTest, PalettePageTakesTheHighBytesOfTheColorMap)
     }
 }
 
+TEST_F(TiffFileTest, HeaderGivesDepthTilesAndInchesAsTheOpenerNeedsThem)
+{
+  struct { const char* file; int bits; std::uint32_t tileWidth; int dpi; } const cases[] = {
+    {"gray4.tif", 4, 0, 72}, {"tiled.tif", 8, 16, 72}, {"gray-40dpcm.tif", 8, 0, 102},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ImagefileCharacteristics info;
+    ASSERT_TRUE(ReadTIFFFileInfo(InputPath(c.file).c_str(), &info));
+    ASSERT_EQ(1u, info.PageCount);
+    EXPECT_EQ(c.bits, info.Pages[0].BitsPerPixel);
+    EXPECT_EQ(c.tileWidth, info.Pages[0].TileWidth);
+    if (c.dpi != 72) {
+      EXPECT_EQ(c.dpi, info.Pages[0].Dpi);
+    }
+  }
+}
+
+TEST_F(TiffFileTest, TilesAsWideAsTheImageReadLikeStrips)
+{
+  int status = 1;
+  TPages pages = Load(InputPath("tiled-full-width.tif"), &status);
+  ASSERT_EQ(0, status);
+  EXPECT_EQ(16u, pages.Info.Pages[0].TileWidth);
+  ExpectGray(pages.Parts(0));
+  // Narrower tiles are not read into rows.
+  pages = Load(InputPath("tiled.tif"), &status);
+  EXPECT_EQ(-1, status);
+}
+
+TEST_F(TiffFileTest, PalettePageKeepsItsColours)
+{
+  int status = 1;
+  TPages palette = Load(InputPath("palette.tif"), &status);
+  ASSERT_EQ(0, status);
+  const std::string path = TempPath("palette-saved.tif");
+  TJobProgress progress;
+  ASSERT_EQ(0, SaveTIFFFile(path.c_str(), palette.Info, 95, progress));
+  TPages back = Load(path, &status);
+  ASSERT_EQ(0, status);
+  ASSERT_EQ(24, back.Info.Pages[0].BitsPerPixel);
+  for (int y = 2; y < 16; y += 6)
+    for (int x = 2; x < 16; x += 6) {
+      const RGBQUAD got = Bgr(back.Parts(0), x, y);
+      EXPECT_TRUE(Near(x * 16, got.rgbRed, 24) && Near(y * 16, got.rgbGreen, 24) && Near(77, got.rgbBlue, 24))
+        << x << "," << y << ": " << int(got.rgbRed) << " " << int(got.rgbGreen) << " " << int(got.rgbBlue);
+    }
+  ::DeleteFileA(path.c_str());
+}
+
+TEST_F(TiffFileTest, FailedSaveKeepsTheOldFile)
+{
+  const std::string path = TempPath("keep.tif");
+  WriteFile(path, "old contents");
+  TPages doc;
+  doc.Add(GrayPage(72), 72);
+  // A record whose block does not hold its rows fails its page.
+  owl::TGlobalHandle broken(::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + 1024));
+  {
+    owl::TGlobalLock<BITMAPINFOHEADER> h(broken.Get());
+    *h.Get() = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 100, 100, 1, 8, BI_RGB, 0, 0, 0, 256, 0};
+  }
+  doc.Add(std::move(broken), 72);
+  TJobProgress progress;
+  EXPECT_EQ(-1, SaveTIFFFile(path.c_str(), doc.Info, 90, progress));
+  std::string bytes;
+  ASSERT_TRUE(testing_support::ReadWholeFile(path, &bytes));
+  EXPECT_EQ("old contents", bytes);
+  ::DeleteFileA(path.c_str());
+}
+
 TEST_F(TiffFileTest, RefusedInputs)
 {
   ImagefileCharacteristics info;

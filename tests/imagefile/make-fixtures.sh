@@ -34,6 +34,8 @@ convert gray.pgm -density 150 -units PixelsPerInch -quality 95 gray-150dpi.jpg
 cjpeg -quality 95 -grayscale gray.pgm > gray-nodensity.jpg
 convert colour.ppm -density 300 -units PixelsPerInch -quality 95 colour-300dpi.jpg
 cjpeg -quality 95 colour.ppm > colour-nodensity.jpg
+convert colour.ppm -density 40 -units PixelsPerCentimeter -quality 95 colour-40dpcm.jpg
+convert colour.ppm -colorspace CMYK -quality 95 cmyk.jpg
 
 convert bw.pbm -density 200 -units PixelsPerInch -compress none page1-raw.tif
 convert gray.pgm -density 200 -units PixelsPerInch -compress none page2-raw.tif
@@ -43,4 +45,12 @@ tiffcp -c jpeg:95 -r 8 page2-raw.tif page2.tif
 tiffcp -c jpeg:95 -r 16 page3-raw.tif page3.tif
 tiffcp page1.tif page2.tif page3.tif three-pages.tif
 convert gradient.ppm -type Palette -compress none palette.tif
+# Pages the opener refuses or converts: tiles narrower than the image, tiles
+# as wide as it, 4 bits per sample, a resolution in centimetres.
+convert -size 48x32 gradient:white-black -depth 8 -type Grayscale -define tiff:tile-geometry=16x16 -compress none tiled.tif
+convert gray.pgm -define tiff:tile-geometry=16x16 -compress none tiled-full-width.tif
+convert gray.pgm -depth 4 -compress none gray4.tif
+tiffcp page1.tif gray4.tif two-pages-second-4bit.tif
+convert gray.pgm -density 40 -units PixelsPerCentimeter -compress none gray-40dpcm.tif
+convert colour.ppm -density 300 -units PixelsPerInch -type TrueColor bmp3:colour.bmp
 rm -f page?-raw.tif page?.tif

@@ -28,6 +28,7 @@ struct TDibSpec {
   std::vector<RGBQUAD> palette;
   TPixelFn pixel;
   bool headerOnly = false; // a block that claims rows it does not hold
+  DWORD headerBytes = sizeof(BITMAPINFOHEADER); // V4/V5 headers are longer
 };
 
 RGBQUAD Rgb(BYTE r, BYTE g, BYTE b) { return RGBQUAD{b, g, r, 0}; }
@@ -78,11 +79,11 @@ owl::TGlobalHandle MakeDib(const TDibSpec& s)
 {
   const size_t stride = ((static_cast<size_t>(s.width) * s.bits + 31) / 32) * 4;
   const size_t table = s.palette.size() * sizeof(RGBQUAD);
-  const size_t bytes = s.headerOnly ? sizeof(BITMAPINFOHEADER) : sizeof(BITMAPINFOHEADER) + table + stride * s.height;
+  const size_t bytes = s.headerOnly ? sizeof(BITMAPINFOHEADER) : s.headerBytes + table + stride * s.height;
   owl::TGlobalHandle block(::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes));
   owl::TGlobalLock<BYTE> p(block.Get());
   BITMAPINFOHEADER h{};
-  h.biSize = sizeof h;
+  h.biSize = s.headerBytes;
   h.biWidth = s.width;
   h.biHeight = s.height;
   h.biPlanes = 1;
@@ -93,8 +94,8 @@ owl::TGlobalHandle MakeDib(const TDibSpec& s)
   std::memcpy(p.Get(), &h, sizeof h);
   if (s.headerOnly)
     return block;
-  std::memcpy(p.Get() + sizeof h, s.palette.data(), table);
-  BYTE* rows = p.Get() + sizeof h + table;
+  std::memcpy(p.Get() + s.headerBytes, s.palette.data(), table);
+  BYTE* rows = p.Get() + s.headerBytes + table;
   for (int y = 0; y < s.height; ++y) {
     BYTE* row = rows + (s.height - 1 - y) * stride;
     for (int x = 0; x < s.width; ++x) {
@@ -221,7 +222,8 @@ protected:
       return path;
     for (const TDibSpec& spec : pages) {
       owl::TGlobalHandle block = MakeDib(spec);
-      EXPECT_TRUE(pdf->AddPage(block.Get(), quality));
+      // A page without an image is added, but reported.
+      EXPECT_EQ(!spec.headerOnly, pdf->AddPage(block.Get(), quality));
     }
     EXPECT_TRUE(pdf->SaveToFile(path.c_str()));
     pdf->Release();
@@ -252,7 +254,7 @@ const TFileCase FileCases[] = {
   {"placement.pdf",
    {Bw(2550, 3300), Bw(2480, 3508), Bw(3508, 2480), Bw(100, 100), Bw(592, 772), Bw(1, 1000)},
    {Placement(592, 766), Placement(545, 772), Placement(592, 418), Placement(592, 592), Placement(592, 771),
-    Placement(0, 772)}},
+    Placement(1, 772)}},
   {"palette4.pdf", {{16, 8, 4, GrayRamp(16), [](int x, int) { return unsigned(x); }}}, {Placement(592, 296)}},
   {"no_image.pdf", {{1000, 1000, 24, {}, nullptr, true}}, {""}},
 };
@@ -344,6 +346,57 @@ TEST_F(PdfWriterTest, BlackAndWhiteSamplesDoNotDependOnPaletteOrder)
   EXPECT_EQ(samples, Inflate(blackFirst.Stream(6)));
   // Entry 0 has no red, so the samples are taken as they are: indices.
   EXPECT_EQ(samples, Inflate(blueFirst.Stream(6)));
+}
+
+TEST_F(PdfWriterTest, RowsAreFoundFromTheHeaderAndItsColourCount)
+{
+  // A longer header and a table shorter than the depth allows must not
+  // shift the rows: the same picture gives the same image bytes.
+  TDibSpec longHeader = Checker16x8(WhiteBlack);
+  longHeader.headerBytes = sizeof(BITMAPV5HEADER);
+  const TDibSpec shortTable{16, 8, 8, BlackWhite, [](int x, int y) { return unsigned((x / 2 + y / 2) % 2); }};
+  const TDibSpec sameInColour{16, 8, 24, {}, [](int x, int y) { return (x / 2 + y / 2) % 2 ? 0xFFFFFFu : 0u; }};
+  TWrittenPdf pdf(WritePdf("headers.pdf", {Checker16x8(WhiteBlack), longHeader, shortTable, sameInColour}));
+  ASSERT_NO_FATAL_FAILURE(pdf.Parse());
+  EXPECT_EQ(Inflate(pdf.Stream(6)), Inflate(pdf.Stream(9)));
+  EXPECT_FALSE(pdf.Stream(12).empty());
+  EXPECT_EQ(pdf.Stream(15), pdf.Stream(12));
+}
+
+TEST_F(PdfWriterTest, FailedSaveKeepsTheOldFile)
+{
+  const std::string path = FilesDir() + "kept.pdf";
+  ::DeleteFileA(path.c_str());
+  {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fputs("old contents", f);
+    std::fclose(f);
+  }
+  owl::TGlobalHandle block = MakeDib(Checker16x8(WhiteBlack));
+  QvPDF* pdf = Make();
+  ASSERT_NE(nullptr, pdf);
+  {
+    // Held open without sharing, the old file cannot be replaced.
+    owl::TFileHandle held(::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(pdf->AddPage(block.Get(), 90));
+    EXPECT_FALSE(pdf->SaveToFile(path.c_str()));
+  }
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(path, &bytes));
+  EXPECT_EQ("old contents", bytes);
+  // Nothing of the attempt is left beside it.
+  WIN32_FIND_DATAA found;
+  HANDLE search = ::FindFirstFileA((FilesDir() + "vel*.tmp").c_str(), &found);
+  EXPECT_EQ(INVALID_HANDLE_VALUE, search);
+  if (search != INVALID_HANDLE_VALUE)
+    ::FindClose(search);
+
+  EXPECT_TRUE(pdf->AddPage(block.Get(), 90));
+  EXPECT_TRUE(pdf->SaveToFile(path.c_str()));
+  pdf->Release();
+  ASSERT_TRUE(ReadWholeFile(path, &bytes));
+  EXPECT_EQ("%PDF-1.4", bytes.substr(0, 8));
 }
 
 TEST_F(PdfWriterTest, BlackAndWhiteRowsArePackedWithoutPadding)

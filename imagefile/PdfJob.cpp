@@ -1,0 +1,110 @@
+#include "imagefile/PdfJob.h"
+#include "resources/LanguageIds.h"
+#include <algorithm>
+
+namespace {
+
+// The system's text for the last error, as the user sees it.
+void ShowLastError()
+{
+  const DWORD error = ::GetLastError();
+  char* text = nullptr;
+  ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0,
+                   nullptr);
+  ::MessageBoxExA(nullptr, text ? text : "", "GetLastError", MB_ICONINFORMATION, LANG_NEUTRAL);
+  if (text)
+    ::LocalFree(text);
+}
+
+} // namespace
+
+std::string DefaultPdfLibraryPath()
+{
+  char path[MAX_PATH] = "";
+  const DWORD n = ::GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string folder(path, n < sizeof path ? n : 0);
+  const std::string::size_type slash = folder.find_last_of("\\/");
+  folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+  return folder + "qv_pdf.dll";
+}
+
+TSavePDFThread::TSavePDFThread(const char* fileName, int pageCount, std::vector<ImageCharacteristics> pages,
+                               int quality, owl::TModule* strings, const std::string& libraryPath)
+  : TJobThread(strings), FileName(fileName), Quality(quality),
+    LibraryPath(libraryPath.empty() ? DefaultPdfLibraryPath() : libraryPath)
+{
+  Pages.Pages = std::move(pages);
+  Pages.PageCount = static_cast<std::uint32_t>(
+    std::clamp<std::size_t>(pageCount < 0 ? 0 : pageCount, 0, Pages.Pages.size()));
+}
+
+TSavePDFThread::~TSavePDFThread()
+{
+  StopAndWait();
+  FreePDFWriter();
+}
+
+int TSavePDFThread::GetPercent() const
+{
+  const int count = static_cast<int>(Pages.PageCount);
+  return count > 0 ? Progress.Done * 100 / count : 0;
+}
+
+bool TSavePDFThread::LoadPDFWriter()
+{
+  Writer = nullptr;
+  // By full path: the job binds the library afresh and only the program's own.
+  Library = ::LoadLibraryExA(LibraryPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  FARPROC make = Library ? ::GetProcAddress(Library, QV_PDF_MAKE_EXPORT) : nullptr;
+  if (!make) {
+    ShowLastError();
+    return false;
+  }
+  Writer = reinterpret_cast<TMakePDF>(reinterpret_cast<void (*)()>(make))();
+  return Writer != nullptr;
+}
+
+void TSavePDFThread::FreePDFWriter()
+{
+  // The writer's code lives in the library: it must go first.
+  if (Writer)
+    Writer->Release();
+  Writer = nullptr;
+  if (Library && !::FreeLibrary(Library))
+    ShowLastError();
+  Library = nullptr;
+}
+
+int TSavePDFThread::Run()
+{
+  if (!LoadPDFWriter()) {
+    FreePDFWriter();
+    Status = -1;
+    return 0;
+  }
+  Progress.Total = static_cast<int>(Pages.PageCount);
+  bool ok = true;
+  for (std::uint32_t i = 0; i < Pages.PageCount && ok; ++i) {
+    // A page without its image would make a file that only looks saved.
+    ok = Writer->AddPage(Pages.Pages[i].Dib, Quality);
+    Progress.Done = static_cast<int>(i + 1);
+  }
+  // Nothing is written for an empty list or a failed page; an existing file stays.
+  ok = ok && Writer->SaveToFile(FileName);
+  FreePDFWriter();
+  if (!ok) {
+    Report->FileMessage(IDS_CANNOT_CREATE_FILE, FileName);
+    Status = -1;
+  }
+  return 0;
+}
+
+TSavePDFFile::TSavePDFFile(owl::TWindow* parent, const char* caption, const char* fileName, int pageCount,
+                           std::vector<ImageCharacteristics> pages, int quality, owl::TModule* strings,
+                           const std::string& libraryPath)
+  : TJobDialog(parent, caption, SaveMode, strings,
+               std::make_unique<TSavePDFThread>(fileName, pageCount, std::move(pages), quality, strings,
+                                                libraryPath))
+{
+}

@@ -1,0 +1,45 @@
+#include "imagefile/TJobDialog.h"
+
+TJobDialog::TJobDialog(owl::TWindow* parent, const char* caption, int mode, owl::TModule* strings,
+                       std::unique_ptr<TJobThread> worker)
+  : TProgressDialog(parent, caption, mode, strings), Job(std::move(worker))
+{
+}
+
+TJobDialog::~TJobDialog() = default;
+
+void TJobDialog::SetupWindow()
+{
+  TProgressDialog::SetupWindow();
+  // A worker that cannot start is a failed job: the first poll closes.
+  Job->Start();
+  PostMessage(WM_USER, 0, 0);
+}
+
+void TJobDialog::ProcessLine()
+{
+  if (Closing)
+    return;
+  const owl::TThread::TStatus status = Job->GetStatus();
+  if (status == owl::TThread::Finished || status == owl::TThread::Invalid) {
+    Closing = true;
+    Destroy(status == owl::TThread::Finished && Job->GetJobStatus() >= 0 ? IDOK : IDCANCEL);
+    return;
+  }
+  const int percent = Job->GetPercent();
+  if (percent != Shown) {
+    Shown = percent;
+    ShowPercent(percent);
+  }
+}
+
+LRESULT TJobDialog::Poll(WPARAM, LPARAM)
+{
+  ProcessLine();
+  return 0;
+}
+
+DEFINE_RESPONSE_TABLE1(TJobDialog, TProgressDialog)
+  EV_MESSAGE(WM_USER, Poll),
+  EV_MESSAGE(WM_TIMER, Poll),
+END_RESPONSE_TABLE;

@@ -1,0 +1,26 @@
+#include "imagefile/TJobThread.h"
+#include "app/MessageBoxes.h"
+#include <cstdio>
+
+TJobThread::TJobThread(owl::TModule* strings)
+  : Strings(strings), Boxes(strings, &ShowMessageByIdEx), Report(&Boxes)
+{
+}
+
+TJobThread::~TJobThread()
+{
+  // Run uses the members of the derived job and of this class.
+  StopAndWait();
+}
+
+void TJobThread::Terminate()
+{
+  owl::TThread::Terminate();
+  Progress.StopRequested = true;
+}
+
+TLoadThread::TLoadThread(const char* fileName, owl::TModule* strings, ImagefileCharacteristics pages)
+  : TJobThread(strings), Pages(std::move(pages))
+{
+  std::snprintf(FileName, sizeof FileName, "%s", fileName ? fileName : "");
+}

@@ -1,0 +1,45 @@
+// The worker of a file job: a thread with the job's counters and status and
+// the language library for its own message boxes. The dialog reads the
+// counters while the job runs and the status once the thread has finished.
+#pragma once
+#include "document/TMessageBoxReporter.h"
+#include "imagefile/ImagefileCharacteristics.h"
+#include "imagefile/TJobProgress.h"
+#include "owl/TThread.h"
+#include <string>
+
+namespace owl { class TModule; }
+
+class TJobThread : public owl::TThread {
+public:
+  explicit TJobThread(owl::TModule* strings);
+  ~TJobThread() override;
+
+  // Progress 0..100 from done and total (0 while total is 0 or less).
+  virtual int GetPercent() const { return Progress.Percent(); }
+  // 0, or -1 once the job failed.
+  int GetJobStatus() const { return Status; }
+  // The stop request also reaches the codec loops.
+  void Terminate() override;
+
+  // Where the worker's messages go; the real boxes unless a caller replaces them.
+  void SetReporter(TImageFileReporter* reporter) { Report = reporter; }
+
+protected:
+  owl::TModule* Strings;
+  TJobProgress Progress;
+  std::atomic<int> Status{0};
+  TMessageBoxReporter Boxes;
+  TImageFileReporter* Report;
+};
+
+// The base of the loaders: a copy of the file name and, for TIFF, the pages.
+class TLoadThread : public TJobThread {
+public:
+  TLoadThread(const char* fileName, owl::TModule* strings,
+              ImagefileCharacteristics pages = ImagefileCharacteristics());
+
+protected:
+  char FileName[MAX_PATH] = "";
+  ImagefileCharacteristics Pages;
+};

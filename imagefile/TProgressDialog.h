@@ -1,0 +1,37 @@
+// The modal progress dialog of image file jobs (modes 1 load, 2 save) and
+// image operations (mode 0). It has no buttons and cannot be cancelled:
+// Escape and the close box do nothing, so a job always runs to its end.
+#pragma once
+#include "app/TCenterDialog.h"
+
+namespace owl { class TModule; }
+
+class TProgressDialog : public TCenterDialog {
+public:
+  enum { OperationMode = 0, LoadMode = 1, SaveMode = 2 };
+  static const UINT TimerId = 1811;
+  static const UINT PollMs = 500;
+
+  // text is the caller's (its buffer outlives the dialog): the caption in
+  // modes 1 and 2, the text line in mode 0. strings is the language library.
+  TProgressDialog(owl::TWindow* parent, const char* text, int mode, owl::TModule* strings);
+  ~TProgressDialog() override;
+
+  void SetupWindow() override;
+  // The label shows string 1064 formatted with n.
+  void ShowPercent(int n);
+
+  // No cancel: the dialog ends only when its work is done.
+  void CmCancel() override {}
+  void EvClose() {}
+
+  int GetMode() const { return Mode; }
+
+  DECLARE_RESPONSE_TABLE(TProgressDialog);
+
+protected:
+  const char* Text;
+  int Mode;
+  owl::TModule* Strings;
+  UINT_PTR Timer = 0;
+};

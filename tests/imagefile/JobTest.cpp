@@ -1,0 +1,342 @@
+// The job dialogs and their workers, run for real: the modal progress dialog
+// under Wine, driven and answered from a second thread as a user would.
+#include "imagefile/FileJobs.h"
+#include "imagefile/JobResources.h"
+#include "imagefile/PdfJob.h"
+#include "owl/TModule.h"
+#include "resources/LanguageIds.h"
+#include "tests/imagefile/DialogDriver.h"
+#include "tests/imagefile/ImageFixtures.h"
+#include <gtest/gtest.h>
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+using namespace fixtures;
+using namespace testing_support;
+
+namespace {
+
+owl::TModule* LanguageLibrary()
+{
+  static owl::TModule strings((BinDir() + "qv_endll.dll").c_str());
+  return &strings;
+}
+
+std::string DialogText(HWND dialog, int id)
+{
+  char text[256] = "";
+  ::GetDlgItemTextA(dialog, id, text, sizeof text);
+  return text;
+}
+
+std::string WindowText(HWND w)
+{
+  char text[256] = "";
+  ::GetWindowTextA(w, text, sizeof text);
+  return text;
+}
+
+// A worker that runs until the test lets it end, so the dialog can be looked at.
+class TGatedJob : public TJobThread {
+public:
+  explicit TGatedJob(std::atomic<bool>* deleted) : TJobThread(LanguageLibrary()), Deleted(deleted)
+  {
+    Gate = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  }
+  ~TGatedJob() override
+  {
+    *Deleted = true;
+    ::SetEvent(Gate);
+    StopAndWait();
+    ::CloseHandle(Gate);
+  }
+  void SetCounters(int total, int done)
+  {
+    Progress.Total = total;
+    Progress.Done = done;
+  }
+  void Finish(int status)
+  {
+    FinalStatus = status;
+    ::SetEvent(Gate);
+  }
+
+protected:
+  int Run() override
+  {
+    ::WaitForSingleObject(Gate, 20000);
+    Status = FinalStatus.load();
+    return 0;
+  }
+
+private:
+  std::atomic<bool>* Deleted;
+  HANDLE Gate;
+  std::atomic<int> FinalStatus{0};
+};
+
+bool WaitForLabel(HWND dialog, const std::string& want)
+{
+  for (int i = 0; i < 60; ++i) {
+    if (DialogText(dialog, IDC_PROGRESS_LABEL) == want)
+      return true;
+    ::Sleep(50);
+  }
+  return false;
+}
+
+struct TDialogCase {
+  int mode;
+  int status;
+  int result;
+};
+
+class ProgressDialogTest : public ::testing::TestWithParam<TDialogCase> {};
+
+TEST_P(ProgressDialogTest, ShowsTheJobAndClosesOnlyWhenItEnds)
+{
+  const TDialogCase c = GetParam();
+  const char* text = "Loading something";
+  std::atomic<bool> deleted{false};
+  auto job = std::make_unique<TGatedJob>(&deleted);
+  TGatedJob* worker = job.get();
+  TJobDialog dialog(nullptr, text, c.mode, LanguageLibrary(), std::move(job));
+
+  std::string caption, firstLabel, textLine, laterLabel;
+  bool stayedAfterEscape = false, workerKept = false, hasTextControl = false;
+  TDriver driver([&] {
+    // Mode 0 is captioned string 1065, the file jobs by the caller's text.
+    const char* want = c.mode == TProgressDialog::OperationMode ? "Progress" : text;
+    HWND w = WaitForProcessWindow(::GetCurrentProcessId(), "#32770", want, 15000);
+    if (!w) {
+      worker->Finish(c.status);
+      return;
+    }
+    caption = WindowText(w);
+    firstLabel = DialogText(w, IDC_PROGRESS_LABEL);
+    hasTextControl = ::GetDlgItem(w, IDC_PROGRESS_TEXT) != nullptr;
+    textLine = DialogText(w, IDC_PROGRESS_TEXT);
+    // Escape, the cancel command and the close box do not end a running job.
+    ::PostMessageA(w, WM_KEYDOWN, VK_ESCAPE, 0);
+    ::PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
+    ::PostMessageA(w, WM_CLOSE, 0, 0);
+    ::Sleep(1200);
+    stayedAfterEscape = ::IsWindow(w) != FALSE;
+    workerKept = !deleted;
+    worker->SetCounters(8, 4);
+    WaitForLabel(w, "Completed: 50%");
+    laterLabel = DialogText(w, IDC_PROGRESS_LABEL);
+    worker->Finish(c.status);
+  });
+  EXPECT_EQ(c.result, dialog.Execute());
+  EXPECT_FALSE(deleted) << "the dialog deletes its worker only when it is destroyed";
+  EXPECT_EQ("Completed: 0%", firstLabel);
+  EXPECT_TRUE(stayedAfterEscape);
+  EXPECT_TRUE(workerKept);
+  EXPECT_EQ("Completed: 50%", laterLabel);
+  if (c.mode == TProgressDialog::OperationMode) {
+    EXPECT_EQ("Progress", caption);
+    EXPECT_EQ(text, textLine);
+  } else {
+    EXPECT_EQ(text, caption);
+    EXPECT_FALSE(hasTextControl);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ProgressDialogTest,
+                         ::testing::Values(TDialogCase{TProgressDialog::OperationMode, 0, IDOK},
+                                           TDialogCase{TProgressDialog::LoadMode, -1, IDCANCEL},
+                                           TDialogCase{TProgressDialog::SaveMode, 0, IDOK}));
+
+TEST(ProgressDialog, WorkerThatFailsAtOnceClosesWithCancel)
+{
+  // A worker that ends before the first poll: no counting, status -1.
+  class TFailing : public TJobThread {
+  public:
+    TFailing() : TJobThread(LanguageLibrary()) {}
+    ~TFailing() override { StopAndWait(); }
+  protected:
+    int Run() override
+    {
+      Status = -1;
+      return 0;
+    }
+  };
+  TJobDialog dialog(nullptr, "Failing", TProgressDialog::SaveMode, LanguageLibrary(), std::make_unique<TFailing>());
+  EXPECT_EQ(IDCANCEL, dialog.Execute());
+  EXPECT_EQ(owl::TThread::Finished, dialog.Worker().GetStatus());
+}
+
+class FileJobTest : public ::testing::Test {
+protected:
+  std::string Folder = MakeScratchFolder("jobs");
+};
+
+TEST_F(FileJobTest, JpegPcxAndTiffRoundTripThroughTheirDialogs)
+{
+  owl::TGlobalHandle colour = ColourPage(150), bw = BwPage(20, 3, true, 200), gray = GrayPage(300);
+  TDibLock colourLock(colour.Get()), bwLock(bw.Get()), grayLock(gray.Get());
+  const std::string jpg = Folder + "page.jpg", pcx = Folder + "page.pcx", tif = Folder + "doc.tif";
+
+  EXPECT_EQ(IDOK, TSaveJPG(nullptr, "Saving JPEG file", colourLock.Get(), jpg.c_str(), 150, 90, LanguageLibrary()).Execute());
+  EXPECT_EQ(IDOK, TSavePCXFile(nullptr, "Saving PCX file", bwLock.Get(), 200, pcx.c_str(), LanguageLibrary()).Execute());
+  std::vector<ImageCharacteristics> pages;
+  for (TDibLock* lock : {&bwLock, &grayLock, &colourLock}) {
+    ImageCharacteristics page;
+    page.Width = lock->Get().Info->biWidth;
+    page.Height = lock->Get().Info->biHeight;
+    page.BitsPerPixel = lock->Get().Info->biBitCount;
+    page.Dpi = 200;
+    page.Dib = lock->Get().Handle;
+    page.Header = lock->Get().Info;
+    pages.push_back(page);
+  }
+  EXPECT_EQ(IDOK, TSaveTIFFFile(nullptr, "Saving TIFF file", tif.c_str(), 3, pages, 90, LanguageLibrary()).Execute());
+
+  owl::TGlobalHandle jpgBack = AllocPackedDib(16, 16, 24, 150);
+  TDibLock jpgLock(jpgBack.Get());
+  EXPECT_EQ(IDOK, TLoadJPG(nullptr, "Loading JPEG file", jpgLock.Get(), jpg.c_str(), LanguageLibrary()).Execute());
+  EXPECT_TRUE(Near(255, Bgr(jpgLock.Get(), 3, 3).rgbRed, 8));
+
+  owl::TGlobalHandle pcxBack = AllocPackedDib(20, 3, 1, 200);
+  TDibLock pcxLock(pcxBack.Get());
+  EXPECT_EQ(IDOK, TLoadPCXFile(nullptr, "Loading PCX file", pcxLock.Get(), pcx.c_str(), LanguageLibrary()).Execute());
+  EXPECT_EQ(0, std::memcmp(bwLock.Get().Bits, pcxLock.Get().Bits, 12));
+
+  std::vector<owl::TGlobalHandle> blocks;
+  std::vector<std::unique_ptr<TDibLock>> locks;
+  std::vector<ImageCharacteristics> tiffPages = pages;
+  for (ImageCharacteristics& page : tiffPages) {
+    blocks.push_back(AllocPackedDib(page.Width, page.Height, page.BitsPerPixel, 200));
+    locks.push_back(std::make_unique<TDibLock>(blocks.back().Get()));
+    page.Dib = blocks.back().Get();
+    page.Header = locks.back()->Get().Info;
+  }
+  EXPECT_EQ(IDOK, TLoadTIFFFile(nullptr, "Loading TIFF file", tif.c_str(), 3, tiffPages, LanguageLibrary()).Execute());
+  EXPECT_EQ(0, std::memcmp(bwLock.Get().Bits, locks[0]->Get().Bits, 12));
+  EXPECT_TRUE(Near(GrayLevel(12, 12), Row(locks[1]->Get(), 12)[12], 6));
+}
+
+TEST_F(FileJobTest, WorkersShowTheirOwnMessagesAndFail)
+{
+  const std::string missing = Folder + "missing.jpg";
+  owl::TGlobalHandle page = AllocPackedDib(16, 16, 24, 72);
+  TDibLock lock(page.Get());
+  {
+    TBoxAnswer box("Velmora");
+    EXPECT_EQ(IDCANCEL, TLoadJPG(nullptr, "Loading JPEG file", lock.Get(), missing.c_str(), LanguageLibrary()).Execute());
+    EXPECT_EQ("Can't open the file " + missing + ".", box.Wait());
+  }
+  const std::string pcx = Folder + "eight-bit.pcx";
+  std::string header(128, '\0');
+  header[0] = 0x0A;
+  header[3] = 8;
+  header[65] = 1;
+  WriteFile(pcx, header);
+  owl::TGlobalHandle bw = AllocPackedDib(1, 1, 1, 72);
+  TDibLock bwLock(bw.Get());
+  {
+    TBoxAnswer box("Velmora");
+    EXPECT_EQ(IDCANCEL, TLoadPCXFile(nullptr, "Loading PCX file", bwLock.Get(), pcx.c_str(), LanguageLibrary()).Execute());
+    EXPECT_EQ("Only black and white PCX files can be read.", box.Wait());
+  }
+  const std::string unwritable = Folder + "no such folder\\page.jpg";
+  {
+    TBoxAnswer box("Velmora");
+    EXPECT_EQ(IDCANCEL, TSaveJPG(nullptr, "Saving JPEG file", lock.Get(), unwritable.c_str(), 72, 90, LanguageLibrary()).Execute());
+    EXPECT_EQ("The file " + unwritable + " cannot be written.", box.Wait());
+  }
+}
+
+std::vector<ImageCharacteristics> PageRecords(const std::vector<std::unique_ptr<TDibLock>>& locks)
+{
+  std::vector<ImageCharacteristics> pages;
+  for (const auto& lock : locks) {
+    ImageCharacteristics page;
+    page.Width = lock->Get().Info->biWidth;
+    page.Height = lock->Get().Info->biHeight;
+    page.BitsPerPixel = lock->Get().Info->biBitCount;
+    page.Dpi = 150;
+    page.Dib = lock->Get().Handle;
+    page.Header = lock->Get().Info;
+    pages.push_back(page);
+  }
+  return pages;
+}
+
+class PdfJobTest : public FileJobTest {
+protected:
+  void SetUp() override
+  {
+    Blocks.push_back(BwPage(20, 3, true, 150));
+    Blocks.push_back(GrayPage(150));
+    Blocks.push_back(ColourPage(150));
+    for (const owl::TGlobalHandle& b : Blocks)
+      Locks.push_back(std::make_unique<TDibLock>(b.Get()));
+  }
+  std::string Library() const { return BinDir() + "qv_pdf.dll"; }
+  std::vector<owl::TGlobalHandle> Blocks;
+  std::vector<std::unique_ptr<TDibLock>> Locks;
+};
+
+TEST_F(PdfJobTest, SavesEveryPageAndFreesTheLibraryEachTime)
+{
+  for (int run = 0; run < 2; ++run) {
+    const std::string path = Folder + "doc" + std::to_string(run) + ".pdf";
+    TSavePDFFile dialog(nullptr, "Saving PDF file", path.c_str(), 3, PageRecords(Locks), 80, LanguageLibrary(), Library());
+    EXPECT_EQ(IDOK, dialog.Execute());
+    EXPECT_EQ(100, dialog.Worker().GetPercent());
+    // Bound for the job only.
+    EXPECT_EQ(nullptr, ::GetModuleHandleA("qv_pdf.dll"));
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(path, &bytes));
+    EXPECT_EQ("%PDF-1.4", bytes.substr(0, 8));
+    EXPECT_NE(std::string::npos, bytes.find("/Count 3\r"));
+  }
+  // The caller still owns its blocks, unchanged in number of locks.
+  for (const auto& lock : Locks)
+    EXPECT_EQ(1u, ::GlobalFlags(lock->Get().Handle) & GMEM_LOCKCOUNT);
+}
+
+TEST_F(PdfJobTest, MissingLibraryOrFactoryIsShownWithTheSystemText)
+{
+  struct { const char* name; std::string library; } const cases[] = {
+    {"no library", Folder + "qv_pdf.dll"},
+    // A library without _MakePDF: the resource-only language library.
+    {"no factory", BinDir() + "qv_endll.dll"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Folder + "never.pdf";
+    TBoxAnswer box("GetLastError");
+    TSavePDFFile dialog(nullptr, "Saving PDF file", path.c_str(), 3, PageRecords(Locks), 80, LanguageLibrary(), c.library);
+    EXPECT_EQ(IDCANCEL, dialog.Execute());
+    const std::string text = box.Wait();
+    EXPECT_NE("<no box>", text);
+    EXPECT_FALSE(text.empty());
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_EQ(nullptr, ::GetModuleHandleA("qv_pdf.dll"));
+  }
+}
+
+TEST_F(PdfJobTest, FailedSaveIsAFailedJob)
+{
+  // No pages, and a folder that does not exist: nothing written, the job fails.
+  struct { const char* name; std::string path; int pages; } const cases[] = {
+    {"empty page list", Folder + "empty.pdf", 0},
+    {"missing folder", Folder + "no such folder\\doc.pdf", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBoxAnswer box("Velmora");
+    TSavePDFFile dialog(nullptr, "Saving PDF file", c.path.c_str(), c.pages, PageRecords(Locks), 80, LanguageLibrary(),
+                        Library());
+    EXPECT_EQ(IDCANCEL, dialog.Execute());
+    EXPECT_EQ("The file " + c.path + " cannot be written.", box.Wait());
+    EXPECT_FALSE(FileExists(c.path));
+  }
+}
+
+} // namespace
