@@ -4,6 +4,7 @@
 #include "document/PackedDib.h"
 #include "document/TEnhDib.h"
 #include "document/TVelmoraClient.h"
+#include "owl/GdiExceptions.h"
 #include "owl/TModule.h"
 #include "resources/LanguageIds.h"
 
@@ -40,13 +41,14 @@ const char* TPrintChild::GetDisplayName()
   return slash ? slash + 1 : FileName;
 }
 
-bool TPrintChild::ResizeImage(std::size_t newBytes)
+void TPrintChild::ResizeImage(std::size_t newBytes)
 {
   if (!Dib)
-    return false;
+    throw owl::TXOutOfMemory();
   const bool ok = ResizeDibMemory(*Dib, newBytes);
   DibHandle = Dib->GetHandle();
-  return ok;
+  if (!ok)
+    throw owl::TXOutOfMemory();
 }
 
 void TPrintChild::ReplaceImage(HGLOBAL block, TEnhDib* dib)

@@ -30,10 +30,11 @@ public:
                   owl::TDib* image, int reduction, int zoomOverride, float dpiScale);
   void LogPrinterInformation(owl::TDC& dc);
 
-  // Gives the page image newBytes bytes in place (the image operations). The
-  // page's handle always follows the block. On failure nothing changed and
-  // the answer is false: the caller must give up its operation.
-  bool ResizeImage(std::size_t newBytes);
+  // Gives the page image newBytes bytes in place (the image operations); the
+  // page's handle always follows the block. When the memory is not there the
+  // image stays as it was and owl::TXOutOfMemory ends the operation (the
+  // window procedure reports it).
+  void ResizeImage(std::size_t newBytes);
   // The page takes block (and dib over it, or a new one) as its image; the
   // old image is released and its block freed.
   void ReplaceImage(HGLOBAL block, TEnhDib* dib);

@@ -93,6 +93,9 @@ TVelmoraClient::TVelmoraClient(owl::TModule* languageModule, TPropertyStruct* se
 
 TVelmoraClient::~TVelmoraClient()
 {
+  // The document windows go first: their documents still talk to the client.
+  while (!Children.empty())
+    delete Children.back();
   WriteSettingInt("Draw", "LineThickness", PenWidth);
   WriteSettingInt("Draw", "ColorRed", GetRValue(DrawingColor));
   WriteSettingInt("Draw", "ColorBlue", GetBValue(DrawingColor));

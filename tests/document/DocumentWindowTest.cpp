@@ -20,6 +20,7 @@
 #include "document/TVelmoraPages.h"
 #include "document/TVelmoraTreeView.h"
 #include "owl/TApplication.h"
+#include "owl/TCommandEnabler.h"
 #include "owl/TGadgetWindow.h"
 #include "owl/TMDIFrame.h"
 #include "owl/TSplitter.h"
@@ -266,10 +267,14 @@ protected:
 
   void DragInTree(TVelmoraDocument* doc, TVelmoraPage* dragged, TVelmoraPage* target)
   {
+    DragInTree(doc, dragged, target->TreeItem);
+  }
+  void DragInTree(TVelmoraDocument* doc, TVelmoraPage* dragged, HTREEITEM target)
+  {
     HWND tree = doc->GetTree()->GetHandle();
     owl::TRect from, to;
     ASSERT_TRUE(doc->GetTree()->GetItemRect(dragged->TreeItem, from, true));
-    ASSERT_TRUE(doc->GetTree()->GetItemRect(target->TreeItem, to, true));
+    ASSERT_TRUE(doc->GetTree()->GetItemRect(target, to, true));
     NMTREEVIEWA nm{};
     nm.hdr.hwndFrom = tree;
     nm.hdr.idFrom = 5838;
@@ -340,6 +345,10 @@ TEST_F(DocumentWindowTest, PastedBitmapBecomesThePageOfANewDocument)
     if (colours) {
       EXPECT_EQ(0, std::memcmp(page->Dib->GetColors(), dib.data() + c.spec.HeaderSize, colours * 4));
     }
+    // A pasted page has no file yet: it is shown as string 1050, and keeps it.
+    EXPECT_STREQ("", page->FileName);
+    EXPECT_EQ(Strings->LoadString(1050), page->GetDisplayName());
+    EXPECT_EQ(Strings->LoadString(1050), std::string(page->FileName));
     // The page owns two blocks: its image and, shown at 1/2, the reduced copy.
     EXPECT_EQ(2.0f, page->ZoomDivisor);
     EXPECT_EQ(liveBefore + 2, TGlobalBlockCounter::Live());
@@ -472,9 +481,12 @@ TEST_F(DocumentWindowTest, DraggingInTheTreeReordersAndRenumberingRelabels)
   DragInTree(doc, pages->GetPageByOrder(0), pages->GetPageByOrder(2)); // A onto (old) B
   EXPECT_EQ((std::vector<int>{6, 3, 4, 5}), HeightsByOrder(doc));
 
-  // Onto itself: nothing moves.
+  // Onto itself or onto the root: nothing moves.
   DragInTree(doc, pages->GetPageByOrder(1), pages->GetPageByOrder(1));
   EXPECT_EQ((std::vector<int>{6, 3, 4, 5}), HeightsByOrder(doc));
+  DragInTree(doc, pages->GetPageByOrder(2), doc->GetTree()->GetRoot());
+  EXPECT_EQ((std::vector<int>{6, 3, 4, 5}), HeightsByOrder(doc));
+  EXPECT_EQ(nullptr, ::GetCapture()) << "the drag let the mouse go";
 
   Command(doc->GetHandle(), CM_RENUMBER_PAGES);
   EXPECT_EQ((std::vector<std::string>{"Page 1", "Page 2", "Page 3", "Page 4"}), TreeLabels(doc));
@@ -651,6 +663,180 @@ TEST_F(DocumentWindowTest, PageViewPaintsThePageImage)
   if (page->OriginX > 1 && page->OriginY > 1) {
     EXPECT_EQ(::GetSysColor(COLOR_APPWORKSPACE), outside);
   }
+}
+
+TEST_F(DocumentWindowTest, SelectingInTheTreeSetsTheCurrentPageAndTheCaption)
+{
+  TVelmoraDocument* doc = MakeDocument(0, "C:\\scans.d\\letter.tif");
+  for (const char* name : {"C:\\scans.d\\one.jpg", "C:\\scans.d\\two.jpg"}) {
+    owl::TGlobalHandle block = AllocPackedDib(2, 2, 24, 300);
+    doc->AddPage(name, block.Release(), 300, true);
+  }
+  TVelmoraTreeView* tree = doc->GetTree();
+  EXPECT_EQ("letter.tif", tree->GetItemText(tree->GetRoot()));
+  HWND child = doc->GetParentMDIChild()->GetHandle();
+  char caption[64] = "";
+  tree->SelectItem(doc->GetPages()->GetPageByOrder(1)->TreeItem);
+  Pump();
+  EXPECT_EQ(doc->GetPages()->GetPageByOrder(1), doc->GetPages()->GetCurrentPage());
+  ::GetWindowTextA(child, caption, sizeof caption);
+  EXPECT_STREQ("two.jpg", caption);
+  EXPECT_STREQ("2 / 2", doc->GetPageCounter()->GetText());
+  tree->SelectItem(tree->GetRoot());
+  Pump();
+  ::GetWindowTextA(child, caption, sizeof caption);
+  EXPECT_STREQ("letter.tif", caption);
+
+  // A document without a name shows string 1063 at the root.
+  TVelmoraDocument* unnamed = MakeDocument(1, "");
+  EXPECT_EQ(Strings->LoadString(1063), unnamed->GetTree()->GetItemText(unnamed->GetTree()->GetRoot()));
+}
+
+TEST_F(DocumentWindowTest, FocusMakesThePageViewActiveAndToolCommandsReachIt)
+{
+  TVelmoraDocument* doc = MakeDocument(2);
+  ::SetFocus(doc->GetHandle());
+  Pump();
+  EXPECT_EQ(doc->GetPages(), Client->ActivePageView);
+  owl::TCommandEnabler line(CM_DRAW_LINE);
+  Client->EvCommandEnable(line);
+  EXPECT_TRUE(line.IsEnabled());
+
+  Command(Client->GetHandle(), CM_TOOL_ZOOM);
+  EXPECT_EQ(0, doc->GetPages()->GetTool());
+  Command(Client->GetHandle(), CM_DRAW_LINE);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(9, doc->GetPages()->GetPage(i)->Tool) << "every page takes the tool";
+    EXPECT_EQ(2, doc->GetPages()->GetPage(i)->DrawTool);
+  }
+  Command(Client->GetHandle(), CM_DRAW_TEXT);
+  EXPECT_EQ(7, doc->GetPages()->GetCurrentPage()->DrawTool);
+}
+
+TEST_F(DocumentWindowTest, PasteIsEnabledOnlyWithABitmapOnTheClipboard)
+{
+  owl::TCommandEnabler without(CM_PASTE);
+  Client->EvCommandEnable(without);
+  EXPECT_FALSE(without.IsEnabled());
+  PutOnClipboard(MakeDib({24, 3, 2, 40, 3780}));
+  owl::TCommandEnabler with(CM_PASTE);
+  Client->EvCommandEnable(with);
+  EXPECT_TRUE(with.IsEnabled());
+}
+
+TEST_F(DocumentWindowTest, OnlyTheFirstNewWindowFollowsClientMaximized)
+{
+  WriteSettingInt("WindowSettings", "ClientMaximized", 1);
+  Client->FirstMaximizePending = true;
+  TVelmoraDocument* first = MakeDocument(1);
+  EXPECT_TRUE(::IsZoomed(first->GetParentMDIChild()->GetHandle()));
+  // While the active window is maximized, new ones are too.
+  TVelmoraDocument* second = MakeDocument(1);
+  EXPECT_TRUE(::IsZoomed(second->GetParentMDIChild()->GetHandle()));
+  CloseAllDocuments();
+  TVelmoraDocument* later = MakeDocument(1);
+  EXPECT_FALSE(::IsZoomed(later->GetParentMDIChild()->GetHandle()));
+  WriteSettingInt("WindowSettings", "ClientMaximized", 0);
+}
+
+TEST_F(DocumentWindowTest, StatusBarLiesAlongTheBottomAndTheSplitterBarMoves)
+{
+  TVelmoraDocument* doc = MakeDocument(1);
+  auto placed = [&](HWND w) {
+    RECT r;
+    ::GetWindowRect(w, &r);
+    ::MapWindowPoints(nullptr, doc->GetHandle(), reinterpret_cast<POINT*>(&r), 2);
+    return owl::TRect(r);
+  };
+  const owl::TRect client = doc->GetClientRect();
+  const owl::TRect bar = placed(doc->GetStatusBar()->GetHandle());
+  const owl::TRect split = placed(doc->GetSplitter()->GetHandle());
+  EXPECT_EQ(owl::TRect(0, client.bottom - bar.Height(), client.right, client.bottom), bar);
+  EXPECT_GT(bar.Height(), 0);
+  EXPECT_EQ(owl::TRect(0, 0, client.right, bar.top), split);
+
+  // The tree takes a fifth on the left; the user drags the bar, but not past the cushion.
+  owl::TPaneSplitter* splitter = doc->GetSplitter();
+  const int width = splitter->GetClientRect().Width();
+  EXPECT_NEAR(width / 5, splitter->GetSplitPosition(), 2);
+  const int at = splitter->GetSplitPosition() + 1;
+  ::SendMessageA(splitter->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at, 10));
+  ::SendMessageA(splitter->GetHandle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at + 50, 10));
+  EXPECT_NEAR(at + 50 - 2, splitter->GetSplitPosition(), 2);
+  EXPECT_EQ(splitter->GetSplitPosition(), placed(doc->GetTree()->GetHandle()).right - split.left);
+  ::SendMessageA(splitter->GetHandle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(2, 10));
+  EXPECT_EQ(20, splitter->GetSplitPosition());
+  ::SendMessageA(splitter->GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(2, 10));
+  EXPECT_EQ(nullptr, ::GetCapture());
+}
+
+// Reads the items of the next popup menu of this thread, then closes it.
+class TPopupReader {
+public:
+  TPopupReader() : Thread(::GetCurrentThreadId())
+  {
+    Handle = ::CreateThread(nullptr, 0, &TPopupReader::Run, this, 0, nullptr);
+  }
+  std::vector<UINT> Wait()
+  {
+    ::WaitForSingleObject(Handle, 20000);
+    ::CloseHandle(Handle);
+    return Items;
+  }
+
+private:
+  static BOOL CALLBACK Find(HWND w, LPARAM p)
+  {
+    auto* self = reinterpret_cast<TPopupReader*>(p);
+    char cls[16] = "";
+    ::GetClassNameA(w, cls, sizeof cls);
+    if (std::strcmp(cls, "#32768") == 0 && ::IsWindowVisible(w) &&
+        ::GetWindowThreadProcessId(w, nullptr) == self->Thread) {
+      self->Popup = w;
+      return FALSE;
+    }
+    return TRUE;
+  }
+  static DWORD WINAPI Run(void* p)
+  {
+    auto* self = static_cast<TPopupReader*>(p);
+    for (int i = 0; i < 150 && !self->Popup; ++i) {
+      ::Sleep(100);
+      ::EnumWindows(Find, reinterpret_cast<LPARAM>(self));
+    }
+    if (!self->Popup)
+      return 0;
+    HMENU menu = reinterpret_cast<HMENU>(::SendMessageA(self->Popup, MN_GETHMENU, 0, 0));
+    for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i)
+      self->Items.push_back(::GetMenuItemID(menu, i));
+    ::PostMessageA(self->Popup, WM_KEYDOWN, VK_ESCAPE, 0);
+    return 0;
+  }
+  DWORD Thread;
+  HANDLE Handle = nullptr;
+  HWND Popup = nullptr;
+  std::vector<UINT> Items;
+};
+
+TEST_F(DocumentWindowTest, RightClickSelectsThePageAndOpensThePageMenu)
+{
+  TVelmoraDocument* doc = MakeDocument(3);
+  TVelmoraTreeView* tree = doc->GetTree();
+  TVelmoraPage* third = doc->GetPages()->GetPageByOrder(2);
+  owl::TRect item;
+  ASSERT_TRUE(tree->GetItemRect(third->TreeItem, item, true));
+  POINT at{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+  ::ClientToScreen(tree->GetHandle(), &at);
+  ::SetCursorPos(at.x, at.y);
+  NMHDR hdr{tree->GetHandle(), 5838, static_cast<UINT>(NM_RCLICK)};
+  TPopupReader reader;
+  ::SendMessageA(::GetParent(tree->GetHandle()), WM_NOTIFY, 5838, reinterpret_cast<LPARAM>(&hdr));
+  const std::vector<UINT> items = reader.Wait();
+  Pump();
+  EXPECT_EQ(third, doc->GetPages()->GetCurrentPage());
+  EXPECT_NE(items.end(), std::find(items.begin(), items.end(), static_cast<UINT>(CM_DELETE_PAGE)));
+  EXPECT_NE(items.end(), std::find(items.begin(), items.end(), static_cast<UINT>(CM_RENUMBER_PAGES)));
+  EXPECT_NE(items.end(), std::find(items.begin(), items.end(), static_cast<UINT>(CM_PAGE_LIST)));
 }
 
 } // namespace

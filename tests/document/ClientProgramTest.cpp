@@ -1,0 +1,110 @@
+// The MDI client in the shipped program: pen width and drawing colour kept
+// in "Draw", a bitmap pasted from Wine's clipboard through the main window's
+// command, and a program that closes without asking its documents.
+#include <windows.h>
+#include <cstring>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+#include "app/SettingsStore.h"
+#include "resources/CommandIds.h"
+#include "tests/support/TestSupport.h"
+
+using namespace testing_support;
+
+namespace {
+
+const DWORD Patience = 20000;
+
+class ClientProgramTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
+    WriteSettingString("General", "Version", "2.00");
+  }
+  void TearDown() override { DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora"); }
+
+  HWND Start(TestProcess& p)
+  {
+    EXPECT_TRUE(p.Start(BinDir() + "velmora.exe"));
+    HWND main = WaitForProcessWindow(p.Id(), "Orvenwick.Velmora", nullptr, Patience);
+    // Shown once the frame and its client are set up.
+    for (int i = 0; main && !::IsWindowVisible(main) && i < 200; ++i)
+      ::Sleep(50);
+    return main;
+  }
+};
+
+BOOL CALLBACK FindPageView(HWND w, LPARAM p)
+{
+  char cls[64] = "";
+  ::GetClassNameA(w, cls, sizeof cls);
+  if (std::strcmp(cls, "Orvenwick.Velmora.Child") == 0) {
+    *reinterpret_cast<HWND*>(p) = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+TEST_F(ClientProgramTest, PenWidthAndColourComeFromDrawAndGoBack)
+{
+  WriteSettingInt("Draw", "LineThickness", 7);
+  WriteSettingInt("Draw", "ColorRed", 0x1FF); // only the low byte counts
+  WriteSettingInt("Draw", "ColorGreen", 2);
+  WriteSettingInt("Draw", "ColorBlue", 3);
+  TestProcess p;
+  HWND main = Start(p);
+  ASSERT_NE(nullptr, main);
+  WriteSettingInt("Draw", "LineThickness", 0);
+  ::PostMessageA(main, WM_CLOSE, 0, 0);
+  ASSERT_EQ(0, p.WaitForExit(Patience));
+  EXPECT_EQ(7, ReadSettingInt("Draw", "LineThickness", -1));
+  EXPECT_EQ(255, ReadSettingInt("Draw", "ColorRed", -1));
+  EXPECT_EQ(2, ReadSettingInt("Draw", "ColorGreen", -1));
+  EXPECT_EQ(3, ReadSettingInt("Draw", "ColorBlue", -1));
+}
+
+TEST_F(ClientProgramTest, PastedBitmapOpensADocumentAndTheProgramClosesWithoutAsking)
+{
+  // A 2 x 2 colour bitmap at 96 dpi.
+  std::vector<BYTE> dib(40 + 2 * 8, 0);
+  auto* h = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
+  h->biSize = 40;
+  h->biWidth = 2;
+  h->biHeight = 2;
+  h->biPlanes = 1;
+  h->biBitCount = 24;
+  h->biXPelsPerMeter = h->biYPelsPerMeter = 3780;
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, dib.size());
+  std::memcpy(::GlobalLock(block), dib.data(), dib.size());
+  ::GlobalUnlock(block);
+  ::SetClipboardData(CF_DIB, block);
+  ::CloseClipboard();
+
+  TestProcess p;
+  HWND main = Start(p);
+  ASSERT_NE(nullptr, main);
+  ::PostMessageA(main, WM_COMMAND, MAKEWPARAM(CM_PASTE, 0), 0);
+  HWND view = nullptr;
+  for (int i = 0; i < 100 && !view; ++i) {
+    ::Sleep(100);
+    ::EnumChildWindows(main, FindPageView, reinterpret_cast<LPARAM>(&view));
+  }
+  ASSERT_NE(nullptr, view) << "no page view appeared";
+  // Page view, splitter, document, MDI child: the child carries the title.
+  HWND child = ::GetParent(::GetParent(::GetParent(view)));
+  char title[64] = "";
+  ::GetWindowTextA(child, title, sizeof title);
+  EXPECT_STREQ("Clipboard 1", title);
+  EXPECT_TRUE(::OpenClipboard(nullptr)) << "the program kept the clipboard open";
+  ::EmptyClipboard();
+  ::CloseClipboard();
+
+  ::PostMessageA(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(0, p.WaitForExit(Patience));
+}
+
+} // namespace
