@@ -17,6 +17,7 @@
 #include "owl/TMDIChild.h"
 #include "owl/TModule.h"
 #include "print/TMyPrinter.h"
+#include "scan/TTwain.h"
 #include "print/TPropertyStruct.h"
 #include "resources/CommandIds.h"
 #include "resources/LanguageIds.h"
@@ -100,6 +101,8 @@ TVelmoraClient::~TVelmoraClient()
   WriteSettingInt("Draw", "ColorRed", GetRValue(DrawingColor));
   WriteSettingInt("Draw", "ColorBlue", GetBValue(DrawingColor));
   WriteSettingInt("Draw", "ColorGreen", GetGValue(DrawingColor));
+  delete Twain;
+  Twain = nullptr;
   delete Printer;
   delete Trace;
 }
@@ -113,6 +116,9 @@ void TVelmoraClient::SetupWindow()
   if (Printer)
     std::snprintf(PrinterDevice, sizeof PrinterDevice, "%s", Printer->GetSetup().GetDeviceName());
   CalculatePageSize();
+  // The scanner's windows belong to the client; batches are announced to the main window.
+  if (owl::TApplication* app = GetApplication(); app && !Twain)
+    Twain = new TTwain(HWindow, app->GetMainWindow(), LanguageModule);
   if (owl::TApplication* app = GetApplication())
     if (owl::TFrameWindow* main = app->GetMainWindow(); main && main->GetHandle())
       ::PostMessageA(main->GetHandle(), WM_USER, WMU_INITIAL_ACTIONS, 0);
@@ -165,7 +171,7 @@ void TVelmoraClient::InvalidatePageViews(HWND start)
   }
 }
 
-TVelmoraMDIChild* TVelmoraClient::OpenDocumentWindow(TVelmoraDocument* document, const char* title)
+TVelmoraMDIChild* TVelmoraClient::OpenDocumentWindow(TVelmoraDocument* document, const char* title, bool hidden)
 {
   auto* child = new TVelmoraMDIChild(*this, title, document);
   child->SetIcon(GetApplication(), 2);
@@ -179,6 +185,8 @@ TVelmoraMDIChild* TVelmoraClient::OpenDocumentWindow(TVelmoraDocument* document,
   }
   if (maximize)
     child->Attr.Style |= WS_MAXIMIZE;
+  if (hidden)
+    child->Attr.Style &= ~WS_VISIBLE;
   child->Create();
   document->SetParentMDIChild(child);
   return child;

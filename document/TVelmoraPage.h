@@ -55,7 +55,7 @@ public:
   // Re-makes the shown copy after the page image changed.
   void MakeBitmap();
   // Makes the picture shown at 1/n and answers n (1 when memory for the
-  // reduced copy is short: then std::bad_alloc follows).
+  // reduced copy is short: then owl::TXOutOfMemory follows).
   int MakeBitmapCore(int n);
   // The image view's painting, and one piece of it in view coordinates.
   void PaintNormal(owl::TDC& dc, const owl::TRect& update);

@@ -2,7 +2,7 @@
 // scrolling through the shared scroller, tools and their cursors, and the
 // mouse.
 #include <algorithm>
-#include <new>
+#include "owl/GdiExceptions.h"
 #include <vector>
 #include "document/PageZoom.h"
 #include "document/TEnhDib.h"
@@ -93,7 +93,7 @@ void TVelmoraPage::DoZoom(int divisor)
       ImageZoom = static_cast<float>(divisor);
       try {
         MakeBitmap();
-      } catch (const std::bad_alloc&) {
+      } catch (const owl::TXOutOfMemory&) {
         memoryShort = true; // shown at full size; told once the view is in order
       }
     } else {
@@ -109,7 +109,7 @@ void TVelmoraPage::DoZoom(int divisor)
     SetZoomMenu(static_cast<int>(ZoomDivisor));
     if (memoryShort) {
       UpdateCursor();
-      throw std::bad_alloc();
+      throw owl::TXOutOfMemory();
     }
   }
   UpdateCursor();
@@ -214,7 +214,7 @@ void TVelmoraPage::MakeBitmap()
   ZoomDivisor = static_cast<float>(made);
   if (made != wanted && wanted > 1) {
     ImageZoom = ZoomDivisor;
-    throw std::bad_alloc();
+    throw owl::TXOutOfMemory();
   }
 }
 
