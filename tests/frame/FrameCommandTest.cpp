@@ -5,6 +5,8 @@
 // plain functions.
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 #include "app/AppMessages.h"
@@ -182,6 +184,119 @@ TEST_F(FrameCommandTest, AMissingHelpFileIsReportedAndNothingStarts)
     EXPECT_NE(std::string::npos, text.find("velmora.chm")) << text;
     EXPECT_NE(std::string::npos, text.find("cannot be found")) << text;
   }
+}
+
+// Answers this process's open dialog from another thread: types name (when
+// given) and presses the button.
+class TOpenDialogAnswer {
+public:
+  TOpenDialogAnswer(const std::string& name, int button) : Name(name), Button(button)
+  {
+    Thread = ::CreateThread(nullptr, 0, Run, this, 0, nullptr);
+  }
+  ~TOpenDialogAnswer() { Wait(); }
+  bool Wait()
+  {
+    if (Thread) {
+      ::WaitForSingleObject(Thread, 30000);
+      ::CloseHandle(Thread);
+      Thread = nullptr;
+    }
+    return Answered;
+  }
+
+private:
+  static BOOL CALLBACK Find(HWND w, LPARAM p)
+  {
+    auto* self = reinterpret_cast<TOpenDialogAnswer*>(p);
+    char cls[16] = "", caption[64] = "";
+    ::GetClassNameA(w, cls, sizeof cls);
+    ::GetWindowTextA(w, caption, sizeof caption);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(w, &pid);
+    if (pid == ::GetCurrentProcessId() && std::strcmp(cls, "#32770") == 0 && std::strcmp(caption, "Open") == 0 &&
+        ::IsWindowVisible(w)) {
+      self->Dialog = w;
+      return FALSE;
+    }
+    return TRUE;
+  }
+  static DWORD WINAPI Run(void* p)
+  {
+    auto* self = static_cast<TOpenDialogAnswer*>(p);
+    for (int i = 0; i < 200 && !self->Dialog; ++i) {
+      ::Sleep(100);
+      ::EnumWindows(Find, reinterpret_cast<LPARAM>(self));
+    }
+    if (!self->Dialog)
+      return 0;
+    ::Sleep(300);
+    if (!self->Name.empty())
+      ::SendMessageA(::GetDlgItem(self->Dialog, 0x47c), WM_SETTEXT, 0,
+                     reinterpret_cast<LPARAM>(self->Name.c_str()));
+    PressDialogButton(self->Dialog, self->Button);
+    self->Answered = true;
+    return 0;
+  }
+  std::string Name;
+  int Button;
+  HANDLE Thread = nullptr;
+  HWND Dialog = nullptr;
+  bool Answered = false;
+};
+
+// A 24-bit BMP file of 5 x 3 pixels.
+std::string WriteBmp()
+{
+  const std::string path = MakeScratchFolder("frame_open") + "page.bmp";
+  owl::TGlobalHandle block = AllocPackedDib(5, 3, 24, 200);
+  const SIZE_T bytes = ::GlobalSize(block.Get());
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;
+  file.bfSize = static_cast<DWORD>(sizeof file + bytes);
+  file.bfOffBits = sizeof file + sizeof(BITMAPINFOHEADER);
+  FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(&file, sizeof file, 1, f);
+  std::fwrite(::GlobalLock(block.Get()), bytes, 1, f);
+  ::GlobalUnlock(block.Get());
+  std::fclose(f);
+  return path;
+}
+
+int DocumentWindows(HWND client)
+{
+  int n = 0;
+  for (HWND c = ::GetWindow(client, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+    ++n;
+  return n;
+}
+
+TEST_F(FrameCommandTest, OpeningAFileKeepsTheFilterOnlyWhenAFileWasChosen)
+{
+  HWND client = App->GetClient()->GetHandle();
+  const int before = DocumentWindows(client);
+  ::RegDeleteKeyValueA(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora\\General", "LoadFilterIndex");
+  {
+    TOpenDialogAnswer answer("", IDCANCEL);
+    Command(CM_FILE_OPEN);
+    EXPECT_TRUE(answer.Wait());
+  }
+  EXPECT_EQ(-1, ReadSettingInt("General", "LoadFilterIndex", -1)) << "written although cancelled";
+  EXPECT_EQ(before, DocumentWindows(client));
+
+  WriteSettingInt("General", "LoadFilterIndex", 5);
+
+  const std::string bmp = WriteBmp();
+  {
+    TOpenDialogAnswer answer(bmp, IDOK);
+    Command(CM_FILE_OPEN);
+    EXPECT_TRUE(answer.Wait());
+  }
+  Pump();
+  EXPECT_EQ(before + 1, DocumentWindows(client)) << "the file opened as a document";
+  EXPECT_EQ(5, ReadSettingInt("General", "LoadFilterIndex", -1));
+  ::SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(::GetWindow(client, GW_CHILD)), 0);
+  Pump();
 }
 
 TEST_F(FrameCommandTest, MessageCodesAnswerOneAndOthersZero)
