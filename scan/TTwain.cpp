@@ -285,7 +285,7 @@ bool TTwain::OpenDS()
     ChooseSource();
     TW_UINT16 rc = Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &SourceIdentity);
     if (rc != TWRC_SUCCESS) {
-      WriteDebugLog("Opening Data Source - ");
+      WriteDebugLog("Opeing Data Source - ");
       LogConditionCode(rc);
       TWDSOpen = false;
     } else {
@@ -403,6 +403,9 @@ void TTwain::CmAcquire(TScanDevice device, bool showInterface)
     WriteDebugLog("Result Acquiring image: Error: Data Source or Data Source Manager not open\n");
     if (manager) {
       DisableDSM();
+      // Nothing was learnt of a device that did not open: ask it afresh
+      // next time instead of scanning with its interface from then on.
+      CapabilitiesKnown = false;
       ShowMessageByIdEx(nullptr, IDS_SCAN_SOURCE_NOT_OPENED, Strings, false);
     }
     WriteSettingInt("General", "AcquireStart", 0);
@@ -461,7 +464,6 @@ void TTwain::DoTransfer()
   TW_PENDINGXFERS pending{};
   pending.Count = 1;
   bool stop = false;
-  bool disabled = false;
   while (pending.Count != 0 && !stop) {
     TW_HANDLE image = nullptr;
     TW_UINT16 rc = CallSource(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &image);
@@ -498,14 +500,14 @@ void TTwain::DoTransfer()
   }
   PagesPending = false;
   DisableDS();
-  disabled = true;
   CloseDS();
   DisableDSM();
-  (void)disabled;
-  if (NotifyWindow && NotifyWindow->GetHandle())
-    PostMessageA(NotifyWindow->GetHandle(), WM_USER, WMU_IMAGES_RECEIVED, 0);
+  // The box comes before the batch message, so that its own message loop
+  // cannot take that message past the caller's.
   if (RejectedImages > 0) ShowMessageByIdEx(nullptr, IDS_SCAN_IMAGE_REJECTED, Strings, false);
   RejectedImages = 0;
+  if (NotifyWindow && NotifyWindow->GetHandle())
+    PostMessageA(NotifyWindow->GetHandle(), WM_USER, WMU_IMAGES_RECEIVED, 0);
   Trace->End("DoTransfer");
 }
 

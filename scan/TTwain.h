@@ -25,6 +25,8 @@ struct TTWAINImageStruct {
 void SetTwainManagerFolder(const char* folder);
 // Tests answer whether the system offers WIA: 0 no, 1 yes, -1 ask the system.
 void SetWiaAvailableOverride(int answer);
+// Whether a system of that version offers WIA (Windows ME, XP and later).
+bool WiaOffered(DWORD platformId, DWORD majorVersion, DWORD minorVersion);
 
 class TTwain {
 public:

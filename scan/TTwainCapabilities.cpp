@@ -36,6 +36,8 @@ void TTwain::LoadColorNames(char names[3][21])
 void TTwain::InitScannerSet()
 {
   if (CapabilitiesKnown) return;
+  // The running scan's source is not asked, nor closed, in between.
+  if (TWDSOpen) return;
   PagesPending = false;
   if (UseWia() && EnableWia()) {
     DisableWia();

@@ -22,6 +22,14 @@ void SetWiaAvailableOverride(int answer)
   WiaOverride = answer;
 }
 
+bool WiaOffered(DWORD platformId, DWORD majorVersion, DWORD minorVersion)
+{
+  if (platformId == VER_PLATFORM_WIN32s) return false;
+  if (platformId == VER_PLATFORM_WIN32_WINDOWS && majorVersion <= 4 && minorVersion < 90) return false;
+  if (platformId == VER_PLATFORM_WIN32_NT && majorVersion <= 5 && minorVersion == 0) return false;
+  return true;
+}
+
 bool TTwain::WiaAvailable()
 {
   bool answer;
@@ -34,14 +42,7 @@ bool TTwain::WiaAvailable()
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     BOOL ok = GetVersionExA(&info);
 #pragma GCC diagnostic pop
-    answer = ok != 0;
-    if (answer) {
-      if (info.dwPlatformId == VER_PLATFORM_WIN32s) answer = false;
-      else if (info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS && info.dwMajorVersion <= 4 && info.dwMinorVersion < 90)
-        answer = false;
-      else if (info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion <= 5 && info.dwMinorVersion == 0)
-        answer = false;
-    }
+    answer = ok && WiaOffered(info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion);
   }
   Trace->Write(answer ? "WiaAvailable: true" : "WiaAvailable: false");
   return answer;

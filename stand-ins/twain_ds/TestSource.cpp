@@ -571,6 +571,7 @@ TW_UINT16 NativeTransfer(TW_MEMREF data)
   S.InTransfer = true;
   ++S.PageCounter;
   Record("XFER %d", n);
+  Record("HANDLE %d %p", n, page);
   return TWRC_XFERDONE;
 }
 
@@ -582,8 +583,11 @@ TW_UINT16 Control(TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data, TW_IDENTITY* ori
       std::vector<std::string> names = Split(Setting("Sources", "Alpha,Beta,Gamma"));
       if (names.empty()) return Fail(TWCC_NODS);
       if (!S.Open) {
-        FillIdentity(static_cast<TW_IDENTITY*>(data), names[DetectIndex % names.size()]);
-        ++DetectIndex;
+        // The manager asks until a name repeats; the repeat ends its round,
+        // and the next round (the file may stay loaded) starts again at the first.
+        std::size_t index = static_cast<std::size_t>(DetectIndex);
+        FillIdentity(static_cast<TW_IDENTITY*>(data), names[index < names.size() ? index : 0]);
+        DetectIndex = index < names.size() ? DetectIndex + 1 : 0;
       } else {
         FillIdentity(static_cast<TW_IDENTITY*>(data), S.Self.ProductName);
       }

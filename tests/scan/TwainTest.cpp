@@ -7,7 +7,9 @@
 #include "app/SettingsStore.h"
 #include "document/PackedDib.h"
 #include "owl/TWindow.h"
+#include "scan/StillImage.h"
 #include "scan/TTwain.h"
+#include "scan/TwainItems.h"
 #include "tests/scan/TwainSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -69,7 +71,6 @@ TEST_F(TwainTest, BatchOfTwoColourPagesArrivesInOrder)
   TTwain& twain = Connect();
   EXPECT_TRUE(twain.TwainAvailable);
   ASSERT_EQ(0, Scan());
-  for (auto& l : RecordLines()) printf("%s\n", l.c_str());
   ASSERT_EQ(2, twain.PictureAvailable());
   for (int page = 1; page <= 2; ++page) {
     TTWAINImageStruct image = twain.GetPicture();
@@ -84,6 +85,729 @@ TEST_F(TwainTest, BatchOfTwoColourPagesArrivesInOrder)
   TTWAINImageStruct none = twain.GetPicture();
   EXPECT_EQ(nullptr, none.hImage);
   EXPECT_EQ(0, none.iDpi);
+}
+
+// Bits of each image a batch gave, in arrival order, and their resolutions.
+struct TBatch {
+  std::vector<int> Bits, Dpi, FirstByte;
+};
+
+TBatch TakeAll(TTwain& twain)
+{
+  TBatch batch;
+  for (;;) {
+    TTWAINImageStruct image = twain.GetPicture();
+    if (!image.hImage) break;
+    TDibParts parts = LockDibParts(image.hImage);
+    EXPECT_NE(nullptr, parts.Info);
+    if (parts.Info) {
+      batch.Bits.push_back(parts.Info->biBitCount);
+      batch.FirstByte.push_back(parts.Bits[0]);
+      GlobalUnlock(image.hImage);
+    }
+    batch.Dpi.push_back(image.iDpi);
+    GlobalFree(image.hImage);
+  }
+  return batch;
+}
+
+std::vector<void*> RecordedHandles()
+{
+  std::vector<void*> handles;
+  for (const std::string& line : RecordLines()) {
+    int n;
+    void* h;
+    if (std::sscanf(line.c_str(), "HANDLE %d %p", &n, &h) == 2) handles.push_back(h);
+  }
+  return handles;
+}
+
+TEST_F(TwainTest, ColourModeAndResolutionAreSetAndTheirPagesArrive)
+{
+  struct {
+    int mode;
+    const char* sentType;
+    int bits;
+    int dpi;
+  } cases[] = {{1, "0", 1, 300}, {2, "1", 8, 150}, {3, "2", 24, 600}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.bits);
+    ResetSettings();
+    WriteSettingInt("ScannerSettings", "Depth", c.mode);
+    WriteSettingInt("ScannerSettings", "XResolution", c.dpi);
+    ConfigureSource({{"Pages", "3"}});
+    TTwain& twain = Connect();
+    ASSERT_EQ(0, Scan());
+    std::vector<std::string> lines = RecordLines();
+    int open = FindLine(lines, "OPENDS Alpha asked=Alpha", 1);
+    int enable = FindLine(lines, "ENABLEDS ui=0 parent=1");
+    ASSERT_GE(open, 0);
+    int color = FindLine(lines, std::string("SET ICAP_PIXELTYPE ONEVALUE UINT16 ") + c.sentType, open);
+    std::string res = "SET ICAP_XRESOLUTION ONEVALUE FIX32 " + std::to_string(c.dpi) + ".00";
+    int x = FindLine(lines, res, open);
+    EXPECT_GT(color, open);
+    EXPECT_GT(x, color);
+    EXPECT_GT(FindLine(lines, "SET ICAP_YRESOLUTION ONEVALUE FIX32 " + std::to_string(c.dpi) + ".00", open), x);
+    EXPECT_GT(enable, x);
+    EXPECT_EQ(3, twain.PictureAvailable());
+    TBatch batch = TakeAll(twain);
+    EXPECT_EQ(std::vector<int>(3, c.bits), batch.Bits);
+    EXPECT_EQ(std::vector<int>(3, c.dpi), batch.Dpi);
+    EXPECT_EQ((std::vector<int>{16, 32, 48}), batch.FirstByte);
+    Twain.reset();
+  }
+}
+
+TEST_F(TwainTest, ANewBatchAndTheConnectionsEndFreeWhatNobodyTook)
+{
+  ConfigureSource({{"Pages", "2"}});
+  TTwain& twain = Connect();
+  ASSERT_EQ(0, Scan());
+  std::vector<void*> first = RecordedHandles();
+  ASSERT_EQ(2u, first.size());
+  for (void* h : first) EXPECT_NE(0u, GlobalSize(static_cast<HGLOBAL>(h)));
+  ConfigureSource({{"Pages", "1"}});
+  ASSERT_EQ(0, Scan());
+  EXPECT_EQ(1, twain.PictureAvailable());
+  std::vector<void*> second = RecordedHandles();
+  ASSERT_EQ(1u, second.size());
+  // A freed handle may come back for the new page; any other is gone.
+  for (void* h : first)
+    if (h != second[0]) {
+      EXPECT_EQ(0u, GlobalSize(static_cast<HGLOBAL>(h)));
+    }
+  Twain.reset();
+  EXPECT_EQ(0u, GlobalSize(static_cast<HGLOBAL>(second[0])));
+}
+
+TEST_F(TwainTest, TheSourcesOwnInterfaceStartsTheBatch)
+{
+  ConfigureSource({{"Pages", "2"}, {"Bits", "8"}});
+  TTwain& twain = Connect();
+  twain.CmAcquire(Device("Beta"), true);
+  EXPECT_TRUE(twain.LastShowInterface);
+  EXPECT_TRUE(twain.ScanRunning());
+  HWND ui = FindWindowA(nullptr, "Velmora Test Source");
+  ASSERT_NE(nullptr, ui);
+  // A second scan while this one runs is refused, and a query leaves it be.
+  twain.CmAcquire(Device("Alpha"), false);
+  twain.CapabilitiesKnown = false;
+  twain.InitScannerSet();
+  EXPECT_TRUE(twain.ScanRunning());
+  PostMessageA(ui, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  ASSERT_EQ(0, PumpUntilImagesReceived(twain, Notify->GetHandle(), 15000));
+  std::vector<std::string> lines = RecordLines();
+  EXPECT_GE(FindLine(lines, "ENABLEDS ui=1 parent=1"), 0);
+  EXPECT_EQ(-1, FindLine(lines, "OPENDS Alpha asked=Alpha"));
+  for (const std::string& line : lines) EXPECT_FALSE(line.rfind("SET ", 0) == 0) << line;
+  EXPECT_EQ((std::vector<int>{8, 8}), TakeAll(twain).Bits);
+  EXPECT_FALSE(twain.ScanRunning());
+  EXPECT_EQ(nullptr, FindWindowA(nullptr, "Velmora Test Source"));
+}
+
+TEST_F(TwainTest, ACloseRequestClosesEverythingAndSaysSo)
+{
+  struct { const char* how; } cases[] = {{"request"}, {"close button"}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    bool viaButton = std::strcmp(c.how, "close button") == 0;
+    ConfigureSource({{"CloseRequest", viaButton ? "0" : "1"}});
+    TTwain& twain = Connect();
+    twain.CmAcquire(Device("Alpha"), viaButton);
+    if (viaButton) {
+      HWND ui = FindWindowA(nullptr, "Velmora Test Source");
+      ASSERT_NE(nullptr, ui);
+      PostMessageA(ui, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }
+    EXPECT_EQ(1, PumpUntilImagesReceived(twain, Notify->GetHandle(), 15000));
+    EXPECT_EQ(0, twain.PictureAvailable());
+    EXPECT_FALSE(twain.ScanRunning());
+    std::vector<std::string> lines = RecordLines();
+    int disable = FindLine(lines, "DISABLEDS pending=" + std::string(viaButton ? "0" : "2"));
+    EXPECT_GE(disable, 0);
+    EXPECT_GT(FindLine(lines, "CLOSEDS enabled=0", disable), disable);
+    Twain.reset();
+  }
+}
+
+// A batch that stops early still delivers what was taken, and leaves the
+// source closed with nothing pending.
+TEST_F(TwainTest, ABatchThatStopsEarlyDeliversWhatWasTaken)
+{
+  struct { const char* key; } cases[] = {{"CancelAt"}, {"FailAt"}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    ConfigureSource({{"Pages", "3"}, {c.key, "2"}});
+    TTwain& twain = Connect();
+    ASSERT_EQ(0, Scan());
+    TBatch batch = TakeAll(twain);
+    EXPECT_EQ((std::vector<int>{16}), batch.FirstByte);
+    EXPECT_FALSE(twain.PagesAvailable());
+    EXPECT_FALSE(twain.ScanRunning());
+    std::vector<std::string> lines = RecordLines();
+    int ended = FindLine(lines, "ENDXFER count=1");
+    int reset = FindLine(lines, "RESET", ended);
+    EXPECT_GT(ended, 0);
+    EXPECT_GT(reset, ended);
+    EXPECT_GT(FindLine(lines, "DISABLEDS pending=0", reset), reset);
+    EXPECT_GE(FindLine(lines, "CLOSEDS enabled=0", reset), 0);
+    Twain.reset();
+  }
+}
+
+TEST_F(TwainTest, BrokenImagesAreLeftOutWithAMessage)
+{
+  const char* kinds[] = {"topdown", "compressed", "4bit", "shortheader", "truncated"};
+  for (const char* kind : kinds) {
+    SCOPED_TRACE(kind);
+    ConfigureSource({{"Pages", "2"}, {"BadAt", "1"}, {"BadKind", kind}, {"Bits", "8"}});
+    TTwain& twain = Connect();
+    TBoxAnswerer box("Velmora", IDOK);
+    ASSERT_EQ(0, Scan());
+    EXPECT_EQ("The scanner delivered an image that cannot be used; it was left out.", box.Text());
+    EXPECT_EQ((std::vector<int>{32}), TakeAll(twain).FirstByte);
+    Twain.reset();
+  }
+  // Done without an image: the batch ends, nothing is queued, nothing stays open.
+  ConfigureSource({{"Pages", "2"}, {"BadAt", "1"}, {"BadKind", "null"}});
+  TTwain& twain = Connect();
+  ASSERT_EQ(0, Scan());
+  EXPECT_EQ(0, twain.PictureAvailable());
+  EXPECT_TRUE(Recorded("CLOSEDS enabled=0"));
+}
+
+TEST_F(TwainTest, ASourceThatDoesNotOpenOrStartIsReportedAndClosed)
+{
+  struct {
+    const char* key;
+    const char* text;
+  } cases[] = {
+    {"FailOpen", "The scanner could not be opened. Check that it is connected and switched on, or choose another scanner."},
+    {"FailEnable", "The scanner could not be started."},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    ConfigureSource({{c.key, "1"}});
+    WriteSettingInt("General", "AcquireStart", 1);
+    TTwain& twain = Connect();
+    {
+      TBoxAnswerer box("Velmora", IDOK);
+      twain.CmAcquire(Device("Alpha"), false);
+      EXPECT_EQ(c.text, box.Text());
+    }
+    EXPECT_FALSE(twain.ScanRunning());
+    EXPECT_EQ(0, ReadSettingInt("General", "AcquireStart", 1));
+    if (std::strcmp(c.key, "FailEnable") == 0) {
+      std::vector<std::string> lines = RecordLines();
+      EXPECT_GT(FindLine(lines, "CLOSEDS enabled=0", FindLine(lines, "ENABLEDS ui=0 parent=1")), 0);
+    }
+    // Nothing is left open: the next scan works once the source does.
+    ConfigureSource({{"Pages", "1"}});
+    EXPECT_EQ(0, Scan());
+    EXPECT_EQ(1, twain.PictureAvailable());
+    Twain.reset();
+  }
+}
+
+TEST_F(TwainTest, WithoutTheManagerScanningIsDisabled)
+{
+  SetTwainManagerFolder(testing_support::MakeScratchFolder("no_twain").c_str());
+  {
+    TBoxAnswerer box("Error", IDOK);
+    Connect();
+    EXPECT_EQ("No Twain_32.dll found, scanning is disabled", box.Text());
+  }
+  EXPECT_FALSE(Twain->TwainAvailable);
+  {
+    TBoxAnswerer box("Error", IDOK);
+    Twain->CmAcquire(Device("Alpha"), true);
+    EXPECT_EQ("No Twain_32.dll found, scanning is disabled", box.Text());
+  }
+  {
+    TBoxAnswerer box("Error", IDOK);
+    char name[250];
+    Twain->GetDefaultScannerID(name, sizeof name);
+    EXPECT_STREQ("???", name);
+    EXPECT_FALSE(Twain->DefaultSourceFound);
+    box.Text();
+  }
+  MSG msg{};
+  msg.hwnd = Notify->GetHandle();
+  msg.message = WM_NULL;
+  EXPECT_FALSE(Twain->ProcessMessage(&msg));
+  EXPECT_TRUE(RecordLines().empty());
+}
+
+TEST_F(TwainTest, TheSourceIsChosenByNameWithoutRegardToCase)
+{
+  struct {
+    std::string device;
+    const char* opened;
+  } cases[] = {
+    {"gamma", "OPENDS Gamma asked=Gamma"},
+    {"BETA", "OPENDS Beta asked=Beta"},
+    {"X", "OPENDS Alpha asked="},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.device);
+    ConfigureSource({{"Pages", "1"}});
+    TTwain& twain = Connect();
+    ASSERT_EQ(0, Scan(c.device.c_str()));
+    EXPECT_EQ(1, twain.PictureAvailable());
+    EXPECT_TRUE(Recorded(c.opened));
+    EXPECT_EQ(c.device, twain.oActualDevice.cScanningDevice);
+    Twain.reset();
+  }
+  // A name longer than a product name is cut to fit and matches nothing:
+  // the enumeration ends on Wine's camera source, which does not open.
+  std::string longName(249, 'Z');
+  TTwain& twain = Connect();
+  {
+    TBoxAnswerer box("Velmora", IDOK);
+    twain.CmAcquire(Device(longName.c_str()), false);
+    EXPECT_EQ("The scanner could not be opened. Check that it is connected and switched on, or choose "
+              "another scanner.", box.Text());
+  }
+  EXPECT_EQ(longName, twain.oActualDevice.cScanningDevice);
+  EXPECT_FALSE(twain.ScanRunning());
+}
+
+TEST_F(TwainTest, TheDefaultSourceOfTheManager)
+{
+  ConfigureSource({});
+  TTwain& twain = Connect();
+  char name[250];
+  twain.GetDefaultScannerID(name, sizeof name);
+  EXPECT_STREQ("Alpha", name);
+  EXPECT_TRUE(twain.DefaultSourceFound);
+}
+
+TEST_F(TwainTest, TheStoredDefaultScannerIsTheCurrentDevice)
+{
+  WriteSettingString("General", "DefaultScanner", "Beta");
+  WriteSettingString("General", "DefaultScannerID", "-");
+  EXPECT_STREQ("Beta", Connect().oActualDevice.cScanningDevice);
+  EXPECT_STREQ("-", Twain->oActualDevice.cScanningDeviceID);
+  Twain.reset();
+  // A stored name too long for the field is not taken.
+  WriteSettingString("General", "DefaultScanner", std::string(300, 'N').c_str());
+  EXPECT_STREQ("-", Connect().oActualDevice.cScanningDevice);
+}
+
+TEST_F(TwainTest, ResolutionListsFromTheSourcesAnswers)
+{
+  struct {
+    const char* con;
+    const char* values;
+    std::vector<std::string> list;
+    bool settable;
+    int chosen; // resolution when none was chosen before
+  } cases[] = {
+    {"range", "50,1200,25,300", {"75", "100", "150", "200", "300", "400", "600", "1200"}, true, 300},
+    {"range", "1200,50,25,300", {"75", "100", "150", "200", "300", "400"}, true, 300},
+    {"range", "100,2400,100,200", {"100", "200", "300", "400", "600", "1200"}, true, 200},
+    // A step that reads as 0 is taken as the whole range 1 to 400.
+    {"range", "50,1200,0.5,150", {"75", "100", "150", "200", "300", "400"}, true, 150},
+    {"range", "50,600,-25,150", {"75", "100", "150", "200", "300", "400", "600"}, true, 150},
+    {"enum", "72,144,288", {}, false, 288},
+    {"array", "100,72,300", {"100", "300"}, true, 100},
+    {"onevalue", "300", {"300"}, true, 0},
+    {"onevalue", "72", {}, false, 0},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(std::string(c.con) + " " + c.values);
+    WriteSettingInt("ScannerSettings", "XResolution", 0);
+    ConfigureSource({{"ResCon", c.con}, {"ResValues", c.values}});
+    TTwain& twain = Connect();
+    twain.InitScannerSet();
+    EXPECT_TRUE(twain.CapabilitiesKnown);
+    const TTWAINDepthStruct& depth = twain.GetSettings()->Depth;
+    EXPECT_EQ(c.list, depth.ResolutionList.GetStrings());
+    EXPECT_EQ(c.settable, depth.ResolutionSettable != 0);
+    EXPECT_EQ(c.chosen, depth.Resolution);
+    Twain.reset();
+  }
+}
+
+TEST_F(TwainTest, NegotiatedColourModesBrightnessAndContrast)
+{
+  ConfigureSource({{"PixelTypes", "0,2"}, {"PixelDefault", "1"}, {"BriValues", "0,255,1,128"},
+                   {"ConValues", "-1000,1000,10,0"}});
+  TTwain& twain = Connect();
+  twain.InitScannerSet();
+  const TTWAINSettingStruct& s = *twain.GetSettings();
+  EXPECT_EQ((std::vector<std::string>{"Black and white", "Colour"}), s.Depth.ColorList.GetStrings());
+  EXPECT_EQ(3, s.Depth.ColorMode);
+  EXPECT_TRUE(s.Balance.BrightnessSettable);
+  EXPECT_EQ(0, s.Balance.BrightnessMin);
+  EXPECT_EQ(255, s.Balance.BrightnessMax);
+  EXPECT_EQ(1, s.Balance.BrightnessStep);
+  EXPECT_EQ(-1000, s.Balance.ContrastMin);
+  EXPECT_EQ(10, s.Balance.ContrastStep);
+  EXPECT_TRUE(s.Page.OrientationSettable);
+  EXPECT_FALSE(s.Page.PageSettable);
+  EXPECT_EQ(TWON_ONEVALUE, s.Page.OrientationConType);
+  Twain.reset();
+
+  // Switched off: the fixed lists, nothing asked.
+  WriteSettingInt("TWPage", "NegCol", 0);
+  WriteSettingInt("TWPage", "NegRes", 0);
+  WriteSettingInt("TWPage", "NegBri", 0);
+  ConfigureSource({});
+  TTwain& fixed = Connect();
+  fixed.InitScannerSet();
+  const TTWAINDepthStruct& d = fixed.GetSettings()->Depth;
+  EXPECT_EQ((std::vector<std::string>{"Black and white", "Gray", "Colour"}), d.ColorList.GetStrings());
+  EXPECT_EQ(0, d.ColorList.GetSelIndex());
+  EXPECT_EQ("300", d.ResolutionList.GetSelection());
+  EXPECT_FALSE(fixed.GetSettings()->Balance.BrightnessSettable);
+  EXPECT_FALSE(Recorded("GET ICAP_PIXELTYPE"));
+  EXPECT_FALSE(Recorded("GET ICAP_XRESOLUTION"));
+  EXPECT_FALSE(Recorded("GET ICAP_BRIGHTNESS"));
+  EXPECT_TRUE(Recorded("GET ICAP_CONTRAST"));
+}
+
+TEST_F(TwainTest, BrightnessAndContrastAreSentOnTheDevicesSteps)
+{
+  struct {
+    const char* range;
+    const char* text;
+    const char* sent;
+  } cases[] = {
+    {"0,255,1,0", "+0", "127.00"},
+    {"0,255,1,0", "+100", "255.00"},
+    {"0,255,1,0", "-100", "0.00"},
+    {"-1000,1000,10,0", "+33", "330.00"},
+    {"0,100,30,0", "+0", "60.00"},
+    // A step of 0 is taken as 1 instead of dividing by it.
+    {"0,255,0,0", "+0", "127.00"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(std::string(c.range) + " " + c.text);
+    ResetSettings();
+    WriteSettingString("ScannerSettings", "Brightness", c.text);
+    WriteSettingString("ScannerSettings", "Contrast", c.text);
+    ConfigureSource({{"BriValues", c.range}, {"ConValues", c.range}, {"Pages", "1"}});
+    Connect();
+    ASSERT_EQ(0, Scan());
+    EXPECT_TRUE(Recorded(std::string("SET ICAP_BRIGHTNESS ONEVALUE FIX32 ") + c.sent));
+    EXPECT_TRUE(Recorded(std::string("SET ICAP_CONTRAST ONEVALUE FIX32 ") + c.sent));
+    Twain.reset();
+  }
+}
+
+TEST_F(TwainTest, PageSizeIsSentAndALayoutWhenTheSizeIsRefused)
+{
+  WriteSettingInt("TWPage", "UsePage", 1);
+  WriteSettingInt("ScannerSettings", "UsePredefined", 2);
+  ConfigureSource({{"Pages", "1"}});
+  Connect();
+  ASSERT_EQ(0, Scan());
+  std::vector<std::string> lines = RecordLines();
+  int units = FindLine(lines, "SET ICAP_UNITS ONEVALUE UINT16 0");
+  EXPECT_GE(units, 0);
+  EXPECT_GT(FindLine(lines, "SET ICAP_SUPPORTEDSIZES ONEVALUE UINT16 5", units), units);
+  EXPECT_FLOAT_EQ(5.83f, Twain->PageWidth);
+  EXPECT_EQ(-1, FindLine(lines, "SET LAYOUT 0.00 0.00 5.82 8.26"));
+  Twain.reset();
+
+  ConfigureSource({{"Pages", "1"}, {"RefuseSet", "1122"}, {"Dpi", "0"}, {"Width", "583"}});
+  WriteSettingInt("TWPage", "UseRes", 0);
+  Connect();
+  ASSERT_EQ(0, Scan());
+  EXPECT_TRUE(Recorded("SET LAYOUT 0.00 0.00 5.82 8.26"));
+  // No resolution set and none in the image: the page width tells it.
+  TTWAINImageStruct image = Twain->GetPicture();
+  EXPECT_EQ(100, image.iDpi);
+  GlobalFree(image.hImage);
+}
+
+TEST_F(TwainTest, ResolutionOfAnImageWithoutOne)
+{
+  // Without a page size the width in pixels is no resolution: the settings' one.
+  WriteSettingInt("TWPage", "UseRes", 0);
+  WriteSettingInt("ScannerSettings", "XResolution", 150);
+  ConfigureSource({{"Pages", "1"}, {"Dpi", "0"}, {"Width", "40"}});
+  Connect();
+  ASSERT_EQ(0, Scan());
+  TTWAINImageStruct image = Twain->GetPicture();
+  EXPECT_EQ(150, image.iDpi);
+  GlobalFree(image.hImage);
+}
+
+TEST_F(TwainTest, ScanInvertedTurnsABlackAndWhiteTableAround)
+{
+  struct { int bits; int invert; BYTE first, second; } cases[] = {
+    {1, 1, 0, 255}, {1, 0, 255, 0}, {8, 1, 0, 1},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.bits * 10 + c.invert);
+    WriteSettingInt("FilePage", "ScanInverted", c.invert);
+    ConfigureSource({{"Pages", "1"}, {"Bits", std::to_string(c.bits)}, {"InvertTable", "1"}});
+    Connect();
+    ASSERT_EQ(0, Scan());
+    TTWAINImageStruct image = Twain->GetPicture();
+    TDibParts parts = LockDibParts(image.hImage);
+    ASSERT_NE(nullptr, parts.Colors);
+    EXPECT_EQ(c.first, parts.Colors[0].rgbRed);
+    EXPECT_EQ(c.second, parts.Colors[1].rgbBlue);
+    GlobalUnlock(image.hImage);
+    GlobalFree(image.hImage);
+    Twain.reset();
+  }
+}
+
+std::string DebugLog()
+{
+  std::string text;
+  testing_support::ReadWholeFile("c:\\velmora_debug.log", &text);
+  std::string lines;
+  for (char ch : text)
+    if (ch != '\r') lines += ch;
+  return lines;
+}
+
+TEST_F(TwainTest, TheConversationGoesToTheDebugLogUnderTheTraceSwitch)
+{
+  ConfigureSource({{"Pages", "1"}});
+  Connect();
+  ASSERT_EQ(0, Scan());
+  EXPECT_FALSE(testing_support::FileExists("c:\\velmora_debug.log"));
+  Twain.reset();
+
+  WriteSettingInt("FilePage", "DoTrace", 1);
+  ConfigureSource({{"Pages", "1"}, {"RefuseSet", "1101"}});
+  WriteSettingInt("FilePage", "TWAINError", 0);
+  Connect();
+  ASSERT_EQ(0, Scan());
+  std::string log = DebugLog();
+  const char* expected[] = {
+    "Start Negotiating Device - \n",
+    "   NegotiateResolution - TWON_ENUMERATION: 75, 100, 150, 200, 300, 600, current: 200\n",
+    "   NegotiateBrightness - Min: -1000, Max: 1000, Stepsize: 10, Current: 0\n",
+    "End Negotiating Device - \n\n",
+    "Start Acquiring image - \n",
+    "   SetBrightness - 0 - Error: TWRC_FAILURE - Data parameter out of range\n",
+    "   SetResolution - 200 dpi - TWON_ONEVALUE - TWRC_SUCCESS!\n",
+    "Result Acquiring image: TWRC_SUCCESS!\n",
+    "End Acquiring image:\n",
+    "GetScannedDPI - ScanResolution: 200, CurrentResolution: 200, ResolutionFromImage: 200, "
+    "CalculatedResolutionFromImage: -1\n",
+  };
+  std::size_t at = 0;
+  for (const char* line : expected) {
+    std::size_t found = log.find(line, at);
+    EXPECT_NE(std::string::npos, found) << line << "\nin:\n" << log;
+    if (found != std::string::npos) at = found;
+  }
+}
+
+// The manager's source dialog, answered as a user would: the source named
+// pick is chosen in its list and OK pressed, or Cancel when pick is null.
+struct TSourceDialogUser {
+  const char* Pick;
+  std::vector<std::string> Listed;
+  bool Seen = false;
+};
+
+BOOL CALLBACK FindList(HWND child, LPARAM param)
+{
+  char cls[64];
+  GetClassNameA(child, cls, sizeof cls);
+  if (lstrcmpiA(cls, "ListBox") == 0) {
+    *reinterpret_cast<HWND*>(param) = child;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+DWORD WINAPI UseSourceDialog(void* p)
+{
+  auto* user = static_cast<TSourceDialogUser*>(p);
+  HWND dialog = testing_support::WaitForProcessWindow(GetCurrentProcessId(), "#32770", nullptr, 10000);
+  if (!dialog) return 0;
+  user->Seen = true;
+  HWND list = nullptr;
+  EnumChildWindows(dialog, FindList, reinterpret_cast<LPARAM>(&list));
+  if (list) {
+    int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char text[256] = {};
+      SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      user->Listed.push_back(text);
+    }
+    if (user->Pick) {
+      int index = static_cast<int>(SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                reinterpret_cast<LPARAM>(user->Pick)));
+      SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    }
+  }
+  testing_support::PressDialogButton(dialog, user->Pick ? IDOK : IDCANCEL);
+  return 0;
+}
+
+TEST_F(TwainTest, TheUserChoosesTheScannerInTheManagersDialog)
+{
+  WriteSettingString("General", "DefaultScanner", "Alpha");
+  TTwain& twain = Connect();
+  twain.CapabilitiesKnown = true;
+  TSourceDialogUser user{"Gamma", {}};
+  HANDLE thread = CreateThread(nullptr, 0, UseSourceDialog, &user, 0, nullptr);
+  twain.CmSelectSource();
+  WaitForSingleObject(thread, 15000);
+  CloseHandle(thread);
+  ASSERT_TRUE(user.Seen);
+  EXPECT_EQ((std::vector<std::string>{"Alpha", "Beta", "Gamma", "GPhoto2 Camera"}), user.Listed);
+  EXPECT_STREQ("Gamma", twain.oActualDevice.cScanningDevice);
+  EXPECT_STREQ("-", twain.oActualDevice.cScanningDeviceID);
+  EXPECT_FALSE(twain.CapabilitiesKnown);
+  char stored[250];
+  EXPECT_STREQ("Gamma", ReadSettingString("General", "DefaultScanner", "", stored, sizeof stored));
+
+  // Cancel: nothing is written, the device is read back unchanged.
+  twain.CapabilitiesKnown = true;
+  TSourceDialogUser cancel{nullptr, {}};
+  thread = CreateThread(nullptr, 0, UseSourceDialog, &cancel, 0, nullptr);
+  twain.CmSelectSource();
+  WaitForSingleObject(thread, 15000);
+  CloseHandle(thread);
+  EXPECT_TRUE(cancel.Seen);
+  EXPECT_STREQ("Gamma", twain.oActualDevice.cScanningDevice);
+  EXPECT_TRUE(twain.CapabilitiesKnown);
+}
+
+TEST_F(TwainTest, AWiaSourcesNameIsStoredWithoutItsMark)
+{
+  ConfigureSource({{"Sources", "WIA-Delta,Alpha"}});
+  TTwain& twain = Connect();
+  TSourceDialogUser user{"WIA-Delta", {}};
+  HANDLE thread = CreateThread(nullptr, 0, UseSourceDialog, &user, 0, nullptr);
+  twain.CmSelectSource();
+  WaitForSingleObject(thread, 15000);
+  CloseHandle(thread);
+  EXPECT_STREQ("Delta", twain.oActualDevice.cScanningDevice);
+}
+
+TEST_F(TwainTest, TheResolutionGivenToAnImage)
+{
+  struct { int scan, current, image, calculated, dpi; } cases[] = {
+    {300, 299, 299, -1, 299},  // the source and the image agree
+    {300, 300, 299, -1, 300},
+    {300, 200, 150, -1, 300},
+    {-1, -1, 150, -1, 150},
+    {-1, -1, 0, 100, 100},
+    {-1, -1, 2000, 100, 100},
+    {-1, -1, 0, -1, 200},      // nothing tells it: the settings' resolution
+  };
+  TTwain& twain = Connect();
+  for (auto& c : cases) {
+    twain.ScanResolution = c.scan;
+    twain.CurrentResolution = c.current;
+    twain.ResolutionFromImage = c.image;
+    twain.CalculatedResolutionFromImage = c.calculated;
+    EXPECT_EQ(c.dpi, twain.GetScannedDPI()) << c.scan << " " << c.current << " " << c.image;
+  }
+}
+
+TEST_F(TwainTest, TheTraceLogFollowsTheConnectionsSteps)
+{
+  DeleteFileA("c:\\velmora_trace.log");
+  WriteSettingInt("FilePage", "DoTrace", 1);
+  ConfigureSource({{"Pages", "1"}});
+  Connect();
+  ASSERT_EQ(0, Scan());
+  std::string trace;
+  testing_support::ReadWholeFile("c:\\velmora_trace.log", &trace);
+  DeleteFileA("c:\\velmora_trace.log");
+  const char* steps[] = {"begin TTwain::CmAcquire", "begin TTwain::EnableDSM", "begin TTwain::OpenDS",
+                         "end TTwain::CmAcquire", "begin TTwain::DoTransfer",
+                         "begin TTwain::SetImageAcquired", "begin TTwain::CloseDS", "end TTwain::DoTransfer"};
+  std::size_t at = 0;
+  for (const char* step : steps) {
+    std::size_t found = trace.find(step, at);
+    EXPECT_NE(std::string::npos, found) << step;
+    if (found != std::string::npos) at = found;
+  }
+}
+
+TEST(TwainValues, ItemsReadAndWrittenAsIntegers)
+{
+  EXPECT_EQ(-2, TwainItemToInt(TWTY_INT8, 0xFE));
+  EXPECT_EQ(254, TwainItemToInt(TWTY_UINT8, 0xFE));
+  EXPECT_EQ(-2, TwainItemToInt(TWTY_INT16, 0xFFFE));
+  EXPECT_EQ(65534, TwainItemToInt(TWTY_UINT16, 0xFFFE));
+  EXPECT_EQ(-1, TwainItemToInt(TWTY_BOOL, 1));
+  EXPECT_EQ(300, TwainItemToInt(TWTY_FIX32, TwainFloatToFix32(300.0f)));
+  EXPECT_EQ(8, TwainItemToInt(TWTY_FIX32, TwainFloatToFix32(8.99f)));
+  TW_UINT16 type;
+  EXPECT_EQ(0xFFFFFFFEu, TwainIntToItem(-2, TWTY_INT16, &type));
+  EXPECT_EQ(TWTY_INT16, type);
+  EXPECT_EQ(0xFFFEu, TwainIntToItem(-2, TWTY_UINT16, &type));
+  EXPECT_EQ(5u, TwainIntToItem(5, static_cast<TW_UINT16>(8), &type));
+  EXPECT_EQ(TWTY_INT32, type);
+  TW_UINT32 fix = TwainIntToItem(300, TWTY_FIX32, &type);
+  EXPECT_EQ(300u, fix & 0xFFFF);
+  EXPECT_EQ(0u, fix >> 16);
+}
+
+TEST(TwainValues, ImageResolutionsSnapToTheStandardOnes)
+{
+  struct { int pelsPerMeter; int dpi; } cases[] = {
+    {11811, 300}, {3937, 100}, {4000, 100}, {12020, 305},
+  };
+  for (auto& c : cases)
+    EXPECT_EQ(c.dpi, SnapDpi(static_cast<int>(c.pelsPerMeter * 2.54 * 0.01))) << c.pelsPerMeter;
+  int plain[][2] = {{70, 70}, {80, 80}, {71, 75}, {79, 75}, {96, 100}, {95, 95}, {1200, 1200}};
+  for (auto& p : plain) EXPECT_EQ(p[1], SnapDpi(p[0])) << p[0];
+}
+
+TEST(TwainValues, SystemsThatOfferWiaAndStillImage)
+{
+  struct { DWORD platform, major, minor; bool wia, still; } cases[] = {
+    {VER_PLATFORM_WIN32_NT, 5, 0, false, true},   // 2000
+    {VER_PLATFORM_WIN32_NT, 5, 1, true, true},    // XP
+    {VER_PLATFORM_WIN32_NT, 4, 0, false, false},  // NT 4.0
+    {VER_PLATFORM_WIN32_WINDOWS, 4, 10, false, true}, // 98
+    {VER_PLATFORM_WIN32_WINDOWS, 4, 90, true, true},  // ME
+    {VER_PLATFORM_WIN32_WINDOWS, 4, 0, false, false}, // 95
+    {VER_PLATFORM_WIN32_NT, 10, 0, true, true},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(c.wia, WiaOffered(c.platform, c.major, c.minor)) << c.major << "." << c.minor;
+    EXPECT_EQ(c.still, StillImageOffered(c.platform, c.major, c.minor)) << c.major << "." << c.minor;
+  }
+}
+
+TEST(StillImageLaunch, EventsDecodeToScanOrCopy)
+{
+  struct { const char* event; int result; } cases[] = {
+    {"{a6c5a715-8c6e-11d2-977a-0000f87a926f}", 1},
+    {"{AD879F40-0982-11D1-A43B-080009EEBDF6}", 1},
+    {"{7D245E24-56C0-11D1-BED9-00AA002F3325}", 2},
+    {"{7d245e24-56c0-11d1-bed9-00aa002f3325}", 2},
+    {"{21538DC0-B49F-11D3-B981-00104B130C19}", 2},
+    {"{B441F425-8C6E-11d2-977A-0000F87A926F}", 2},
+    {"{FC4767C1-C8B3-48A2-9CFA-2E90CB3D3590}", 2},
+    {"{00000000-0000-0000-0000-000000000000}", 0},
+    {"", 0},
+  };
+  for (auto& c : cases) EXPECT_EQ(c.result, StillImageEventResult(c.event)) << c.event;
+}
+
+TEST(StillImageLaunch, ANormalStartIsNoLaunch)
+{
+  ResetSettings();
+  TScanDevice device{};
+  std::snprintf(device.cScanningDevice, sizeof device.cScanningDevice, "old");
+  std::snprintf(device.cScanningDeviceID, sizeof device.cScanningDeviceID, "old");
+  WriteSettingInt("General", "StillImage", 2);
+  EXPECT_EQ(0, DoStillImage(&device));
+  EXPECT_STREQ("old", device.cScanningDevice);
+  // Wine's service knows no devices and reports no launch.
+  WriteSettingInt("General", "StillImage", 1);
+  EXPECT_EQ(0, DoStillImage(&device));
+  EXPECT_STREQ("", device.cScanningDevice);
+  EXPECT_STREQ("", device.cScanningDeviceID);
 }
 
 } // namespace
