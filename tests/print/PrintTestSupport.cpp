@@ -166,6 +166,8 @@ bool ReadPrintedPdf(TPrintedPdf* pdf, int dpi, std::string* why, bool fax)
   while (std::getline(lines, line)) {
     if (line.rfind("files ", 0) == 0)
       pdf->Files = std::atoi(line.c_str() + 6);
+    else if (line.rfind("Title:", 0) == 0)
+      pdf->Title = line.substr(line.find_first_not_of(' ', 6));
     else if (line.rfind("Pages:", 0) == 0)
       pdf->Pages = std::atoi(line.c_str() + 6);
     else if (line.rfind("Page size:", 0) == 0)

@@ -25,6 +25,7 @@ struct TGraySheet {
 struct TPrintedPdf {
   int Files = 0;
   int Pages = 0;
+  std::string Title;
   double WidthPts = 0, HeightPts = 0;
   std::vector<TGraySheet> Sheets; // rendered at the dpi asked for
 };

@@ -216,7 +216,11 @@ TEST_F(PrinterJobs, CopiesWithoutTheDialogOrderedByTheDriversCollation)
   EXPECT_TRUE(p->Print(Parent, out, false));
   const DEVMODEA* mode = p->GetSetup().GetDevMode();
   ASSERT_TRUE(mode);
-  EXPECT_EQ(mode->dmCopies, 1); // the program counts, not the driver
+  // The program counts the copies, not the driver. (Wine's PostScript
+  // driver keeps no copy count of its own between jobs, so a driver asking
+  // for more cannot be set up here.)
+  EXPECT_EQ(mode->dmCopies, 1);
+  EXPECT_TRUE(mode->dmFields & DM_COPIES);
   std::vector<int> expected = mode->dmCollate ? std::vector<int>{1, 2, 3, 1, 2, 3} : std::vector<int>{1, 1, 2, 2, 3, 3};
   EXPECT_EQ(out.Printed, expected);
   TPrintedPdf pdf;
@@ -307,6 +311,8 @@ struct TDialogAnswer {
   TDialogAnswer(HWND p, int c) : parent(p), copies(c) {}
   HWND parent;
   int copies;    // 0: cancel
+  int from = 0, to = 0; // a page range typed in, or none
+  bool allChecked = false;
   bool found = false;
   RECT rect{};
   std::string printerShown;
@@ -324,6 +330,12 @@ DWORD WINAPI AnswerPrintDialog(void* p)
   char printer[256] = "";
   GetDlgItemTextA(dialog, 0x0473 /* cmb4: the printer list */, printer, sizeof printer);
   a->printerShown = printer;
+  a->allChecked = IsDlgButtonChecked(dialog, 0x0420 /* rad1: all */) == BST_CHECKED;
+  if (a->from > 0) {
+    SendDlgItemMessageA(dialog, 0x0422 /* rad3: pages */, BM_CLICK, 0, 0);
+    SetDlgItemInt(dialog, 0x0480 /* edt1: from */, static_cast<UINT>(a->from), FALSE);
+    SetDlgItemInt(dialog, 0x0481 /* edt2: to */, static_cast<UINT>(a->to), FALSE);
+  }
   if (a->copies == 0) {
     PressDialogButton(dialog, IDCANCEL);
     return 0;
@@ -364,6 +376,24 @@ TEST_F(PrinterJobs, ThePrintDialogOnTheFaxPrinterWithCopies)
   EXPECT_EQ(pdf.Pages, 6);
   ASSERT_TRUE(ReadPrintedPdf(&pdf, 0, &why, false)) << why;
   EXPECT_EQ(pdf.Files, 0); // nothing went to the printer
+}
+
+TEST_F(PrinterJobs, ThePrintDialogOpensOnAllAndPrintsTheRangeChosen)
+{
+  auto p = Make(Printer);
+  ASSERT_TRUE(p);
+  TMarkPrintout out(4);
+  TDialogAnswer a(Parent->GetHandle(), 1);
+  a.from = 2;
+  a.to = 3;
+  EXPECT_TRUE(PrintAnswered(*p, Parent, out, a));
+  ASSERT_TRUE(a.found);
+  EXPECT_TRUE(a.allChecked);
+  EXPECT_EQ(out.Printed, (std::vector<int>{2, 3}));
+  TPrintedPdf pdf;
+  std::string why;
+  ASSERT_TRUE(ReadPrintedPdf(&pdf, SheetDpi, &why)) << why;
+  EXPECT_EQ(SheetOrder(pdf), (std::vector<int>{2, 3}));
 }
 
 TEST_F(PrinterJobs, CancellingThePrintDialogPrintsNothing)
