@@ -10,38 +10,56 @@ TDibBitmap::TDibBitmap(int width, int height, int bitsPerPixel, std::vector<RGBQ
 {
 }
 
+TDibBitmap::TDibBitmap(int width, int height, int bitsPerPixel, std::vector<RGBQUAD> palette, HGLOBAL lockedBlock,
+                       const BYTE* topRow, ptrdiff_t stride)
+  : Width_(width), Height_(height), BitsPerPixel_(bitsPerPixel), Palette_(std::move(palette)),
+    StrideBytes_(((static_cast<size_t>(width) * bitsPerPixel + 31) / 32) * 4), Locked(lockedBlock), View(topRow),
+    ViewStride(stride)
+{
+}
+
+TDibBitmap::~TDibBitmap()
+{
+  if (Locked)
+    ::GlobalUnlock(Locked);
+}
+
 void TDibBitmap::RowToRgb(int row, BYTE* rgb) const
 {
+  // One loop per depth: the pages are large and this runs for every pixel.
   const BYTE* p = ScanLine(row);
-  for (int x = 0; x < Width_; ++x, rgb += 3) {
-    switch (BitsPerPixel_) {
-    case 1:
-    case 4:
-    case 8: {
-      const int perByte = 8 / BitsPerPixel_;
+  switch (BitsPerPixel_) {
+  case 1:
+  case 4:
+  case 8: {
+    const int perByte = 8 / BitsPerPixel_;
+    const int mask = (1 << BitsPerPixel_) - 1;
+    for (int x = 0; x < Width_; ++x, rgb += 3) {
       const int shift = 8 - BitsPerPixel_ * (x % perByte + 1);
-      const int index = (p[x / perByte] >> shift) & ((1 << BitsPerPixel_) - 1);
-      const RGBQUAD& c = Palette_[index];
+      const RGBQUAD& c = Palette_[(p[x / perByte] >> shift) & mask];
       rgb[0] = c.rgbRed;
       rgb[1] = c.rgbGreen;
       rgb[2] = c.rgbBlue;
-      break;
     }
-    case 16: { // BI_RGB 16 bits: x5-5-5
+    break;
+  }
+  case 16: // BI_RGB 16 bits: x5-5-5
+    for (int x = 0; x < Width_; ++x, rgb += 3) {
       const unsigned v = p[2 * x] | (p[2 * x + 1] << 8);
       rgb[0] = static_cast<BYTE>(((v >> 10) & 31) * 255 / 31);
       rgb[1] = static_cast<BYTE>(((v >> 5) & 31) * 255 / 31);
       rgb[2] = static_cast<BYTE>((v & 31) * 255 / 31);
-      break;
     }
-    default: { // 24 and 32 bits: blue, green, red (, unused)
-      const BYTE* q = p + static_cast<size_t>(x) * (BitsPerPixel_ / 8);
-      rgb[0] = q[2];
-      rgb[1] = q[1];
-      rgb[2] = q[0];
-      break;
+    break;
+  default: { // 24 and 32 bits: blue, green, red (, unused)
+    const int step = BitsPerPixel_ / 8;
+    for (int x = 0; x < Width_; ++x, rgb += 3, p += step) {
+      rgb[0] = p[2];
+      rgb[1] = p[1];
+      rgb[2] = p[0];
     }
-    }
+    break;
+  }
   }
 }
 
@@ -80,18 +98,12 @@ std::unique_ptr<TDibBitmap> DibToBitmap(HGLOBAL packedDib)
   std::vector<RGBQUAD> palette(colours, RGBQUAD{0, 0, 0, 0});
   if (colours)
     std::memcpy(palette.data(), lock.Get() + tableOffset, std::min(colours, tableEntries) * sizeof(RGBQUAD));
-  auto bitmap = std::make_unique<TDibBitmap>(header.biWidth, header.biHeight, bits, palette);
-
-  const BYTE* bottomUp = lock.Get() + rowsOffset;
-  for (size_t row = 0; row < height; ++row)
-    std::memcpy(bitmap->ScanLine(static_cast<int>(row)), bottomUp + (height - 1 - row) * stride, stride);
-
-  if (bits == 1 && palette[0].rgbRed != 0) {
-    for (int row = 0; row < bitmap->Height(); ++row) {
-      BYTE* line = bitmap->ScanLine(row);
-      for (size_t i = 0; i < stride; ++i)
-        line[i] = static_cast<BYTE>(~line[i]);
-    }
-  }
+  // The pages are large: the rows are read where they lie, the top row last
+  // in the block. The bitmap keeps a lock of its own while it lives.
+  const BYTE* topRow = lock.Get() + rowsOffset + (height - 1) * stride;
+  auto bitmap = std::make_unique<TDibBitmap>(header.biWidth, header.biHeight, bits, palette, packedDib, topRow,
+                                             -static_cast<ptrdiff_t>(stride));
+  ::GlobalLock(packedDib);
+  bitmap->SetInvertSamples(bits == 1 && palette[0].rgbRed != 0);
   return bitmap;
 }

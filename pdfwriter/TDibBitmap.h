@@ -9,6 +9,13 @@
 class TDibBitmap {
 public:
   TDibBitmap(int width, int height, int bitsPerPixel, std::vector<RGBQUAD> palette);
+  // Over the rows of a locked block, which it unlocks once when destroyed;
+  // topRow is the picture's top row, stride may be negative (bottom-up rows).
+  TDibBitmap(int width, int height, int bitsPerPixel, std::vector<RGBQUAD> palette, HGLOBAL lockedBlock,
+             const BYTE* topRow, ptrdiff_t stride);
+  ~TDibBitmap();
+  TDibBitmap(const TDibBitmap&) = delete;
+  TDibBitmap& operator=(const TDibBitmap&) = delete;
 
   int Width() const { return Width_; }
   int Height() const { return Height_; }
@@ -16,9 +23,16 @@ public:
   int BitsPerPixel() const { return BitsPerPixel_; }
   const std::vector<RGBQUAD>& Palette() const { return Palette_; }
   size_t StrideBytes() const { return StrideBytes_; }
-  // row 0 is the top row.
+  // row 0 is the top row. Only a bitmap with pixels of its own can be written.
   BYTE* ScanLine(int row) { return Pixels.data() + static_cast<size_t>(row) * StrideBytes_; }
-  const BYTE* ScanLine(int row) const { return Pixels.data() + static_cast<size_t>(row) * StrideBytes_; }
+  const BYTE* ScanLine(int row) const
+  {
+    return View ? View + static_cast<ptrdiff_t>(row) * ViewStride
+                : Pixels.data() + static_cast<size_t>(row) * StrideBytes_;
+  }
+  // 1 bit: the samples are to be inverted when encoded, so that 0 is black.
+  bool InvertSamples() const { return Invert; }
+  void SetInvertSamples(bool invert) { Invert = invert; }
   // One row as red, green, blue bytes, width x 3 of them.
   void RowToRgb(int row, BYTE* rgb) const;
 
@@ -29,11 +43,16 @@ private:
   std::vector<RGBQUAD> Palette_;
   size_t StrideBytes_;
   std::vector<BYTE> Pixels;
+  HGLOBAL Locked = nullptr;
+  const BYTE* View = nullptr;
+  ptrdiff_t ViewStride = 0;
+  bool Invert = false;
 };
 
-// Copies the block's image; the block is only read, and its lock count is
-// the same afterwards. null for a block that is not a usable packed DIB
+// The block's image, read in place: the bitmap holds one lock on the block
+// until it is destroyed; the block is only read, and its lock count is the
+// same afterwards. null for a block that is not a usable packed DIB
 // (no BITMAPINFOHEADER, compressed, an odd depth, or shorter than its rows).
-// A 1-bit image whose palette starts with a non-black red is inverted, so
-// that 0 reads black as PDF gray does.
+// A 1-bit image whose palette starts with a non-black red is marked for
+// inversion, so that 0 reads black as PDF gray does.
 std::unique_ptr<TDibBitmap> DibToBitmap(HGLOBAL packedDib);

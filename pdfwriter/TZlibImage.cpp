@@ -33,6 +33,9 @@ void TZlibImage::SaveToStream(std::string& target) const
   rows.reserve(rowBytes * Bitmap->Height());
   for (int row = 0; row < Bitmap->Height(); ++row)
     rows.append(reinterpret_cast<const char*>(Bitmap->ScanLine(row)), rowBytes);
+  if (Bitmap->InvertSamples())
+    for (char& c : rows)
+      c = static_cast<char>(~c);
   const size_t n = rows.size();
 
   std::string buffer(static_cast<size_t>(n * 1.1 + 20), '\0');
