@@ -20,6 +20,7 @@
 #include "print/TPropertyStruct.h"
 #include "resources/LanguageIds.h"
 #include "scan/StillImage.h"
+#include "scan/TNextPageDialogs.h"
 #include "scan/TTwain.h"
 
 namespace {
@@ -189,10 +190,27 @@ void TVelmoraApp::TakeImages()
 
 bool TVelmoraApp::AskForFurtherPage(TVelmoraDocument* document)
 {
-  // The further-page questions come with the scanner's prompts; until then
-  // the answer is No.
-  (void)document;
-  return false;
+  TTwain* twain = Client ? Client->Twain : nullptr;
+  if (!twain)
+    return false;
+  {
+    TScanNextPageDialog question(Frame, LanguageModule);
+    if (question.Execute() != IDYES)
+      return false;
+  }
+  {
+    TPlaceNextPageDialog place(Frame, LanguageModule);
+    if (place.Execute() != IDOK)
+      return false;
+  }
+  if (!twain->TwainAvailable)
+    return false;
+  // The document waits for the next batch, which is never printed on its
+  // own: a copy's document keeps its own copy mode for its job.
+  Client->WaitingDocument = document;
+  Client->CopyMode = 0;
+  twain->CmAcquire(twain->oActualDevice, twain->LastShowInterface);
+  return true;
 }
 
 void TVelmoraApp::RunCopyJob(TVelmoraDocument* document)

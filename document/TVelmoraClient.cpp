@@ -188,6 +188,12 @@ TVelmoraMDIChild* TVelmoraClient::OpenDocumentWindow(TVelmoraDocument* document,
   if (hidden)
     child->Attr.Style &= ~WS_VISIBLE;
   child->Create();
+  // The system may show and activate a new MDI child whatever its style.
+  if (hidden && child->GetHandle()) {
+    ::ShowWindow(child->GetHandle(), SW_HIDE);
+    if (GetActiveMDIChildHandle() == child->GetHandle() && active && active != child->GetHandle())
+      SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(active));
+  }
   document->SetParentMDIChild(child);
   return child;
 }

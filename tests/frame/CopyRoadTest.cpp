@@ -138,6 +138,20 @@ protected:
       << "the copy's document window stayed";
   }
 
+  // The program's next-page question (it has a Yes button, 6) or its
+  // placing prompt (OK, 1, and no Yes), waited for up to ms.
+  HWND WaitForPrompt(bool question, DWORD ms)
+  {
+    HWND found = nullptr;
+    WaitUntil([&] {
+      HWND dialog = WaitForProcessWindow(Program.Id(), "#32770", "Velmora", 100);
+      if (dialog && ::IsWindowVisible(dialog) && (::GetDlgItem(dialog, 6) != nullptr) == question)
+        found = dialog;
+      return found != nullptr;
+    }, ms);
+    return found;
+  }
+
   int PrintedSheets(bool fax)
   {
     TPrintedPdf pdf;
@@ -168,6 +182,44 @@ TEST_F(CopyRoadTest, AScanBatchOfThreeBecomesOneVisibleDocumentOfThreePages)
   EXPECT_EQ(3, TreePages(trees[0]));
   // A scan prints nothing.
   EXPECT_FALSE(OutputThere(false));
+}
+
+TEST_F(CopyRoadTest, AVisibleDocumentIsAskedForAFurtherPageOnceAfterTheWholeBatch)
+{
+  WriteSettingInt("General", "AskForScanNextPage", 0);
+  Configure(3);
+  Start();
+  Post(WMU_SCAN, 0);
+  HWND question = WaitForPrompt(true, Patience);
+  ASSERT_NE(nullptr, question);
+  std::vector<HWND> trees = ChildrenOfClass(Main, WC_TREEVIEWA);
+  ASSERT_EQ(1u, trees.size());
+  EXPECT_EQ(3, TreePages(trees[0])) << "asked before the batch was complete";
+  PressDialogButton(question, 7); // No
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(question); }, Patience));
+  ::Sleep(1000);
+  EXPECT_EQ(nullptr, WaitForPrompt(true, 1000)) << "asked twice";
+  EXPECT_EQ(1u, ChildrenOfClass(Main, PageViewClass).size());
+  EXPECT_FALSE(OutputThere(false));
+}
+
+TEST_F(CopyRoadTest, AFurtherPageOfACopyJoinsItsHiddenDocumentAndTheJobRunsWithoutAskingAgain)
+{
+  WriteSettingInt("General", "AskForScanNextPage", 0);
+  Configure(1);
+  Start();
+  Post(WMU_SCAN_AND_PRINT, 0);
+  HWND question = WaitForPrompt(true, Patience);
+  ASSERT_NE(nullptr, question);
+  EXPECT_EQ(1u, ChildrenOfClass(Main, PageViewClass).size());
+  EXPECT_FALSE(::IsWindowVisible(ChildrenOfClass(Main, PageViewClass)[0])) << "a copy's document is never shown";
+  PressDialogButton(question, 6); // Yes
+  HWND place = WaitForPrompt(false, Patience);
+  ASSERT_NE(nullptr, place);
+  PressDialogButton(place, IDOK);
+  WaitForCopyDone();
+  EXPECT_EQ(nullptr, WaitForPrompt(true, 1000)) << "asked a second time";
+  EXPECT_EQ(2, PrintedSheets(false)) << "both pages in one job";
 }
 
 TEST_F(CopyRoadTest, ACopyIsPrintedFromAHiddenDocumentThatIsThenClosed)
