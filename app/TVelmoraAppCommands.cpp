@@ -140,6 +140,11 @@ void TVelmoraApp::CmScanAndPrint()
   TTwain* twain = Client ? Client->Twain : nullptr;
   if (!twain || !twain->TwainAvailable)
     return;
+  // A Copy press while a job prints waits for the job: the copy would
+  // replace the printer that is printing.
+  if (Frame && Frame->GetHandle() &&
+      TMyPrinter::HoldWhilePrinting(Frame->GetHandle(), WM_COMMAND, MAKEWPARAM(CM_SCAN_AND_PRINT, 0), 0))
+    return;
   if (Client->CopyMode == 0)
     Client->CopyMode = 1;
   if (ScanDevice.cScanningDevice[0] == '\0')
