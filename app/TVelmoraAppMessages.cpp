@@ -217,11 +217,23 @@ void TVelmoraApp::RunCopyJob(TVelmoraDocument* document)
 {
   Trace->Begin("RunCopyJob");
   const int mode = document->CopyMode;
+  if (mode == 3) {
+    // Mailing is not part of the program yet: the scan is not thrown away,
+    // the document is shown instead.
+    Trace->Write("mail is not available: the document is shown");
+    document->CopyMode = 0;
+    if (Client->WaitingDocument == document)
+      Client->WaitingDocument = nullptr;
+    if (TVelmoraMDIChild* child = document->GetParentMDIChild()) {
+      ::ShowWindow(child->GetHandle(), SW_SHOW);
+      Client->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child->GetHandle()));
+    }
+    Client->CopyMode = 0;
+    Trace->End("RunCopyJob");
+    return;
+  }
   if (mode == 2) {
     document->CmFaxButton();
-  } else if (mode == 3) {
-    // Mailing a document is not part of the program yet: nothing is sent.
-    Trace->Write("mail is not available");
   } else {
     const bool swap = Client->CommandLineCopy == 1 && Settings;
     const int copies = Settings ? Settings->PrintCopy.Copies : 1;

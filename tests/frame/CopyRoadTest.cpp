@@ -247,6 +247,19 @@ TEST_F(CopyRoadTest, AFaxRequestFaxesOnceAndTheNextCopyPressPrintsAgain)
   EXPECT_FALSE(OutputThere(true)) << "nothing more on the fax printer";
 }
 
+TEST_F(CopyRoadTest, AMailRequestKeepsTheScanAsAVisibleDocumentWhileMailIsNotThere)
+{
+  Configure(1);
+  Start();
+  Post(WMU_SCAN_AND_PRINT, 2);
+  ASSERT_TRUE(WaitUntil([&] {
+    std::vector<HWND> views = ChildrenOfClass(Main, PageViewClass);
+    return views.size() == 1 && ::IsWindowVisible(views[0]);
+  }, Patience)) << "the scan was thrown away";
+  EXPECT_FALSE(OutputThere(false));
+  EXPECT_FALSE(OutputThere(true));
+}
+
 TEST_F(CopyRoadTest, ASourceClosedWithoutImagesEndsTheFaxRequest)
 {
   Configure(1, "CloseRequest", "1");
