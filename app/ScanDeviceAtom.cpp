@@ -1,4 +1,7 @@
 #include "app/ScanDeviceAtom.h"
+#include <windows.h>
+#include <cstdio>
+#include "tinyxml.h"
 
 namespace {
 
@@ -30,4 +33,37 @@ std::string BuildScanDeviceAtom(const TScanDevice& device)
   text += EscapeXml(byId ? device.cScanningDeviceID : device.cScanningDevice);
   text += "\"/></document>";
   return text;
+}
+
+bool ParseScanDeviceAtom(const char* text, TScanDevice& device)
+{
+  if (!text)
+    return false;
+  TiXmlDocument doc;
+  doc.Parse(text);
+  if (doc.Error())
+    return false;
+  const TiXmlElement* root = doc.FirstChildElement("document");
+  const TiXmlElement* element = root ? root->FirstChildElement("oScanDevice") : nullptr;
+  if (!element)
+    return false;
+  if (const char* name = element->Attribute("name"))
+    std::snprintf(device.cScanningDevice, sizeof device.cScanningDevice, "%s", name);
+  if (const char* id = element->Attribute("id"))
+    std::snprintf(device.cScanningDeviceID, sizeof device.cScanningDeviceID, "%s", id);
+  return true;
+}
+
+bool TakeScanDeviceAtom(unsigned short atom, TScanDevice& device)
+{
+  ClearScanDevice(device);
+  char text[256] = "";
+  if (!::GlobalGetAtomNameA(atom, text, sizeof text))
+    return false;
+  if (!ParseScanDeviceAtom(text, device)) {
+    ClearScanDevice(device);
+    return false;
+  }
+  ::GlobalDeleteAtom(atom);
+  return true;
 }

@@ -6,3 +6,17 @@
 #include "scan/TScanDevice.h"
 
 std::string BuildScanDeviceAtom(const TScanDevice& device);
+
+// Reads such a text into device (name and identifier as far as they fit,
+// the other left as it is); false when the text is not of that form.
+bool ParseScanDeviceAtom(const char* text, TScanDevice& device);
+
+// Whether a message's lParam can be a global atom at all: string atoms lie
+// in 0xC000 .. 0xFFFF, so small codes (fax 1, mail 2) are never read as one.
+inline bool IsAtomRange(long long value) { return value >= 0xC000 && value <= 0xFFFF; }
+
+// The request held by the global atom: clears device, fills it from the
+// atom's text and deletes the atom only when the text was such a request.
+// An atom that cannot be read, or that holds anything else, is a request
+// without a device and stays as it is.
+bool TakeScanDeviceAtom(unsigned short atom, TScanDevice& device);

@@ -41,6 +41,52 @@ const char* LanguageLibraryName(const char* language)
 DEFINE_RESPONSE_TABLE1(TVelmoraApp, owl::TApplication)
   EV_MESSAGE(WM_USER, ProcessWMMessage),
   EV_COMMAND(CM_EXIT, ExitProgram),
+  EV_COMMAND(CM_ACQUIRE, CmAcquire),
+  EV_COMMAND(CM_ACQUIRE_MENU, CmAcquireMenu),
+  EV_COMMAND_ENABLE(CM_ACQUIRE_MENU, CeAcquire),
+  EV_COMMAND(CM_SCAN_AND_PRINT, CmScanAndPrint),
+  EV_COMMAND_ENABLE(CM_SCAN_AND_PRINT, CeScanAndPrint),
+  EV_COMMAND(CM_SELECT_SCANNER, CmSelectScanner),
+  EV_COMMAND_ENABLE(CM_SELECT_SCANNER, CeAcquire),
+  EV_COMMAND(CM_SCANNER_SETTINGS, CmScannerSettings),
+  EV_COMMAND_ENABLE(CM_SCANNER_SETTINGS, CeScannerSettings),
+  EV_COMMAND_AND_ID(CM_QUICK_SCANNER, CmQuickSetting),
+  EV_COMMAND_ENABLE(CM_QUICK_SCANNER, CeScannerSettings),
+  EV_COMMAND_AND_ID(CM_QUICK_PRINT, CmQuickSetting),
+  EV_COMMAND_AND_ID(CM_QUICK_PRINT2, CmQuickSetting),
+  EV_COMMAND_AND_ID(CM_QUICK_RESOLUTION, CmQuickSetting),
+  EV_COMMAND_ENABLE(CM_QUICK_RESOLUTION, CeScannerSettings),
+  EV_COMMAND_AND_ID(CM_QUICK_RESOLUTION2, CmQuickSetting),
+  EV_COMMAND_ENABLE(CM_QUICK_RESOLUTION2, CeScannerSettings),
+  EV_COMMAND_AND_ID(CM_QUICK_COLOR, CmQuickSetting),
+  EV_COMMAND_ENABLE(CM_QUICK_COLOR, CeScannerSettings),
+  EV_COMMAND_AND_ID(CM_QUICK_COLOR2, CmQuickSetting),
+  EV_COMMAND_ENABLE(CM_QUICK_COLOR2, CeScannerSettings),
+  EV_COMMAND(CM_PRINT_SETTINGS, CmPrintSettings),
+  EV_COMMAND(CM_SETUP_PRINTER, SetupPrinter),
+  EV_COMMAND(CM_FILE_OPEN, CmFileOpen),
+  EV_COMMAND(CM_OPTIONS, CmOptions),
+  EV_COMMAND_AND_ID(CM_LANGUAGE_DE, CmLanguage),
+  EV_COMMAND_AND_ID(CM_LANGUAGE_FR, CmLanguage),
+  EV_COMMAND_AND_ID(CM_LANGUAGE_IT, CmLanguage),
+  EV_COMMAND_AND_ID(CM_LANGUAGE_NL, CmLanguage),
+  EV_COMMAND_AND_ID(CM_LANGUAGE_EN, CmLanguage),
+  EV_COMMAND(CM_HELP, CmHelp),
+  EV_COMMAND(CM_TROUBLESHOOTING, CmTroubleshooting),
+  EV_COMMAND(CM_ABOUT, CmAbout),
+  EV_COMMAND_AND_ID(CM_TOGGLE_MAIN_BAR, CmToggleToolbar),
+  EV_COMMAND_AND_ID(CM_TOGGLE_VIEW_BAR, CmToggleToolbar),
+  EV_COMMAND_AND_ID(CM_TOGGLE_SIMPLE_BAR, CmToggleToolbar),
+  EV_COMMAND_AND_ID(CM_TOGGLE_QUICK_BAR, CmToggleToolbar),
+  EV_COMMAND_AND_ID(CM_TOGGLE_COPY_BAR, CmToggleToolbar),
+  EV_COMMAND_AND_ID(CM_TOGGLE_DRAWING_BAR, CmToggleToolbar),
+  EV_COMMAND_ENABLE(CM_TOGGLE_MAIN_BAR, CeToggleToolbar),
+  EV_COMMAND_ENABLE(CM_TOGGLE_VIEW_BAR, CeToggleToolbar),
+  EV_COMMAND_ENABLE(CM_TOGGLE_SIMPLE_BAR, CeToggleToolbar),
+  EV_COMMAND_ENABLE(CM_TOGGLE_QUICK_BAR, CeToggleToolbar),
+  EV_COMMAND_ENABLE(CM_TOGGLE_COPY_BAR, CeToggleToolbar),
+  EV_COMMAND_ENABLE(CM_TOGGLE_DRAWING_BAR, CeToggleToolbar),
+  EV_TTN_NEEDTEXT(CM_SCAN_AND_PRINT, EvScanAndPrintTip),
 END_RESPONSE_TABLE;
 
 TVelmoraApp::TVelmoraApp(int argc, char** argv)
@@ -208,13 +254,6 @@ int TVelmoraApp::MessageLoop()
   int result = owl::TApplication::MessageLoop();
   Trace->End("MessageLoop: iResult=", result);
   return result;
-}
-
-LRESULT TVelmoraApp::ProcessWMMessage(WPARAM code, LPARAM param)
-{
-  (void)code;
-  (void)param;
-  return 0;
 }
 
 void TVelmoraApp::ExitProgram()

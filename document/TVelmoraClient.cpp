@@ -17,6 +17,7 @@
 #include "owl/TMDIChild.h"
 #include "owl/TModule.h"
 #include "print/TMyPrinter.h"
+#include "scan/TTwain.h"
 #include "print/TPropertyStruct.h"
 #include "resources/CommandIds.h"
 #include "resources/LanguageIds.h"
@@ -101,6 +102,8 @@ TVelmoraClient::~TVelmoraClient()
   WriteSettingInt("Draw", "ColorRed", GetRValue(DrawingColor));
   WriteSettingInt("Draw", "ColorBlue", GetBValue(DrawingColor));
   WriteSettingInt("Draw", "ColorGreen", GetGValue(DrawingColor));
+  delete Twain;
+  Twain = nullptr;
   delete Printer;
   delete Trace;
 }
@@ -114,6 +117,9 @@ void TVelmoraClient::SetupWindow()
   if (Printer)
     std::snprintf(PrinterDevice, sizeof PrinterDevice, "%s", Printer->GetSetup().GetDeviceName());
   CalculatePageSize();
+  // The scanner's windows belong to the client; batches are announced to the main window.
+  if (owl::TApplication* app = GetApplication(); app && !Twain)
+    Twain = new TTwain(HWindow, app->GetMainWindow(), LanguageModule);
   if (owl::TApplication* app = GetApplication())
     if (owl::TFrameWindow* main = app->GetMainWindow(); main && main->GetHandle())
       ::PostMessageA(main->GetHandle(), WM_USER, WMU_INITIAL_ACTIONS, 0);
@@ -166,7 +172,7 @@ void TVelmoraClient::InvalidatePageViews(HWND start)
   }
 }
 
-TVelmoraMDIChild* TVelmoraClient::OpenDocumentWindow(TVelmoraDocument* document, const char* title)
+TVelmoraMDIChild* TVelmoraClient::OpenDocumentWindow(TVelmoraDocument* document, const char* title, bool hidden)
 {
   auto* child = new TVelmoraMDIChild(*this, title, document);
   child->SetIcon(GetApplication(), 2);
@@ -180,7 +186,15 @@ TVelmoraMDIChild* TVelmoraClient::OpenDocumentWindow(TVelmoraDocument* document,
   }
   if (maximize)
     child->Attr.Style |= WS_MAXIMIZE;
+  if (hidden)
+    child->Attr.Style &= ~WS_VISIBLE;
   child->Create();
+  // The system may show and activate a new MDI child whatever its style.
+  if (hidden && child->GetHandle()) {
+    ::ShowWindow(child->GetHandle(), SW_HIDE);
+    if (GetActiveMDIChildHandle() == child->GetHandle() && active && active != child->GetHandle())
+      SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(active));
+  }
   document->SetParentMDIChild(child);
   return child;
 }

@@ -43,8 +43,9 @@ public:
   // Pastes the clipboard's device-independent bitmap as a new page: into the
   // waiting document, or into a new document window.
   void CmPaste();
-  // A new document window around document, maximized by the client's rule.
-  TVelmoraMDIChild* OpenDocumentWindow(TVelmoraDocument* document, const char* title);
+  // A new document window around document, maximized by the client's rule;
+  // a hidden one (a copy's) is never shown.
+  TVelmoraMDIChild* OpenDocumentWindow(TVelmoraDocument* document, const char* title, bool hidden = false);
 
   void CePaste(owl::TCommandEnabler& ce);
   void CmMdiCommand(UINT id);

@@ -52,6 +52,16 @@ public:
   void InvalidateWindow();
   void SizeToFit();
   void AdjustScroller(const owl::TSize& clientSize);
+  // Re-makes the shown copy after the page image changed.
+  void MakeBitmap();
+  // Makes the picture shown at 1/n and answers n (1 when memory for the
+  // reduced copy is short: then owl::TXOutOfMemory follows).
+  int MakeBitmapCore(int n);
+  // The image view's painting, and one piece of it in view coordinates.
+  void PaintNormal(owl::TDC& dc, const owl::TRect& update);
+  void DrawImageInWindow(owl::TDC& dc, const owl::TDib& source, const owl::TRect& r);
+  // The selection's outline in view coordinates.
+  owl::TRect SelectionOutline() const;
 
   bool CanUndo() const { return !UndoQueue.empty(); }
   // Deletes every undo step.
@@ -91,4 +101,10 @@ public:
 private:
   HWND ViewHandle() const;
   owl::TSize ViewClientSize() const;
+  void DoViewChange();
+  void DoToolChange();
+  // The view's cursor for the tool and view, shown at once when the pointer is over it.
+  void UpdateCursor();
+  void ReleaseReducedCopy();
+  void ZoomAtPoint(const owl::TPoint& point, bool zoomIn);
 };

@@ -38,6 +38,7 @@ DEFINE_RESPONSE_TABLE1(TVelmoraPages, owl::TWindow)
   EV_WM_TIMER,
   EV_WM_HSCROLL,
   EV_WM_VSCROLL,
+  EV_WM_SETCURSOR,
 END_RESPONSE_TABLE;
 
 TVelmoraPages::TVelmoraPages(owl::TWindow* parent, const char* documentName)
@@ -374,4 +375,13 @@ void TVelmoraPages::EvVScroll(UINT code, int thumbPos, HWND)
 {
   if (Scroller)
     Scroller->VScroll(code, thumbPos);
+}
+
+bool TVelmoraPages::EvSetCursor(HWND window, UINT hitTest, UINT)
+{
+  if (window == HWindow && hitTest == HTCLIENT && ViewCursor) {
+    ::SetCursor(ViewCursor);
+    return true;
+  }
+  return DefaultProcessing() != 0;
 }

@@ -66,6 +66,10 @@ public:
   void EvTimer(UINT id);
   void EvHScroll(UINT code, int thumbPos, HWND ctl);
   void EvVScroll(UINT code, int thumbPos, HWND ctl);
+  // The cursor the current page's tool shows over the client area.
+  void SetViewCursor(HCURSOR cursor) { ViewCursor = cursor; }
+  HCURSOR GetViewCursor() const { return ViewCursor; }
+  bool EvSetCursor(HWND window, UINT hitTest, UINT mouseMessage);
 
   DECLARE_RESPONSE_TABLE(TVelmoraPages);
 
@@ -74,6 +78,7 @@ private:
   TMyScroller* Scroller;
   TVelmoraPage* CurrentPage = nullptr;
   UINT_PTR Timer = 0;
+  HCURSOR ViewCursor = nullptr;
   const char* DocumentName;
   TTrace* Trace;
 };

@@ -93,4 +93,6 @@
 
 // Strings of the main window's messages and frame commands.
 // (main window: add below this line)
+#define IDS_STATUS_FORMAT       1066 // status line: device, copies, zoom, resolution, colour mode
+#define IDS_HELP_FILE_MISSING   3601 // %s the help file's path
 

@@ -27,7 +27,11 @@ protected:
   HWND StartProgram(TestProcess& p, const std::string& exe = Exe())
   {
     EXPECT_TRUE(p.Start(exe));
-    return WaitForProcessWindow(p.Id(), MainClass, nullptr, Patience);
+    HWND main = WaitForProcessWindow(p.Id(), MainClass, nullptr, Patience);
+    // The window exists while its children are still being set up: shown is done.
+    for (DWORD waited = 0; main && !IsWindowVisible(main) && waited < Patience; waited += 50)
+      Sleep(50);
+    return main;
   }
   void CloseProgram(TestProcess& p, HWND main)
   {

@@ -351,8 +351,9 @@ TEST_F(DocumentWindowTest, PastedBitmapBecomesThePageOfANewDocument)
     EXPECT_STREQ("", page->FileName);
     EXPECT_EQ(Strings->LoadString(1050), page->GetDisplayName());
     EXPECT_EQ(Strings->LoadString(1050), std::string(page->FileName));
-    // The page owns one block: its image.
-    EXPECT_EQ(liveBefore + 1, TGlobalBlockCounter::Live());
+    // The page owns two blocks: its image and, shown at 1/2, the reduced copy.
+    EXPECT_EQ(2.0f, page->ZoomDivisor);
+    EXPECT_EQ(liveBefore + 2, TGlobalBlockCounter::Live());
     // The clipboard was let go.
     EXPECT_TRUE(::OpenClipboard(nullptr));
     ::CloseClipboard();

@@ -1,0 +1,356 @@
+// The main window's private messages: scanned batches become documents (a
+// copy's in a hidden document that is printed, faxed or mailed and then
+// closed), the status line is rebuilt, scan requests are carried out.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include "app/AppMessages.h"
+#include "app/CommandLine.h"
+#include "app/ScanDeviceAtom.h"
+#include "app/SettingsStore.h"
+#include "app/TMyDecoratedMDIFrame.h"
+#include "app/TTrace.h"
+#include "app/TVelmoraApp.h"
+#include "document/TVelmoraClient.h"
+#include "document/TVelmoraDocument.h"
+#include "document/TVelmoraMDIChild.h"
+#include "owl/TModule.h"
+#include "print/TMyPrinter.h"
+#include "print/TPropertyStruct.h"
+#include "resources/LanguageIds.h"
+#include "scan/StillImage.h"
+#include "scan/TNextPageDialogs.h"
+#include "scan/TTwain.h"
+
+namespace {
+
+// Whether hwnd is the client, a window inside it, or a window it owns.
+bool BelongsToClient(HWND hwnd, HWND client)
+{
+  if (!hwnd || !client)
+    return false;
+  if (hwnd == client || ::IsChild(client, hwnd))
+    return true;
+  for (HWND owner = ::GetWindow(hwnd, GW_OWNER); owner; owner = ::GetWindow(owner, GW_OWNER))
+    if (owner == client || ::IsChild(client, owner))
+      return true;
+  return false;
+}
+
+} // namespace
+
+bool TVelmoraApp::ProcessAppMsg(MSG& msg)
+{
+  TTwain* twain = Client ? Client->Twain : nullptr;
+  if (twain && twain->ScanRunning() && BelongsToClient(msg.hwnd, Client->GetHandle()) &&
+      twain->ProcessMessage(&msg))
+    return true;
+  return owl::TApplication::ProcessAppMsg(msg);
+}
+
+LRESULT TVelmoraApp::ProcessWMMessage(WPARAM code, LPARAM param)
+{
+  Trace->Begin("ProcessWMMessage");
+  LRESULT result = 1;
+  switch (code) {
+  case WMU_IMAGES_RECEIVED:
+    Trace->Begin("case 1: picture received");
+    ImagesReceived(param);
+    Trace->End("case 1: Image(s) received");
+    break;
+  case WMU_SCAN_PRINT_SETTINGS:
+    Trace->Begin("case 2: set scan and print settings");
+    SetScanPrintSettings();
+    Trace->End("case 2: set scan and print settings");
+    break;
+  case WMU_INITIAL_ACTIONS:
+    Trace->Begin("case 3: position toolbars and init main window and do initial actions");
+    // Once per run: a message posted from elsewhere must not replay the command line.
+    if (!InitialActionsDone) {
+      InitialActionsDone = true;
+      InitialActions();
+    }
+    Trace->End("case 3: set the toolbars at their right location");
+    break;
+  case WMU_SCAN:
+    Trace->Begin("case 4: Scannen door commandline optie");
+    if (param != 0)
+      ReadScanRequest(param);
+    CmAcquire();
+    Trace->End("case 4: Scannen door commandline optie");
+    break;
+  case WMU_SCAN_AND_PRINT:
+    Trace->Begin("case 5: Scannen en printen door commandline optie");
+    // A copy must not replace the printer that is printing: after the job.
+    if (Frame && Frame->GetHandle() &&
+        TMyPrinter::HoldWhilePrinting(Frame->GetHandle(), WM_USER, code, param)) {
+      Trace->End("case 5: held until the print job ends");
+      break;
+    }
+    if (param != 0 && param != 1 && param != 2)
+      ReadScanRequest(param);
+    if (Client)
+      Client->CopyMode = param == 1 ? 2 : param == 2 ? 3 : 1;
+    CmScanAndPrint();
+    Trace->End("case 5: Scannen en printen door commandline optie");
+    break;
+  case WMU_INIT_EASY_DIALOG:
+    Trace->Begin("case 6: Init EasyDialog");
+    Trace->End("case 6: Init EasyDialog");
+    break;
+  default:
+    result = 0;
+    break;
+  }
+  Trace->End("ProcessWMMessage: id=", static_cast<int>(code));
+  return result;
+}
+
+void TVelmoraApp::ReadScanRequest(LPARAM param)
+{
+  ClearScanDevice(ScanDevice);
+  // Only a string atom can hold a request; anything else scans with the default scanner.
+  if (IsAtomRange(static_cast<long long>(param)))
+    TakeScanDeviceAtom(static_cast<unsigned short>(param), ScanDevice);
+}
+
+void TVelmoraApp::ImagesReceived(LPARAM param)
+{
+  WriteSettingInt("General", "AcquireStart", 0);
+  if (!Client)
+    return;
+  TTwain* twain = Client->Twain;
+  if (param != 0) {
+    // The source was closed without images. A copy's hidden document that
+    // waited for a further page still holds what was scanned: its job runs.
+    TVelmoraDocument* waiting = Client->WaitingDocument;
+    Client->WaitingDocument = nullptr;
+    if (waiting && waiting->CopyMode != 0)
+      RunCopyJob(waiting);
+    Client->CopyMode = 0;
+    Client->CommandLineCopy = 0;
+    return;
+  }
+  if (twain && twain->PagesAvailable()) {
+    twain->CmAcquire(twain->oActualDevice, false);
+    return;
+  }
+  TakeImages();
+}
+
+void TVelmoraApp::TakeImages()
+{
+  TTwain* twain = Client ? Client->Twain : nullptr;
+  if (!twain)
+    return;
+  for (;;) {
+    TTWAINImageStruct image = twain->GetPicture();
+    if (!image.hImage)
+      break;
+    char format[16] = "";
+    if (LanguageModule)
+      LanguageModule->LoadString(IDS_CLIPBOARD_TITLE, format, 15);
+    if (!std::strstr(format, "%d"))
+      std::snprintf(format, sizeof format, "%s", "Scan %d");
+    char title[64];
+    std::snprintf(title, sizeof title, format, Client->DocumentCounter);
+
+    if (TVelmoraDocument* waiting = Client->WaitingDocument) {
+      waiting->AddPage(title, image.hImage, image.iDpi, true);
+      if (twain->PictureAvailable() > 0)
+        continue;
+      Client->WaitingDocument = nullptr;
+      bool further = false;
+      if (!twain->PagesAvailable() && waiting->CopyMode == 0 &&
+          ReadSettingInt("General", "AskForScanNextPage", 0) == 0)
+        further = AskForFurtherPage(waiting);
+      if (waiting->CopyMode != 0 && !further)
+        RunCopyJob(waiting);
+      continue;
+    }
+
+    auto* document = new TVelmoraDocument(Client, LanguageModule, title);
+    document->AddPage(title, image.hImage, image.iDpi, false);
+    const bool copy = Client->CopyMode != 0;
+    if (copy)
+      document->CopyMode = Client->CopyMode;
+    Client->OpenDocumentWindow(document, title, copy);
+    if (twain->PictureAvailable() > 0) {
+      Client->WaitingDocument = document;
+      continue;
+    }
+    bool further = false;
+    if (ReadSettingInt("General", "AskForScanNextPage", 0) == 0)
+      further = AskForFurtherPage(document);
+    if (document->CopyMode != 0 && !further)
+      RunCopyJob(document);
+  }
+}
+
+bool TVelmoraApp::AskForFurtherPage(TVelmoraDocument* document)
+{
+  TTwain* twain = Client ? Client->Twain : nullptr;
+  if (!twain)
+    return false;
+  {
+    TScanNextPageDialog question(Frame, LanguageModule);
+    if (question.Execute() != IDYES)
+      return false;
+  }
+  {
+    TPlaceNextPageDialog place(Frame, LanguageModule);
+    if (place.Execute() != IDOK)
+      return false;
+  }
+  if (!twain->TwainAvailable)
+    return false;
+  // The document waits for the next batch, which is never printed on its
+  // own: a copy's document keeps its own copy mode for its job.
+  Client->WaitingDocument = document;
+  Client->CopyMode = 0;
+  twain->CmAcquire(twain->oActualDevice, twain->LastShowInterface);
+  return true;
+}
+
+void TVelmoraApp::RunCopyJob(TVelmoraDocument* document)
+{
+  Trace->Begin("RunCopyJob");
+  const int mode = document->CopyMode;
+  if (mode == 3) {
+    // Mailing is not part of the program yet: the scan is not thrown away,
+    // the document is shown instead.
+    Trace->Write("mail is not available: the document is shown");
+    document->CopyMode = 0;
+    if (Client->WaitingDocument == document)
+      Client->WaitingDocument = nullptr;
+    if (TVelmoraMDIChild* child = document->GetParentMDIChild()) {
+      ::ShowWindow(child->GetHandle(), SW_SHOW);
+      Client->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child->GetHandle()));
+    }
+    Client->CopyMode = 0;
+    Trace->End("RunCopyJob");
+    return;
+  }
+  if (mode == 2) {
+    document->CmFaxButton();
+  } else {
+    const bool swap = Client->CommandLineCopy == 1 && Settings;
+    const int copies = Settings ? Settings->PrintCopy.Copies : 1;
+    if (swap)
+      Settings->PrintCopy.Copies = Settings->PrintCopy.JobCopies;
+    document->CmPrintButton();
+    if (swap)
+      Settings->PrintCopy.Copies = copies;
+  }
+  if (Client->WaitingDocument == document)
+    Client->WaitingDocument = nullptr;
+  if (TVelmoraMDIChild* child = document->GetParentMDIChild())
+    child->Destroy(0); // the frame and its document go with the window
+  else
+    delete document;
+  // The next Copy press prints again, with the settings' own copy count.
+  Client->CopyMode = 0;
+  if (Client->CommandLineCopy == 1) {
+    if (ExitAfterCopy && Frame && Frame->GetHandle())
+      ::PostMessageA(Frame->GetHandle(), WM_QUIT, 0, 0);
+    Client->CommandLineCopy = 0;
+  }
+  Trace->End("RunCopyJob");
+}
+
+void TVelmoraApp::SetScanPrintSettings()
+{
+  TTwain* twain = Client ? Client->Twain : nullptr;
+  if (!twain)
+    return;
+  const TTWAINSettingStruct* scan = twain->GetSettings();
+  const int colorMode = scan ? scan->Depth.ColorMode : 1;
+  const UINT colorId = colorMode == 2 ? IDS_SCAN_COLOR_GRAY : colorMode == 3 ? IDS_SCAN_COLOR_RGB : IDS_SCAN_COLOR_BW;
+  char colorName[35] = "";
+  char format[200] = "";
+  if (LanguageModule) {
+    LanguageModule->LoadString(colorId, colorName, sizeof colorName);
+    LanguageModule->LoadString(IDS_STATUS_FORMAT, format, sizeof format);
+  }
+  for (char* p = colorName; *p; ++p)
+    *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+
+  char name[100], id[100];
+  ReadSettingString("General", "DefaultScanner", "-", name, sizeof name);
+  ReadSettingString("General", "DefaultScannerID", "-", id, sizeof id);
+  Trace->Write("Default scanner: ", name);
+  Trace->Write("Default scanner ID: ", id);
+  if (std::strcmp(name, "-") == 0 || name[0] == '\0')
+    twain->GetDefaultScannerID(name, sizeof name);
+  ClearScanDevice(ScanDevice);
+
+  // An empty identifier is none, as "-" is: a TWAIN source.
+  std::string device;
+  if (std::strcmp(id, "-") != 0 && id[0] != '\0')
+    device = std::string(name) + " (WIA)";
+  else if (std::strncmp(name, "WIA-", 4) == 0)
+    device = std::string(name + 4) + " (WIA)";
+  else
+    device = std::string(name) + " (TWAIN)";
+
+  char text[600] = "";
+  std::snprintf(text, sizeof text, format, device.c_str(), Settings ? Settings->PrintCopy.Copies : 1,
+                Settings ? Settings->PrintCopy.Zoom : 100, scan ? scan->Depth.Resolution : 0, colorName);
+  StatusText = text;
+}
+
+void TVelmoraApp::InitialActions()
+{
+  TTwain* twain = Client ? Client->Twain : nullptr;
+  HWND main = Frame ? Frame->GetHandle() : nullptr;
+  if (!main)
+    return;
+  PumpWaitingMessages();
+  const int launch = DoStillImage(&ScanDevice);
+  if (launch == 1 || launch == 2) {
+    PumpWaitingMessages();
+    ::PostMessageA(main, WM_USER, launch == 1 ? WMU_SCAN : WMU_SCAN_AND_PRINT, 0);
+    if (twain) {
+      char ignored[100];
+      twain->GetDefaultScannerID(ignored, sizeof ignored);
+    }
+    return;
+  }
+  if (ReadSettingInt("General", "AskForScanner", 0) == 0 && twain) {
+    PumpWaitingMessages();
+    twain->DetermineDefaultScanner();
+    ::PostMessageA(main, WM_USER, WMU_SCAN_PRINT_SETTINGS, 0);
+  }
+  if (Settings)
+    Settings->PrintCopy.JobCopies = Settings->PrintCopy.Copies;
+
+  const TCommandLine line = ReadCommandLine(Argc, Argv);
+  if (line.ExitAfterCopy)
+    ExitAfterCopy = true;
+  if (line.JobCopies > 0 && Settings)
+    Settings->PrintCopy.JobCopies = line.JobCopies;
+  for (const std::string& file : line.Files)
+    if (Client)
+      Client->LoadFile(file.c_str());
+  if (line.Action != TCommandLine::None)
+    PumpWaitingMessages();
+  switch (line.Action) {
+  case TCommandLine::Scan:
+    ::PostMessageA(main, WM_USER, WMU_SCAN, 0);
+    break;
+  case TCommandLine::Copy:
+    if (Client)
+      Client->CommandLineCopy = 1;
+    ::PostMessageA(main, WM_USER, WMU_SCAN_AND_PRINT, 0);
+    break;
+  case TCommandLine::Fax:
+    ::PostMessageA(main, WM_USER, WMU_SCAN_AND_PRINT, 1);
+    break;
+  case TCommandLine::Email:
+    ::PostMessageA(main, WM_USER, WMU_SCAN_AND_PRINT, 2);
+    break;
+  default:
+    break;
+  }
+}

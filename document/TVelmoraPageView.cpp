@@ -1,0 +1,468 @@
+// The page as the page view shows it: zoom, the reduced copy, painting,
+// scrolling through the shared scroller, tools and their cursors, and the
+// mouse.
+#include <algorithm>
+#include "owl/GdiExceptions.h"
+#include <vector>
+#include "document/PageZoom.h"
+#include "document/TEnhDib.h"
+#include "document/TMyScroller.h"
+#include "document/TVelmoraPage.h"
+#include "document/TVelmoraPages.h"
+#include "owl/TApplication.h"
+#include "owl/TFrameWindow.h"
+#include "resources/CommandIds.h"
+
+namespace {
+
+// One flag for all pages: changing the scroll bars may send a further WM_SIZE.
+bool AdjustingForSize = false;
+
+constexpr UINT ZoomCursorId = 902;
+constexpr UINT DrawCursorId = 903;
+
+struct TZoomCommand {
+  UINT Command;
+  int Divisor;
+};
+const TZoomCommand ZoomCommands[] = {
+  {CM_ZOOM_1, 1}, {CM_ZOOM_2, 2}, {CM_ZOOM_3, 3}, {CM_ZOOM_4, 4}, {CM_ZOOM_5, 5}, {CM_ZOOM_6, 6},
+  {CM_ZOOM_8, 8}, {CM_ZOOM_10, 10}, {CM_ZOOM_12, 12}, {CM_ZOOM_14, 14}, {CM_ZOOM_16, 16},
+};
+
+// The program's own cursor; a system one when the program has none.
+HCURSOR ProgramCursor(UINT id)
+{
+  owl::TApplication* app = owl::TApplication::Current();
+  HCURSOR cursor = app ? app->LoadCursor(id) : nullptr;
+  return cursor ? cursor : ::LoadCursorA(nullptr, IDC_CROSS);
+}
+
+// A palette from the image's colour table; none for an image without one.
+HPALETTE MakePalette(const owl::TDib& dib)
+{
+  const int count = dib.NumColors();
+  const RGBQUAD* colors = dib.GetColors();
+  if (count <= 0 || !colors)
+    return nullptr;
+  std::vector<BYTE> buffer(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * static_cast<std::size_t>(count));
+  auto* pal = reinterpret_cast<LOGPALETTE*>(buffer.data());
+  pal->palVersion = 0x300;
+  pal->palNumEntries = static_cast<WORD>(count);
+  for (int i = 0; i < count; ++i)
+    pal->palPalEntry[i] = PALETTEENTRY{colors[i].rgbRed, colors[i].rgbGreen, colors[i].rgbBlue, 0};
+  return ::CreatePalette(pal);
+}
+
+} // namespace
+
+HWND TVelmoraPage::ViewHandle() const
+{
+  return Pages ? Pages->GetHandle() : nullptr;
+}
+
+owl::TSize TVelmoraPage::ViewClientSize() const
+{
+  HWND view = ViewHandle();
+  if (!view)
+    return owl::TSize();
+  RECT r;
+  ::GetClientRect(view, &r);
+  return owl::TSize(r.right - r.left, r.bottom - r.top);
+}
+
+void TVelmoraPage::SetupWindow()
+{
+  int d = static_cast<int>(ZoomDivisor);
+  if (FirstSetup) {
+    if (ZoomDivisor == -1)
+      d = 2;
+    Dragging = HasSelection = FirstSetup = Changed = false;
+  }
+  ZoomDivisor = 0;
+  DoZoom(d);
+}
+
+void TVelmoraPage::DoZoom(int divisor)
+{
+  divisor = ClampZoomDivisor(divisor);
+  if (static_cast<float>(divisor) != ZoomDivisor) {
+    ZoomDivisor = static_cast<float>(divisor);
+    bool memoryShort = false;
+    if (View == 1) {
+      ImageZoom = static_cast<float>(divisor);
+      try {
+        MakeBitmap();
+      } catch (const owl::TXOutOfMemory&) {
+        memoryShort = true; // shown at full size; told once the view is in order
+      }
+    } else {
+      // The preview's own copy of the paper is made by the preview.
+      ShownWidth = Dib ? Dib->Width() : 0;
+      ShownHeight = Dib ? Dib->Height() : 0;
+      PreviewZoom = static_cast<float>(divisor);
+    }
+    AdjustScroller(ViewClientSize());
+    SizeToFit();
+    if (HWND view = ViewHandle())
+      ::InvalidateRect(view, nullptr, TRUE);
+    SetZoomMenu(static_cast<int>(ZoomDivisor));
+    if (memoryShort) {
+      UpdateCursor();
+      throw owl::TXOutOfMemory();
+    }
+  }
+  UpdateCursor();
+}
+
+void TVelmoraPage::DoZoomPlus()
+{
+  const int d = static_cast<int>(ZoomDivisor);
+  if (d < 2) {
+    ZoomAnchor = POINT{0, 0};
+    return;
+  }
+  DoZoom(d - 1);
+}
+
+void TVelmoraPage::DoZoomMin()
+{
+  const int d = static_cast<int>(ZoomDivisor);
+  if (d >= MaxZoomDivisor) {
+    ZoomAnchor = POINT{0, 0};
+    return;
+  }
+  DoZoom(d == -1 ? 1 : d + 1);
+}
+
+void TVelmoraPage::DoZoomFitWindow()
+{
+  const owl::TSize client = ViewClientSize();
+  if (!Dib)
+    return;
+  DoZoom(FitWindowDivisor(Dib->Width(), Dib->Height(), client.cx, client.cy));
+}
+
+void TVelmoraPage::SetZoomMenu(int divisor)
+{
+  owl::TApplication* app = owl::TApplication::Current();
+  owl::TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
+  HMENU menu = main && main->GetHandle() ? ::GetMenu(main->GetHandle()) : nullptr;
+  if (!menu)
+    return;
+  for (const TZoomCommand& z : ZoomCommands)
+    ::CheckMenuItem(menu, z.Command, MF_BYCOMMAND | (z.Divisor == divisor ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void TVelmoraPage::ReleaseReducedCopy()
+{
+  if (Palette) {
+    ::DeleteObject(Palette);
+    Palette = nullptr;
+  }
+  if (ReducedDib) {
+    HGLOBAL block = ReducedDib->GetHandle();
+    delete ReducedDib;
+    ReducedDib = nullptr;
+    if (block)
+      ::GlobalFree(block);
+  }
+}
+
+int TVelmoraPage::MakeBitmapCore(int n)
+{
+  if (!Dib)
+    return n;
+  if (n <= 1) {
+    ShownWidth = Dib->Width();
+    ShownHeight = Dib->Height();
+    return 1;
+  }
+  ReleaseReducedCopy();
+  ReducedDpi = Dpi / n;
+  ShownWidth = ReducedSide(Dib->Width(), n);
+  ShownHeight = ReducedSide(Dib->Height(), n);
+  HCURSOR before = ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT));
+  Palette = MakePalette(*Dib);
+  owl::TGlobalHandle block = MakeReducedDib(*Dib, n);
+  TEnhDib* reduced = nullptr;
+  if (block) {
+    try {
+      reduced = new TEnhDib(block.Get());
+    } catch (...) {
+      reduced = nullptr;
+    }
+  }
+  ::SetCursor(before ? before : ::LoadCursorA(nullptr, IDC_ARROW));
+  if (!reduced) {
+    // Full size then: the page can always be shown as it is.
+    ShownWidth = Dib->Width();
+    ShownHeight = Dib->Height();
+    return 1;
+  }
+  block.Release(); // the page's, through ReducedDib
+  ReducedDib = reduced;
+  return n;
+}
+
+void TVelmoraPage::MakeBitmap()
+{
+  if (View != 1)
+    return;
+  const int wanted = static_cast<int>(ZoomDivisor);
+  const int made = MakeBitmapCore(wanted);
+  ZoomDivisor = static_cast<float>(made);
+  if (made != wanted && wanted > 1) {
+    ImageZoom = ZoomDivisor;
+    throw owl::TXOutOfMemory();
+  }
+}
+
+void TVelmoraPage::SetView(int view)
+{
+  if (view != 0 && view != 1)
+    return;
+  View = view;
+  DoViewChange();
+}
+
+void TVelmoraPage::DoViewChange()
+{
+  const float z = View == 0 ? (PreviewZoom == 50.0f ? ImageZoom : PreviewZoom) : ImageZoom;
+  ZoomDivisor = z + 1;
+  DoZoom(static_cast<int>(z));
+  Tool = View == 0 ? 0 : ImageViewTool;
+  DoToolChange();
+  if (HWND w = ViewHandle())
+    ::InvalidateRect(w, nullptr, TRUE);
+}
+
+void TVelmoraPage::SetTool(int tool)
+{
+  Tool = tool;
+  if (View == 1)
+    ImageViewTool = tool;
+  DoToolChange();
+}
+
+void TVelmoraPage::DoToolChange()
+{
+  UpdateCursor();
+}
+
+void TVelmoraPage::UpdateCursor()
+{
+  if (!Pages)
+    return;
+  HCURSOR cursor;
+  if (View == 0 || Tool == 0)
+    cursor = ProgramCursor(ZoomCursorId);
+  else if (Tool == 9)
+    cursor = ProgramCursor(DrawCursorId);
+  else
+    cursor = ::LoadCursorA(nullptr, IDC_ARROW);
+  Pages->SetViewCursor(cursor);
+  // Shown at once when the pointer is over the view.
+  HWND view = ViewHandle();
+  POINT p;
+  if (view && Pages->GetCurrentPage() == this && ::GetCursorPos(&p) && ::WindowFromPoint(p) == view)
+    ::SetCursor(cursor);
+}
+
+void TVelmoraPage::InvalidateWindow()
+{
+  if (HWND view = ViewHandle())
+    ::InvalidateRect(view, nullptr, FALSE);
+}
+
+void TVelmoraPage::SizeToFit()
+{
+  const owl::TSize client = ViewClientSize();
+  OriginY = ShownHeight < client.cy ? (client.cy - ShownHeight) / 2 : 0;
+  OriginX = ShownWidth < client.cx ? (client.cx - ShownWidth) / 2 : 0;
+}
+
+void TVelmoraPage::EvSize(UINT sizeType, const owl::TSize& size)
+{
+  OriginY = ShownHeight < size.cy ? (size.cy - ShownHeight) / 2 : 0;
+  OriginX = ShownWidth < size.cx ? (size.cx - ShownWidth) / 2 : 0;
+  if (sizeType == SIZE_MINIMIZED || AdjustingForSize)
+    return;
+  AdjustingForSize = true;
+  struct TReset { ~TReset() { AdjustingForSize = false; } } reset;
+  AdjustScroller(size);
+}
+
+void TVelmoraPage::AdjustScroller(const owl::TSize& clientSize)
+{
+  HWND view = ViewHandle();
+  if (!view || !Scroller || !Dib)
+    return;
+  const int docWidth = ZoomDivisor == 1 ? Dib->Width() : ShownWidth;
+  const int docHeight = ZoomDivisor == 1 ? Dib->Height() : ShownHeight;
+  NONCLIENTMETRICSA ncm{};
+  ncm.cbSize = sizeof ncm;
+  ::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
+  const int sw = ncm.iScrollWidth, sh = ncm.iScrollHeight;
+  int cx = clientSize.cx, cy = clientSize.cy;
+  // The area without bars: add back the bars shown now.
+  SCROLLINFO hi{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+  SCROLLINFO vi = hi;
+  ::GetScrollInfo(view, SB_HORZ, &hi);
+  ::GetScrollInfo(view, SB_VERT, &vi);
+  const LONG_PTR style = ::GetWindowLongPtrA(view, GWL_STYLE);
+  if ((style & WS_HSCROLL) && hi.nMax >= static_cast<int>(hi.nPage) && hi.nMax > 0)
+    cy += sh;
+  if ((style & WS_VSCROLL) && vi.nMax >= static_cast<int>(vi.nPage) && vi.nMax > 0)
+    cx += sw;
+  DecideScrollBars(docWidth, docHeight, cx, cy, sw, sh);
+
+  Scroller->XRange = std::max(0, docWidth - cx);
+  Scroller->YRange = std::max(0, docHeight - cy);
+  Scroller->XUnit = Scroller->YUnit = 1;
+  Scroller->XLine = Scroller->YLine = 10;
+  Scroller->SetTotalRangeOfUnits(docWidth, docHeight);
+  Scroller->SetPageSize();
+
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_PAGE;
+  si.nMin = 0;
+  si.nMax = std::max(0, docWidth - 1);
+  si.nPage = static_cast<UINT>(std::max(0, cx));
+  ::SetScrollInfo(view, SB_HORZ, &si, FALSE);
+  si.nMax = std::max(0, docHeight - 1);
+  si.nPage = static_cast<UINT>(std::max(0, cy));
+  ::SetScrollInfo(view, SB_VERT, &si, FALSE);
+
+  long x = ::GetScrollPos(view, SB_HORZ);
+  long y = ::GetScrollPos(view, SB_VERT);
+  // An anchor is used, and cleared, only in a direction that scrolls.
+  if (docWidth - 1 >= cx) {
+    Scroller->XPage = cx;
+    if (ZoomAnchor.x != 0) {
+      x = AnchoredScrollPosition(ZoomAnchor.x, ZoomDivisor, ZoomAnchorWindow.x, Scroller->XRange);
+      ZoomAnchor.x = 0;
+    }
+  }
+  if (docHeight - 1 >= cy) {
+    Scroller->YPage = cy;
+    if (ZoomAnchor.y != 0) {
+      y = AnchoredScrollPosition(ZoomAnchor.y, ZoomDivisor, ZoomAnchorWindow.y, Scroller->YRange);
+      ZoomAnchor.y = 0;
+    }
+  }
+  x = std::clamp(x, 0L, Scroller->XRange);
+  y = std::clamp(y, 0L, Scroller->YRange);
+  Scroller->XPos = x;
+  Scroller->YPos = y;
+  ::SetScrollPos(view, SB_HORZ, static_cast<int>(x), TRUE);
+  ::SetScrollPos(view, SB_VERT, static_cast<int>(y), TRUE);
+  if (owl::TApplication* app = owl::TApplication::Current())
+    app->PumpWaitingMessages();
+}
+
+owl::TRect TVelmoraPage::SelectionOutline() const
+{
+  const float d = ZoomDivisor > 0 ? ZoomDivisor : 1.0f;
+  return owl::TRect(ImageToView(SelectionRect.left, OriginX, d), ImageToView(SelectionRect.top, OriginY, d),
+                    ImageToView(SelectionRect.right, OriginX, d), ImageToView(SelectionRect.bottom, OriginY, d));
+}
+
+void TVelmoraPage::Paint(owl::TDC& dc, bool, const owl::TRect& update)
+{
+  if (View == 1) {
+    PaintNormal(dc, update);
+    return;
+  }
+  dc.FillRect(update, ::GetSysColorBrush(COLOR_APPWORKSPACE));
+}
+
+void TVelmoraPage::DrawImageInWindow(owl::TDC& dc, const owl::TDib& source, const owl::TRect& r)
+{
+  // Only what lies on the shown image; the rest is the workspace.
+  const owl::TRect on(std::max<LONG>(r.left, OriginX), std::max<LONG>(r.top, OriginY),
+                      std::min<LONG>(r.right, OriginX + source.Width()),
+                      std::min<LONG>(r.bottom, OriginY + source.Height()));
+  if (on.IsEmpty() || !source.GetBits())
+    return;
+  ::StretchDIBits(dc, on.left, on.top, on.Width(), on.Height(), on.left - OriginX,
+                  source.Height() + OriginY - on.bottom, on.Width(), on.Height(), source.GetBits(),
+                  source.GetInfo(), DIB_RGB_COLORS, SRCCOPY);
+}
+
+void TVelmoraPage::PaintNormal(owl::TDC& dc, const owl::TRect& update)
+{
+  const int saved = dc.SaveDC();
+  HPALETTE oldPalette = nullptr;
+  if (Palette) {
+    oldPalette = ::SelectPalette(dc, Palette, FALSE);
+    ::RealizePalette(dc);
+  }
+  const owl::TDib* source = ZoomDivisor != 1 ? static_cast<owl::TDib*>(ReducedDib) : Dib;
+  if (source) {
+    RECT pieces[5];
+    int count = 1;
+    pieces[0] = update;
+    if (HasSelection)
+      count = SplitAroundOutline(update, SelectionOutline(), pieces);
+    for (int i = 0; i < count; ++i)
+      DrawImageInWindow(dc, *source, owl::TRect(pieces[i]));
+  }
+
+  HBRUSH brush = ::GetSysColorBrush(COLOR_APPWORKSPACE);
+  const int right = OriginX + ShownWidth, bottom = OriginY + ShownHeight;
+  const owl::TRect strips[] = {
+    owl::TRect(update.left, update.top, std::min<LONG>(update.right, OriginX), update.bottom),
+    owl::TRect(std::max<LONG>(update.left, right), update.top, update.right, update.bottom),
+    owl::TRect(update.left, update.top, update.right, std::min<LONG>(update.bottom, OriginY)),
+    owl::TRect(update.left, std::max<LONG>(update.top, bottom), update.right, update.bottom),
+  };
+  for (const owl::TRect& s : strips)
+    if (!s.IsEmpty())
+      dc.FillRect(s, brush);
+  if (oldPalette)
+    ::SelectPalette(dc, oldPalette, FALSE);
+  dc.RestoreDC(saved);
+}
+
+bool TVelmoraPage::EvEraseBkgnd()
+{
+  return true;
+}
+
+void TVelmoraPage::ZoomAtPoint(const owl::TPoint& point, bool zoomIn)
+{
+  const long xPos = Scroller ? Scroller->XPos : 0, yPos = Scroller ? Scroller->YPos : 0;
+  ZoomAnchor = POINT{static_cast<LONG>(static_cast<float>(point.x + xPos) * ZoomDivisor),
+                     static_cast<LONG>(static_cast<float>(point.y + yPos) * ZoomDivisor)};
+  ZoomAnchorWindow = point;
+  if (zoomIn)
+    DoZoomPlus();
+  else
+    DoZoomMin();
+}
+
+void TVelmoraPage::EvLButtonDown(UINT, const owl::TPoint& point)
+{
+  if (Tool == 0 || View == 0)
+    ZoomAtPoint(point, true);
+}
+
+void TVelmoraPage::EvRButtonDown(UINT, const owl::TPoint& point)
+{
+  if (Tool == 0 || View == 0)
+    ZoomAtPoint(point, false);
+}
+
+void TVelmoraPage::EvMouseMove(UINT, const owl::TPoint&)
+{
+}
+
+void TVelmoraPage::EvLButtonUp(UINT, const owl::TPoint&)
+{
+}
+
+void TVelmoraPage::EvTimer()
+{
+}

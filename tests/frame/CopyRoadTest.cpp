@@ -1,0 +1,316 @@
+// The shipped velmora.exe, its main window's messages posted to it as a
+// second instance or a scanner button would: the test data source delivers
+// the batches, the private CUPS spooler prints them, and what came out is
+// read back with poppler's tools.
+#include <windows.h>
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+#include "app/AppMessages.h"
+#include "app/SettingsStore.h"
+#include "resources/CommandIds.h"
+#include "tests/print/PrintTestSupport.h"
+#include "tests/scan/TwainSupport.h"
+#include "tests/support/TestSupport.h"
+
+using namespace testing_support;
+using print_testing::Env;
+using print_testing::ReadPrintedPdf;
+using print_testing::TPrintedPdf;
+
+namespace {
+
+const char* const MainClass = "Orvenwick.Velmora";
+const char* const PageViewClass = "Orvenwick.Velmora.Child";
+const DWORD Patience = 30000;
+
+struct TFound {
+  const char* Class;
+  std::vector<HWND> Windows;
+};
+
+BOOL CALLBACK Collect(HWND w, LPARAM p)
+{
+  auto* found = reinterpret_cast<TFound*>(p);
+  char cls[64] = "";
+  ::GetClassNameA(w, cls, sizeof cls);
+  if (std::strcmp(cls, found->Class) == 0)
+    found->Windows.push_back(w);
+  return TRUE;
+}
+
+std::vector<HWND> ChildrenOfClass(HWND main, const char* cls)
+{
+  TFound found{cls, {}};
+  ::EnumChildWindows(main, Collect, reinterpret_cast<LPARAM>(&found));
+  return found.Windows;
+}
+
+bool WaitUntil(const std::function<bool()>& done, DWORD ms)
+{
+  const ULONGLONG end = ::GetTickCount64() + ms;
+  while (!done()) {
+    if (::GetTickCount64() > end)
+      return false;
+    ::Sleep(200);
+  }
+  return true;
+}
+
+// Pages in a document's tree: the children of its root item.
+int TreePages(HWND tree)
+{
+  HTREEITEM root = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+  int n = 0;
+  for (auto item = reinterpret_cast<HTREEITEM>(
+         ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(root)));
+       item; item = reinterpret_cast<HTREEITEM>(
+               ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item))))
+    ++n;
+  return n;
+}
+
+class CopyRoadTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(scan_tests::InstallTestSource());
+    scan_tests::ResetSettings();
+    WriteSettingString("General", "Version", "2.00");
+    WriteSettingString("General", "DefaultScanner", "Alpha");
+    WriteSettingString("General", "DefaultScannerID", "-");
+    WriteSettingInt("General", "AskForScanner", 1);
+    WriteSettingInt("General", "AskForScanNextPage", 1);
+    WriteSettingString("PrintPage", "PrintPrinter", Env("VELMORA_PRINTER").c_str());
+    WriteSettingString("PrintPage", "FaxPrinter", Env("VELMORA_FAX_PRINTER").c_str());
+    Configure(2);
+    print_testing::ClearOutput(false);
+    print_testing::ClearOutput(true);
+  }
+
+  void TearDown() override
+  {
+    if (Main && Program.Running()) {
+      ::PostMessageA(Main, WM_CLOSE, 0, 0);
+      Program.WaitForExit(Patience);
+    }
+    scan_tests::ResetSettings();
+  }
+
+  static void Configure(int pages, const char* extraKey = nullptr, const char* extraValue = nullptr)
+  {
+    std::map<std::string, std::string> values{{"Sources", "Alpha,Beta,Gamma"}, {"Pages", std::to_string(pages)},
+                                              {"Bits", "24"}, {"Width", "60"}, {"Height", "80"}, {"Dpi", "100"}};
+    if (extraKey)
+      values[extraKey] = extraValue;
+    scan_tests::ConfigureSource(values);
+  }
+
+  void Start(const std::string& args = "")
+  {
+    ASSERT_TRUE(Program.Start(BinDir() + "velmora.exe", args));
+    Main = WaitForProcessWindow(Program.Id(), MainClass, nullptr, Patience);
+    ASSERT_NE(nullptr, Main);
+  }
+
+  void Post(WPARAM code, LPARAM param) { ::PostMessageA(Main, WM_USER, code, param); }
+
+  static bool OutputThere(bool fax)
+  {
+    const std::string folder = print_testing::WindowsFolder(Env(fax ? "VELMORA_FAX_OUT" : "VELMORA_PRINT_OUT"));
+    WIN32_FIND_DATAA data;
+    HANDLE find = ::FindFirstFileA((folder + "*.pdf").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+      return false;
+    ::FindClose(find);
+    return true;
+  }
+
+  // Waits until the copy came out of the printer and its hidden document
+  // window is gone.
+  void WaitForCopyDone(bool fax = false)
+  {
+    EXPECT_TRUE(WaitUntil([&] { return OutputThere(fax); }, 60000)) << "nothing was printed";
+    EXPECT_TRUE(WaitUntil([&] { return ChildrenOfClass(Main, PageViewClass).empty(); }, Patience))
+      << "the copy's document window stayed";
+  }
+
+  // The program's next-page question (it has a Yes button, 6) or its
+  // placing prompt (OK, 1, and no Yes), waited for up to ms.
+  HWND WaitForPrompt(bool question, DWORD ms)
+  {
+    HWND found = nullptr;
+    WaitUntil([&] {
+      HWND dialog = WaitForProcessWindow(Program.Id(), "#32770", "Velmora", 100);
+      if (dialog && ::IsWindowVisible(dialog) && (::GetDlgItem(dialog, 6) != nullptr) == question)
+        found = dialog;
+      return found != nullptr;
+    }, ms);
+    return found;
+  }
+
+  int PrintedSheets(bool fax)
+  {
+    TPrintedPdf pdf;
+    std::string why;
+    if (!ReadPrintedPdf(&pdf, 0, &why, fax)) {
+      ADD_FAILURE() << why;
+      return -1;
+    }
+    return pdf.Pages;
+  }
+
+  TestProcess Program;
+  HWND Main = nullptr;
+};
+
+TEST_F(CopyRoadTest, AScanBatchOfThreeBecomesOneVisibleDocumentOfThreePages)
+{
+  Configure(3);
+  Start();
+  Post(WMU_SCAN, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !ChildrenOfClass(Main, PageViewClass).empty(); }, Patience));
+  ::Sleep(1000);
+  std::vector<HWND> views = ChildrenOfClass(Main, PageViewClass);
+  ASSERT_EQ(1u, views.size());
+  EXPECT_TRUE(::IsWindowVisible(views[0]));
+  std::vector<HWND> trees = ChildrenOfClass(Main, WC_TREEVIEWA);
+  ASSERT_EQ(1u, trees.size());
+  EXPECT_EQ(3, TreePages(trees[0]));
+  // A scan prints nothing.
+  EXPECT_FALSE(OutputThere(false));
+}
+
+TEST_F(CopyRoadTest, AVisibleDocumentIsAskedForAFurtherPageOnceAfterTheWholeBatch)
+{
+  WriteSettingInt("General", "AskForScanNextPage", 0);
+  Configure(3);
+  Start();
+  Post(WMU_SCAN, 0);
+  HWND question = WaitForPrompt(true, Patience);
+  ASSERT_NE(nullptr, question);
+  std::vector<HWND> trees = ChildrenOfClass(Main, WC_TREEVIEWA);
+  ASSERT_EQ(1u, trees.size());
+  EXPECT_EQ(3, TreePages(trees[0])) << "asked before the batch was complete";
+  PressDialogButton(question, 7); // No
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(question); }, Patience));
+  ::Sleep(1000);
+  EXPECT_EQ(nullptr, WaitForPrompt(true, 1000)) << "asked twice";
+  EXPECT_EQ(1u, ChildrenOfClass(Main, PageViewClass).size());
+  EXPECT_FALSE(OutputThere(false));
+}
+
+TEST_F(CopyRoadTest, AFurtherPageOfACopyJoinsItsHiddenDocumentAndTheJobRunsWithoutAskingAgain)
+{
+  WriteSettingInt("General", "AskForScanNextPage", 0);
+  Configure(1);
+  Start();
+  Post(WMU_SCAN_AND_PRINT, 0);
+  HWND question = WaitForPrompt(true, Patience);
+  ASSERT_NE(nullptr, question);
+  EXPECT_EQ(1u, ChildrenOfClass(Main, PageViewClass).size());
+  EXPECT_FALSE(::IsWindowVisible(ChildrenOfClass(Main, PageViewClass)[0])) << "a copy's document is never shown";
+  PressDialogButton(question, 6); // Yes
+  HWND place = WaitForPrompt(false, Patience);
+  ASSERT_NE(nullptr, place);
+  PressDialogButton(place, IDOK);
+  WaitForCopyDone();
+  EXPECT_EQ(nullptr, WaitForPrompt(true, 1000)) << "asked a second time";
+  EXPECT_EQ(2, PrintedSheets(false)) << "both pages in one job";
+}
+
+TEST_F(CopyRoadTest, ACopyIsPrintedFromAHiddenDocumentThatIsThenClosed)
+{
+  Start();
+  Post(WMU_SCAN_AND_PRINT, 0);
+  WaitForCopyDone();
+  EXPECT_EQ(2, PrintedSheets(false));
+  EXPECT_TRUE(ChildrenOfClass(Main, PageViewClass).empty());
+  EXPECT_TRUE(Program.Running()) << "only a command-line copy with /exit ends the program";
+}
+
+TEST_F(CopyRoadTest, AFaxRequestFaxesOnceAndTheNextCopyPressPrintsAgain)
+{
+  Start();
+  Post(WMU_SCAN_AND_PRINT, 1);
+  WaitForCopyDone(true);
+  EXPECT_EQ(2, PrintedSheets(true));
+  print_testing::ClearOutput(true);
+
+  Configure(1);
+  ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(CM_SCAN_AND_PRINT, 0), 0);
+  WaitForCopyDone();
+  EXPECT_EQ(1, PrintedSheets(false));
+  EXPECT_FALSE(OutputThere(true)) << "nothing more on the fax printer";
+}
+
+TEST_F(CopyRoadTest, AMailRequestKeepsTheScanAsAVisibleDocumentWhileMailIsNotThere)
+{
+  Configure(1);
+  Start();
+  Post(WMU_SCAN_AND_PRINT, 2);
+  ASSERT_TRUE(WaitUntil([&] {
+    std::vector<HWND> views = ChildrenOfClass(Main, PageViewClass);
+    return views.size() == 1 && ::IsWindowVisible(views[0]);
+  }, Patience)) << "the scan was thrown away";
+  EXPECT_FALSE(OutputThere(false));
+  EXPECT_FALSE(OutputThere(true));
+}
+
+TEST_F(CopyRoadTest, ASourceClosedWithoutImagesEndsTheFaxRequest)
+{
+  Configure(1, "CloseRequest", "1");
+  Start();
+  Post(WMU_SCAN_AND_PRINT, 1);
+  ASSERT_TRUE(WaitUntil([&] { return scan_tests::Recorded("SIGNAL CLOSEDSREQ rc=0"); }, Patience));
+  ::Sleep(2000);
+  Configure(1);
+  ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(CM_SCAN_AND_PRINT, 0), 0);
+  WaitForCopyDone();
+  EXPECT_EQ(1, PrintedSheets(false)) << "the next Copy press prints, it does not fax";
+}
+
+TEST_F(CopyRoadTest, ACommandLineCopyPrintsItsCopiesAndEndsTheProgram)
+{
+  Start("/copies:3 /copy /exit");
+  EXPECT_EQ(0, Program.WaitForExit(90000)) << "the program did not end after the copy";
+  EXPECT_TRUE(WaitUntil([&] { return OutputThere(false); }, 60000));
+  EXPECT_EQ(6, PrintedSheets(false)) << "2 pages, 3 copies";
+}
+
+TEST_F(CopyRoadTest, ARequestAtomNamesTheScannerAndIsDeletedOnlyWhenItIsARequest)
+{
+  Start();
+  ATOM request = ::GlobalAddAtomA("<document><oScanDevice name=\"Beta\"/></document>");
+  ASSERT_NE(0, request);
+  Post(WMU_SCAN, request);
+  ASSERT_TRUE(WaitUntil([&] { return !ChildrenOfClass(Main, PageViewClass).empty(); }, Patience));
+  std::vector<std::string> lines = scan_tests::RecordLines();
+  EXPECT_NE(-1, scan_tests::FindLine(lines, "OPENDS Beta asked=Beta")) << "Beta was not asked for";
+  EXPECT_EQ(0, ::GlobalFindAtomA("<document><oScanDevice name=\"Beta\"/></document>"));
+
+  // Not a request: the default scanner, and the atom is left to its owner.
+  Configure(1);
+  ATOM other = ::GlobalAddAtomA("not a request");
+  Post(WMU_SCAN, other);
+  ASSERT_TRUE(WaitUntil([&] { return ChildrenOfClass(Main, PageViewClass).size() == 2; }, Patience));
+  lines = scan_tests::RecordLines();
+  EXPECT_NE(-1, scan_tests::FindLine(lines, "OPENDS Alpha asked=Alpha"));
+  EXPECT_EQ(other, ::GlobalFindAtomA("not a request"));
+  ::GlobalDeleteAtom(other);
+}
+
+TEST_F(CopyRoadTest, StartUpActionsRunOncePerRun)
+{
+  Configure(1);
+  Start("/scan");
+  ASSERT_TRUE(WaitUntil([&] { return ChildrenOfClass(Main, PageViewClass).size() == 1; }, Patience));
+  Post(WMU_INITIAL_ACTIONS, 0);
+  ::Sleep(4000);
+  EXPECT_EQ(1u, ChildrenOfClass(Main, PageViewClass).size()) << "the command line ran twice";
+}
+
+} // namespace

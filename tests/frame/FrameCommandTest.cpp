@@ -1,0 +1,429 @@
+// The application object in this process with its real main window: the
+// frame commands' enablers asked as a menu asks them, the commands sent as
+// the menu sends them, the main window's messages and their answers; and
+// the command line, request atoms and the help viewer's command line as
+// plain functions.
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "app/AppMessages.h"
+#include "app/CommandLine.h"
+#include "app/HelpFile.h"
+#include "app/ScanDeviceAtom.h"
+#include "app/SettingsStore.h"
+#include "app/TVelmoraApp.h"
+#include "document/PackedDib.h"
+#include "document/TVelmoraClient.h"
+#include "document/TVelmoraDocument.h"
+#include "document/TVelmoraMDIChild.h"
+#include "document/TVelmoraPages.h"
+#include "owl/TCommandEnabler.h"
+#include "owl/TFrameWindow.h"
+#include "resources/CommandIds.h"
+#include "scan/StillImage.h"
+#include "scan/TTwain.h"
+#include "tests/scan/TwainSupport.h"
+#include "tests/support/TestSupport.h"
+
+using namespace testing_support;
+
+namespace {
+
+int NoLaunch(TScanDevice*) { return 0; }
+
+class FrameCommandTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite()
+  {
+    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
+    WriteSettingString("General", "Version", "2.00");
+    WriteSettingInt("General", "AskForScanner", 1);
+    SetStillImageDecoder(NoLaunch);
+    static char name[] = "velmora.exe";
+    static char* argv[] = {name, nullptr};
+    App = new TVelmoraApp(1, argv);
+    App->InitInstance();
+    Pump();
+  }
+  static void TearDownTestSuite()
+  {
+    delete App;
+    App = nullptr;
+    SetStillImageDecoder(nullptr);
+    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
+  }
+  void SetUp() override
+  {
+    TTwain* twain = App->GetClient()->Twain;
+    ASSERT_NE(nullptr, twain);
+    twain->TwainAvailable = true;
+    twain->DefaultSourceFound = true;
+    WriteSettingInt("General", "AlwaysShowInterface", 0);
+  }
+
+  static void Pump() { App->PumpWaitingMessages(); }
+  static HWND Main() { return App->GetMainWindow()->GetHandle(); }
+
+  // What a menu would show for the command.
+  static owl::TCommandEnabler Ask(UINT id)
+  {
+    owl::TCommandEnabler ce(id, Main());
+    App->GetMainWindow()->EvCommandEnable(ce);
+    return ce;
+  }
+  static void Command(UINT id)
+  {
+    ::SendMessageA(Main(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    Pump();
+  }
+
+  static TVelmoraApp* App;
+};
+
+TVelmoraApp* FrameCommandTest::App = nullptr;
+
+TEST_F(FrameCommandTest, ScannerCommandsNeedAScannerAndCopyAPrinterToo)
+{
+  TTwain* twain = App->GetClient()->Twain;
+  const UINT scanning[] = {CM_ACQUIRE_MENU, CM_SELECT_SCANNER};
+  const UINT settings[] = {CM_SCANNER_SETTINGS, CM_QUICK_SCANNER, CM_QUICK_RESOLUTION, CM_QUICK_RESOLUTION2,
+                           CM_QUICK_COLOR, CM_QUICK_COLOR2};
+  struct { bool available, found; int alwaysInterface; bool printer; bool scan, set, copy; } cases[] = {
+    {true, true, 0, true, true, true, true},
+    {true, true, 1, true, true, false, true},   // the interface always shows: no own settings
+    {true, false, 0, true, false, false, false},
+    {false, true, 0, true, false, false, false},
+    {true, true, 0, false, true, true, false},  // no printer: no copy
+  };
+  TMyPrinter* printer = App->GetClient()->Printer;
+  for (const auto& c : cases) {
+    twain->TwainAvailable = c.available;
+    twain->DefaultSourceFound = c.found;
+    WriteSettingInt("General", "AlwaysShowInterface", c.alwaysInterface);
+    App->GetClient()->Printer = c.printer ? (printer ? printer : reinterpret_cast<TMyPrinter*>(1)) : nullptr;
+    for (UINT id : scanning) {
+      owl::TCommandEnabler ce = Ask(id);
+      EXPECT_TRUE(ce.WasHandled());
+      EXPECT_EQ(c.scan, ce.IsEnabled()) << id;
+    }
+    for (UINT id : settings)
+      EXPECT_EQ(c.set, Ask(id).IsEnabled()) << id;
+    EXPECT_EQ(c.copy, Ask(CM_SCAN_AND_PRINT).IsEnabled());
+  }
+  App->GetClient()->Printer = printer;
+  // Commands without an enabler stay available, whatever the scanner.
+  twain->TwainAvailable = false;
+  EXPECT_TRUE(Ask(CM_ACQUIRE).IsEnabled());
+  EXPECT_TRUE(Ask(CM_FILE_OPEN).IsEnabled());
+  EXPECT_TRUE(Ask(CM_SETUP_PRINTER).IsEnabled());
+}
+
+TEST_F(FrameCommandTest, ScanCommandsDoNothingWithoutAScannerManager)
+{
+  TTwain* twain = App->GetClient()->Twain;
+  twain->TwainAvailable = false;
+  WriteSettingInt("General", "AcquireStart", 0);
+  App->GetClient()->CopyMode = 2;
+  EXPECT_EQ(1, App->ProcessWMMessage(WMU_SCAN, 0));
+  EXPECT_EQ(0, ReadSettingInt("General", "AcquireStart", 0));
+  EXPECT_EQ(1, App->ProcessWMMessage(WMU_SCAN_AND_PRINT, 0));
+  EXPECT_FALSE(twain->ScanRunning());
+  App->GetClient()->CopyMode = 0;
+}
+
+TEST_F(FrameCommandTest, ToolbarToggleShowsAndHidesItsBarAndChecksWhenShown)
+{
+  HWND bar = ::CreateWindowExA(0, "STATIC", "bar", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, Main(), nullptr,
+                               nullptr, nullptr);
+  ASSERT_NE(nullptr, bar);
+  App->SetToolbarWindow(CM_TOGGLE_COPY_BAR, bar);
+  owl::TCommandEnabler shown = Ask(CM_TOGGLE_COPY_BAR);
+  EXPECT_TRUE(shown.IsEnabled());
+  EXPECT_EQ(owl::TCommandEnabler::Checked, shown.GetCheck());
+  Command(CM_TOGGLE_COPY_BAR);
+  EXPECT_FALSE(::IsWindowVisible(bar));
+  EXPECT_EQ(owl::TCommandEnabler::Unchecked, Ask(CM_TOGGLE_COPY_BAR).GetCheck());
+  // A bar that is not there yet: available, unchecked, nothing happens.
+  EXPECT_TRUE(Ask(CM_TOGGLE_DRAWING_BAR).IsEnabled());
+  EXPECT_EQ(owl::TCommandEnabler::Unchecked, Ask(CM_TOGGLE_DRAWING_BAR).GetCheck());
+  Command(CM_TOGGLE_DRAWING_BAR);
+  App->SetToolbarWindow(CM_TOGGLE_COPY_BAR, nullptr);
+  ::DestroyWindow(bar);
+}
+
+TEST_F(FrameCommandTest, ChoosingALanguageChecksOnlyItAndTakesEffectAtTheNextStart)
+{
+  HMENU menu = ::GetMenu(Main());
+  ASSERT_NE(nullptr, menu);
+  {
+    scan_tests::TBoxAnswerer box("Language", IDOK);
+    Command(CM_LANGUAGE_FR);
+    EXPECT_EQ("The new language is used the next time Velmora starts.", box.Text());
+  }
+  {
+    scan_tests::TBoxAnswerer box("Language", IDOK);
+    Command(CM_LANGUAGE_NL);
+    box.Text();
+  }
+  for (UINT id : {CM_LANGUAGE_DE, CM_LANGUAGE_FR, CM_LANGUAGE_IT, CM_LANGUAGE_NL, CM_LANGUAGE_EN})
+    EXPECT_EQ(id == CM_LANGUAGE_NL, (::GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0) << id;
+  char language[8];
+  EXPECT_STREQ("Nl", ReadSettingString("General", "Language", "", language, sizeof language));
+  EXPECT_STREQ("Nl", App->GetLanguage());
+}
+
+TEST_F(FrameCommandTest, AMissingHelpFileIsReportedAndNothingStarts)
+{
+  for (UINT id : {CM_HELP, CM_TROUBLESHOOTING}) {
+    scan_tests::TBoxAnswerer box("Velmora", IDOK);
+    Command(id);
+    const std::string text = box.Text();
+    EXPECT_NE(std::string::npos, text.find("velmora.chm")) << text;
+    EXPECT_NE(std::string::npos, text.find("cannot be found")) << text;
+  }
+}
+
+// Answers this process's open dialog from another thread: types name (when
+// given) and presses the button.
+class TOpenDialogAnswer {
+public:
+  TOpenDialogAnswer(const std::string& name, int button) : Name(name), Button(button)
+  {
+    Thread = ::CreateThread(nullptr, 0, Run, this, 0, nullptr);
+  }
+  ~TOpenDialogAnswer() { Wait(); }
+  bool Wait()
+  {
+    if (Thread) {
+      ::WaitForSingleObject(Thread, 30000);
+      ::CloseHandle(Thread);
+      Thread = nullptr;
+    }
+    return Answered;
+  }
+
+private:
+  static BOOL CALLBACK Find(HWND w, LPARAM p)
+  {
+    auto* self = reinterpret_cast<TOpenDialogAnswer*>(p);
+    char cls[16] = "", caption[64] = "";
+    ::GetClassNameA(w, cls, sizeof cls);
+    ::GetWindowTextA(w, caption, sizeof caption);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(w, &pid);
+    if (pid == ::GetCurrentProcessId() && std::strcmp(cls, "#32770") == 0 && std::strcmp(caption, "Open") == 0 &&
+        ::IsWindowVisible(w)) {
+      self->Dialog = w;
+      return FALSE;
+    }
+    return TRUE;
+  }
+  static DWORD WINAPI Run(void* p)
+  {
+    auto* self = static_cast<TOpenDialogAnswer*>(p);
+    for (int i = 0; i < 200 && !self->Dialog; ++i) {
+      ::Sleep(100);
+      ::EnumWindows(Find, reinterpret_cast<LPARAM>(self));
+    }
+    if (!self->Dialog)
+      return 0;
+    ::Sleep(300);
+    if (!self->Name.empty())
+      ::SendMessageA(::GetDlgItem(self->Dialog, 0x47c), WM_SETTEXT, 0,
+                     reinterpret_cast<LPARAM>(self->Name.c_str()));
+    PressDialogButton(self->Dialog, self->Button);
+    self->Answered = true;
+    return 0;
+  }
+  std::string Name;
+  int Button;
+  HANDLE Thread = nullptr;
+  HWND Dialog = nullptr;
+  bool Answered = false;
+};
+
+// A 24-bit BMP file of 5 x 3 pixels.
+std::string WriteBmp()
+{
+  const std::string path = MakeScratchFolder("frame_open") + "page.bmp";
+  owl::TGlobalHandle block = AllocPackedDib(5, 3, 24, 200);
+  const SIZE_T bytes = ::GlobalSize(block.Get());
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;
+  file.bfSize = static_cast<DWORD>(sizeof file + bytes);
+  file.bfOffBits = sizeof file + sizeof(BITMAPINFOHEADER);
+  FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(&file, sizeof file, 1, f);
+  std::fwrite(::GlobalLock(block.Get()), bytes, 1, f);
+  ::GlobalUnlock(block.Get());
+  std::fclose(f);
+  return path;
+}
+
+int DocumentWindows(HWND client)
+{
+  int n = 0;
+  for (HWND c = ::GetWindow(client, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+    ++n;
+  return n;
+}
+
+TEST_F(FrameCommandTest, OpeningAFileKeepsTheFilterOnlyWhenAFileWasChosen)
+{
+  HWND client = App->GetClient()->GetHandle();
+  const int before = DocumentWindows(client);
+  ::RegDeleteKeyValueA(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora\\General", "LoadFilterIndex");
+  {
+    TOpenDialogAnswer answer("", IDCANCEL);
+    Command(CM_FILE_OPEN);
+    EXPECT_TRUE(answer.Wait());
+  }
+  EXPECT_EQ(-1, ReadSettingInt("General", "LoadFilterIndex", -1)) << "written although cancelled";
+  EXPECT_EQ(before, DocumentWindows(client));
+
+  WriteSettingInt("General", "LoadFilterIndex", 5);
+
+  const std::string bmp = WriteBmp();
+  {
+    TOpenDialogAnswer answer(bmp, IDOK);
+    Command(CM_FILE_OPEN);
+    EXPECT_TRUE(answer.Wait());
+  }
+  Pump();
+  EXPECT_EQ(before + 1, DocumentWindows(client)) << "the file opened as a document";
+  EXPECT_EQ(5, ReadSettingInt("General", "LoadFilterIndex", -1));
+  ::SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(::GetWindow(client, GW_CHILD)), 0);
+  Pump();
+}
+
+TEST_F(FrameCommandTest, MessageCodesAnswerOneAndOthersZero)
+{
+  for (WPARAM code : {WMU_INIT_EASY_DIALOG, WMU_SCAN_PRINT_SETTINGS, WMU_INITIAL_ACTIONS})
+    EXPECT_EQ(1, App->ProcessWMMessage(code, 0)) << code;
+  EXPECT_EQ(0, App->ProcessWMMessage(0, 0));
+  EXPECT_EQ(0, App->ProcessWMMessage(7, 0));
+}
+
+TEST_F(FrameCommandTest, ASourceClosedWithoutImagesForgetsTheWaitingDocument)
+{
+  TVelmoraClient* client = App->GetClient();
+  auto* doc = new TVelmoraDocument(client, App->GetLanguageModule(), "Waiting");
+  doc->AddPage("Waiting", AllocPackedDib(4, 4, 8, 100).Release(), 100, false);
+  client->OpenDocumentWindow(doc, "Waiting");
+  Pump();
+  client->WaitingDocument = doc;
+  client->CopyMode = 2;
+  client->CommandLineCopy = 1;
+  WriteSettingInt("General", "AcquireStart", 1);
+  EXPECT_EQ(1, App->ProcessWMMessage(WMU_IMAGES_RECEIVED, 1));
+  EXPECT_EQ(nullptr, client->WaitingDocument);
+  EXPECT_EQ(0, ReadSettingInt("General", "AcquireStart", 1));
+  EXPECT_EQ(0, client->CopyMode) << "the next Copy press prints";
+  EXPECT_EQ(0, client->CommandLineCopy) << "a later manual copy is not the command line's";
+  EXPECT_EQ(1, doc->GetPages()->GetPageCount()) << "the document itself stays";
+  doc->GetParentMDIChild()->Destroy(0);
+  Pump();
+}
+
+TEST_F(FrameCommandTest, StatusLineNamesTheDeviceAndItsKind)
+{
+  struct { const char* name; const char* id; const char* shown; } cases[] = {
+    {"WIA-Flatbed", "-", "Scanner: Flatbed (WIA)"},
+    {"Alpha", "-", "Scanner: Alpha (TWAIN)"},
+    {"Alpha", "", "Scanner: Alpha (TWAIN)"}, // an empty identifier is none
+    {"Camera", "{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}\\0001", "Scanner: Camera (WIA)"},
+  };
+  for (const auto& c : cases) {
+    WriteSettingString("General", "DefaultScanner", c.name);
+    WriteSettingString("General", "DefaultScannerID", c.id);
+    App->ProcessWMMessage(WMU_SCAN_PRINT_SETTINGS, 0);
+    EXPECT_EQ(0u, App->GetStatusText().find(c.shown)) << App->GetStatusText();
+    EXPECT_NE(std::string::npos, App->GetStatusText().find("Copies: 1")) << App->GetStatusText();
+    EXPECT_EQ('\0', App->GetScanDevice().cScanningDevice[0]) << "the next scan reads the default afresh";
+  }
+}
+
+TEST_F(FrameCommandTest, PlacementOfAMinimizedFrameIsItsRestoredRectangle)
+{
+  ::ShowWindow(Main(), SW_RESTORE);
+  ::SetWindowPos(Main(), nullptr, 30, 40, 700, 500, SWP_NOZORDER);
+  ::ShowWindow(Main(), SW_MINIMIZE);
+  Pump();
+  EXPECT_TRUE(App->CanClose());
+  EXPECT_EQ(30, ReadSettingInt("WindowSettings", "Left", -1));
+  EXPECT_EQ(40, ReadSettingInt("WindowSettings", "Top", -1));
+  EXPECT_EQ(700, ReadSettingInt("WindowSettings", "Width", -1));
+  EXPECT_EQ(500, ReadSettingInt("WindowSettings", "Height", -1));
+  ::ShowWindow(Main(), SW_RESTORE);
+  Pump();
+}
+
+TEST(CommandLine, ActionsCopiesAndFiles)
+{
+  struct { std::vector<const char*> args; TCommandLine::TAction action; bool exit; int copies; std::vector<std::string> files; } cases[] = {
+    {{"/copies:2", "/copy", "/exit"}, TCommandLine::Copy, true, 2, {}},
+    {{"/copy", "/copies:2"}, TCommandLine::Copy, false, 2, {}},
+    {{"a.jpg", "/scan", "b.jpg"}, TCommandLine::Scan, false, 0, {"a.jpg"}},
+    {{"/scan", "/copy"}, TCommandLine::Scan, false, 0, {}},
+    {{"/copies:0", "/copies:99", "/copies:x"}, TCommandLine::None, false, 0, {}},
+    {{"/copies: 98abc"}, TCommandLine::None, false, 98, {}},
+    {{"/Scan"}, TCommandLine::None, false, 0, {"/Scan"}},
+    {{"/fax", "/exit"}, TCommandLine::Fax, true, 0, {}},
+    {{"/email"}, TCommandLine::Email, false, 0, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<char*> argv{const_cast<char*>("velmora.exe")};
+    for (const char* a : c.args)
+      argv.push_back(const_cast<char*>(a));
+    const TCommandLine line = ReadCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(c.action, line.Action) << c.args[0];
+    EXPECT_EQ(c.exit, line.ExitAfterCopy) << c.args[0];
+    EXPECT_EQ(c.copies, line.JobCopies) << c.args[0];
+    EXPECT_EQ(c.files, line.Files) << c.args[0];
+  }
+}
+
+TEST(ScanRequest, AtomsAreReadOnlyInTheirRangeAndDeletedOnlyWhenTheyAreRequests)
+{
+  EXPECT_FALSE(IsAtomRange(1));
+  EXPECT_FALSE(IsAtomRange(2));
+  EXPECT_FALSE(IsAtomRange(0xBFFF));
+  EXPECT_TRUE(IsAtomRange(0xC000));
+  EXPECT_FALSE(IsAtomRange(0x10000));
+
+  TScanDevice device;
+  ClearScanDevice(device);
+  ASSERT_TRUE(ParseScanDeviceAtom("<document><oScanDevice id=\"{A}&amp;1\"/></document>", device));
+  EXPECT_STREQ("{A}&1", device.cScanningDeviceID);
+  EXPECT_FALSE(ParseScanDeviceAtom("<document><other/></document>", device));
+  EXPECT_FALSE(ParseScanDeviceAtom("<document><oScanDevice", device));
+
+  TScanDevice original;
+  ClearScanDevice(original);
+  std::snprintf(original.cScanningDevice, sizeof original.cScanningDevice, "%s", "Scan \"Q\" <1>");
+  const std::string text = BuildScanDeviceAtom(original);
+  ATOM good = ::GlobalAddAtomA(text.c_str());
+  ASSERT_TRUE(TakeScanDeviceAtom(good, device));
+  EXPECT_STREQ("Scan \"Q\" <1>", device.cScanningDevice);
+  EXPECT_EQ(0, ::GlobalFindAtomA(text.c_str()));
+
+  ATOM bad = ::GlobalAddAtomA("<document/>");
+  EXPECT_FALSE(TakeScanDeviceAtom(bad, device));
+  EXPECT_STREQ("", device.cScanningDevice);
+  EXPECT_EQ(bad, ::GlobalFindAtomA("<document/>"));
+  ::GlobalDeleteAtom(bad);
+}
+
+TEST(HelpViewer, ViewerAndTopicAreQuotedSoFoldersWithBlanksWork)
+{
+  EXPECT_EQ("\"C:\\windows\\hh.exe\" \"C:\\Program Files\\Velmora\\velmora.chm::/html/copy_troubleshooting.htm\"",
+            HelpViewerCommandLine("C:\\windows\\hh.exe", "C:\\Program Files\\Velmora\\velmora.chm",
+                                  "/html/copy_troubleshooting.htm"));
+  EXPECT_FALSE(StartHelpViewer("C:\\no such folder\\velmora.chm", "/x.htm"));
+  EXPECT_FALSE(ShowHelpTopic(nullptr, "C:\\no such folder\\velmora.chm", nullptr));
+}
+
+} // namespace

@@ -1,0 +1,286 @@
+// The page view of a real document window under Wine: what it paints is
+// read back from the window's device context, zoom clicks and commands are
+// sent as the window gets them. Every test leaves as many global blocks
+// alive as it found: reduced copies go with their page.
+#include <windows.h>
+#include <cstdlib>
+#include <string>
+#include "document/PackedDib.h"
+#include "document/TMyScroller.h"
+#include "document/TVelmoraClient.h"
+#include "document/TVelmoraDocument.h"
+#include "document/TVelmoraPage.h"
+#include "document/TVelmoraPages.h"
+#include "owl/TApplication.h"
+#include "owl/TMDIFrame.h"
+#include "owl/TModule.h"
+#include "print/TPropertyStruct.h"
+#include "resources/CommandIds.h"
+#include "tests/document/TBlockCountingTest.h"
+#include "tests/support/TestSupport.h"
+
+using namespace testing_support;
+
+namespace {
+
+const UINT ZoomCommands[] = {CM_ZOOM_1, CM_ZOOM_2, CM_ZOOM_3, CM_ZOOM_4, CM_ZOOM_5, CM_ZOOM_6,
+                             CM_ZOOM_8, CM_ZOOM_10, CM_ZOOM_12, CM_ZOOM_14, CM_ZOOM_16};
+const int ZoomDivisors[] = {1, 2, 3, 4, 5, 6, 8, 10, 12, 14, 16};
+
+// 24 bits whose pixels say where they are: blue x, green y (top-down), red 0x5A.
+HGLOBAL PatternBlock(int width, int height)
+{
+  owl::TGlobalHandle block = AllocPackedDib(width, height, 24, 300);
+  TDibParts p = LockDibParts(block.Get());
+  const int stride = DibRowBytes(width, 24);
+  for (int y = 0; y < height; ++y) {
+    BYTE* row = p.Bits + static_cast<std::size_t>(height - 1 - y) * stride;
+    for (int x = 0; x < width; ++x) {
+      row[3 * x] = static_cast<BYTE>(x);
+      row[3 * x + 1] = static_cast<BYTE>(y);
+      row[3 * x + 2] = 0x5A;
+    }
+  }
+  ::GlobalUnlock(block.Get());
+  return block.Release();
+}
+
+class PageViewTest : public TBlockCountingTest {
+protected:
+  static void SetUpTestSuite()
+  {
+    App = new owl::TApplication("PageViewTest");
+    Strings = new owl::TModule((BinDir() + "qv_endll.dll").c_str());
+    Settings = new TPropertyStruct{};
+    Client = new TVelmoraClient(Strings, Settings, "En");
+    Frame = new owl::TMDIFrame("Velmora page view test", 0, *Client);
+    HMENU bar = ::CreateMenu();
+    HMENU zoom = ::CreatePopupMenu();
+    for (UINT id : ZoomCommands)
+      ::AppendMenuA(zoom, MF_STRING, id, "zoom");
+    ::AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(zoom), "Zoom");
+    Frame->SetMenu(bar);
+    App->SetMainWindow(Frame);
+    ASSERT_TRUE(Frame->Create());
+    Frame->SetWindowPos(nullptr, 0, 0, 900, 700, SWP_NOZORDER);
+    Frame->ShowWindow(SW_SHOW);
+    App->PumpWaitingMessages();
+  }
+
+  void TearDown() override
+  {
+    for (HWND child = ::GetWindow(Client->GetHandle(), GW_CHILD); child;
+         child = ::GetWindow(Client->GetHandle(), GW_CHILD)) {
+      ::SendMessageA(Client->GetHandle(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
+      Pump();
+    }
+    Pump();
+    TBlockCountingTest::TearDown();
+  }
+
+  static void Pump() { App->PumpWaitingMessages(); }
+
+  // A maximized document window of pages of these sizes.
+  TVelmoraDocument* OpenDocument(std::initializer_list<std::pair<int, int>> sizes)
+  {
+    auto* doc = new TVelmoraDocument(Client, Strings, "View");
+    for (const auto& s : sizes)
+      doc->AddPage("View", PatternBlock(s.first, s.second), 300, false);
+    Client->OpenDocumentWindow(doc, "View");
+    ::SendMessageA(Client->GetHandle(), WM_MDIMAXIMIZE,
+                   reinterpret_cast<WPARAM>(::GetParent(doc->GetHandle())), 0);
+    Pump();
+    return doc;
+  }
+
+  static void Repaint(HWND view)
+  {
+    ::InvalidateRect(view, nullptr, TRUE);
+    ::UpdateWindow(view);
+    Pump();
+  }
+
+  static COLORREF ReadPixel(HWND view, int x, int y)
+  {
+    HDC dc = ::GetDC(view);
+    const COLORREF c = ::GetPixel(dc, x, y);
+    ::ReleaseDC(view, dc);
+    return c;
+  }
+
+  static int CheckedZoomItems(int* divisor)
+  {
+    int count = 0;
+    HMENU menu = ::GetMenu(Frame->GetHandle());
+    for (int i = 0; i < 11; ++i)
+      if (::GetMenuState(menu, ZoomCommands[i], MF_BYCOMMAND) & MF_CHECKED) {
+        ++count;
+        *divisor = ZoomDivisors[i];
+      }
+    return count;
+  }
+
+  static owl::TApplication* App;
+  static owl::TModule* Strings;
+  static TPropertyStruct* Settings;
+  static TVelmoraClient* Client;
+  static owl::TMDIFrame* Frame;
+};
+
+owl::TApplication* PageViewTest::App = nullptr;
+owl::TModule* PageViewTest::Strings = nullptr;
+TPropertyStruct* PageViewTest::Settings = nullptr;
+TVelmoraClient* PageViewTest::Client = nullptr;
+owl::TMDIFrame* PageViewTest::Frame = nullptr;
+
+TEST_F(PageViewTest, WindowShowsTheSampledPixelsCentredOnTheWorkspaceAtEachDivisor)
+{
+  const int W = 120, H = 90;
+  TVelmoraDocument* doc = OpenDocument({{W, H}});
+  TVelmoraPages* pages = doc->GetPages();
+  TVelmoraPage* page = pages->GetCurrentPage();
+  ASSERT_NE(nullptr, page);
+  EXPECT_EQ(2.0f, page->ZoomDivisor) << "a new document opens at 1/2";
+  HWND view = pages->GetHandle();
+  RECT client;
+  ::GetClientRect(view, &client);
+  ASSERT_GT(client.right, W);
+  ASSERT_GT(client.bottom, H);
+  const COLORREF workspace = ::GetSysColor(COLOR_APPWORKSPACE);
+
+  for (int d : {1, 2, 3, 5, 16}) {
+    SCOPED_TRACE("divisor " + std::to_string(d));
+    pages->DoZoom(d);
+    Repaint(view);
+    const int sw = std::max(1, W / d), sh = std::max(1, H / d);
+    ASSERT_EQ(sw, page->ShownWidth);
+    ASSERT_EQ(sh, page->ShownHeight);
+    EXPECT_EQ((client.right - sw) / 2, page->OriginX);
+    EXPECT_EQ((client.bottom - sh) / 2, page->OriginY);
+    for (int t : {0, sh / 2, sh - 1})
+      for (int i : {0, sw / 3, sw - 1}) {
+        const int x = d == 1 ? i : (W / sw) * i;
+        const int y = d == 1 ? t : H - 1 - H * (sh - 1 - t) / sh;
+        EXPECT_EQ(RGB(0x5A, y, x), ReadPixel(view, page->OriginX + i, page->OriginY + t))
+          << "view " << i << "," << t << " should show image " << x << "," << y;
+      }
+    EXPECT_EQ(workspace, ReadPixel(view, page->OriginX - 1, page->OriginY));
+    EXPECT_EQ(workspace, ReadPixel(view, page->OriginX + sw, page->OriginY + sh - 1));
+    EXPECT_EQ(workspace, ReadPixel(view, page->OriginX, page->OriginY + sh));
+    int checked = 0;
+    EXPECT_EQ(1, CheckedZoomItems(&checked));
+    EXPECT_EQ(d, checked);
+  }
+}
+
+TEST_F(PageViewTest, ZoomStepsStopAtOneAndSixteenAndANewCurrentPageKeepsTheDivisor)
+{
+  TVelmoraDocument* doc = OpenDocument({{60, 40}, {30, 20}});
+  TVelmoraPages* pages = doc->GetPages();
+  TVelmoraPage* first = pages->GetCurrentPage();
+  ASSERT_NE(nullptr, first);
+  pages->DoZoom(1);
+  EXPECT_FALSE(pages->GetCommandState(CM_ZOOM_IN));
+  first->DoZoomPlus();
+  EXPECT_EQ(1.0f, first->ZoomDivisor);
+  pages->DoZoom(15);
+  EXPECT_TRUE(pages->GetCommandState(CM_ZOOM_OUT));
+  first->DoZoomMin();
+  EXPECT_EQ(16.0f, first->ZoomDivisor);
+  EXPECT_FALSE(pages->GetCommandState(CM_ZOOM_OUT));
+  first->DoZoomMin();
+  EXPECT_EQ(16.0f, first->ZoomDivisor);
+  pages->DoZoom(40);
+  EXPECT_EQ(16.0f, first->ZoomDivisor) << "clamped";
+
+  pages->DoZoom(5);
+  TVelmoraPage* second = pages->GetPageByOrder(1);
+  pages->SetClientWindow(second);
+  EXPECT_EQ(5.0f, second->ZoomDivisor);
+  EXPECT_EQ(std::max(1, 30 / 5), second->ShownWidth);
+}
+
+TEST_F(PageViewTest, ZoomClicksKeepTheClickedImagePointUnderThePointer)
+{
+  const int W = 3000, H = 2400;
+  TVelmoraDocument* doc = OpenDocument({{W, H}});
+  TVelmoraPages* pages = doc->GetPages();
+  TVelmoraPage* page = pages->GetCurrentPage();
+  HWND view = pages->GetHandle();
+  pages->SetTool(0);
+  EXPECT_NE(::LoadCursorA(nullptr, IDC_ARROW), pages->GetViewCursor()) << "the zoom tool's cursor";
+  pages->DoZoom(3);
+  RECT client;
+  ::GetClientRect(view, &client);
+  ASSERT_LT(client.right, W / 3);
+  ASSERT_LT(client.bottom, H / 3);
+  TMyScroller* scroller = pages->GetScroller();
+  const POINT at{client.right / 3, client.bottom / 4};
+
+  // Left click: 1/3 to 1/2.
+  const long beforeX = (at.x + scroller->XPos) * 3, beforeY = (at.y + scroller->YPos) * 3;
+  ::SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  ::SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  Pump();
+  ASSERT_EQ(2.0f, page->ZoomDivisor);
+  EXPECT_LE(std::labs((at.x + scroller->XPos) * 2 - beforeX), 3);
+  EXPECT_LE(std::labs((at.y + scroller->YPos) * 2 - beforeY), 3);
+  EXPECT_EQ(scroller->XPos, ::GetScrollPos(view, SB_HORZ));
+  EXPECT_EQ(scroller->YPos, ::GetScrollPos(view, SB_VERT));
+
+  // Right click: back to 1/3, the point stays.
+  const long midX = (at.x + scroller->XPos) * 2, midY = (at.y + scroller->YPos) * 2;
+  ::SendMessageA(view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+  Pump();
+  ASSERT_EQ(3.0f, page->ZoomDivisor);
+  EXPECT_LE(std::labs((at.x + scroller->XPos) * 3 - midX), 4);
+  EXPECT_LE(std::labs((at.y + scroller->YPos) * 3 - midY), 4);
+
+  // With the selection tool a click does not zoom.
+  pages->SetTool(1);
+  EXPECT_EQ(::LoadCursorA(nullptr, IDC_ARROW), pages->GetViewCursor());
+  ::SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  ::SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  Pump();
+  EXPECT_EQ(3.0f, page->ZoomDivisor);
+}
+
+TEST_F(PageViewTest, FitToWindowShowsTheWholeImageAtTheLargestSuchSize)
+{
+  TVelmoraDocument* doc = OpenDocument({{1600, 1200}});
+  TVelmoraPages* pages = doc->GetPages();
+  TVelmoraPage* page = pages->GetCurrentPage();
+  pages->DoZoom(1);
+  pages->DoGeneralCommand(CM_ZOOM_FIT);
+  RECT client;
+  ::GetClientRect(pages->GetHandle(), &client);
+  const int d = static_cast<int>(page->ZoomDivisor);
+  EXPECT_LE(1600 / d, client.right);
+  EXPECT_LE(1200 / d, client.bottom);
+  EXPECT_TRUE(1600 / (d - 1) > client.right || 1200 / (d - 1) > client.bottom) << "divisor " << d;
+  EXPECT_EQ(0, pages->GetScroller()->XPos);
+  EXPECT_EQ(0, pages->GetScroller()->YPos);
+}
+
+TEST_F(PageViewTest, PreviewTakesTheZoomToolAndTheImageViewGetsItsToolBack)
+{
+  TVelmoraDocument* doc = OpenDocument({{80, 60}});
+  TVelmoraPages* pages = doc->GetPages();
+  TVelmoraPage* page = pages->GetCurrentPage();
+  pages->SetTool(1);
+  pages->DoZoom(3);
+  pages->SetView(0);
+  EXPECT_EQ(0, page->GetTool());
+  EXPECT_NE(::LoadCursorA(nullptr, IDC_ARROW), pages->GetViewCursor());
+  EXPECT_EQ(3.0f, page->ZoomDivisor) << "the preview takes the image view's divisor";
+  pages->DoZoom(4);
+  pages->SetView(1);
+  EXPECT_EQ(1, page->GetTool());
+  EXPECT_EQ(::LoadCursorA(nullptr, IDC_ARROW), pages->GetViewCursor());
+  EXPECT_EQ(3.0f, page->ZoomDivisor) << "the image view comes back at its own divisor";
+  pages->SetView(0);
+  EXPECT_EQ(4.0f, page->ZoomDivisor) << "and the preview at its own";
+  pages->SetView(1);
+}
+
+} // namespace
