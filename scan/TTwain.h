@@ -82,6 +82,14 @@ public:
   int CurrentResolution = -1;
 
 private:
+  struct TBalanceRange {
+    WORD& ConType;
+    WORD& ItemType;
+    int& Min;
+    int& Max;
+    int& Step;
+  };
+  bool NegotiateBalance(const char* name, const char* stepLabel, TW_UINT16 capability, TBalanceRange range);
   bool EnableDSM();
   void DisableDSM();
   bool OpenDS();

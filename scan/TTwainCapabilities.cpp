@@ -165,22 +165,22 @@ bool TTwain::NegotiateResolution()
   return answer;
 }
 
-bool TTwain::NegotiateBrightness()
+// Brightness and contrast come as a range; a reversed one stands for the
+// protocol's default of 0 to 1000.
+bool TTwain::NegotiateBalance(const char* name, const char* stepLabel, TW_UINT16 capability, TBalanceRange range)
 {
-  TTWAINBalanceStruct& b = Settings->Balance;
-  if (TwPage("NegBri", 1) == 0) return false;
   TW_CAPABILITY cap{};
-  if (QueryCapability(MSG_GET, ICAP_BRIGHTNESS, TWON_RANGE, &cap) != TWRC_SUCCESS) {
-    WriteDebugLog("   NegotiateBrightness - ");
+  if (QueryCapability(MSG_GET, capability, TWON_RANGE, &cap) != TWRC_SUCCESS) {
+    WriteDebugLog(("   " + std::string(name) + " - ").c_str());
     LogConditionCode(TWRC_FAILURE);
     return false;
   }
   auto* bytes = static_cast<TW_UINT8*>(cap.hContainer ? GlobalLock(cap.hContainer) : nullptr);
-  b.BrightnessConType = cap.ConType;
+  range.ConType = cap.ConType;
   bool answer = false;
   if (bytes && cap.ConType == TWON_RANGE) {
     auto* r = reinterpret_cast<TW_RANGE*>(bytes);
-    b.BrightnessItemType = r->ItemType;
+    range.ItemType = r->ItemType;
     int minimum = TwainItemToInt(r->ItemType, r->MinValue), maximum = TwainItemToInt(r->ItemType, r->MaxValue);
     int step = TwainItemToInt(r->ItemType, r->StepSize), current = TwainItemToInt(r->ItemType, r->CurrentValue);
     if (maximum < minimum) {
@@ -190,55 +190,33 @@ bool TTwain::NegotiateBrightness()
       current = 500;
     }
     if (step <= 0) step = 1;
-    b.BrightnessMin = minimum;
-    b.BrightnessMax = maximum;
-    b.BrightnessStep = step;
-    WriteDebugLog(("   NegotiateBrightness - Min: " + Number(minimum) + ", Max: " + Number(maximum) +
-                   ", Stepsize: " + Number(step) + ", Current: " + Number(current) + "\n").c_str());
+    range.Min = minimum;
+    range.Max = maximum;
+    range.Step = step;
+    WriteDebugLog(("   " + std::string(name) + " - Min: " + Number(minimum) + ", Max: " + Number(maximum) + ", " +
+                   stepLabel + ": " + Number(step) + ", Current: " + Number(current) + "\n").c_str());
     answer = true;
   } else {
-    WriteDebugLog("   NegotiateBrightness - Not a RANGE structure returned\n");
+    WriteDebugLog(("   " + std::string(name) + " - Not a RANGE structure returned\n").c_str());
   }
   FreeContainer(cap);
   return answer;
+}
+
+bool TTwain::NegotiateBrightness()
+{
+  TTWAINBalanceStruct& b = Settings->Balance;
+  if (TwPage("NegBri", 1) == 0) return false;
+  return NegotiateBalance("NegotiateBrightness", "Stepsize", ICAP_BRIGHTNESS,
+                          {b.BrightnessConType, b.BrightnessItemType, b.BrightnessMin, b.BrightnessMax, b.BrightnessStep});
 }
 
 bool TTwain::NegotiateContrast()
 {
   TTWAINBalanceStruct& b = Settings->Balance;
   if (TwPage("NegCon", 1) == 0) return false;
-  TW_CAPABILITY cap{};
-  if (QueryCapability(MSG_GET, ICAP_CONTRAST, TWON_RANGE, &cap) != TWRC_SUCCESS) {
-    WriteDebugLog("   NegotiateContrast - ");
-    LogConditionCode(TWRC_FAILURE);
-    return false;
-  }
-  auto* bytes = static_cast<TW_UINT8*>(cap.hContainer ? GlobalLock(cap.hContainer) : nullptr);
-  b.ContrastConType = cap.ConType;
-  bool answer = false;
-  if (bytes && cap.ConType == TWON_RANGE) {
-    auto* r = reinterpret_cast<TW_RANGE*>(bytes);
-    b.ContrastItemType = r->ItemType;
-    int minimum = TwainItemToInt(r->ItemType, r->MinValue), maximum = TwainItemToInt(r->ItemType, r->MaxValue);
-    int step = TwainItemToInt(r->ItemType, r->StepSize), current = TwainItemToInt(r->ItemType, r->CurrentValue);
-    if (maximum < minimum) {
-      minimum = 0;
-      maximum = 1000;
-      step = 1;
-      current = 500;
-    }
-    if (step <= 0) step = 1;
-    b.ContrastMin = minimum;
-    b.ContrastMax = maximum;
-    b.ContrastStep = step;
-    WriteDebugLog(("   NegotiateContrast - Min: " + Number(minimum) + ", Max: " + Number(maximum) +
-                   ", StepSize: " + Number(step) + ", Current: " + Number(current) + "\n").c_str());
-    answer = true;
-  } else {
-    WriteDebugLog("   NegotiateContrast - Not a RANGE structure returned\n");
-  }
-  FreeContainer(cap);
-  return answer;
+  return NegotiateBalance("NegotiateContrast", "StepSize", ICAP_CONTRAST,
+                          {b.ContrastConType, b.ContrastItemType, b.ContrastMin, b.ContrastMax, b.ContrastStep});
 }
 
 bool TTwain::NegotiateColor()
