@@ -27,8 +27,14 @@ HWND TMDIFrame::GetCommandTarget()
     return focus;
   TMDIClient* client = GetClientWindow();
   HWND active = client ? client->GetActiveMDIChildHandle() : nullptr;
-  if (active)
+  // With the focus elsewhere (on the frame, or nowhere) the active document
+  // window still gets its commands, through its own client first.
+  if (active) {
+    if (auto* child = dynamic_cast<TFrameWindow*>(GetWindowPtr(active)))
+      if (HWND target = child->GetCommandTarget())
+        return target;
     return active;
+  }
   return client ? client->GetHandle() : nullptr;
 }
 

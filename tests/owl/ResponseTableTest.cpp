@@ -5,6 +5,9 @@
 #include "owl/TApplication.h"
 #include "owl/TCommandEnabler.h"
 #include "owl/TFrameWindow.h"
+#include "owl/TMDIChild.h"
+#include "owl/TMDIClient.h"
+#include "owl/TMDIFrame.h"
 
 namespace {
 
@@ -110,6 +113,32 @@ TEST_F(RoutingTest, CommandsWithoutAnEnablerAreEnabledExactlyWhenHandled)
   EXPECT_FALSE(Enabled(1004));
   EXPECT_FALSE(Enabled(1005)); // its enabler says no, though the application handles it
   EXPECT_EQ("", Calls);        // asking calls no command handler
+}
+
+// A document window's own client takes its commands even when no window of
+// the program has the focus (a menu chosen while another program is active).
+TEST(MdiRoutingTest, TheActiveDocumentsClientGetsCommandsWithoutTheFocus)
+{
+  Calls.clear();
+  TApp app;
+  auto* client = new owl::TMDIClient;
+  auto* frame = new owl::TMDIFrame("mdi frame", 0, *client);
+  app.SetMainWindow(frame);
+  ASSERT_TRUE(frame->Create());
+  frame->ShowWindow(SW_SHOW);
+  auto* child = new owl::TMDIChild(*client, "document");
+  auto* view = new TChild(child);
+  child->SetClientWindow(view);
+  ASSERT_TRUE(child->Create());
+  child->ShowWindow(SW_SHOW);
+  SetFocus(nullptr);
+  ASSERT_EQ(nullptr, GetFocus());
+  Calls.clear();
+  SendMessageA(frame->GetHandle(), WM_COMMAND, MAKEWPARAM(1002, 0), 0);
+  EXPECT_EQ("child;", Calls);
+  Calls.clear();
+  SendMessageA(frame->GetHandle(), WM_COMMAND, MAKEWPARAM(1003, 0), 0);
+  EXPECT_EQ("app;", Calls);
 }
 
 TEST_F(RoutingTest, ClosingTheMainWindowAsksTheApplicationAndEndsTheLoop)
