@@ -16,6 +16,7 @@
 #include "document/TDibLock.h"
 #include "document/TImageFileReporter.h"
 #include "imagefile/JpegFile.h"
+#include "imagefile/RgbRows.h"
 #include "imagefile/TJobProgress.h"
 #include "imagefile/TiffFile.h"
 #include "pdfwriter/QvPdf.h"
@@ -132,11 +133,7 @@ void WritePpm(const TDibParts& page, const std::string& path)
   std::vector<BYTE> rgb(static_cast<std::size_t>(Width) * 3);
   for (int y = Height - 1; y >= 0; --y) {
     const BYTE* src = page.Bits + static_cast<std::size_t>(y) * stride;
-    for (int x = 0; x < Width; ++x) {
-      rgb[3 * x] = src[3 * x + 2];
-      rgb[3 * x + 1] = src[3 * x + 1];
-      rgb[3 * x + 2] = src[3 * x];
-    }
+    SwapRedBlue(rgb.data(), src, static_cast<std::size_t>(Width));
     std::fwrite(rgb.data(), 1, rgb.size(), f);
   }
   std::fclose(f);
@@ -157,11 +154,7 @@ void WriteRawTiff(const TDibParts& page, const std::string& path)
   std::vector<BYTE> rgb(static_cast<std::size_t>(Width) * 3);
   for (int y = 0; y < Height; ++y) {
     const BYTE* src = page.Bits + static_cast<std::size_t>(Height - 1 - y) * stride;
-    for (int x = 0; x < Width; ++x) {
-      rgb[3 * x] = src[3 * x + 2];
-      rgb[3 * x + 1] = src[3 * x + 1];
-      rgb[3 * x + 2] = src[3 * x];
-    }
+    SwapRedBlue(rgb.data(), src, static_cast<std::size_t>(Width));
     TIFFWriteScanline(tif, rgb.data(), static_cast<uint32_t>(y), 0);
   }
   TIFFClose(tif);
@@ -188,11 +181,7 @@ std::size_t EncodeWithLibjpeg(const TDibParts& page)
   std::vector<BYTE> rgb(static_cast<std::size_t>(Width) * 3);
   while (cinfo.next_scanline < cinfo.image_height) {
     const BYTE* src = page.Bits + static_cast<std::size_t>(Height - 1 - cinfo.next_scanline) * stride;
-    for (int x = 0; x < Width; ++x) {
-      rgb[3 * x] = src[3 * x + 2];
-      rgb[3 * x + 1] = src[3 * x + 1];
-      rgb[3 * x + 2] = src[3 * x];
-    }
+    SwapRedBlue(rgb.data(), src, static_cast<std::size_t>(Width));
     JSAMPROW row = rgb.data();
     jpeg_write_scanlines(&cinfo, &row, 1);
   }

@@ -1,4 +1,5 @@
 #include "imagefile/JpegFile.h"
+#include "imagefile/RgbRows.h"
 #include "document/TImageFileReporter.h"
 #include "imagefile/TJobProgress.h"
 #include "imagefile/TReplacingFile.h"
@@ -152,11 +153,7 @@ int EncodeRows(std::FILE* file, const TDibParts& page, int dpi, int quality, JSA
   while (cinfo.next_scanline < cinfo.image_height && !progress.StopRequested) {
     const BYTE* src = page.Bits + static_cast<std::size_t>(height - 1 - static_cast<int>(cinfo.next_scanline)) * stride;
     if (colour) {
-      for (int x = 0; x < width; ++x) {
-        rowBuffer[3 * x] = src[3 * x + 2];
-        rowBuffer[3 * x + 1] = src[3 * x + 1];
-        rowBuffer[3 * x + 2] = src[3 * x];
-      }
+      SwapRedBlue(rowBuffer, src, static_cast<std::size_t>(width));
     } else {
       std::memcpy(rowBuffer, src, static_cast<std::size_t>(width));
     }
@@ -186,11 +183,7 @@ void JpegErrorExit(j_common_ptr cinfo)
 void CopyRGBLine(const std::uint8_t* samples, int width, std::uint8_t* bits, int rowIndex)
 {
   std::uint8_t* row = bits + static_cast<std::size_t>(rowIndex) * static_cast<std::size_t>(DibRowBytes(width, 24));
-  for (int x = 0; x < width; ++x) {
-    row[3 * x] = samples[3 * x + 2];
-    row[3 * x + 1] = samples[3 * x + 1];
-    row[3 * x + 2] = samples[3 * x];
-  }
+  SwapRedBlue(row, samples, static_cast<std::size_t>(width));
 }
 
 void CopyGrayLine(const std::uint8_t* samples, int width, std::uint8_t* bits, int rowIndex)

@@ -1,4 +1,5 @@
 #include "imagefile/TiffFile.h"
+#include "imagefile/RgbRows.h"
 #include "document/PackedDib.h"
 #include "imagefile/TJobProgress.h"
 #include "imagefile/TReplacingFile.h"
@@ -189,11 +190,7 @@ bool LoadPage(TIFF* tif, const ImageCharacteristics& record, TJobProgress& progr
     for (uint32_t r = 0; r < rows; ++r) {
       const BYTE* src = stripBits.Get() + static_cast<std::size_t>(r) * chunkRowBytes;
       if (bitsPerPixel == 24) {
-        for (uint32_t x = 0; x < width; ++x) {
-          dest[3 * x] = src[3 * x + 2];
-          dest[3 * x + 1] = src[3 * x + 1];
-          dest[3 * x + 2] = src[3 * x];
-        }
+        SwapRedBlue(dest, src, static_cast<std::size_t>(width));
       } else {
         std::memcpy(dest, src, static_cast<std::size_t>(scanline));
       }
@@ -271,11 +268,7 @@ bool SavePage(TIFF* tif, const ImageCharacteristics& record, int pageIndex, int 
   const BYTE* src = parts.Bits + static_cast<std::size_t>(height - 1) * rowLength;
   for (int rowsDone = 0; rowsDone < height && !progress.StopRequested; ++rowsDone) {
     if (bitsPerPixel == 24) {
-      for (int x = 0; x < width; ++x) {
-        row[3 * x] = src[3 * x + 2];
-        row[3 * x + 1] = src[3 * x + 1];
-        row[3 * x + 2] = src[3 * x];
-      }
+      SwapRedBlue(row.get(), src, static_cast<std::size_t>(width));
     } else if (paletteAsRgb) {
       for (int x = 0; x < width; ++x) {
         const RGBQUAD c = src[x] < parts.NumColors ? parts.Colors[src[x]] : RGBQUAD{0, 0, 0, 0};

@@ -33,16 +33,6 @@ namespace {
 
 constexpr int RasterDpi = 40;
 
-TPropertyStruct DefaultPrintSettings()
-{
-  TPropertyStruct s{};
-  s.PrintAlign.HLeft = s.PrintAlign.VTop = true;
-  s.PrintClip.LargeClip = true;
-  s.PrintCopy.Zoom = 100;
-  s.PrintCopy.Copies = 1;
-  return s;
-}
-
 // Answers the questions (message boxes) of this process in turn with No or
 // OK, keeping their texts, until none comes for a while.
 class TQuestions {

@@ -193,4 +193,14 @@ bool ReadPrintedPdf(TPrintedPdf* pdf, int dpi, std::string* why, bool fax)
   return true;
 }
 
+TPropertyStruct DefaultPrintSettings()
+{
+  TPropertyStruct s{};
+  s.PrintAlign.HLeft = s.PrintAlign.VTop = true;
+  s.PrintClip.LargeClip = true;
+  s.PrintCopy.Zoom = 100;
+  s.PrintCopy.Copies = 1;
+  return s;
+}
+
 } // namespace print_testing

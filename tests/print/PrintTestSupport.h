@@ -4,8 +4,12 @@
 #include <windows.h>
 #include <string>
 #include <vector>
+#include "print/TPropertyStruct.h"
 
 namespace print_testing {
+
+// Print settings of an empty settings key: top left, clip, 100 %, one copy.
+TPropertyStruct DefaultPrintSettings();
 
 // A variable the test run sets (tests/print/CMakeLists.txt), or "".
 std::string Env(const char* name);

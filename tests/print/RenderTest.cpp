@@ -58,16 +58,6 @@ struct TBlackImage {
   std::vector<BYTE> Header, Bits;
 };
 
-TPropertyStruct DefaultSettings()
-{
-  TPropertyStruct s{};
-  s.PrintAlign.HLeft = s.PrintAlign.VTop = true;
-  s.PrintClip.LargeClip = true;
-  s.PrintCopy.Zoom = 100;
-  s.PrintCopy.Copies = 1;
-  return s;
-}
-
 class TImagePrintout : public owl::TPrintout {
 public:
   TImagePrintout(TMyPrinter& printer, const TBlackImage& image, int dpi, const TPropertyStruct& settings)
@@ -156,7 +146,7 @@ TEST_F(Rendering, PlacementAndZoom)
   TImagePrintout* out = nullptr;
   double box[4];
 
-  TPropertyStruct s = DefaultSettings();
+  TPropertyStruct s = DefaultPrintSettings();
   ASSERT_TRUE(PrintAndLocate(image, 100, s, box, &out));
   EXPECT_BOX(box, 0, 0, 2, 1);
   const double w = out->AreaW, h = out->AreaH;
@@ -169,7 +159,7 @@ TEST_F(Rendering, PlacementAndZoom)
   ASSERT_TRUE(PrintAndLocate(image, 100, s, box));
   EXPECT_BOX(box, w - 2, h - 1, w, h);
 
-  s = DefaultSettings();
+  s = DefaultPrintSettings();
   s.PrintCopy.Zoom = 250;
   ASSERT_TRUE(PrintAndLocate(image, 100, s, box));
   EXPECT_BOX(box, 0, 0, 5, 2.5);
@@ -180,7 +170,7 @@ TEST_F(Rendering, TooLargeClippedOrShrunk)
   TBlackImage image(2000, 100); // 20 x 1 inches
   TImagePrintout* out = nullptr;
   double box[4];
-  TPropertyStruct s = DefaultSettings();
+  TPropertyStruct s = DefaultPrintSettings();
   ASSERT_TRUE(PrintAndLocate(image, 100, s, box, &out));
   const double w = out->AreaW;
   EXPECT_BOX(box, 0, 0, w, 1); // clipped: full height, area wide
@@ -201,7 +191,7 @@ TEST_F(Rendering, FillingTheAreaWithCopiesAndMargins)
     WriteSettingInt(key.c_str(), side, 1000 + 1);
   Printer->LoadPageSetup();
   TBlackImage image(200, 300); // 2 x 3 inches
-  TPropertyStruct s = DefaultSettings();
+  TPropertyStruct s = DefaultPrintSettings();
   s.PrintCopy.MultiImages = true;
   TImagePrintout* out = nullptr;
   double box[4];
@@ -222,7 +212,7 @@ TEST_F(Rendering, TheLogIsWrittenOnlyUnderTheTraceSwitch)
   const char* log = "c:\\velmora.log";
   DeleteFileA(log);
   TBlackImage image(10, 10);
-  TPropertyStruct s = DefaultSettings();
+  TPropertyStruct s = DefaultPrintSettings();
   s.PrintCopy.Copies = 3;
   double box[4];
   ASSERT_TRUE(PrintAndLocate(image, 100, s, box));
