@@ -1,5 +1,5 @@
 #include "app/HelpFile.h"
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 
 namespace {
 

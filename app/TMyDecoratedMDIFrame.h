@@ -1,6 +1,6 @@
 // The main window; its window class is what a second instance looks for.
 #pragma once
-#include "app/AppMessages.h"
+#include "app/base/AppMessages.h"
 #include "app/TBmpMenuDecoratedMDIFrame.h"
 
 class TMyDecoratedMDIFrame : public TBmpMenuDecoratedMDIFrame {

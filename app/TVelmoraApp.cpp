@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include "app/AppMessages.h"
-#include "app/SettingsStore.h"
+#include "app/base/AppMessages.h"
+#include "app/base/SettingsStore.h"
 #include "app/TMyDecoratedMDIFrame.h"
-#include "app/TTrace.h"
+#include "app/base/TTrace.h"
 #include "document/TVelmoraClient.h"
 #include "owl/Exceptions.h"
 #include "owl/Handles.h"

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include "app/AppMessages.h"
+#include "app/base/AppMessages.h"
 #include "app/HelpFile.h"
-#include "app/MessageBoxes.h"
-#include "app/SettingsStore.h"
+#include "app/base/MessageBoxes.h"
+#include "app/base/SettingsStore.h"
 #include "app/TMyDecoratedMDIFrame.h"
-#include "app/TTrace.h"
+#include "app/base/TTrace.h"
 #include "app/TVelmoraApp.h"
 #include "document/TVelmoraClient.h"
 #include "owl/TCommandEnabler.h"

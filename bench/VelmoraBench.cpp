@@ -12,9 +12,9 @@
 #include <vector>
 #include <jpeglib.h>
 #include <tiffio.h>
-#include "document/PackedDib.h"
-#include "document/TDibLock.h"
-#include "document/TImageFileReporter.h"
+#include "document/image/PackedDib.h"
+#include "document/image/TDibLock.h"
+#include "imagefile/TImageFileReporter.h"
 #include "imagefile/JpegFile.h"
 #include "imagefile/RgbRows.h"
 #include "imagefile/TJobProgress.h"

@@ -2,9 +2,9 @@
 #include "document/DocumentPrinting.h"
 #include <cstdio>
 #include <cstring>
-#include "app/MessageBoxes.h"
-#include "app/SettingsStore.h"
-#include "app/TTrace.h"
+#include "app/base/MessageBoxes.h"
+#include "app/base/SettingsStore.h"
+#include "app/base/TTrace.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
 #include "document/TVelmoraPage.h"

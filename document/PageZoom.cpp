@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include "document/PackedDib.h"
+#include "document/image/PackedDib.h"
 #include "owl/TDib.h"
 
 int ClampZoomDivisor(int divisor)

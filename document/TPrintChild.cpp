@@ -1,8 +1,8 @@
 #include "document/TPrintChild.h"
 #include <cstdio>
 #include <cstring>
-#include "document/PackedDib.h"
-#include "document/TEnhDib.h"
+#include "document/image/PackedDib.h"
+#include "document/image/TEnhDib.h"
 #include "document/TVelmoraClient.h"
 #include "owl/GdiExceptions.h"
 #include "owl/TModule.h"

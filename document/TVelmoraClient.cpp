@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include "app/MessageBoxes.h"
-#include "app/SettingsStore.h"
-#include "app/AppMessages.h"
-#include "document/PackedDib.h"
+#include "app/base/MessageBoxes.h"
+#include "app/base/SettingsStore.h"
+#include "app/base/AppMessages.h"
+#include "document/image/PackedDib.h"
 #include "document/TVelmoraDocument.h"
 #include "document/TVelmoraMDIChild.h"
 #include "document/TVelmoraPage.h"

@@ -6,7 +6,7 @@
 #pragma once
 #include <windows.h>
 #include "owl/TMDIClient.h"
-#include "app/TTrace.h"
+#include "app/base/TTrace.h"
 
 struct TPropertyStruct;
 class QFButtonGadget;

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include "app/TTrace.h"
-#include "document/TEnhDib.h"
+#include "app/base/TTrace.h"
+#include "document/image/TEnhDib.h"
 #include "document/TMyScroller.h"
 #include "document/TUndoAction.h"
 #include "document/TVelmoraClient.h"

@@ -5,7 +5,7 @@
 #include "owl/GdiExceptions.h"
 #include <vector>
 #include "document/PageZoom.h"
-#include "document/TEnhDib.h"
+#include "document/image/TEnhDib.h"
 #include "document/TMyScroller.h"
 #include "document/TVelmoraPage.h"
 #include "document/TVelmoraPages.h"

@@ -2,12 +2,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include "app/MessageBoxes.h"
-#include "app/TTrace.h"
+#include "app/base/MessageBoxes.h"
+#include "app/base/TTrace.h"
 #include "document/TMyScroller.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraPage.h"
-#include "document/TEnhDib.h"
+#include "document/image/TEnhDib.h"
 #include "owl/TDC.h"
 #include "resources/CommandIds.h"
 #include "resources/LanguageIds.h"

@@ -3,7 +3,7 @@
 // parts, so every worker writes (loaders) or reads (savers) only inside a
 // block it can check; it does not touch them while the modal dialog runs.
 #pragma once
-#include "document/PackedDib.h"
+#include "document/image/PackedDib.h"
 #include "imagefile/TJobDialog.h"
 
 // JPEG.

@@ -1,9 +1,9 @@
 #include "imagefile/JpegFile.h"
 #include "imagefile/RgbRows.h"
-#include "document/TImageFileReporter.h"
+#include "imagefile/TImageFileReporter.h"
 #include "imagefile/TJobProgress.h"
-#include "imagefile/TReplacingFile.h"
-#include "imagefile/TStdioFile.h"
+#include "owl/TReplacingFile.h"
+#include "owl/TStdioFile.h"
 #include <algorithm>
 #include <cstring>
 #include <memory>

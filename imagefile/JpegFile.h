@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <jpeglib.h>
-#include "document/PackedDib.h"
+#include "document/image/PackedDib.h"
 
 class TImageFileReporter;
 class TJobProgress;

@@ -1,8 +1,8 @@
 #include "imagefile/PcxFile.h"
-#include "document/TImageFileReporter.h"
+#include "imagefile/TImageFileReporter.h"
 #include "imagefile/TJobProgress.h"
-#include "imagefile/TReplacingFile.h"
-#include "imagefile/TStdioFile.h"
+#include "owl/TReplacingFile.h"
+#include "owl/TStdioFile.h"
 #include <cstring>
 
 namespace {

@@ -13,7 +13,7 @@ void TJobDialog::SetupWindow()
   TProgressDialog::SetupWindow();
   // A worker that cannot start is a failed job: the first poll closes.
   Job->Start();
-  PostMessage(WM_USER, 0, 0);
+  PostMessage(StepMessage, 0, 0);
 }
 
 void TJobDialog::ProcessLine()
@@ -40,6 +40,6 @@ LRESULT TJobDialog::Poll(WPARAM, LPARAM)
 }
 
 DEFINE_RESPONSE_TABLE1(TJobDialog, TProgressDialog)
-  EV_MESSAGE(WM_USER, Poll),
+  EV_MESSAGE(StepMessage, Poll),
   EV_MESSAGE(WM_TIMER, Poll),
 END_RESPONSE_TABLE;

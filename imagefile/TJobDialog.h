@@ -16,7 +16,7 @@ public:
   ~TJobDialog() override;
 
   void SetupWindow() override;
-  // The poll, for the first posted WM_USER and every timer tick.
+  // The poll, for the first posted step message and every timer tick.
   void ProcessLine();
 
   TJobThread& Worker() { return *Job; }

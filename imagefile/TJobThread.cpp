@@ -1,5 +1,5 @@
 #include "imagefile/TJobThread.h"
-#include "app/MessageBoxes.h"
+#include "app/base/MessageBoxes.h"
 #include <cstdio>
 
 TJobThread::TJobThread(owl::TModule* strings)

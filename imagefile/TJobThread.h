@@ -2,7 +2,7 @@
 // the language library for its own message boxes. The dialog reads the
 // counters while the job runs and the status once the thread has finished.
 #pragma once
-#include "document/TMessageBoxReporter.h"
+#include "imagefile/TMessageBoxReporter.h"
 #include "imagefile/ImagefileCharacteristics.h"
 #include "imagefile/TJobProgress.h"
 #include "owl/TThread.h"

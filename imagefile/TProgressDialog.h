@@ -2,7 +2,7 @@
 // image operations (mode 0). It has no buttons and cannot be cancelled:
 // Escape and the close box do nothing, so a job always runs to its end.
 #pragma once
-#include "app/TCenterDialog.h"
+#include "app/base/TCenterDialog.h"
 
 namespace owl { class TModule; }
 
@@ -11,6 +11,9 @@ public:
   enum { OperationMode = 0, LoadMode = 1, SaveMode = 2 };
   static const UINT TimerId = 1811;
   static const UINT PollMs = 500;
+  // The dialog's own step message: only the dialog posts it to itself, so
+  // no message of the dialog manager (WM_USER is DM_GETDEFID) can drive it.
+  static const UINT StepMessage = WM_APP + 0x181;
 
   // text is the caller's (its buffer outlives the dialog): the caption in
   // modes 1 and 2, the text line in mode 0. strings is the language library.

@@ -1,8 +1,8 @@
 #include "imagefile/TiffFile.h"
 #include "imagefile/RgbRows.h"
-#include "document/PackedDib.h"
+#include "document/image/PackedDib.h"
 #include "imagefile/TJobProgress.h"
-#include "imagefile/TReplacingFile.h"
+#include "owl/TReplacingFile.h"
 #include "owl/Handles.h"
 #include <algorithm>
 #include <cstring>

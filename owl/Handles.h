@@ -71,6 +71,19 @@ struct DcTraits {
   static void Close(Handle h) { ::DeleteDC(h); }
 };
 
+struct MenuTraits {
+  using Handle = HMENU;
+  static Handle Invalid() { return nullptr; }
+  static bool Valid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { ::DestroyMenu(h); }
+};
+struct AtomTraits {
+  using Handle = ATOM;
+  static Handle Invalid() { return 0; }
+  static bool Valid(Handle h) { return h != 0; }
+  static void Close(Handle h) { ::GlobalDeleteAtom(h); }
+};
+
 using TRegKeyHandle = TUniqueHandle<RegKeyTraits>;
 using TKernelHandle = TUniqueHandle<KernelHandleTraits>;
 using TFileHandle = TUniqueHandle<FileHandleTraits>;
@@ -78,6 +91,8 @@ using TLibraryHandle = TUniqueHandle<LibraryTraits>;
 using TGlobalHandle = TUniqueHandle<GlobalMemTraits>;
 using TGdiObject = TUniqueHandle<GdiObjectTraits>;
 using TDcHandle = TUniqueHandle<DcTraits>;
+using TMenuHandle = TUniqueHandle<MenuTraits>;
+using TGlobalAtom = TUniqueHandle<AtomTraits>;
 
 // Locks a global memory block for its own lifetime and hands out a typed pointer.
 template <class T = BYTE>
@@ -119,6 +134,60 @@ public:
 private:
   HWND Wnd;
   HDC Dc;
+};
+
+// BeginPaint / EndPaint for one WM_PAINT.
+class TPaintDc {
+public:
+  explicit TPaintDc(HWND w) : Wnd(w), Dc(::BeginPaint(w, &Ps)) {}
+  ~TPaintDc() { ::EndPaint(Wnd, &Ps); }
+  TPaintDc(const TPaintDc&) = delete;
+  TPaintDc& operator=(const TPaintDc&) = delete;
+  HDC Get() const { return Dc; }
+  operator HDC() const { return Dc; }
+  const PAINTSTRUCT& Paint() const { return Ps; }
+private:
+  HWND Wnd;
+  PAINTSTRUCT Ps{};
+  HDC Dc;
+};
+
+// Disables a window for its own lifetime (a modal job's owner), enabling it
+// again on every way out.
+class TWindowDisabler {
+public:
+  explicit TWindowDisabler(HWND w) : Wnd(w && ::IsWindow(w) ? w : nullptr)
+  {
+    if (Wnd) ::EnableWindow(Wnd, FALSE);
+  }
+  ~TWindowDisabler() { if (Wnd && ::IsWindow(Wnd)) ::EnableWindow(Wnd, TRUE); }
+  TWindowDisabler(const TWindowDisabler&) = delete;
+  TWindowDisabler& operator=(const TWindowDisabler&) = delete;
+private:
+  HWND Wnd;
+};
+
+// Owns one reference of an interface with a Release as its first or any
+// virtual operation (COM objects, the libraries' writer and dialogs objects).
+template <class T>
+class TReleasePtr {
+public:
+  TReleasePtr() = default;
+  explicit TReleasePtr(T* p) : P(p) {}
+  ~TReleasePtr() { Reset(); }
+  TReleasePtr(TReleasePtr&& o) noexcept : P(o.Detach()) {}
+  TReleasePtr& operator=(TReleasePtr&& o) noexcept { if (this != &o) Reset(o.Detach()); return *this; }
+  TReleasePtr(const TReleasePtr&) = delete;
+  TReleasePtr& operator=(const TReleasePtr&) = delete;
+  T* Get() const { return P; }
+  T* operator->() const { return P; }
+  explicit operator bool() const { return P != nullptr; }
+  T* Detach() { T* p = P; P = nullptr; return p; }
+  void Reset(T* p = nullptr) { if (P) P->Release(); P = p; }
+  // For factories that fill in the pointer.
+  T** Put() { Reset(); return &P; }
+private:
+  T* P = nullptr;
 };
 
 } // namespace owl

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <cstdint>
 #include <string>
-#include "imagefile/TReplacingFile.h"
+#include "owl/TReplacingFile.h"
 #include "owl/Handles.h"
 
 class TPdfFile {

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 #include "print/TPropertyStruct.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <memory>
 #include <vector>
-#include "app/Centring.h"
-#include "app/MessageBoxes.h"
-#include "app/SettingsStore.h"
+#include "app/base/Centring.h"
+#include "app/base/MessageBoxes.h"
+#include "app/base/SettingsStore.h"
 #include "owl/Handles.h"
 #include "owl/TApplication.h"
 #include "owl/TModule.h"

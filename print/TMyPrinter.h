@@ -6,7 +6,7 @@
 #include <string>
 #include "owl/TDialog.h"
 #include "owl/TPrinter.h"
-#include "app/TCenterDialog.h"
+#include "app/base/TCenterDialog.h"
 
 namespace owl { class TModule; class TPrintout; class TWindow; }
 

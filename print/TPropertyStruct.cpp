@@ -1,5 +1,5 @@
 #include "print/TPropertyStruct.h"
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include "app/SettingsStore.h"
-#include "app/TTrace.h"
+#include "app/base/SettingsStore.h"
+#include "app/base/TTrace.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // same document (answers No by itself after 16 seconds), and to place that
 // page on the scanner.
 #pragma once
-#include "app/TCenterDialog.h"
+#include "app/base/TCenterDialog.h"
 
 namespace owl { class TModule; }
 

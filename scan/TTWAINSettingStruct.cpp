@@ -1,6 +1,6 @@
 #include "scan/TTWAINSettingStruct.h"
 #include <cstdio>
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 
 TTWAINSettingStruct* CreateTwainSettings()
 {

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include "app/AppMessages.h"
-#include "app/MessageBoxes.h"
-#include "app/SettingsStore.h"
-#include "app/TTrace.h"
-#include "document/PackedDib.h"
+#include "app/base/AppMessages.h"
+#include "app/base/MessageBoxes.h"
+#include "app/base/SettingsStore.h"
+#include "app/base/TTrace.h"
+#include "document/image/PackedDib.h"
 #include "owl/TModule.h"
 #include "owl/TWindow.h"
 #include "resources/LanguageIds.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include "app/MessageBoxes.h"
-#include "app/SettingsStore.h"
+#include "app/base/MessageBoxes.h"
+#include "app/base/SettingsStore.h"
 #include "owl/TModule.h"
 #include "resources/LanguageIds.h"
 #include "scan/TTwain.h"

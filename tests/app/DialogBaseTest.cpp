@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <commctrl.h>
 #include <string>
-#include "app/Centring.h"
-#include "app/MessageBoxes.h"
-#include "app/TCenterDialog.h"
-#include "app/TMyPropertySheet.h"
+#include "app/base/Centring.h"
+#include "app/base/MessageBoxes.h"
+#include "app/base/TCenterDialog.h"
+#include "app/base/TMyPropertySheet.h"
 #include "owl/TModule.h"
 #include "owl/TPropertyPage.h"
 #include "tests/support/TestSupport.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;

@@ -2,7 +2,7 @@
 // rules, the language library, the main window and its stored placement.
 #include <gtest/gtest.h>
 #include <string>
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <string>
-#include "app/SettingsStore.h"
-#include "app/TTrace.h"
+#include "app/base/SettingsStore.h"
+#include "app/base/TTrace.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;

@@ -11,10 +11,10 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "app/SettingsStore.h"
-#include "document/PackedDib.h"
-#include "document/TDibLock.h"
-#include "document/TEnhDib.h"
+#include "app/base/SettingsStore.h"
+#include "document/image/PackedDib.h"
+#include "document/image/TDibLock.h"
+#include "document/image/TEnhDib.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
 #include "document/TVelmoraMDIChild.h"
@@ -29,7 +29,7 @@
 #include "owl/TModule.h"
 #include "print/TPropertyStruct.h"
 #include "resources/CommandIds.h"
-#include "tests/document/TBlockCountingTest.h"
+#include "tests/support/TBlockCountingTest.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;

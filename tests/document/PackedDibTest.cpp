@@ -1,7 +1,8 @@
-#include "document/PackedDib.h"
-#include "document/TDibLock.h"
-#include "tests/document/TBlockCountingTest.h"
-#include "tests/document/TRecordingReporter.h"
+#include "document/image/PackedDib.h"
+#include "imagefile/BmpFileInfo.h"
+#include "document/image/TDibLock.h"
+#include "tests/support/TBlockCountingTest.h"
+#include "tests/support/TRecordingReporter.h"
 #include <cstdint>
 #include <cstdio>
 #include <cstring>

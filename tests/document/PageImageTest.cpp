@@ -8,14 +8,15 @@
 #include <limits>
 #include <string>
 #include <vector>
-#include "document/PackedDib.h"
-#include "document/TDibLock.h"
-#include "document/TEnhDib.h"
+#include "document/image/PackedDib.h"
+#include "imagefile/BmpFileInfo.h"
+#include "document/image/TDibLock.h"
+#include "document/image/TEnhDib.h"
 #include "document/TVelmoraPage.h"
 #include "document/TVelmoraPages.h"
 #include "owl/GdiExceptions.h"
-#include "tests/document/TBlockCountingTest.h"
-#include "tests/document/TRecordingReporter.h"
+#include "tests/support/TBlockCountingTest.h"
+#include "tests/support/TRecordingReporter.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

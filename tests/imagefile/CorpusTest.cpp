@@ -5,8 +5,8 @@
 #include "imagefile/PcxFile.h"
 #include "imagefile/TJobProgress.h"
 #include "imagefile/TiffFile.h"
-#include "tests/document/TRecordingReporter.h"
-#include "tests/imagefile/ImageFixtures.h"
+#include "tests/support/TRecordingReporter.h"
+#include "tests/support/ImageFixtures.h"
 #include <gtest/gtest.h>
 #include <cstring>
 #include <functional>

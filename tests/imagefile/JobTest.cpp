@@ -5,8 +5,8 @@
 #include "imagefile/PdfJob.h"
 #include "owl/TModule.h"
 #include "resources/LanguageIds.h"
-#include "tests/imagefile/DialogDriver.h"
-#include "tests/imagefile/ImageFixtures.h"
+#include "tests/support/DialogDriver.h"
+#include "tests/support/ImageFixtures.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Opening image files written by other programs as documents: the reader by
 // the name, resolutions and their questions, refused depths and tiles, and
 // the pixels that arrive in the pages.
-#include "document/TEnhDib.h"
+#include "document/image/TEnhDib.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
 #include "document/TVelmoraPage.h"
@@ -9,8 +9,8 @@
 #include "owl/TModule.h"
 #include "print/TPropertyStruct.h"
 #include "resources/LanguageIds.h"
-#include "tests/imagefile/DialogDriver.h"
-#include "tests/imagefile/ImageFixtures.h"
+#include "tests/support/DialogDriver.h"
+#include "tests/support/ImageFixtures.h"
 #include <gtest/gtest.h>
 #include <cstring>
 

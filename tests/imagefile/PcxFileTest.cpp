@@ -1,8 +1,8 @@
 #include "imagefile/PcxFile.h"
 #include "imagefile/TJobProgress.h"
-#include "tests/document/TBlockCountingTest.h"
-#include "tests/document/TRecordingReporter.h"
-#include "tests/imagefile/ImageFixtures.h"
+#include "tests/support/TBlockCountingTest.h"
+#include "tests/support/TRecordingReporter.h"
+#include "tests/support/ImageFixtures.h"
 #include <cstring>
 #include <functional>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "imagefile/TiffFile.h"
 #include "imagefile/TJobProgress.h"
-#include "tests/document/TBlockCountingTest.h"
-#include "tests/imagefile/ImageFixtures.h"
+#include "tests/support/TBlockCountingTest.h"
+#include "tests/support/ImageFixtures.h"
 #include <tiffio.h>
 #include <vector>
 

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 #include "document/DocumentPrinting.h"
-#include "document/PackedDib.h"
+#include "document/image/PackedDib.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
 #include "document/TVelmoraMDIChild.h"
@@ -23,7 +23,7 @@
 #include "print/TPropertyStruct.h"
 #include "resources/CommandIds.h"
 #include "resources/LanguageIds.h"
-#include "tests/print/PrintTestSupport.h"
+#include "tests/support/PrintTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;

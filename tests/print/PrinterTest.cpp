@@ -8,14 +8,14 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 #include "owl/TModule.h"
 #include "owl/TPrintout.h"
 #include "owl/TPrinter.h"
 #include "owl/TWindow.h"
 #include "print/TMyPrinter.h"
 #include "resources/LanguageIds.h"
-#include "tests/print/PrintTestSupport.h"
+#include "tests/support/PrintTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include "app/SettingsStore.h"
-#include "document/PackedDib.h"
+#include "app/base/SettingsStore.h"
+#include "document/image/PackedDib.h"
 #include "owl/TWindow.h"
 #include "scan/StillImage.h"
 #include "scan/TTwain.h"
 #include "scan/TwainItems.h"
-#include "tests/scan/TwainSupport.h"
+#include "tests/support/TwainSupport.h"
 #include "tests/support/TestSupport.h"
 
 using namespace scan_tests;

@@ -9,13 +9,13 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "app/AppMessages.h"
+#include "app/base/AppMessages.h"
 #include "app/CommandLine.h"
 #include "app/HelpFile.h"
 #include "app/ScanDeviceAtom.h"
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 #include "app/TVelmoraApp.h"
-#include "document/PackedDib.h"
+#include "document/image/PackedDib.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
 #include "document/TVelmoraMDIChild.h"
@@ -25,7 +25,7 @@
 #include "resources/CommandIds.h"
 #include "scan/StillImage.h"
 #include "scan/TTwain.h"
-#include "tests/scan/TwainSupport.h"
+#include "tests/support/TwainSupport.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;

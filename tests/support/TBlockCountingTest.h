@@ -1,7 +1,7 @@
 // Base of the image tests: every test must leave as many global memory blocks
 // alive as it found, so a block that its owner forgets shows as a failure.
 #pragma once
-#include "tests/document/TGlobalBlockCounter.h"
+#include "tests/support/TGlobalBlockCounter.h"
 #include <gtest/gtest.h>
 
 class TBlockCountingTest : public ::testing::Test {

@@ -1,6 +1,6 @@
 // A reporter for tests: records every message instead of showing a box.
 #pragma once
-#include "document/TImageFileReporter.h"
+#include "imagefile/TImageFileReporter.h"
 #include <string>
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "tests/document/TGlobalBlockCounter.h"
+#include "tests/support/TGlobalBlockCounter.h"
 #include <cstring>
 #include <mutex>
 #include <set>

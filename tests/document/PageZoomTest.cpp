@@ -4,10 +4,10 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <cstring>
-#include "document/PackedDib.h"
+#include "document/image/PackedDib.h"
 #include "document/PageZoom.h"
-#include "document/TEnhDib.h"
-#include "tests/document/TBlockCountingTest.h"
+#include "document/image/TEnhDib.h"
+#include "tests/support/TBlockCountingTest.h"
 
 namespace {
 

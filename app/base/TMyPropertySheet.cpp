@@ -1,5 +1,5 @@
-#include "app/TMyPropertySheet.h"
-#include "app/Centring.h"
+#include "app/base/TMyPropertySheet.h"
+#include "app/base/Centring.h"
 
 void TMyPropertySheet::SetupWindow()
 {

@@ -1,8 +1,8 @@
-#include "document/TEnhDib.h"
+#include "document/image/TEnhDib.h"
 #include <cstdio>
 #include <memory>
 #include <vector>
-#include "document/PackedDib.h"
+#include "document/image/PackedDib.h"
 #include "owl/GdiExceptions.h"
 
 namespace {

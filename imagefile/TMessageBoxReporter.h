@@ -1,7 +1,7 @@
 // The reporter the program uses: real message boxes with the language
 // library's texts. Safe to call from worker threads (no window object used).
 #pragma once
-#include "document/TImageFileReporter.h"
+#include "imagefile/TImageFileReporter.h"
 
 namespace owl { class TModule; }
 

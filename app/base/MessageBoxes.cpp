@@ -1,4 +1,4 @@
-#include "app/MessageBoxes.h"
+#include "app/base/MessageBoxes.h"
 #include "owl/TApplication.h"
 #include "owl/TModule.h"
 #include "owl/TWindow.h"

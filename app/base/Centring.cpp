@@ -1,4 +1,4 @@
-#include "app/Centring.h"
+#include "app/base/Centring.h"
 
 POINT CenteredOrigin(const RECT& parent, const RECT& self)
 {

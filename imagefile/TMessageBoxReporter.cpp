@@ -1,4 +1,4 @@
-#include "document/TMessageBoxReporter.h"
+#include "imagefile/TMessageBoxReporter.h"
 #include "owl/TModule.h"
 #include <cstdio>
 

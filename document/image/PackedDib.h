@@ -12,7 +12,6 @@
 #include <cstdint>
 #include "owl/Handles.h"
 
-class TImageFileReporter;
 namespace owl { class TDib; }
 
 // Pointers into one block that some owner keeps locked. Borrowed: a TDibParts
@@ -76,16 +75,6 @@ using TAvailableMemoryQuery = std::uint64_t (*)();
 std::uint64_t AvailableImageMemory();
 // Installs query (null: the system's figures again); answers the previous one.
 TAvailableMemoryQuery SetAvailableMemoryQuery(TAvailableMemoryQuery query);
-// The same against AvailableImageMemory; when short, asks question 1033 and
-// answers true only for Yes.
-bool CheckMemoryForImage(int width, int height, int bitsPerPixel, TImageFileReporter& report);
-
-// Reads the file and information headers of a BMP file, not its pixels.
-// 1034 when it cannot be opened, 1035 when it is no BMP or is cut short; a
-// 40-byte header with planes other than 1 is refused silently.
-bool ReadBMPFileInfo(const char* fileName, int* width, int* height, int* bitsPerPixel,
-                     int* dpi, TImageFileReporter& report);
-
 // Whether the block really holds what its header says: a 40-byte header,
 // a positive size, the colour table and every row inside GlobalSize. The
 // codecs check this before they touch a block that came from elsewhere.

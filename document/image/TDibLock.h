@@ -1,7 +1,7 @@
 // Holds one lock on a PackedDib block for its lifetime and exposes its parts.
 // Never frees the block: its owner does that after this lock is gone.
 #pragma once
-#include "document/PackedDib.h"
+#include "document/image/PackedDib.h"
 
 class TDibLock {
 public:

@@ -1,4 +1,4 @@
-#include "tests/print/PrintTestSupport.h"
+#include "tests/support/PrintTestSupport.h"
 #include <algorithm>
 #include <climits>
 #include <cstdio>

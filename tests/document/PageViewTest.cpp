@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <cstdlib>
 #include <string>
-#include "document/PackedDib.h"
+#include "document/image/PackedDib.h"
 #include "document/TMyScroller.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
@@ -16,7 +16,7 @@
 #include "owl/TModule.h"
 #include "print/TPropertyStruct.h"
 #include "resources/CommandIds.h"
-#include "tests/document/TBlockCountingTest.h"
+#include "tests/support/TBlockCountingTest.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;

@@ -1,5 +1,5 @@
-#include "app/TCenterDialog.h"
-#include "app/Centring.h"
+#include "app/base/TCenterDialog.h"
+#include "app/base/Centring.h"
 
 void TCenterDialog::SetupWindow()
 {

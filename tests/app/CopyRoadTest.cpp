@@ -9,11 +9,11 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "app/AppMessages.h"
-#include "app/SettingsStore.h"
+#include "app/base/AppMessages.h"
+#include "app/base/SettingsStore.h"
 #include "resources/CommandIds.h"
-#include "tests/print/PrintTestSupport.h"
-#include "tests/scan/TwainSupport.h"
+#include "tests/support/PrintTestSupport.h"
+#include "tests/support/TwainSupport.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;

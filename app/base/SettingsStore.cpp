@@ -1,4 +1,4 @@
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 #include <windows.h>
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "tests/scan/TwainSupport.h"
+#include "tests/support/TwainSupport.h"
 #include <cstdio>
 #include <fstream>
-#include "app/AppMessages.h"
+#include "app/base/AppMessages.h"
 #include "owl/TModule.h"
 #include "scan/TTwain.h"
 #include "tests/support/TestSupport.h"

@@ -1,7 +1,7 @@
-#include "app/TTrace.h"
+#include "app/base/TTrace.h"
 #include <cstdio>
 #include <cstring>
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 
 namespace {
 constexpr int LineChars = 252;

@@ -1,0 +1,17 @@
+// The BMP file-header reader and the memory question before a large image,
+// both of which speak through the image file reporter.
+#pragma once
+#include <windows.h>
+
+class TImageFileReporter;
+
+// ImageFitsInMemory against AvailableImageMemory; when short, asks question 1033 and
+// answers true only for Yes.
+bool CheckMemoryForImage(int width, int height, int bitsPerPixel, TImageFileReporter& report);
+
+// Reads the file and information headers of a BMP file, not its pixels.
+// 1034 when it cannot be opened, 1035 when it is no BMP or is cut short; a
+// 40-byte header with planes other than 1 is refused silently.
+bool ReadBMPFileInfo(const char* fileName, int* width, int* height, int* bitsPerPixel,
+                     int* dpi, TImageFileReporter& report);
+
