@@ -53,6 +53,7 @@ public:
   void CmAbout();
   void CmToggleToolbar(UINT id);
   void CeAcquire(owl::TCommandEnabler& ce);
+  void CeSelectScanner(owl::TCommandEnabler& ce);
   void CeScannerSettings(owl::TCommandEnabler& ce);
   void CeScanAndPrint(owl::TCommandEnabler& ce);
   void CeToggleToolbar(owl::TCommandEnabler& ce);

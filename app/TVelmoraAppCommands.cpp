@@ -316,6 +316,13 @@ void TVelmoraApp::CeAcquire(owl::TCommandEnabler& ce)
   ce.Enable(twain && twain->TwainAvailable && twain->DefaultSourceFound);
 }
 
+void TVelmoraApp::CeSelectScanner(owl::TCommandEnabler& ce)
+{
+  // On a system that offers WIA the choice is made in qv_wia's chooser.
+  const TTwain* twain = Client ? Client->Twain : nullptr;
+  ce.Enable(twain && twain->TwainAvailable && twain->DefaultSourceFound && twain->ScannerChoiceAvailable());
+}
+
 void TVelmoraApp::CeScannerSettings(owl::TCommandEnabler& ce)
 {
   const TTwain* twain = Client ? Client->Twain : nullptr;

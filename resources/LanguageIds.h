@@ -79,6 +79,7 @@
 #define IDS_SCAN_SOURCE_NOT_OPENED      3101
 #define IDS_SCAN_SOURCE_NOT_STARTED     3102
 #define IDS_SCAN_IMAGE_REJECTED         3103
+#define IDS_SCAN_DEVICE_NOT_FOUND       3104 // the scanner of a WIA device is not there
 
 
 // Strings of printing.

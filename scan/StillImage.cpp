@@ -5,6 +5,8 @@
 #include <string>
 #include "app/base/SettingsStore.h"
 #include "app/base/TTrace.h"
+#include "app/base/TTraceScope.h"
+#include "owl/Handles.h"
 
 namespace {
 
@@ -26,10 +28,20 @@ void Narrow(const WCHAR* text, char* target, int size)
   target[size - 1] = '\0';
 }
 
+// The system's own sti.dll, by full path: never one that lies in the
+// current or the program's folder.
+owl::TLibraryHandle LoadStillImageLibrary()
+{
+  char folder[MAX_PATH];
+  UINT n = GetSystemDirectoryA(folder, sizeof folder);
+  if (n == 0 || n >= sizeof folder) return owl::TLibraryHandle();
+  return owl::TLibraryHandle(LoadLibraryA((std::string(folder) + "\\sti.dll").c_str()));
+}
+
 int DecodeLaunch(TScanDevice* device)
 {
   TTrace trace("DoStillImage");
-  trace.Begin("DoStillImage");
+  TTraceScope scope(&trace, "DoStillImage");
   OSVERSIONINFOA info{};
   info.dwOSVersionInfoSize = sizeof info;
 #pragma GCC diagnostic push
@@ -39,22 +51,18 @@ int DecodeLaunch(TScanDevice* device)
   if (ReadSettingInt("General", "StillImage", 1) != 1 || !versionKnown ||
       !StillImageOffered(info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion)) {
     trace.Write("No Still Image available");
-    trace.End("DoStillImage");
     return 0;
   }
   char folder[MAX_PATH];
   std::string program = std::string(GetProgramFolder(folder)) + "velmora.exe";
 
-  HMODULE sti = LoadLibraryA("sti.dll");
+  owl::TLibraryHandle sti = LoadStillImageLibrary();
   auto create = sti ? reinterpret_cast<TStiCreateInstanceW>(
-                          reinterpret_cast<void*>(GetProcAddress(sti, "StiCreateInstanceW")))
+                          reinterpret_cast<void*>(GetProcAddress(sti.Get(), "StiCreateInstanceW")))
                     : nullptr;
-  IStillImageW* still = nullptr;
-  if (!create || FAILED(create(GetModuleHandleA(nullptr), STI_VERSION_REAL, &still, nullptr)) || !still) {
-    if (sti) FreeLibrary(sti);
-    trace.End("DoStillImage");
+  owl::TReleasePtr<IStillImageW> still;
+  if (!create || FAILED(create(GetModuleHandleA(nullptr), STI_VERSION_REAL, still.Put(), nullptr)) || !still)
     return 0;
-  }
   std::wstring appName = Wide("Velmora"), command = Wide(program.c_str());
   if (FAILED(still->RegisterLaunchApplication(&appName[0], &command[0])))
     trace.Write("Error registering launch Application");
@@ -65,12 +73,7 @@ int DecodeLaunch(TScanDevice* device)
   DWORD eventCode = 0;
   HRESULT launched = still->GetSTILaunchInformation(deviceName, &eventCode, eventName);
   trace.Write("GetSTILaunchInformation");
-  if (FAILED(launched)) {
-    still->Release();
-    FreeLibrary(sti);
-    trace.End("DoStillImage");
-    return 0;
-  }
+  if (FAILED(launched)) return 0;
   deviceName[STI_MAX_INTERNAL_NAME_LENGTH - 1] = L'\0';
   eventName[STI_MAX_INTERNAL_NAME_LENGTH - 1] = L'\0';
   // The wide interface answers the value in wide characters: take it over
@@ -88,9 +91,7 @@ int DecodeLaunch(TScanDevice* device)
   trace.Write("oActualDevice.cScanningDeviceID", device->cScanningDeviceID);
   trace.Write("EventName", event);
   int result = StillImageEventResult(event);
-  still->Release();
-  FreeLibrary(sti);
-  trace.End("DoStillImage, result: ", result);
+  scope.EndWith("DoStillImage, result: ", result);
   return result;
 }
 

@@ -54,7 +54,6 @@ TScanNextPageDialog::TScanNextPageDialog(owl::TWindow* parent, owl::TModule* str
 TScanNextPageDialog::~TScanNextPageDialog()
 {
   if (TimerId && GetHandle()) ::KillTimer(GetHandle(), TimerId);
-  if (TitleFont) DeleteObject(TitleFont);
 }
 
 void TScanNextPageDialog::SetupWindow()
@@ -64,8 +63,8 @@ void TScanNextPageDialog::SetupWindow()
   HWND gauge = ::GetDlgItem(dialog, IdGauge);
   ::SendMessageA(gauge, PBM_SETRANGE32, 0, Seconds);
   ::SendMessageA(gauge, PBM_SETPOS, 0, 0);
-  TitleFont = MakeTitleFont();
-  ::SendDlgItemMessageA(dialog, IdTitle, WM_SETFONT, reinterpret_cast<WPARAM>(TitleFont), TRUE);
+  TitleFont.Reset(MakeTitleFont());
+  ::SendDlgItemMessageA(dialog, IdTitle, WM_SETFONT, reinterpret_cast<WPARAM>(TitleFont.Get()), TRUE);
   SetText(dialog, IdDontAsk, Strings, IDS_SCAN_NEXT_DONT_ASK);
   SetText(dialog, IDYES, Strings, IDS_SCAN_NEXT_YES);
   SetText(dialog, IDNO, Strings, IDS_SCAN_NEXT_NO);
@@ -123,17 +122,14 @@ TPlaceNextPageDialog::TPlaceNextPageDialog(owl::TWindow* parent, owl::TModule* s
   LoadControls();
 }
 
-TPlaceNextPageDialog::~TPlaceNextPageDialog()
-{
-  if (TitleFont) DeleteObject(TitleFont);
-}
+TPlaceNextPageDialog::~TPlaceNextPageDialog() = default;
 
 void TPlaceNextPageDialog::SetupWindow()
 {
   TCenterDialog::SetupWindow();
   HWND dialog = GetHandle();
-  TitleFont = MakeTitleFont();
-  ::SendDlgItemMessageA(dialog, IdTitle, WM_SETFONT, reinterpret_cast<WPARAM>(TitleFont), TRUE);
+  TitleFont.Reset(MakeTitleFont());
+  ::SendDlgItemMessageA(dialog, IdTitle, WM_SETFONT, reinterpret_cast<WPARAM>(TitleFont.Get()), TRUE);
   SetText(dialog, IdInstruction, Strings, IDS_SCAN_PLACE_TEXT);
   SetText(dialog, IdTitle, Strings, IDS_SCAN_PLACE_TITLE);
 }

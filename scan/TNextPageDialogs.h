@@ -2,6 +2,7 @@
 // same document (answers No by itself after 16 seconds), and to place that
 // page on the scanner.
 #pragma once
+#include "owl/Handles.h"
 #include "app/base/TCenterDialog.h"
 
 namespace owl { class TModule; }
@@ -28,7 +29,7 @@ private:
   void Answer(int result);
 
   owl::TModule* Strings;
-  HFONT TitleFont = nullptr;
+  owl::TGdiObject TitleFont;
   UINT_PTR TimerId = 0;
   int Ticks = 0;
 };
@@ -45,5 +46,5 @@ public:
 
 private:
   owl::TModule* Strings;
-  HFONT TitleFont = nullptr;
+  owl::TGdiObject TitleFont;
 };

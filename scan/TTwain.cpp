@@ -7,10 +7,13 @@
 #include "app/base/MessageBoxes.h"
 #include "app/base/SettingsStore.h"
 #include "app/base/TTrace.h"
+#include "app/base/TTraceScope.h"
 #include "document/image/PackedDib.h"
+#include "document/image/TDibLock.h"
 #include "owl/TModule.h"
 #include "owl/TWindow.h"
 #include "resources/LanguageIds.h"
+#include "scan/TTwainCapability.h"
 #include "scan/TwainItems.h"
 
 namespace {
@@ -133,6 +136,7 @@ TTwain::~TTwain()
 {
   // A scan still running when the program ends leaves nothing open.
   if (TWDSOpen) EndScan(true);
+  DisableWia();
   DisableDSM();
   delete Settings;
   delete Trace;
@@ -149,8 +153,6 @@ void TTwain::ReadDefaultDevice()
 
 void TTwain::EmptyQueue()
 {
-  for (TTWAINImageStruct& entry : Images)
-    if (entry.hImage) GlobalFree(entry.hImage);
   Images.clear();
 }
 
@@ -206,49 +208,41 @@ bool TTwain::LogConditionCode(TW_UINT16 returnCode)
 void TTwain::ShowLowMemoryIfSo()
 {
   if (LastCondition == TWCC_LOWMEMORY && ShowTwainErrors())
-    ShowMessageByIdEx(nullptr, 1007, Strings, false);
+    ShowMessageByIdEx(nullptr, IDS_NOT_ENOUGH_MEMORY, Strings, false);
 }
 
 bool TTwain::EnableDSM()
 {
-  Trace->Begin("EnableDSM");
-  if (TWDSMOpen) {
-    Trace->End("EnableDSM");
-    return true;
-  }
+  TTraceScope scope(Trace, "EnableDSM");
+  if (TWDSMOpen) return true;
   std::string path = FindManager();
-  if (!path.empty()) TwainModule = LoadLibraryA(path.c_str());
-  if (TwainModule)
-    DsmEntry = reinterpret_cast<DSMENTRYPROC>(
-        reinterpret_cast<void*>(GetProcAddress(TwainModule, "DSM_Entry")));
-  if (!TwainModule || !DsmEntry) {
-    if (TwainModule) FreeLibrary(TwainModule);
-    TwainModule = nullptr;
-    DsmEntry = nullptr;
+  owl::TLibraryHandle module(path.empty() ? nullptr : LoadLibraryA(path.c_str()));
+  DSMENTRYPROC entry = module ? reinterpret_cast<DSMENTRYPROC>(
+                                    reinterpret_cast<void*>(GetProcAddress(module.Get(), "DSM_Entry")))
+                              : nullptr;
+  if (!entry) {
     Trace->Write("No Twain_32 DLL found/no connection possible");
     MessageBoxA(nullptr, "No Twain_32.dll found, scanning is disabled", "Error", MB_OK);
-    Trace->End("EnableDSM");
     return false;
   }
+  TwainModule = std::move(module);
+  DsmEntry = entry;
   TW_UINT16 rc = Call(nullptr, DG_CONTROL, DAT_PARENT, MSG_OPENDSM, &DsmParent);
   if (rc != TWRC_SUCCESS) {
     WriteDebugLog("Opening Data Source - ");
     LogConditionCode(rc);
     // Nothing more may be asked of a manager that did not open.
-    FreeLibrary(TwainModule);
-    TwainModule = nullptr;
     DsmEntry = nullptr;
-    Trace->End("EnableDSM");
+    TwainModule.Reset();
     return false;
   }
   TWDSMOpen = true;
-  Trace->End("EnableDSM");
   return true;
 }
 
 void TTwain::DisableDSM()
 {
-  Trace->Begin("DisableDSM");
+  TTraceScope scope(Trace, "DisableDSM");
   if (TWDSMOpen && !TWDSOpen) {
     TW_UINT16 rc = Call(nullptr, DG_CONTROL, DAT_PARENT, MSG_CLOSEDSM, &DsmParent);
     if (rc != TWRC_SUCCESS) {
@@ -258,31 +252,48 @@ void TTwain::DisableDSM()
     // Either way the manager is done with: free it so that no later call
     // reaches a half-closed manager.
     TWDSMOpen = false;
-    FreeLibrary(TwainModule);
-    TwainModule = nullptr;
     DsmEntry = nullptr;
+    TwainModule.Reset();
     SourceIdentity.Id = 0;
   }
-  Trace->End("DisableDSM");
 }
 
-void TTwain::ChooseSource()
+bool TTwain::ChooseSource()
 {
   std::memset(&SourceIdentity, 0, sizeof SourceIdentity);
   const char* name = oActualDevice.cScanningDevice;
-  if (std::strlen(name) < 2) return;
-  // Product names hold 33 characters; a longer device name cannot match.
-  CopyText(SourceIdentity.ProductName, sizeof SourceIdentity.ProductName, name);
-  TW_UINT16 rc = Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &SourceIdentity);
-  while (rc == TWRC_SUCCESS && lstrcmpiA(SourceIdentity.ProductName, name) != 0)
-    rc = Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &SourceIdentity);
+  if (std::strlen(name) < 2) return true;
+  // A WIA device reached through TWAIN is the source Windows makes for it.
+  const char* id = oActualDevice.cScanningDeviceID;
+  const bool wiaDevice = id[0] != '\0' && std::strcmp(id, "-") != 0;
+  const std::string wiaName = std::string("WIA-") + name;
+  TW_IDENTITY found{};
+  TW_UINT16 rc = Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &found);
+  while (rc == TWRC_SUCCESS) {
+    found.ProductName[sizeof found.ProductName - 1] = '\0';
+    if (lstrcmpiA(found.ProductName, name) == 0 ||
+        (wiaDevice && lstrcmpiA(found.ProductName, wiaName.c_str()) == 0)) {
+      SourceIdentity = found;
+      return true;
+    }
+    rc = Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &found);
+  }
+  // A TWAIN name that no source carries (the source is gone) opens the
+  // manager's default source; a WIA device is never replaced by another.
+  std::memset(&SourceIdentity, 0, sizeof SourceIdentity);
+  WriteDebugLog((std::string("   No source named ") + name + "\n").c_str());
+  return !wiaDevice;
 }
 
 bool TTwain::OpenDS()
 {
-  Trace->Begin("OpenDS");
+  TTraceScope scope(Trace, "OpenDS");
   if (TWDSMOpen && !TWDSOpen) {
-    ChooseSource();
+    if (!ChooseSource()) {
+      WriteDebugLog("Opeing Data Source - scanner not found\n");
+      SourceMissing = true;
+      return false;
+    }
     TW_UINT16 rc = Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &SourceIdentity);
     if (rc != TWRC_SUCCESS) {
       WriteDebugLog("Opeing Data Source - ");
@@ -292,13 +303,12 @@ bool TTwain::OpenDS()
       TWDSOpen = true;
     }
   }
-  Trace->End("OpenDS");
   return TWDSOpen;
 }
 
 void TTwain::DisableDS()
 {
-  Trace->Begin("DisableDS");
+  TTraceScope scope(Trace, "DisableDS");
   TW_USERINTERFACE ui{};
   ui.ShowUI = 255;
   ui.ModalUI = 0;
@@ -308,12 +318,11 @@ void TTwain::DisableDS()
     WriteDebugLog("Disabling Data Source - ");
     LogConditionCode(rc);
   }
-  Trace->End("DisableDS");
 }
 
 void TTwain::CloseDS()
 {
-  Trace->Begin("CloseDS");
+  TTraceScope scope(Trace, "CloseDS");
   if (TWDSOpen) {
     TW_UINT16 rc = Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &SourceIdentity);
     if (rc != TWRC_SUCCESS) {
@@ -324,7 +333,6 @@ void TTwain::CloseDS()
     // freed next, which ends the session with it.
     TWDSOpen = false;
   }
-  Trace->End("CloseDS");
 }
 
 void TTwain::EndScan(bool sourceEnabled)
@@ -353,12 +361,12 @@ bool TTwain::TestMemory()
   std::uint64_t available = status.ullAvailPageFile < status.ullAvailVirtual ? status.ullAvailPageFile
                                                                              : status.ullAvailVirtual;
   if (ImageFitsInMemory(available, width, height, bits)) return true;
-  return ShowMessageByIdEx(nullptr, 1033, Strings, true) == IDYES;
+  return ShowMessageByIdEx(nullptr, IDS_LOW_MEMORY_QUESTION, Strings, true) == IDYES;
 }
 
 void TTwain::CmAcquire(TScanDevice device, bool showInterface)
 {
-  Trace->Begin("CmAcquire");
+  TTraceScope scope(Trace, "CmAcquire");
   LastShowInterface = showInterface;
   // A device that came from another process may lack its terminating zero.
   device.cScanningDevice[sizeof device.cScanningDevice - 1] = '\0';
@@ -367,7 +375,6 @@ void TTwain::CmAcquire(TScanDevice device, bool showInterface)
     // One acquisition at a time: the running one keeps its source.
     Trace->Write("Acquire refused: a scan is running");
     WriteDebugLog("Acquire refused: a scan is running\n");
-    Trace->End("CmAcquire");
     return;
   }
   if (PagesPending) {
@@ -381,7 +388,6 @@ void TTwain::CmAcquire(TScanDevice device, bool showInterface)
     ShowLowMemoryIfSo();
     // The check is made once; the next scan starts afresh.
     PagesPending = false;
-    Trace->End("CmAcquire");
     return;
   }
   if (std::strcmp(device.cScanningDevice, oActualDevice.cScanningDevice) != 0 ||
@@ -390,13 +396,17 @@ void TTwain::CmAcquire(TScanDevice device, bool showInterface)
   oActualDevice = device;
   if (!showInterface) InitScannerSet();
   if (!TestMemory()) {
-    Trace->End("CmAcquire");
     return;
   }
   WriteDebugLog("Start Acquiring image - \n");
   EmptyQueue();
   RejectedImages = 0;
+  if (UseWia() && EnableWia() && !AcquireThroughWia(device)) {
+    WriteDebugLog("End Acquiring image:\n");
+    return;
+  }
 
+  SourceMissing = false;
   bool manager = EnableDSM();
   bool source = manager && OpenDS();
   if (!manager || !source) {
@@ -406,11 +416,11 @@ void TTwain::CmAcquire(TScanDevice device, bool showInterface)
       // Nothing was learnt of a device that did not open: ask it afresh
       // next time instead of scanning with its interface from then on.
       CapabilitiesKnown = false;
-      ShowMessageByIdEx(nullptr, IDS_SCAN_SOURCE_NOT_OPENED, Strings, false);
+      ShowMessageByIdEx(nullptr, SourceMissing ? IDS_SCAN_DEVICE_NOT_FOUND : IDS_SCAN_SOURCE_NOT_OPENED, Strings,
+                        false);
     }
     WriteSettingInt("General", "AcquireStart", 0);
     WriteDebugLog("End Acquiring image:\n");
-    Trace->End("CmAcquire");
     return;
   }
   PageSizeSet = false;
@@ -427,13 +437,12 @@ void TTwain::CmAcquire(TScanDevice device, bool showInterface)
     EndScan(false);
     LastCondition = condition;
     if (condition == TWCC_LOWMEMORY && ShowTwainErrors())
-      ShowMessageByIdEx(nullptr, 1007, Strings, false);
+      ShowMessageByIdEx(nullptr, IDS_NOT_ENOUGH_MEMORY, Strings, false);
     else
       ShowMessageByIdEx(nullptr, IDS_SCAN_SOURCE_NOT_STARTED, Strings, false);
     WriteSettingInt("General", "AcquireStart", 0);
   }
   WriteDebugLog("End Acquiring image:\n");
-  Trace->End("CmAcquire");
 }
 
 bool TTwain::ProcessMessage(MSG* message)
@@ -460,7 +469,7 @@ bool TTwain::ProcessMessage(MSG* message)
 
 void TTwain::DoTransfer()
 {
-  Trace->Begin("DoTransfer");
+  TTraceScope scope(Trace, "DoTransfer");
   TW_PENDINGXFERS pending{};
   pending.Count = 1;
   bool stop = false;
@@ -508,47 +517,48 @@ void TTwain::DoTransfer()
   RejectedImages = 0;
   if (NotifyWindow && NotifyWindow->GetHandle())
     PostMessageA(NotifyWindow->GetHandle(), WM_USER, WMU_IMAGES_RECEIVED, 0);
-  Trace->End("DoTransfer");
 }
 
 bool TTwain::SetImageAcquired(HGLOBAL image)
 {
-  Trace->Begin("SetImageAcquired");
+  TTraceScope scope(Trace, "SetImageAcquired");
+  // The connection owns the block from here on, until the queue hands it on.
+  owl::TGlobalHandle owned(image);
   LastImage = image;
-  TDibParts parts = LockDibParts(image);
-  bool usable = parts.Info && parts.Info->biSize == sizeof(BITMAPINFOHEADER) &&
-                (parts.Info->biBitCount == 1 || parts.Info->biBitCount == 8 ||
-                 parts.Info->biBitCount == 24) &&
-                parts.Info->biCompression == BI_RGB && parts.Info->biHeight > 0 &&
-                DibFitsBlock(parts);
-  if (!usable) {
-    if (parts.Info) GlobalUnlock(image);
-    GlobalFree(image);
-    LastImage = nullptr;
-    ++RejectedImages;
-    WriteDebugLog("   Image rejected: not a usable bitmap\n");
-    Trace->End("SetImageAcquired");
-    return false;
-  }
-  BITMAPINFOHEADER* info = parts.Info;
-  if (info->biBitCount == 1 && parts.Colors && parts.NumColors >= 2 &&
-      ReadSettingInt("FilePage", "ScanInverted", 0) != 0) {
-    for (int i = 0; i < 2; ++i) {
-      parts.Colors[i].rgbBlue = static_cast<BYTE>(~parts.Colors[i].rgbBlue);
-      parts.Colors[i].rgbGreen = static_cast<BYTE>(~parts.Colors[i].rgbGreen);
-      parts.Colors[i].rgbRed = static_cast<BYTE>(~parts.Colors[i].rgbRed);
+  int dpi = 0;
+  {
+    TDibLock lock(image);
+    TDibParts& parts = lock.Get();
+    bool usable = parts.Info && parts.Info->biSize == sizeof(BITMAPINFOHEADER) &&
+                  (parts.Info->biBitCount == 1 || parts.Info->biBitCount == 8 ||
+                   parts.Info->biBitCount == 24) &&
+                  parts.Info->biCompression == BI_RGB && parts.Info->biHeight > 0 &&
+                  DibFitsBlock(parts);
+    if (!usable) {
+      LastImage = nullptr;
+      ++RejectedImages;
+      WriteDebugLog("   Image rejected: not a usable bitmap\n");
+      return false;
     }
+    BITMAPINFOHEADER* info = parts.Info;
+    if (info->biBitCount == 1 && parts.Colors && parts.NumColors >= 2 &&
+        ReadSettingInt("FilePage", "ScanInverted", 0) != 0) {
+      for (int i = 0; i < 2; ++i) {
+        parts.Colors[i].rgbBlue = static_cast<BYTE>(~parts.Colors[i].rgbBlue);
+        parts.Colors[i].rgbGreen = static_cast<BYTE>(~parts.Colors[i].rgbGreen);
+        parts.Colors[i].rgbRed = static_cast<BYTE>(~parts.Colors[i].rgbRed);
+      }
+    }
+    ResolutionFromImage = -1;
+    CalculatedResolutionFromImage = -1;
+    dpi = static_cast<int>(static_cast<double>(info->biXPelsPerMeter) * 2.54 * 0.01);
+    // Without a page size the width in pixels says nothing about resolution.
+    if (PageSizeSet && PageWidth != 0.0f)
+      CalculatedResolutionFromImage = static_cast<int>(static_cast<float>(info->biWidth) / PageWidth);
   }
-  ResolutionFromImage = -1;
-  CalculatedResolutionFromImage = -1;
-  int dpi = static_cast<int>(static_cast<double>(info->biXPelsPerMeter) * 2.54 * 0.01);
-  // Without a page size the width in pixels says nothing about resolution.
-  if (PageSizeSet && PageWidth != 0.0f)
-    CalculatedResolutionFromImage = static_cast<int>(static_cast<float>(info->biWidth) / PageWidth);
-  GlobalUnlock(image);
   ResolutionFromImage = SnapDpi(dpi);
-  Images.push_back({image, GetScannedDPI()});
-  Trace->End("SetImageAcquired");
+  int scanned = GetScannedDPI();
+  Images.push_back({std::move(owned), scanned});
   return true;
 }
 
@@ -581,19 +591,18 @@ int TTwain::GetScannedDPI()
 
 bool TTwain::RetrieveCurrentResolution()
 {
-  TW_CAPABILITY cap{};
-  if (QueryCapability(MSG_GETCURRENT, ICAP_XRESOLUTION, TWON_DONTCARE16, &cap) != TWRC_SUCCESS) {
+  TTwainCapability cap(ICAP_XRESOLUTION, TWON_DONTCARE16);
+  if (QueryCapability(MSG_GETCURRENT, cap) != TWRC_SUCCESS) {
     WriteDebugLog("   Error RetrieveCurrentResolution\n");
     return false;
   }
-  auto* bytes = static_cast<TW_UINT8*>(cap.hContainer ? GlobalLock(cap.hContainer) : nullptr);
+  auto* bytes = cap.As<TW_UINT8>();
   if (!bytes) {
-    FreeContainer(cap);
     WriteDebugLog("   Error RetrieveCurrentResolution\n");
     return false;
   }
   std::string log = "   RetrieveCurrentResolution - ";
-  switch (cap.ConType) {
+  switch (cap.ConType()) {
   case TWON_ONEVALUE: {
     auto* one = reinterpret_cast<TW_ONEVALUE*>(bytes);
     CurrentResolution = TwainItemToInt(one->ItemType, one->Item);
@@ -623,7 +632,6 @@ bool TTwain::RetrieveCurrentResolution()
   default:
     break;
   }
-  FreeContainer(cap);
   log += Format(" Current: %d\n", CurrentResolution);
   WriteDebugLog(log.c_str());
   return true;
@@ -632,7 +640,7 @@ bool TTwain::RetrieveCurrentResolution()
 TTWAINImageStruct TTwain::GetPicture()
 {
   if (Images.empty()) return {nullptr, 0};
-  TTWAINImageStruct oldest = Images.front();
+  TTWAINImageStruct oldest{Images.front().Image.Release(), Images.front().Dpi};
   Images.erase(Images.begin());
   return oldest;
 }
@@ -644,22 +652,15 @@ int TTwain::PictureAvailable()
   return n;
 }
 
-TW_UINT16 TTwain::QueryCapability(TW_UINT16 msg, TW_UINT16 cap, TW_UINT16 conType, TW_CAPABILITY* out)
+TW_UINT16 TTwain::QueryCapability(TW_UINT16 msg, TTwainCapability& capability)
 {
-  std::memset(out, 0, sizeof *out);
-  out->Cap = cap;
-  out->ConType = conType;
-  out->hContainer = nullptr;
-  TW_UINT16 rc = CallSource(DG_CONTROL, DAT_CAPABILITY, msg, out);
-  if (rc != TWRC_SUCCESS) FreeContainer(*out);
+  TW_UINT16 rc = CallSource(DG_CONTROL, DAT_CAPABILITY, msg, capability.ForRequest());
+  // A source may hand back a container even with a failure: it is ours to free.
+  capability.Adopt();
   return rc;
 }
 
-void TTwain::FreeContainer(TW_CAPABILITY& capability)
+TW_UINT16 TTwain::SendCapability(TTwainCapability& request)
 {
-  if (capability.hContainer) {
-    GlobalUnlock(capability.hContainer);
-    GlobalFree(capability.hContainer);
-  }
-  capability.hContainer = nullptr;
+  return CallSource(DG_CONTROL, DAT_CAPABILITY, MSG_SET, request.ForRequest());
 }

@@ -6,12 +6,15 @@
 #pragma once
 #include <windows.h>
 #include <vector>
+#include "owl/Handles.h"
+#include "scan/QvWia.h"
 #include "scan/TScanDevice.h"
 #include "scan/TTWAINSettingStruct.h"
 #include "twain/Twain.h"
 
 namespace owl { class TModule; class TWindow; }
 class TTrace;
+class TTwainCapability;
 
 // One received image: a PackedDib handle and its resolution in dots per
 // inch. {null, 0} means no image.
@@ -25,6 +28,9 @@ struct TTWAINImageStruct {
 void SetTwainManagerFolder(const char* folder);
 // Tests answer whether the system offers WIA: 0 no, 1 yes, -1 ask the system.
 void SetWiaAvailableOverride(int answer);
+// Tests point the connection at another folder for qv_wia.dll (null: the
+// program's folder).
+void SetWiaLibraryFolder(const char* folder);
 // Whether a system of that version offers WIA (Windows ME, XP and later).
 bool WiaOffered(DWORD platformId, DWORD majorVersion, DWORD minorVersion);
 
@@ -69,6 +75,15 @@ public:
 
   TTWAINSettingStruct* GetSettings() { return Settings; }
 
+  // Loads qv_wia and makes its object; false (after the system's message
+  // when the library or its export is missing) otherwise.
+  bool EnableWia();
+  // Releases the object and frees the library; always true.
+  bool DisableWia();
+  // The scanner choice needs qv_wia on a system that offers WIA: false
+  // since the library or its export was last found missing.
+  bool ScannerChoiceAvailable() const { return !WiaLibraryMissing; }
+
   bool CapabilitiesKnown = false;
   bool TwainAvailable = false;
   bool DefaultSourceFound = true;
@@ -107,7 +122,6 @@ private:
   void EndScan(bool sourceEnabled);
   void EmptyQueue();
   void ReadDefaultDevice();
-  void ChooseSource();
 
   // The set steps before a scan without interface.
   void SetScannerValues();
@@ -123,23 +137,36 @@ private:
   bool SetResolutionOn(TW_UINT16 cap, int value, const char* logName);
   void ShowSetFailure(int stringId);
 
-  bool EnableWia() { return false; }
-  void DisableWia() {}
+  // The WIA roads of InitScannerSet, CmAcquire and the selection.
+  bool WiaCapabilities();
+  // True when the library asks for TWAIN instead.
+  bool AcquireThroughWia(const TScanDevice& device);
+  void TakeWiaImages();
+  TWiaScanSettings PresetBlock(const char* defaultSourceName);
+  // The source the device names; false (and nothing opened) for a WIA
+  // device that the manager does not offer.
+  bool ChooseSource();
 
   // One request to the manager (dest null) or the open source. A failure's
   // condition is fetched at once into LastCondition.
   TW_UINT16 Call(TW_IDENTITY* dest, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data);
   TW_UINT16 CallSource(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data)
   { return Call(&SourceIdentity, dg, dat, msg, data); }
-  // A capability query; the container is locked into *bytes (unlock and free
-  // with FreeContainer).
-  TW_UINT16 QueryCapability(TW_UINT16 msg, TW_UINT16 cap, TW_UINT16 conType, TW_CAPABILITY* out);
-  void FreeContainer(TW_CAPABILITY& capability);
+  // A capability query; the answer's container is the capability's to free.
+  TW_UINT16 QueryCapability(TW_UINT16 msg, TTwainCapability& capability);
+  // A set request with the container the capability carries.
+  TW_UINT16 SendCapability(TTwainCapability& request);
+  TW_UINT16 SendOneValue(TW_UINT16 cap, TW_UINT16 itemType, TW_UINT32 item);
   void LoadColorNames(char names[3][21]);
 
   owl::TModule* Strings;
   TTWAINSettingStruct* Settings = nullptr;
-  std::vector<TTWAINImageStruct> Images;
+  // Received images, oldest first; each entry owns its block.
+  struct TQueuedImage {
+    owl::TGlobalHandle Image;
+    int Dpi;
+  };
+  std::vector<TQueuedImage> Images;
   HWND DsmParent;
   TW_USERINTERFACE UserInterface{};
   bool TWDSMOpen = false;
@@ -149,11 +176,18 @@ private:
   TW_IDENTITY AppIdentity{};
   TW_IDENTITY SourceIdentity{};
   HGLOBAL LastImage = nullptr;
-  HMODULE TwainModule = nullptr;
+  owl::TLibraryHandle TwainModule;
   owl::TWindow* NotifyWindow;
   char DebugLogPath[260];
   bool PagesPending = false;
   bool PageSizeSet = false;
   TW_UINT16 LastCondition = TWCC_SUCCESS;
   int RejectedImages = 0;
+  bool SourceMissing = false; // OpenDS found no source for a WIA device
+  bool WiaOpen = false;
+  bool WiaLibraryMissing = false;
+  // Declared in this order so that the object goes before its library.
+  owl::TLibraryHandle WiaModule;
+  owl::TReleasePtr<QvWia> WiaObject;
+  TWiaScanSettings WiaSettings{};
 };

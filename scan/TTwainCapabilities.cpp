@@ -8,6 +8,7 @@
 #include "owl/TModule.h"
 #include "resources/LanguageIds.h"
 #include "scan/TTwain.h"
+#include "scan/TTwainCapability.h"
 #include "scan/TwainItems.h"
 
 namespace {
@@ -40,7 +41,12 @@ void TTwain::InitScannerSet()
   if (TWDSOpen) return;
   PagesPending = false;
   if (UseWia() && EnableWia()) {
+    const bool answered = WiaCapabilities();
     DisableWia();
+    if (answered) {
+      CapabilitiesKnown = true;
+      return;
+    }
   }
   bool manager = EnableDSM();
   if (manager && OpenDS()) {
@@ -71,18 +77,17 @@ bool TTwain::NegotiateResolution()
     depth.ResolutionList.Select(4);
     return true;
   }
-  TW_CAPABILITY cap{};
-  if (QueryCapability(MSG_GET, ICAP_XRESOLUTION, TWON_DONTCARE16, &cap) != TWRC_SUCCESS) {
+  TTwainCapability cap(ICAP_XRESOLUTION, TWON_DONTCARE16);
+  if (QueryCapability(MSG_GET, cap) != TWRC_SUCCESS) {
     WriteDebugLog("   NegotiateResolution - Error\n");
     return false;
   }
-  auto* bytes = static_cast<TW_UINT8*>(cap.hContainer ? GlobalLock(cap.hContainer) : nullptr);
+  auto* bytes = cap.As<TW_UINT8>();
   if (!bytes) {
-    FreeContainer(cap);
     WriteDebugLog("   NegotiateResolution - Error\n");
     return false;
   }
-  depth.ResolutionConType = cap.ConType;
+  depth.ResolutionConType = cap.ConType();
   int first = -1, current = -1;
   bool added = false;
   std::string log = "   NegotiateResolution - ";
@@ -96,7 +101,7 @@ bool TTwain::NegotiateResolution()
   };
   bool answer = false;
   bool chooseCurrent = true;
-  switch (cap.ConType) {
+  switch (cap.ConType()) {
   case TWON_ARRAY: {
     auto* a = reinterpret_cast<TW_ARRAY*>(bytes);
     depth.ResolutionItemType = a->ItemType;
@@ -159,7 +164,6 @@ bool TTwain::NegotiateResolution()
     }
   }
   answer = added;
-  FreeContainer(cap);
   log += "current: " + Number(current) + "\n";
   WriteDebugLog(log.c_str());
   return answer;
@@ -169,16 +173,16 @@ bool TTwain::NegotiateResolution()
 // protocol's default of 0 to 1000.
 bool TTwain::NegotiateBalance(const char* name, const char* stepLabel, TW_UINT16 capability, TBalanceRange range)
 {
-  TW_CAPABILITY cap{};
-  if (QueryCapability(MSG_GET, capability, TWON_RANGE, &cap) != TWRC_SUCCESS) {
+  TTwainCapability cap(capability, TWON_RANGE);
+  if (QueryCapability(MSG_GET, cap) != TWRC_SUCCESS) {
     WriteDebugLog(("   " + std::string(name) + " - ").c_str());
     LogConditionCode(TWRC_FAILURE);
     return false;
   }
-  auto* bytes = static_cast<TW_UINT8*>(cap.hContainer ? GlobalLock(cap.hContainer) : nullptr);
-  range.ConType = cap.ConType;
+  auto* bytes = cap.As<TW_UINT8>();
+  range.ConType = cap.ConType();
   bool answer = false;
-  if (bytes && cap.ConType == TWON_RANGE) {
+  if (bytes && cap.ConType() == TWON_RANGE) {
     auto* r = reinterpret_cast<TW_RANGE*>(bytes);
     range.ItemType = r->ItemType;
     int minimum = TwainItemToInt(r->ItemType, r->MinValue), maximum = TwainItemToInt(r->ItemType, r->MaxValue);
@@ -199,7 +203,6 @@ bool TTwain::NegotiateBalance(const char* name, const char* stepLabel, TW_UINT16
   } else {
     WriteDebugLog(("   " + std::string(name) + " - Not a RANGE structure returned\n").c_str());
   }
-  FreeContainer(cap);
   return answer;
 }
 
@@ -230,17 +233,17 @@ bool TTwain::NegotiateColor()
     depth.ColorList.Select(0);
     return true;
   }
-  TW_CAPABILITY cap{};
-  if (QueryCapability(MSG_GET, ICAP_PIXELTYPE, TWON_ENUMERATION, &cap) != TWRC_SUCCESS) {
+  TTwainCapability cap(ICAP_PIXELTYPE, TWON_ENUMERATION);
+  if (QueryCapability(MSG_GET, cap) != TWRC_SUCCESS) {
     WriteDebugLog("   NegotiateColor - ");
     LogConditionCode(TWRC_FAILURE);
     return false;
   }
-  auto* bytes = static_cast<TW_UINT8*>(cap.hContainer ? GlobalLock(cap.hContainer) : nullptr);
-  depth.ColorConType = cap.ConType;
+  auto* bytes = cap.As<TW_UINT8>();
+  depth.ColorConType = cap.ConType();
   bool added = false;
   std::string log = "   NegotiateColor - ";
-  if (bytes && cap.ConType == TWON_ENUMERATION) {
+  if (bytes && cap.ConType() == TWON_ENUMERATION) {
     auto* e = reinterpret_cast<TW_ENUMERATION*>(bytes);
     depth.ColorItemType = e->ItemType;
     if (e->ItemType == TWTY_UINT16) {
@@ -255,7 +258,6 @@ bool TTwain::NegotiateColor()
       }
     }
   }
-  FreeContainer(cap);
   WriteDebugLog((log + "\n").c_str());
   return added;
 }
@@ -263,47 +265,45 @@ bool TTwain::NegotiateColor()
 bool TTwain::NegotiatePage()
 {
   if (TwPage("NegPage", 0) == 0) return false;
-  TW_CAPABILITY cap{};
-  TW_UINT16 rc = QueryCapability(MSG_GET, ICAP_FRAMES, TWON_DONTCARE16, &cap);
+  TTwainCapability cap(ICAP_FRAMES, TWON_DONTCARE16);
+  TW_UINT16 rc = QueryCapability(MSG_GET, cap);
   WriteDebugLog("   NegotiateFrames - ");
   LogConditionCode(rc);
-  FreeContainer(cap);
   return rc == TWRC_SUCCESS;
 }
 
 bool TTwain::NegotiateOrientation()
 {
   if (TwPage("NegOri", 1) == 0) return true;
-  TW_CAPABILITY cap{};
-  TW_UINT16 rc = QueryCapability(MSG_GET, ICAP_ORIENTATION, TWON_DONTCARE16, &cap);
+  TTwainCapability cap(ICAP_ORIENTATION, TWON_DONTCARE16);
+  TW_UINT16 rc = QueryCapability(MSG_GET, cap);
   WriteDebugLog("   NegotiateOrientation - ");
   LogConditionCode(rc);
   if (rc != TWRC_SUCCESS) return false;
-  Settings->Page.OrientationConType = cap.ConType;
-  auto* bytes = static_cast<TW_UINT16*>(cap.hContainer ? GlobalLock(cap.hContainer) : nullptr);
+  Settings->Page.OrientationConType = cap.ConType();
+  auto* bytes = cap.As<TW_UINT16>();
   // Every container begins with its item type.
-  if (bytes && (cap.ConType == TWON_ARRAY || cap.ConType == TWON_ENUMERATION ||
-                cap.ConType == TWON_ONEVALUE || cap.ConType == TWON_RANGE))
+  if (bytes && (cap.ConType() == TWON_ARRAY || cap.ConType() == TWON_ENUMERATION ||
+                cap.ConType() == TWON_ONEVALUE || cap.ConType() == TWON_RANGE))
     Settings->Page.OrientationItemType = bytes[0];
-  FreeContainer(cap);
   return true;
 }
 
 void TTwain::NegotiatePixelFlavor()
 {
-  TW_CAPABILITY cap{};
-  if (QueryCapability(MSG_GET, ICAP_PIXELFLAVOR, TWON_DONTCARE16, &cap) != TWRC_SUCCESS) {
+  TTwainCapability cap(ICAP_PIXELFLAVOR, TWON_DONTCARE16);
+  if (QueryCapability(MSG_GET, cap) != TWRC_SUCCESS) {
     WriteDebugLog("   NegotiatePixelFlavor - Error, not a TW_ONEVALUE returned\n");
     return;
   }
-  auto* bytes = static_cast<TW_UINT8*>(cap.hContainer ? GlobalLock(cap.hContainer) : nullptr);
+  auto* bytes = cap.As<TW_UINT8>();
   std::string log = "   NegotiatePixelFlavor - ";
   int value = -1;
-  if (bytes && cap.ConType == TWON_ONEVALUE) {
+  if (bytes && cap.ConType() == TWON_ONEVALUE) {
     auto* one = reinterpret_cast<TW_ONEVALUE*>(bytes);
     value = TwainItemToInt(one->ItemType, one->Item);
     log += "TWON_ONEVALUE: ";
-  } else if (bytes && cap.ConType == TWON_ENUMERATION) {
+  } else if (bytes && cap.ConType() == TWON_ENUMERATION) {
     auto* e = reinterpret_cast<TW_ENUMERATION*>(bytes);
     if (e->CurrentIndex < e->NumItems) value = TwainListItemToInt(e->ItemList, e->ItemType, e->CurrentIndex);
     log += "TWON_ENUMERATION: ";
@@ -314,20 +314,19 @@ void TTwain::NegotiatePixelFlavor()
   if (value == TWPF_VANILLA) log += "Vanilla\n";
   else if (value == TWPF_CHOCOLATE) log += "Chocolate\n";
   else if (value != -2) log += "\n";
-  FreeContainer(cap);
   WriteDebugLog(log.c_str());
 }
 
 void TTwain::NegotiateDuplex()
 {
-  TW_CAPABILITY cap{};
-  if (QueryCapability(MSG_GET, CAP_DUPLEX, TWON_ONEVALUE, &cap) != TWRC_SUCCESS) {
+  TTwainCapability cap(CAP_DUPLEX, TWON_ONEVALUE);
+  if (QueryCapability(MSG_GET, cap) != TWRC_SUCCESS) {
     WriteDebugLog("   NegotiateDuplex - Error, call was not successful\n");
     return;
   }
-  auto* bytes = static_cast<TW_UINT8*>(cap.hContainer ? GlobalLock(cap.hContainer) : nullptr);
+  auto* bytes = cap.As<TW_UINT8>();
   std::string log = "   NegotiateDuplex - ";
-  if (bytes && cap.ConType == TWON_ONEVALUE &&
+  if (bytes && cap.ConType() == TWON_ONEVALUE &&
       reinterpret_cast<TW_ONEVALUE*>(bytes)->ItemType == TWTY_UINT16) {
     auto* one = reinterpret_cast<TW_ONEVALUE*>(bytes);
     int v = static_cast<int>(one->Item & 0xFFFF);
@@ -336,7 +335,6 @@ void TTwain::NegotiateDuplex()
   } else {
     log += "Error, not a TW_UINT16 returned\n";
   }
-  FreeContainer(cap);
   WriteDebugLog(log.c_str());
 }
 
@@ -347,19 +345,19 @@ void TTwain::ShowSetFailure(int stringId)
   if (ShowTwainErrors()) ShowMessageById(NotifyWindow, stringId, Strings, false);
 }
 
-bool TTwain::SetOneValue(TW_UINT16 cap, TW_UINT16 itemType, TW_UINT32 item)
+TW_UINT16 TTwain::SendOneValue(TW_UINT16 cap, TW_UINT16 itemType, TW_UINT32 item)
 {
-  TW_CAPABILITY request{};
-  request.Cap = cap;
-  request.ConType = TWON_ONEVALUE;
-  request.hContainer = GlobalAlloc(GHND, sizeof(TW_ONEVALUE));
-  if (!request.hContainer) return false;
-  auto* one = static_cast<TW_ONEVALUE*>(GlobalLock(request.hContainer));
+  TTwainCapability request(cap, TWON_ONEVALUE, sizeof(TW_ONEVALUE));
+  auto* one = request.As<TW_ONEVALUE>();
+  if (!one) return TWRC_FAILURE;
   one->ItemType = itemType;
   one->Item = item;
-  GlobalUnlock(request.hContainer);
-  TW_UINT16 rc = CallSource(DG_CONTROL, DAT_CAPABILITY, MSG_SET, &request);
-  GlobalFree(request.hContainer);
+  return SendCapability(request);
+}
+
+bool TTwain::SetOneValue(TW_UINT16 cap, TW_UINT16 itemType, TW_UINT32 item)
+{
+  TW_UINT16 rc = SendOneValue(cap, itemType, item);
   LogConditionCode(rc);
   return rc == TWRC_SUCCESS;
 }
@@ -398,17 +396,7 @@ bool TTwain::SetPage()
   default: break;
   }
   if (size != TWSS_NONE) PageSizeSet = true;
-  TW_CAPABILITY request{};
-  request.Cap = ICAP_SUPPORTEDSIZES;
-  request.ConType = TWON_ONEVALUE;
-  request.hContainer = GlobalAlloc(GHND, sizeof(TW_ONEVALUE));
-  if (!request.hContainer) return false;
-  auto* one = static_cast<TW_ONEVALUE*>(GlobalLock(request.hContainer));
-  one->ItemType = TWTY_UINT16;
-  one->Item = size;
-  GlobalUnlock(request.hContainer);
-  TW_UINT16 rc = CallSource(DG_CONTROL, DAT_CAPABILITY, MSG_SET, &request);
-  GlobalFree(request.hContainer);
+  TW_UINT16 rc = SendOneValue(ICAP_SUPPORTEDSIZES, TWTY_UINT16, size);
   if (rc == TWRC_SUCCESS) {
     WriteDebugLog((std::string("   SetPage - ") + text + "Success\n").c_str());
     return true;
@@ -485,30 +473,25 @@ bool TTwain::SetResolutionOn(TW_UINT16 capId, int value, const char* logName)
   WriteDebugLog((std::string(logName) + Number(value) + " dpi - ").c_str());
   TW_UINT16 rc = TWRC_FAILURE;
   for (int attempt = 0; attempt < 3 && rc != TWRC_SUCCESS; ++attempt) {
-    TW_CAPABILITY request{};
-    request.Cap = capId;
     std::size_t bytes = attempt == 0 ? sizeof(TW_ONEVALUE) : attempt == 1 ? sizeof(TW_RANGE)
                                                                           : sizeof(TW_ENUMERATION) + 2;
-    request.hContainer = GlobalAlloc(GHND, bytes);
-    if (!request.hContainer) return false;
-    void* p = GlobalLock(request.hContainer);
+    TW_UINT16 conType = attempt == 0 ? TWON_ONEVALUE : attempt == 1 ? TWON_RANGE : TWON_ENUMERATION;
+    TTwainCapability request(capId, conType, bytes);
+    if (!request) return false;
     if (attempt == 0) {
-      request.ConType = TWON_ONEVALUE;
-      auto* one = static_cast<TW_ONEVALUE*>(p);
+      auto* one = request.As<TW_ONEVALUE>();
       one->ItemType = sent;
       one->Item = item;
       WriteDebugLog("TWON_ONEVALUE - ");
     } else if (attempt == 1) {
-      request.ConType = TWON_RANGE;
-      auto* r = static_cast<TW_RANGE*>(p);
+      auto* r = request.As<TW_RANGE>();
       r->ItemType = sent;
       r->MinValue = r->MaxValue = r->CurrentValue = item;
       r->StepSize = 0;
       r->DefaultValue = 0;
       WriteDebugLog("TWON_RANGE - ");
     } else {
-      request.ConType = TWON_ENUMERATION;
-      auto* e = static_cast<TW_ENUMERATION*>(p);
+      auto* e = request.As<TW_ENUMERATION>();
       e->ItemType = TWTY_UINT16;
       e->NumItems = 1;
       e->CurrentIndex = 0;
@@ -517,9 +500,7 @@ bool TTwain::SetResolutionOn(TW_UINT16 capId, int value, const char* logName)
       std::memcpy(e->ItemList, &v, sizeof v);
       WriteDebugLog("TWON_ENUMERATION - ");
     }
-    GlobalUnlock(request.hContainer);
-    rc = CallSource(DG_CONTROL, DAT_CAPABILITY, MSG_SET, &request);
-    GlobalFree(request.hContainer);
+    rc = SendCapability(request);
   }
   LogConditionCode(rc);
   if (rc != TWRC_SUCCESS) ShowSetFailure(IDS_SCAN_SET_RESOLUTION_FAILED);

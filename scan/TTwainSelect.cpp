@@ -4,6 +4,7 @@
 #include <string>
 #include "app/base/SettingsStore.h"
 #include "app/base/TTrace.h"
+#include "app/base/TTraceScope.h"
 #include "scan/TTwain.h"
 
 namespace {
@@ -75,11 +76,25 @@ void TTwain::GetDefaultScannerID(char* text, int length)
 
 void TTwain::CmSelectSource()
 {
-  Trace->Begin("CmSelectSource");
+  TTraceScope scope(Trace, "CmSelectSource");
   if (WiaAvailable()) {
     char name[250];
     GetDefaultScannerID(name, sizeof name);
     if (EnableWia()) {
+      TWiaScanSettings preset = PresetBlock(name);
+      WiaObject->BeginSelectSource(&preset);
+      if (EnableDSM()) {
+        // Windows' own sources for WIA devices are offered as WIA devices.
+        TW_IDENTITY identity{};
+        TW_UINT16 rc = Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &identity);
+        while (rc == TWRC_SUCCESS) {
+          identity.ProductName[sizeof identity.ProductName - 1] = '\0';
+          if (!IsWiaSourceName(identity.ProductName)) WiaObject->AddTwainSource(identity.ProductName);
+          rc = Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &identity);
+        }
+        DisableDSM();
+      }
+      WiaObject->SelectSource();
       DisableWia();
       CapabilitiesKnown = false;
     }
@@ -90,14 +105,13 @@ void TTwain::CmSelectSource()
       CapabilitiesKnown = false;
       identity.ProductName[sizeof identity.ProductName - 1] = '\0';
       SourceIdentity = identity;
-      const char* name = identity.ProductName;
-      WriteSettingString("General", "DefaultScanner", IsWiaSourceName(name) ? name + 4 : name);
+      // The whole product name: only it finds the source again.
+      WriteSettingString("General", "DefaultScanner", identity.ProductName);
       WriteSettingString("General", "DefaultScannerID", "-");
     }
     DisableDSM();
   }
   ReadDefaultDevice();
-  Trace->End("CmSelectSource");
 }
 
 bool TTwain::DetermineDefaultScanner()
@@ -105,6 +119,18 @@ bool TTwain::DetermineDefaultScanner()
   char name[250];
   GetDefaultScannerID(name, sizeof name);
   bool answer = false;
-  if (WiaAvailable() && EnableWia()) DisableWia();
+  if (WiaAvailable() && EnableWia()) {
+    TWiaScanSettings preset = PresetBlock(name);
+    Trace->Write("DefaultWiaScanner");
+    Trace->Write("sScanStruct.cScanningDevice: ", preset.cScanningDevice);
+    Trace->Write("sScanStruct.cScanningDeviceID: ", preset.cScanningDeviceID);
+    answer = WiaObject->DetermineDefaultScanner(&preset);
+    if (answer) {
+      // The simple-mode panel's capability cache no longer matches.
+      WriteSettingString("Cache", "ScannerName", "leeg");
+      ClearScanDevice(oActualDevice);
+    }
+  }
+  DisableWia();
   return answer;
 }

@@ -1,4 +1,5 @@
 #include "app/base/MessageBoxes.h"
+#include <cstdio>
 #include "owl/TApplication.h"
 #include "owl/TModule.h"
 #include "owl/TWindow.h"
@@ -45,4 +46,13 @@ int ShowMessageByIdEx(HWND owner, int textId, owl::TModule* strings, bool yesNo)
 {
   TBoxTexts t = LoadTexts(textId, strings);
   return ::MessageBoxExA(owner, t.text, t.caption, BoxStyle(yesNo), 0);
+}
+
+void ShowSystemError(DWORD error)
+{
+  char text[512] = "";
+  if (::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                       MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, nullptr) == 0)
+    std::snprintf(text, sizeof text, "Error %lu", static_cast<unsigned long>(error));
+  ::MessageBoxA(nullptr, text, "GetLastError", MB_ICONINFORMATION | MB_OK);
 }

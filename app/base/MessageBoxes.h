@@ -9,3 +9,6 @@ namespace owl { class TModule; class TWindow; }
 int ShowMessageById(owl::TWindow* owner, int textId, owl::TModule* strings, bool yesNo);
 // From any thread; owner may be null.
 int ShowMessageByIdEx(HWND owner, int textId, owl::TModule* strings, bool yesNo);
+// The system's text for an error code (GetLastError), captioned
+// "GetLastError", information icon, no owner.
+void ShowSystemError(DWORD error);

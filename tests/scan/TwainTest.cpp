@@ -358,18 +358,32 @@ TEST_F(TwainTest, TheSourceIsChosenByNameWithoutRegardToCase)
     EXPECT_EQ(c.device, twain.oActualDevice.cScanningDevice);
     Twain.reset();
   }
-  // A name longer than a product name is cut to fit and matches nothing:
-  // the enumeration ends on Wine's camera source, which does not open.
-  std::string longName(249, 'Z');
-  TTwain& twain = Connect();
-  {
-    TBoxAnswerer box("Velmora", IDOK);
-    twain.CmAcquire(Device(longName.c_str()), false);
-    EXPECT_EQ("The scanner could not be opened. Check that it is connected and switched on, or choose "
-              "another scanner.", box.Text());
+  // A name that no source carries (a source that is gone, or one too long
+  // for a product name) opens the manager's default source, never the last
+  // one the list passed.
+  for (std::string gone : {std::string("Omega"), std::string(249, 'Z')}) {
+    SCOPED_TRACE(gone.size());
+    ConfigureSource({{"Pages", "1"}});
+    TTwain& twain = Connect();
+    ASSERT_EQ(0, Scan(gone.c_str()));
+    EXPECT_EQ(1, twain.PictureAvailable());
+    EXPECT_TRUE(Recorded("OPENDS Alpha asked="));
+    EXPECT_EQ(gone, twain.oActualDevice.cScanningDevice);
+    Twain.reset();
   }
-  EXPECT_EQ(longName, twain.oActualDevice.cScanningDevice);
-  EXPECT_FALSE(twain.ScanRunning());
+}
+
+TEST_F(TwainTest, AStoredScannerThatIsGoneScansWithTheDefaultSource)
+{
+  WriteSettingString("General", "DefaultScanner", "Omega");
+  WriteSettingString("General", "DefaultScannerID", "-");
+  ConfigureSource({{"Sources", "Beta,Alpha"}, {"Pages", "1"}});
+  TTwain& twain = Connect();
+  twain.CmAcquire(twain.oActualDevice, false);
+  ASSERT_EQ(0, PumpUntilImagesReceived(twain, Notify->GetHandle(), 15000));
+  EXPECT_EQ(1, twain.PictureAvailable());
+  // Beta is the manager's default here; the list ends on Wine's camera.
+  EXPECT_TRUE(Recorded("OPENDS Beta asked="));
 }
 
 TEST_F(TwainTest, TheDefaultSourceOfTheManager)
@@ -676,16 +690,21 @@ TEST_F(TwainTest, TheUserChoosesTheScannerInTheManagersDialog)
   EXPECT_TRUE(twain.CapabilitiesKnown);
 }
 
-TEST_F(TwainTest, AWiaSourcesNameIsStoredWithoutItsMark)
+TEST_F(TwainTest, AWiaSourcesNameIsStoredWholeAndFindsItsSourceAgain)
 {
-  ConfigureSource({{"Sources", "WIA-Delta,Alpha"}});
+  ConfigureSource({{"Sources", "Alpha,WIA-Delta"}, {"Pages", "1"}});
   TTwain& twain = Connect();
   TSourceDialogUser user{"WIA-Delta", {}};
   HANDLE thread = CreateThread(nullptr, 0, UseSourceDialog, &user, 0, nullptr);
   twain.CmSelectSource();
   WaitForSingleObject(thread, 15000);
   CloseHandle(thread);
-  EXPECT_STREQ("Delta", twain.oActualDevice.cScanningDevice);
+  EXPECT_STREQ("WIA-Delta", twain.oActualDevice.cScanningDevice);
+  EXPECT_STREQ("-", twain.oActualDevice.cScanningDeviceID);
+  ConfigureSource({{"Sources", "Alpha,WIA-Delta"}, {"Pages", "1"}});
+  twain.CmAcquire(twain.oActualDevice, false);
+  ASSERT_EQ(0, PumpUntilImagesReceived(twain, Notify->GetHandle(), 15000));
+  EXPECT_TRUE(Recorded("OPENDS WIA-Delta asked=WIA-Delta"));
 }
 
 TEST_F(TwainTest, TheResolutionGivenToAnImage)
