@@ -109,9 +109,9 @@ protected:
     scan_tests::ConfigureSource(values);
   }
 
-  void Start(const std::string& args = "")
+  void Start(const std::string& args = "", const std::string& exe = BinDir() + "velmora.exe")
   {
-    ASSERT_TRUE(Program.Start(BinDir() + "velmora.exe", args));
+    ASSERT_TRUE(Program.Start(exe, args));
     Main = WaitForProcessWindow(Program.Id(), MainClass, nullptr, Patience);
     ASSERT_NE(nullptr, Main);
   }
@@ -301,6 +301,35 @@ TEST_F(CopyRoadTest, ARequestAtomNamesTheScannerAndIsDeletedOnlyWhenItIsARequest
   EXPECT_NE(-1, scan_tests::FindLine(lines, "OPENDS Alpha asked=Alpha"));
   EXPECT_EQ(other, ::GlobalFindAtomA("not a request"));
   ::GlobalDeleteAtom(other);
+}
+
+TEST_F(CopyRoadTest, ACopyWithAWiaScannerPrintsThePagesOfTheWiaLibrary)
+{
+  // The program's own copy, with the WIA library in its folder.
+  const std::string folder = MakeScratchFolder("wia_program");
+  for (const char* file : {"velmora.exe", "qv_endll.dll"})
+    ASSERT_TRUE(::CopyFileA((BinDir() + file).c_str(), (folder + file).c_str(), FALSE)) << file;
+  ASSERT_TRUE(::CopyFileA((TestBinDir() + "wia\\qv_wia.dll").c_str(), (folder + "qv_wia.dll").c_str(), FALSE));
+  const std::string wia = MakeScratchFolder("wia_program_record");
+  ::SetEnvironmentVariableA("VELMORA_TEST_WIA", wia.c_str());
+  const std::string ini = wia + "control.ini";
+  ::WritePrivateProfileStringA("Wia", "Pages", "3", ini.c_str());
+  ::WritePrivateProfileStringA("Wia", "Width", "60", ini.c_str());
+  ::WritePrivateProfileStringA("Wia", "Height", "80", ini.c_str());
+  ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini.c_str());
+  WriteSettingString("General", "DefaultScanner", "Flatbed");
+  WriteSettingString("General", "DefaultScannerID", "{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}\\0001");
+  Start("", folder + "velmora.exe");
+  Post(WMU_SCAN_AND_PRINT, 0);
+  WaitForCopyDone();
+  EXPECT_EQ(3, PrintedSheets(false));
+  std::string record;
+  ASSERT_TRUE(ReadWholeFile(wia + "record.txt", &record));
+  EXPECT_NE(std::string::npos, record.find("ACQUIRE frame=1 size=644 ")) << record;
+  EXPECT_NE(std::string::npos, record.find("name=Flatbed id={6BDD1FC6-810F-11D0-BEC7-08002BE2092F}\\0001")) << record;
+  EXPECT_EQ(std::string::npos, record.find("ERROR")) << record;
+  for (const std::string& line : scan_tests::RecordLines())
+    EXPECT_NE(0u, line.find("OPENDS")) << "the TWAIN source was opened: " << line;
 }
 
 TEST_F(CopyRoadTest, StartUpActionsRunOncePerRun)
