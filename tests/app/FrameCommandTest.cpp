@@ -121,6 +121,27 @@ TEST_F(FrameCommandTest, ScannerCommandsNeedAScannerAndCopyAPrinterToo)
   EXPECT_TRUE(Ask(CM_SETUP_PRINTER).IsEnabled());
 }
 
+TEST_F(FrameCommandTest, OnAWiaSystemTheScannerChoiceIsOffWhileTheWiaLibraryIsMissing)
+{
+  TTwain* twain = App->GetClient()->Twain;
+  SetWiaAvailableOverride(1);
+  SetWiaLibraryFolder(MakeScratchFolder("frame_no_wia").c_str());
+  {
+    scan_tests::TBoxAnswerer box("GetLastError", IDOK);
+    twain->CmSelectSource();
+    EXPECT_NE("<no box>", box.Text());
+  }
+  EXPECT_FALSE(Ask(CM_SELECT_SCANNER).IsEnabled());
+  EXPECT_TRUE(Ask(CM_ACQUIRE_MENU).IsEnabled()) << "only the choice needs the library";
+  // The library is there again: the chooser opens (and is cancelled).
+  SetEnvironmentVariableA("VELMORA_TEST_WIA", MakeScratchFolder("frame_wia_record").c_str());
+  SetWiaLibraryFolder((TestBinDir() + "wia\\").c_str());
+  twain->CmSelectSource();
+  EXPECT_TRUE(Ask(CM_SELECT_SCANNER).IsEnabled());
+  SetWiaLibraryFolder(nullptr);
+  SetWiaAvailableOverride(-1);
+}
+
 TEST_F(FrameCommandTest, ScanCommandsDoNothingWithoutAScannerManager)
 {
   TTwain* twain = App->GetClient()->Twain;
