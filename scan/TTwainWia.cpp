@@ -156,6 +156,9 @@ bool TTwain::AcquireThroughWia(const TScanDevice& device)
   RejectedImages = 0;
   if (post && NotifyWindow && NotifyWindow->GetHandle())
     PostMessageA(NotifyWindow->GetHandle(), WM_USER, WMU_IMAGES_RECEIVED, 0);
+  // A scan that ended with nothing to say was not interrupted: the next
+  // start need not force the scanner's interface.
+  if (!post && result != WiaUseTwain) WriteSettingInt("General", "AcquireStart", 0);
   return result == WiaUseTwain;
 }
 

@@ -250,8 +250,13 @@ TEST_F(WiaTest, TheScansAnswerDecidesWhetherTheMainWindowHears)
     SCOPED_TRACE(std::string(c.answer) + " " + c.pages);
     ConfigureWia({{"Answer", c.answer}, {"Pages", c.pages}});
     TTwain& twain = Connect();
+    WriteSettingInt("General", "AcquireStart", 1);
     twain.CmAcquire(WiaDevice(), true);
     EXPECT_EQ(c.message, BatchMessage(c.message < 0 ? 500 : 3000));
+    // Without the batch message nobody else clears the interrupted-scan mark.
+    if (c.message < 0) {
+      EXPECT_EQ(0, ReadSettingInt("General", "AcquireStart", 1));
+    }
     EXPECT_EQ(c.images, twain.PictureAvailable());
     EXPECT_TRUE(RecordLines().empty());
     ExpectEveryObjectReleased();
