@@ -40,29 +40,12 @@ std::string& WiaFolder()
 
 void ConfigureWia(const std::map<std::string, std::string>& values)
 {
-  std::string ini = WiaFolder() + "control.ini";
-  DeleteFileA(ini.c_str());
-  for (const auto& v : values)
-    WritePrivateProfileStringA("Wia", v.first.c_str(), v.second.c_str(), ini.c_str());
-  WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini.c_str());
-  DeleteFileA((WiaFolder() + "record.txt").c_str());
+  WriteControlFile(WiaFolder(), "Wia", values);
 }
 
 std::vector<std::string> WiaRecord()
 {
-  std::vector<std::string> lines;
-  std::string text;
-  testing_support::ReadWholeFile(WiaFolder() + "record.txt", &text);
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
+  return FileLines(WiaFolder() + "record.txt");
 }
 
 // Lines of the WIA record that begin with prefix.

@@ -29,26 +29,37 @@ std::string SourceFolder()
   return folder;
 }
 
-void ConfigureSource(const std::map<std::string, std::string>& values)
+void WriteControlFile(const std::string& folder, const char* section,
+                      const std::map<std::string, std::string>& values)
 {
-  std::string ini = SourceFolder() + "control.ini";
+  std::string ini = folder + "control.ini";
   DeleteFileA(ini.c_str());
   for (const auto& v : values)
-    WritePrivateProfileStringA("Source", v.first.c_str(), v.second.c_str(), ini.c_str());
+    WritePrivateProfileStringA(section, v.first.c_str(), v.second.c_str(), ini.c_str());
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini.c_str());
-  DeleteFileA((SourceFolder() + "record.txt").c_str());
+  DeleteFileA((folder + "record.txt").c_str());
 }
 
-std::vector<std::string> RecordLines()
+void ConfigureSource(const std::map<std::string, std::string>& values)
+{
+  WriteControlFile(SourceFolder(), "Source", values);
+}
+
+std::vector<std::string> FileLines(const std::string& path)
 {
   std::vector<std::string> lines;
-  std::ifstream in(SourceFolder() + "record.txt");
+  std::ifstream in(path);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(line);
   }
   return lines;
+}
+
+std::vector<std::string> RecordLines()
+{
+  return FileLines(SourceFolder() + "record.txt");
 }
 
 int FindLine(const std::vector<std::string>& lines, const std::string& text, int from)

@@ -18,6 +18,12 @@ bool InstallTestSource();
 std::string SourceFolder();
 // Writes control.ini with these [Source] values and empties the record.
 void ConfigureSource(const std::map<std::string, std::string>& values);
+// The same for a stand-in steered from folder: its control.ini with these
+// values in section, and no record.txt.
+void WriteControlFile(const std::string& folder, const char* section,
+                      const std::map<std::string, std::string>& values);
+// The lines of a text file (none when it is missing).
+std::vector<std::string> FileLines(const std::string& path);
 // The record's lines so far.
 std::vector<std::string> RecordLines();
 // Whether a record line equals text.
