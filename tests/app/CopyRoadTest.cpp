@@ -303,6 +303,18 @@ TEST_F(CopyRoadTest, ARequestAtomNamesTheScannerAndIsDeletedOnlyWhenItIsARequest
   ::GlobalDeleteAtom(other);
 }
 
+TEST_F(CopyRoadTest, ACopyWithAStoredScannerThatIsGoneScansWithTheManagersDefaultSource)
+{
+  WriteSettingString("General", "DefaultScanner", "Omega");
+  Configure(1);
+  Start();
+  Post(WMU_SCAN_AND_PRINT, 0);
+  WaitForCopyDone();
+  EXPECT_EQ(1, PrintedSheets(false));
+  EXPECT_NE(-1, scan_tests::FindLine(scan_tests::RecordLines(), "OPENDS Alpha asked="))
+    << "not the manager's default source";
+}
+
 TEST_F(CopyRoadTest, ACopyWithAWiaScannerPrintsThePagesOfTheWiaLibrary)
 {
   // The program's own copy, with the WIA library in its folder.

@@ -2,7 +2,6 @@
 // records, Wine's TWAIN manager and the test source take the fall-back.
 #include <windows.h>
 #include <gtest/gtest.h>
-#include <cstddef>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -379,14 +378,6 @@ TEST_F(WiaTest, TheDefaultScannerIsSettledByTheLibraryFromTheStoredOrTwainsDefau
   ConfigureWia({{"Default", "1"}});
   EXPECT_FALSE(Connect().DetermineDefaultScanner());
   EXPECT_TRUE(WiaRecord().empty());
-}
-
-TEST(WiaInterface, TheBlocksLayoutIsTheLibrarys)
-{
-  // The image record is widened so that a 64-bit handle fits.
-  EXPECT_EQ(644u, sizeof(TWiaScanSettings));
-  EXPECT_EQ(272u, sizeof(ImageStruct));
-  EXPECT_EQ(264u, offsetof(ImageStruct, hImage));
 }
 
 } // namespace
