@@ -10,6 +10,7 @@
 #include "scan/StillImage.h"
 #include "scan/TTwain.h"
 #include "scan/TwainItems.h"
+#include "tests/support/TGlobalBlockCounter.h"
 #include "tests/support/TwainSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -508,6 +509,24 @@ TEST_F(TwainTest, BrightnessAndContrastAreSentOnTheDevicesSteps)
     EXPECT_TRUE(Recorded(std::string("SET ICAP_CONTRAST ONEVALUE FIX32 ") + c.sent));
     Twain.reset();
   }
+}
+
+TEST_F(TwainTest, EveryContainerOfTheSetRequestsIsFreed)
+{
+  ASSERT_TRUE(TGlobalBlockCounter::Install());
+  const std::size_t live = TGlobalBlockCounter::Live();
+  // Every set step runs, the refused ones with all their tries.
+  WriteSettingInt("TWPage", "UsePage", 1);
+  WriteSettingInt("ScannerSettings", "UsePredefined", 1);
+  WriteSettingInt("FilePage", "TWAINError", 0);
+  ConfigureSource({{"Pages", "1"}, {"RefuseSet", "1122,1118,101"}});
+  Connect();
+  ASSERT_EQ(0, Scan());
+  EXPECT_TRUE(Recorded("SET ICAP_XRESOLUTION ENUMERATION UINT16 200 REFUSED"));
+  EXPECT_TRUE(Recorded("SET ICAP_SUPPORTEDSIZES ONEVALUE UINT16 1 REFUSED"));
+  TakeAll(*Twain);
+  Twain.reset();
+  EXPECT_EQ(live, TGlobalBlockCounter::Live()) << "a container was not freed";
 }
 
 TEST_F(TwainTest, PageSizeIsSentAndALayoutWhenTheSizeIsRefused)
