@@ -16,6 +16,8 @@
 //   Pages=2 Bits=24 Width=40 Height=30 Dpi=-1 (-1: the resolution asked for)
 //   Default=0                  what DetermineDefaultScanner answers
 //   ChooseName= ChooseID=      what the chooser stores (empty: cancelled)
+// Calls out of the program's order (the chooser's steps, an image asked for
+// when none waits, a block of another size) are recorded as ERROR lines.
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
@@ -142,6 +144,7 @@ public:
 
   bool GetCapabilities(TWiaScanSettings* s) override
   {
+    if (s->Size != WiaSettingsSize) Record("ERROR block size %d", s->Size);
     Record("GETCAPABILITIES size=%d name=%s id=%s instance=%d", s->Size,
            Text(s->cScanningDevice, sizeof s->cScanningDevice).c_str(),
            Text(s->cScanningDeviceID, sizeof s->cScanningDeviceID).c_str(), LanguageInstance != nullptr);
@@ -204,12 +207,19 @@ public:
   {
     Record("BEGINSELECT size=%d name=%s id=%s", s->Size, Text(s->cScanningDevice, sizeof s->cScanningDevice).c_str(),
            Text(s->cScanningDeviceID, sizeof s->cScanningDeviceID).c_str());
+    Selecting = true;
   }
 
-  void AddTwainSource(const char* productName) override { Record("ADDTWAIN %s", productName ? productName : "(null)"); }
+  void AddTwainSource(const char* productName) override
+  {
+    if (!Selecting) Record("ERROR AddTwainSource before BeginSelectSource");
+    Record("ADDTWAIN %s", productName ? productName : "(null)");
+  }
 
   void SelectSource() override
   {
+    if (!Selecting) Record("ERROR SelectSource before BeginSelectSource");
+    Selecting = false;
     std::string name = Setting("ChooseName", ""), id = Setting("ChooseID", "");
     Record("SELECTSOURCE %s", name.c_str());
     if (name.empty()) return;
@@ -236,6 +246,7 @@ public:
 
 private:
   std::vector<HGLOBAL> Pages;
+  bool Selecting = false; // between BeginSelectSource and SelectSource
 };
 
 } // namespace
