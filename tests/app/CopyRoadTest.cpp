@@ -222,6 +222,70 @@ TEST_F(CopyRoadTest, AFurtherPageOfACopyJoinsItsHiddenDocumentAndTheJobRunsWitho
   EXPECT_EQ(2, PrintedSheets(false)) << "both pages in one job";
 }
 
+TEST_F(CopyRoadTest, AFurtherPageThatDoesNotStartPrintsWhatWasScannedAndTheNextScanStaysVisible)
+{
+  WriteSettingInt("General", "AskForScanNextPage", 0);
+  Configure(1);
+  Start();
+  Post(WMU_SCAN_AND_PRINT, 0);
+  HWND question = WaitForPrompt(true, Patience);
+  ASSERT_NE(nullptr, question);
+  Configure(1, "FailOpen", "1");
+  PressDialogButton(question, 6); // Yes
+  HWND place = WaitForPrompt(false, Patience);
+  ASSERT_NE(nullptr, place);
+  PressDialogButton(place, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(place); }, Patience));
+  HWND box = WaitForPrompt(false, Patience);
+  ASSERT_NE(nullptr, box) << "the scanner that did not open was not reported";
+  EXPECT_NE(std::string::npos, MessageBoxText(box).find("could not be opened")) << MessageBoxText(box);
+  PressDialogButton(box, IDOK);
+  WaitForCopyDone();
+  EXPECT_EQ(1, PrintedSheets(false)) << "the copy of what was scanned";
+  print_testing::ClearOutput(false);
+
+  // The next ordinary scan is a document of its own: shown, not printed.
+  WriteSettingInt("General", "AskForScanNextPage", 1);
+  Configure(1);
+  Post(WMU_SCAN, 0);
+  ASSERT_TRUE(WaitUntil([&] {
+    std::vector<HWND> views = ChildrenOfClass(Main, PageViewClass);
+    return views.size() == 1 && ::IsWindowVisible(views[0]);
+  }, Patience)) << "the scan joined the copy's hidden document";
+  ::Sleep(3000);
+  EXPECT_FALSE(OutputThere(false)) << "a plain scan was printed";
+  std::vector<HWND> trees = ChildrenOfClass(Main, WC_TREEVIEWA);
+  ASSERT_EQ(1u, trees.size());
+  EXPECT_EQ(1, TreePages(trees[0]));
+}
+
+TEST_F(CopyRoadTest, AFaxRequestWhoseScanDoesNotStartLeavesTheNextCopyToThePrinter)
+{
+  Configure(1, "FailOpen", "1");
+  Start();
+  Post(WMU_SCAN_AND_PRINT, 1);
+  HWND box = WaitForPrompt(false, Patience);
+  ASSERT_NE(nullptr, box);
+  PressDialogButton(box, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }, Patience));
+  Configure(1);
+  ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(CM_SCAN_AND_PRINT, 0), 0);
+  WaitForCopyDone();
+  EXPECT_EQ(1, PrintedSheets(false));
+  EXPECT_FALSE(OutputThere(true)) << "the Copy press faxed";
+}
+
+TEST_F(CopyRoadTest, ACommandLineCopyWhoseScanDoesNotStartStillEndsTheProgram)
+{
+  Configure(1, "FailOpen", "1");
+  Start("/copy /exit");
+  HWND box = WaitForPrompt(false, Patience);
+  ASSERT_NE(nullptr, box);
+  PressDialogButton(box, IDOK);
+  EXPECT_EQ(0, Program.WaitForExit(Patience)) << "the program waited for a copy that never came";
+  EXPECT_FALSE(OutputThere(false));
+}
+
 TEST_F(CopyRoadTest, ACopyIsPrintedFromAHiddenDocumentThatIsThenClosed)
 {
   Start();
