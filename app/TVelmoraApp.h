@@ -94,9 +94,10 @@ private:
   // Asks whether to scan a further page into document; true when that scan started.
   bool AskForFurtherPage(TVelmoraDocument* document);
   void RunCopyJob(TVelmoraDocument* document);
-  // A scan-and-print whose scan did not start: its copy mode and the
-  // command line's copy end here.
-  void CopyNotStarted();
+  // A scan-and-print that yields no pages (its scan did not start, or the
+  // source closed without any): the copy mode and the command line's copy
+  // end here, and a command line's "/exit" still ends the program.
+  void EndCopyWithoutPages();
   void ScanWithDefaultDevice(bool asRead);
 
   TMyDecoratedMDIFrame* Frame = nullptr; // owned by the base as main window

@@ -164,7 +164,7 @@ void TVelmoraApp::CmScanAndPrint()
 {
   TTwain* twain = Client ? Client->Twain : nullptr;
   if (!twain || !twain->TwainAvailable) {
-    CopyNotStarted();
+    EndCopyWithoutPages();
     return;
   }
   // A Copy press while a job prints waits for the job: the copy would
@@ -179,10 +179,10 @@ void TVelmoraApp::CmScanAndPrint()
   twain->CmAcquire(ScanDevice, ReadSettingInt("General", "AlwaysShowInterface", 0) != 0);
   ClearScanDevice(ScanDevice);
   if (!ScanStarted(twain))
-    CopyNotStarted();
+    EndCopyWithoutPages();
 }
 
-void TVelmoraApp::CopyNotStarted()
+void TVelmoraApp::EndCopyWithoutPages()
 {
   if (!Client)
     return;

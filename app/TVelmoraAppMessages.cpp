@@ -135,8 +135,7 @@ void TVelmoraApp::ImagesReceived(LPARAM param)
     Client->WaitingDocument = nullptr;
     if (waiting && waiting->CopyMode != 0)
       RunCopyJob(waiting);
-    Client->CopyMode = 0;
-    Client->CommandLineCopy = 0;
+    EndCopyWithoutPages();
     return;
   }
   if (twain && twain->PagesAvailable()) {

@@ -275,6 +275,14 @@ TEST_F(CopyRoadTest, AFaxRequestWhoseScanDoesNotStartLeavesTheNextCopyToThePrint
   EXPECT_FALSE(OutputThere(true)) << "the Copy press faxed";
 }
 
+TEST_F(CopyRoadTest, ACommandLineCopyThatGetsNoPageStillEndsTheProgram)
+{
+  Configure(1, "CloseRequest", "1");
+  Start("/copy /exit");
+  EXPECT_EQ(0, Program.WaitForExit(Patience)) << "the program waited for a copy that never came";
+  EXPECT_FALSE(OutputThere(false));
+}
+
 TEST_F(CopyRoadTest, ACommandLineCopyWhoseScanDoesNotStartStillEndsTheProgram)
 {
   Configure(1, "FailOpen", "1");

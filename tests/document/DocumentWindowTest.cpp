@@ -876,27 +876,6 @@ private:
   std::vector<UINT> States;
 };
 
-TEST_F(DocumentWindowTest, RightClickSelectsThePageAndOpensThePageMenu)
-{
-  TVelmoraDocument* doc = MakeDocument(3);
-  TVelmoraTreeView* tree = doc->GetTree();
-  TVelmoraPage* third = doc->GetPages()->GetPageByOrder(2);
-  owl::TRect item;
-  ASSERT_TRUE(tree->GetItemRect(third->TreeItem, item, true));
-  POINT at{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
-  ::ClientToScreen(tree->GetHandle(), &at);
-  ::SetCursorPos(at.x, at.y);
-  NMHDR hdr{tree->GetHandle(), 5838, static_cast<UINT>(NM_RCLICK)};
-  TPopupReader reader;
-  ::SendMessageA(::GetParent(tree->GetHandle()), WM_NOTIFY, 5838, reinterpret_cast<LPARAM>(&hdr));
-  const std::vector<UINT> items = reader.Wait();
-  Pump();
-  EXPECT_EQ(third, doc->GetPages()->GetCurrentPage());
-  EXPECT_NE(items.end(), std::find(items.begin(), items.end(), static_cast<UINT>(CM_DELETE_PAGE)));
-  EXPECT_NE(items.end(), std::find(items.begin(), items.end(), static_cast<UINT>(CM_RENUMBER_PAGES)));
-  EXPECT_NE(items.end(), std::find(items.begin(), items.end(), static_cast<UINT>(CM_PAGE_LIST)));
-}
-
 // The page menu of a right click, as the user sees it on that page.
 TPopupReader RightClickPage(TVelmoraDocument* doc, int order)
 {
@@ -911,6 +890,19 @@ TPopupReader RightClickPage(TVelmoraDocument* doc, int order)
   ::SendMessageA(::GetParent(tree->GetHandle()), WM_NOTIFY, 5838, reinterpret_cast<LPARAM>(&hdr));
   reader.Wait();
   return reader;
+}
+
+TEST_F(DocumentWindowTest, RightClickSelectsThePageAndOpensThePageMenu)
+{
+  TVelmoraDocument* doc = MakeDocument(3);
+  TVelmoraPage* third = doc->GetPages()->GetPageByOrder(2);
+  TPopupReader reader = RightClickPage(doc, 2);
+  const std::vector<UINT>& items = reader.Entries();
+  Pump();
+  EXPECT_EQ(third, doc->GetPages()->GetCurrentPage());
+  EXPECT_NE(items.end(), std::find(items.begin(), items.end(), static_cast<UINT>(CM_DELETE_PAGE)));
+  EXPECT_NE(items.end(), std::find(items.begin(), items.end(), static_cast<UINT>(CM_RENUMBER_PAGES)));
+  EXPECT_NE(items.end(), std::find(items.begin(), items.end(), static_cast<UINT>(CM_PAGE_LIST)));
 }
 
 TEST_F(DocumentWindowTest, ThePageMenuRefusesToDeleteTheLastPageAndGraysWhatHasNoHandler)
