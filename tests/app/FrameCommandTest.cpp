@@ -368,7 +368,6 @@ bool Grayed(HMENU menu, UINT id)
 // Buttons that only a tool bar, the simple-mode panel or a document's
 // status bar carries: the bars check those.
 const std::set<UINT> OnlyOnBars = {
-  CM_ACQUIRE, CM_PRINT_BUTTON, CM_FAX_BUTTON,
   CM_QUICK_SCANNER, CM_QUICK_PRINT, CM_QUICK_PRINT2, CM_QUICK_RESOLUTION, CM_QUICK_RESOLUTION2,
   CM_QUICK_COLOR, CM_QUICK_COLOR2,
   CM_TOOL_ZOOM, CM_TOOL_SELECTION, CM_TOOL_DRAW, CM_VIEW_PREVIEW, CM_VIEW_IMAGE,
@@ -448,7 +447,7 @@ TEST_F(FrameCommandTest, MenusGrayWhatIsNotBuiltAndWhatNeedsADocument)
   // What works is available; a document's commands only with a document.
   for (UINT id : {CM_FILE_OPEN, CM_SETUP_PRINTER, CM_EXIT, CM_HELP, CM_ACQUIRE_MENU, CM_LANGUAGE_NL})
     EXPECT_FALSE(Grayed(bar, id)) << id;
-  for (UINT id : {CM_PRINT_MENU, CM_FAX_MENU, CM_RENUMBER_PAGES, CM_CASCADE_CHILDREN})
+  for (UINT id : {CM_PRINT_BUTTON, CM_PRINT_MENU, CM_FAX_MENU, CM_RENUMBER_PAGES, CM_CASCADE_CHILDREN})
     EXPECT_TRUE(Grayed(bar, id)) << id << " without a document";
 
   TVelmoraClient* client = App->GetClient();
@@ -457,7 +456,7 @@ TEST_F(FrameCommandTest, MenusGrayWhatIsNotBuiltAndWhatNeedsADocument)
   client->OpenDocumentWindow(doc, "Grayed");
   Pump();
   OpenPopups(Main(), bar);
-  for (UINT id : {CM_PRINT_MENU, CM_FAX_MENU, CM_RENUMBER_PAGES, CM_CASCADE_CHILDREN})
+  for (UINT id : {CM_PRINT_BUTTON, CM_PRINT_MENU, CM_FAX_MENU, CM_RENUMBER_PAGES, CM_CASCADE_CHILDREN})
     EXPECT_FALSE(Grayed(bar, id)) << id << " with a document";
   // The Window menu lists the document windows.
   bool listed = false;
