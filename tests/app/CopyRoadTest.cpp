@@ -152,6 +152,20 @@ protected:
     return found;
   }
 
+  // Starts the program, asks it for a scan (WMU_SCAN) or a copy
+  // (WMU_SCAN_AND_PRINT) of a batch of pages, and waits for the further-page
+  // question after that batch; null when none came.
+  HWND StartUpToTheFurtherPageQuestion(WPARAM code, int pages)
+  {
+    WriteSettingInt("General", "AskForScanNextPage", 0);
+    Configure(pages);
+    Start();
+    if (!Main)
+      return nullptr;
+    Post(code, 0);
+    return WaitForPrompt(true, Patience);
+  }
+
   int PrintedSheets(bool fax)
   {
     TPrintedPdf pdf;
@@ -186,11 +200,7 @@ TEST_F(CopyRoadTest, AScanBatchOfThreeBecomesOneVisibleDocumentOfThreePages)
 
 TEST_F(CopyRoadTest, AVisibleDocumentIsAskedForAFurtherPageOnceAfterTheWholeBatch)
 {
-  WriteSettingInt("General", "AskForScanNextPage", 0);
-  Configure(3);
-  Start();
-  Post(WMU_SCAN, 0);
-  HWND question = WaitForPrompt(true, Patience);
+  HWND question = StartUpToTheFurtherPageQuestion(WMU_SCAN, 3);
   ASSERT_NE(nullptr, question);
   std::vector<HWND> trees = ChildrenOfClass(Main, WC_TREEVIEWA);
   ASSERT_EQ(1u, trees.size());
@@ -205,11 +215,7 @@ TEST_F(CopyRoadTest, AVisibleDocumentIsAskedForAFurtherPageOnceAfterTheWholeBatc
 
 TEST_F(CopyRoadTest, AFurtherPageOfACopyJoinsItsHiddenDocumentAndTheJobRunsWithoutAskingAgain)
 {
-  WriteSettingInt("General", "AskForScanNextPage", 0);
-  Configure(1);
-  Start();
-  Post(WMU_SCAN_AND_PRINT, 0);
-  HWND question = WaitForPrompt(true, Patience);
+  HWND question = StartUpToTheFurtherPageQuestion(WMU_SCAN_AND_PRINT, 1);
   ASSERT_NE(nullptr, question);
   EXPECT_EQ(1u, ChildrenOfClass(Main, PageViewClass).size());
   EXPECT_FALSE(::IsWindowVisible(ChildrenOfClass(Main, PageViewClass)[0])) << "a copy's document is never shown";
@@ -224,11 +230,7 @@ TEST_F(CopyRoadTest, AFurtherPageOfACopyJoinsItsHiddenDocumentAndTheJobRunsWitho
 
 TEST_F(CopyRoadTest, AFurtherPageThatDoesNotStartPrintsWhatWasScannedAndTheNextScanStaysVisible)
 {
-  WriteSettingInt("General", "AskForScanNextPage", 0);
-  Configure(1);
-  Start();
-  Post(WMU_SCAN_AND_PRINT, 0);
-  HWND question = WaitForPrompt(true, Patience);
+  HWND question = StartUpToTheFurtherPageQuestion(WMU_SCAN_AND_PRINT, 1);
   ASSERT_NE(nullptr, question);
   Configure(1, "FailOpen", "1");
   PressDialogButton(question, 6); // Yes
