@@ -63,9 +63,13 @@ DEFINE_RESPONSE_TABLE1(TVelmoraApp, owl::TApplication)
   EV_COMMAND_AND_ID(CM_QUICK_COLOR2, CmQuickSetting),
   EV_COMMAND_ENABLE(CM_QUICK_COLOR2, CeScannerSettings),
   EV_COMMAND(CM_PRINT_SETTINGS, CmPrintSettings),
+  EV_COMMAND_ENABLE(CM_PRINT_SETTINGS, CeNotBuilt),
+  EV_COMMAND_ENABLE(CM_QUICK_PRINT, CeNotBuilt),
+  EV_COMMAND_ENABLE(CM_QUICK_PRINT2, CeNotBuilt),
   EV_COMMAND(CM_SETUP_PRINTER, SetupPrinter),
   EV_COMMAND(CM_FILE_OPEN, CmFileOpen),
   EV_COMMAND(CM_OPTIONS, CmOptions),
+  EV_COMMAND_ENABLE(CM_OPTIONS, CeNotBuilt),
   EV_COMMAND_AND_ID(CM_LANGUAGE_DE, CmLanguage),
   EV_COMMAND_AND_ID(CM_LANGUAGE_FR, CmLanguage),
   EV_COMMAND_AND_ID(CM_LANGUAGE_IT, CmLanguage),
@@ -74,6 +78,7 @@ DEFINE_RESPONSE_TABLE1(TVelmoraApp, owl::TApplication)
   EV_COMMAND(CM_HELP, CmHelp),
   EV_COMMAND(CM_TROUBLESHOOTING, CmTroubleshooting),
   EV_COMMAND(CM_ABOUT, CmAbout),
+  EV_COMMAND_ENABLE(CM_ABOUT, CeAbout),
   EV_COMMAND_AND_ID(CM_TOGGLE_MAIN_BAR, CmToggleToolbar),
   EV_COMMAND_AND_ID(CM_TOGGLE_VIEW_BAR, CmToggleToolbar),
   EV_COMMAND_AND_ID(CM_TOGGLE_SIMPLE_BAR, CmToggleToolbar),
@@ -177,6 +182,9 @@ void TVelmoraApp::LoadLanguageModule()
   }
   std::fclose(probe);
   LanguageModule = new owl::TModule(path);
+  // The texts this program added exist in no other language library: the
+  // program's own English ones stand in.
+  LanguageModule->SetStringFallback(this);
 }
 
 TVelmoraApp::~TVelmoraApp()

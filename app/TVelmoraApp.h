@@ -12,12 +12,17 @@ class TMyDecoratedMDIFrame;
 class TVelmoraClient;
 class TVelmoraDocument;
 class TTrace;
+class TTwain;
 struct TPropertyStruct;
 namespace owl { class TCommandEnabler; class TWindow; }
 
 // Shows the About box over parent (the About dialog installs it).
 using TAboutBoxRunner = void (*)(owl::TWindow* parent, owl::TModule* strings);
 void SetAboutBoxRunner(TAboutBoxRunner runner);
+// Whether the scan just asked of twain runs (or has already delivered).
+bool ScanStarted(TTwain* twain);
+// Whether a frame command's work is not part of the program yet (it is grayed).
+bool IsCommandNotBuilt(UINT id);
 
 class TVelmoraApp : public owl::TApplication {
 public:
@@ -57,6 +62,8 @@ public:
   void CeScannerSettings(owl::TCommandEnabler& ce);
   void CeScanAndPrint(owl::TCommandEnabler& ce);
   void CeToggleToolbar(owl::TCommandEnabler& ce);
+  void CeNotBuilt(owl::TCommandEnabler& ce);
+  void CeAbout(owl::TCommandEnabler& ce);
   void EvScanAndPrintTip(NMTTDISPINFOA& info);
 
   // The tool bar that a toggle command shows or hides (set by the tool bars).
@@ -88,6 +95,10 @@ private:
   // Asks whether to scan a further page into document; true when that scan started.
   bool AskForFurtherPage(TVelmoraDocument* document);
   void RunCopyJob(TVelmoraDocument* document);
+  // A scan-and-print that yields no pages (its scan did not start, or the
+  // source closed without any): the copy mode and the command line's copy
+  // end here, and a command line's "/exit" still ends the program.
+  void EndCopyWithoutPages();
   void ScanWithDefaultDevice(bool asRead);
 
   TMyDecoratedMDIFrame* Frame = nullptr; // owned by the base as main window

@@ -9,6 +9,7 @@
 #include "app/HelpFile.h"
 #include "app/base/MessageBoxes.h"
 #include "app/base/SettingsStore.h"
+#include "app/base/TextFormat.h"
 #include "app/TMyDecoratedMDIFrame.h"
 #include "app/base/TTrace.h"
 #include "app/TVelmoraApp.h"
@@ -55,6 +56,22 @@ void CopyUnlessNone(const char* text, char* field, std::size_t size)
     std::snprintf(field, size, "%s", text);
 }
 
+// Commands whose work is not part of the program yet: shown grayed, so that
+// nothing looks available while it does nothing. One a line; a command
+// leaves the list with its work.
+const UINT CommandsNotBuilt[] = {
+  CM_PRINT_SETTINGS,
+  CM_QUICK_PRINT,
+  CM_QUICK_PRINT2,
+  CM_OPTIONS,
+  CM_SCANNER_SETTINGS,
+  CM_QUICK_SCANNER,
+  CM_QUICK_RESOLUTION,
+  CM_QUICK_RESOLUTION2,
+  CM_QUICK_COLOR,
+  CM_QUICK_COLOR2,
+};
+
 // The About box; the About dialog puts itself in place.
 TAboutBoxRunner AboutBox = nullptr;
 
@@ -88,6 +105,14 @@ bool ShowImageOpenDialog(HWND owner, int& index, char* fileName, int size)
 void SetAboutBoxRunner(TAboutBoxRunner runner)
 {
   AboutBox = runner;
+}
+
+bool IsCommandNotBuilt(UINT id)
+{
+  for (UINT c : CommandsNotBuilt)
+    if (c == id)
+      return true;
+  return false;
 }
 
 void TVelmoraApp::ScanWithDefaultDevice(bool asRead)
@@ -138,8 +163,10 @@ void TVelmoraApp::CmAcquireMenu()
 void TVelmoraApp::CmScanAndPrint()
 {
   TTwain* twain = Client ? Client->Twain : nullptr;
-  if (!twain || !twain->TwainAvailable)
+  if (!twain || !twain->TwainAvailable) {
+    EndCopyWithoutPages();
     return;
+  }
   // A Copy press while a job prints waits for the job: the copy would
   // replace the printer that is printing.
   if (Frame && Frame->GetHandle() &&
@@ -151,6 +178,22 @@ void TVelmoraApp::CmScanAndPrint()
     ScanWithDefaultDevice(true);
   twain->CmAcquire(ScanDevice, ReadSettingInt("General", "AlwaysShowInterface", 0) != 0);
   ClearScanDevice(ScanDevice);
+  if (!ScanStarted(twain))
+    EndCopyWithoutPages();
+}
+
+void TVelmoraApp::EndCopyWithoutPages()
+{
+  if (!Client)
+    return;
+  // The next Copy press prints, with the settings' own copy count.
+  Client->CopyMode = 0;
+  if (Client->CommandLineCopy == 1) {
+    Client->CommandLineCopy = 0;
+    // A batch run that asked to end after its copy ends without one.
+    if (ExitAfterCopy && Frame && Frame->GetHandle())
+      ::PostMessageA(Frame->GetHandle(), WM_QUIT, 0, 0);
+  }
 }
 
 void TVelmoraApp::CmSelectScanner()
@@ -263,10 +306,8 @@ static void ReportMissingHelp(owl::TApplication& app, owl::TModule* strings, con
   char format[200] = "";
   if (strings)
     strings->LoadString(IDS_HELP_FILE_MISSING, format, sizeof format);
-  if (!std::strstr(format, "%s"))
-    std::snprintf(format, sizeof format, "%s", "Velmora:\nThe help file %s cannot be found.");
   char text[MAX_PATH + 200];
-  std::snprintf(text, sizeof text, format, file.c_str());
+  FormatText(text, sizeof text, format, "s", file.c_str());
   char caption[50] = "Velmora";
   if (strings)
     strings->LoadString(IDS_MESSAGE_CAPTION, caption, sizeof caption);
@@ -327,7 +368,17 @@ void TVelmoraApp::CeScannerSettings(owl::TCommandEnabler& ce)
 {
   const TTwain* twain = Client ? Client->Twain : nullptr;
   ce.Enable(twain && twain->TwainAvailable && twain->DefaultSourceFound &&
-            ReadSettingInt("General", "AlwaysShowInterface", 0) == 0);
+            ReadSettingInt("General", "AlwaysShowInterface", 0) == 0 && !IsCommandNotBuilt(ce.GetId()));
+}
+
+void TVelmoraApp::CeNotBuilt(owl::TCommandEnabler& ce)
+{
+  ce.Enable(!IsCommandNotBuilt(ce.GetId()));
+}
+
+void TVelmoraApp::CeAbout(owl::TCommandEnabler& ce)
+{
+  ce.Enable(AboutBox != nullptr);
 }
 
 void TVelmoraApp::CeScanAndPrint(owl::TCommandEnabler& ce)
@@ -340,7 +391,8 @@ void TVelmoraApp::CeToggleToolbar(owl::TCommandEnabler& ce)
 {
   const int slot = ToolbarSlot(ce.GetId());
   HWND bar = slot >= 0 ? Toolbars[slot] : nullptr;
-  ce.Enable(true);
+  // A bar that is not there cannot be shown.
+  ce.Enable(bar && ::IsWindow(bar));
   ce.SetCheck(bar && ::IsWindowVisible(bar) ? owl::TCommandEnabler::Checked : owl::TCommandEnabler::Unchecked);
 }
 

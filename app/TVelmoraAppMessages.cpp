@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/ScanDeviceAtom.h"
 #include "app/base/SettingsStore.h"
+#include "app/base/TextFormat.h"
 #include "app/TMyDecoratedMDIFrame.h"
 #include "app/base/TTrace.h"
 #include "app/TVelmoraApp.h"
@@ -22,6 +23,12 @@
 #include "scan/StillImage.h"
 #include "scan/TNextPageDialogs.h"
 #include "scan/TTwain.h"
+
+bool ScanStarted(TTwain* twain)
+{
+  // A TWAIN scan keeps its source open; a WIA scan has queued its images.
+  return twain && (twain->ScanRunning() || twain->PictureAvailable() > 0);
+}
 
 namespace {
 
@@ -128,8 +135,7 @@ void TVelmoraApp::ImagesReceived(LPARAM param)
     Client->WaitingDocument = nullptr;
     if (waiting && waiting->CopyMode != 0)
       RunCopyJob(waiting);
-    Client->CopyMode = 0;
-    Client->CommandLineCopy = 0;
+    EndCopyWithoutPages();
     return;
   }
   if (twain && twain->PagesAvailable()) {
@@ -151,10 +157,10 @@ void TVelmoraApp::TakeImages()
     char format[16] = "";
     if (LanguageModule)
       LanguageModule->LoadString(IDS_CLIPBOARD_TITLE, format, 15);
-    if (!std::strstr(format, "%d"))
+    if (format[0] == '\0')
       std::snprintf(format, sizeof format, "%s", "Scan %d");
     char title[64];
-    std::snprintf(title, sizeof title, format, Client->DocumentCounter);
+    FormatText(title, sizeof title, format, "d", Client->DocumentCounter);
 
     if (TVelmoraDocument* waiting = Client->WaitingDocument) {
       waiting->AddPage(title, image.hImage, image.iDpi, true);
@@ -210,6 +216,13 @@ bool TVelmoraApp::AskForFurtherPage(TVelmoraDocument* document)
   Client->WaitingDocument = document;
   Client->CopyMode = 0;
   twain->CmAcquire(twain->oActualDevice, twain->LastShowInterface);
+  if (!ScanStarted(twain)) {
+    // Nothing will arrive: the document waits no more, so that the next
+    // ordinary scan opens its own; a copy's job runs on what it holds.
+    if (Client->WaitingDocument == document)
+      Client->WaitingDocument = nullptr;
+    return false;
+  }
   return true;
 }
 
@@ -295,8 +308,8 @@ void TVelmoraApp::SetScanPrintSettings()
     device = std::string(name) + " (TWAIN)";
 
   char text[600] = "";
-  std::snprintf(text, sizeof text, format, device.c_str(), Settings ? Settings->PrintCopy.Copies : 1,
-                Settings ? Settings->PrintCopy.Zoom : 100, scan ? scan->Depth.Resolution : 0, colorName);
+  FormatText(text, sizeof text, format, "sddds", device.c_str(), Settings ? Settings->PrintCopy.Copies : 1,
+             Settings ? Settings->PrintCopy.Zoom : 100, scan ? scan->Depth.Resolution : 0, colorName);
   StatusText = text;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include "app/base/MessageBoxes.h"
 #include "app/base/SettingsStore.h"
+#include "app/base/TextFormat.h"
 #include "app/base/AppMessages.h"
 #include "document/image/PackedDib.h"
 #include "document/TVelmoraDocument.h"
@@ -212,7 +213,7 @@ void TVelmoraClient::CmPaste()
   if (LanguageModule)
     LanguageModule->LoadString(IDS_CLIPBOARD_TITLE, format, 15);
   char title[64];
-  std::snprintf(title, sizeof title, format, DocumentCounter);
+  FormatText(title, sizeof title, format, "d", DocumentCounter);
 
   // The clipboard's block stays the clipboard's: it is copied, checked and
   // brought into the program's form, then the clipboard is let go at once.

@@ -149,14 +149,7 @@ void TFrameWindow::EvInitMenuPopup(HMENU popup, UINT, bool sysMenu)
     DefaultProcessing();
     return;
   }
-  int count = ::GetMenuItemCount(popup);
-  for (int pos = 0; pos < count; ++pos) {
-    UINT id = ::GetMenuItemID(popup, pos);
-    if (id == 0 || id == 0xFFFFFFFFu) // separator or submenu
-      continue;
-    TMenuItemEnabler enabler(popup, id, HWindow, pos);
-    EvCommandEnable(enabler);
-  }
+  EnableMenuItems(popup);
 }
 
 void TFrameWindow::EvSize(UINT sizeType, const TSize& size)

@@ -38,6 +38,37 @@ HWND TMDIFrame::GetCommandTarget()
   return client ? client->GetHandle() : nullptr;
 }
 
+namespace {
+
+// The class library's MDI commands: cascade, tile, tile horizontally, arrange icons.
+bool IsMdiCommand(UINT id)
+{
+  return id >= 24361 && id <= 24364;
+}
+
+HMENU FindWindowMenu(HMENU bar)
+{
+  const int count = bar ? ::GetMenuItemCount(bar) : 0;
+  for (int i = count - 1; i >= 0; --i) {
+    HMENU popup = ::GetSubMenu(bar, i);
+    const int items = popup ? ::GetMenuItemCount(popup) : 0;
+    for (int j = 0; j < items; ++j)
+      if (IsMdiCommand(::GetMenuItemID(popup, j)))
+        return popup;
+  }
+  return nullptr;
+}
+
+} // namespace
+
+void TMDIFrame::SetupWindow()
+{
+  // Before the client window is made: it takes the menu at its creation.
+  if (TMDIClient* client = GetClientWindow())
+    client->SetWindowMenu(FindWindowMenu(MenuHandle ? MenuHandle : GetMenu()));
+  TFrameWindow::SetupWindow();
+}
+
 // DefFrameProc sizes the client itself.
 void TMDIFrame::EvSize(UINT, const TSize&)
 {

@@ -15,6 +15,9 @@ public:
   LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   // Commands start at the focus window, else at the active document window.
   HWND GetCommandTarget() override;
+  // The menu bar's popup that holds the MDI window commands lists the
+  // document windows.
+  void SetupWindow() override;
   void EvSize(UINT sizeType, const TSize& size);
 
   DECLARE_RESPONSE_TABLE(TMDIFrame);

@@ -31,7 +31,7 @@ int TModule::LoadString(UINT id, char* buffer, int bufferChars) const
   int n = ::LoadStringA(Instance, id, buffer, bufferChars);
   if (n <= 0) {
     buffer[0] = '\0';
-    return 0;
+    return StringFallback && StringFallback != this ? StringFallback->LoadString(id, buffer, bufferChars) : 0;
   }
   return n;
 }

@@ -19,8 +19,11 @@ public:
   operator HINSTANCE() const { return Instance; }
   const char* GetName() const { return Name.c_str(); }
 
-  // Loads string id into buffer (cut at its end); a missing string is "".
+  // Loads string id into buffer (cut at its end); a missing string is the
+  // fallback module's, or "" without one.
   int LoadString(UINT id, char* buffer, int bufferChars) const;
+  // Where strings this module lacks are looked up (not owned; null: nowhere).
+  void SetStringFallback(const TModule* fallback) { StringFallback = fallback; }
   std::string LoadString(UINT id) const;
   HMENU LoadMenu(UINT id) const { return ::LoadMenuA(Instance, MAKEINTRESOURCEA(id)); }
   HACCEL LoadAccelerators(UINT id) const { return ::LoadAcceleratorsA(Instance, MAKEINTRESOURCEA(id)); }
@@ -37,6 +40,7 @@ private:
   std::string Name;
   HINSTANCE Instance = nullptr;
   bool Owned = false; // true when this object loaded the library and frees it
+  const TModule* StringFallback = nullptr;
 };
 
 } // namespace owl

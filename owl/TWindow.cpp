@@ -239,9 +239,45 @@ void TWindow::EvPaint()
   ::EndPaint(HWindow, &ps);
 }
 
+bool TWindow::HandlesCommand(UINT id)
+{
+  TEventInfo probe(WM_COMMAND, id, 0);
+  probe.Id = id;
+  probe.Probe = true;
+  return Find(probe);
+}
+
+void TWindow::EnableMenuItems(HMENU popup)
+{
+  const int count = ::GetMenuItemCount(popup);
+  for (int pos = 0; pos < count; ++pos) {
+    const UINT id = ::GetMenuItemID(popup, pos);
+    if (id == 0 || id == 0xFFFFFFFFu) // separator or submenu
+      continue;
+    // The system's own items (a window menu, the MDI window list) keep
+    // the states the system gives them.
+    if (id >= SC_SIZE)
+      continue;
+    TMenuItemEnabler enabler(popup, id, HWindow, pos);
+    if (!EvCommandEnable(enabler) && !enabler.WasHandled())
+      enabler.Enable(HandlesCommand(id));
+  }
+}
+
+void TWindow::EvInitMenuPopup(HMENU popup, UINT, bool sysMenu)
+{
+  // A control's own menus (an edit box's) keep the control's states.
+  if (sysMenu || DefaultProc) {
+    DefaultProcessing();
+    return;
+  }
+  EnableMenuItems(popup);
+}
+
 DEFINE_RESPONSE_TABLE1(TWindow, TEventHandler)
   EV_WM_CLOSE,
   EV_WM_DESTROY,
+  EV_WM_INITMENUPOPUP,
 END_RESPONSE_TABLE;
 
 LRESULT TWindow::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam)

@@ -59,6 +59,11 @@ public:
   virtual LRESULT EvNotify(UINT ctlId, NMHDR& hdr);
   // Routes a command enabler like its command; false when nobody answered.
   virtual bool EvCommandEnable(TCommandEnabler& enabler);
+  // Runs the command enablers of a popup's items; an item that no enabler
+  // answers is available exactly when its command is handled.
+  void EnableMenuItems(HMENU popup);
+  // Whether this window's response table handles the command.
+  bool HandlesCommand(UINT id);
 
   HWND GetHandle() const { return HWindow; }
   operator HWND() const { return HWindow; }
@@ -137,7 +142,9 @@ public:
   void EvMouseWheel(UINT, int, const TPoint&) { DefaultProcessing(); }
   void EvMDIActivate(HWND, HWND) { DefaultProcessing(); }
   void EvActivate(UINT, bool, HWND) { DefaultProcessing(); }
-  void EvInitMenuPopup(HMENU, UINT, bool) { DefaultProcessing(); }
+  // A popup menu that this window shows (not a control's own menu): each
+  // item enabled as the response table answers its command.
+  void EvInitMenuPopup(HMENU popup, UINT index, bool sysMenu);
   void EvMenuSelect(UINT, UINT, HMENU) { DefaultProcessing(); }
   void EvMeasureItem(UINT, MEASUREITEMSTRUCT&) { DefaultProcessing(); }
   void EvDrawItem(UINT, DRAWITEMSTRUCT&) { DefaultProcessing(); }

@@ -10,6 +10,7 @@
 #include "app/base/Centring.h"
 #include "app/base/MessageBoxes.h"
 #include "app/base/SettingsStore.h"
+#include "app/base/TextFormat.h"
 #include "owl/Handles.h"
 #include "owl/TApplication.h"
 #include "owl/TModule.h"
@@ -586,6 +587,6 @@ void TPrintProgressDialog::SetupWindow()
   char format[260] = "";
   ::GetDlgItemTextA(GetHandle(), IDC_PRINT_PROGRESS_TEXT, format, sizeof format);
   char text[520];
-  std::snprintf(text, sizeof text, format, Title);
+  FormatText(text, sizeof text, format, "s", Title);
   ::SetDlgItemTextA(GetHandle(), IDC_PRINT_PROGRESS_TEXT, text);
 }

@@ -474,6 +474,11 @@ void TTwain::DoTransfer()
   pending.Count = 1;
   bool stop = false;
   while (pending.Count != 0 && !stop) {
+    // This page's resolution, as the source tells it for this transfer: the
+    // one set for an earlier scan must not carry over to it.
+    TW_IMAGEINFO info{};
+    TransferResolution = CallSource(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info) == TWRC_SUCCESS
+                           ? info.XResolution.Whole + (info.XResolution.Frac >= 0x8000 ? 1 : 0) : -1;
     TW_HANDLE image = nullptr;
     TW_UINT16 rc = CallSource(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &image);
     WriteDebugLog(Format("   Native transfer - %u\n", rc).c_str());
@@ -557,8 +562,7 @@ bool TTwain::SetImageAcquired(HGLOBAL image)
       CalculatedResolutionFromImage = static_cast<int>(static_cast<float>(info->biWidth) / PageWidth);
   }
   ResolutionFromImage = SnapDpi(dpi);
-  int scanned = GetScannedDPI();
-  Images.push_back({std::move(owned), scanned});
+  Images.push_back({std::move(owned), TransferResolution > 0 ? TransferResolution : GetScannedDPI()});
   return true;
 }
 

@@ -95,6 +95,7 @@ public:
   int CalculatedResolutionFromImage = -1;
   float PageWidth = 1.0f;
   int CurrentResolution = -1;
+  int TransferResolution = -1; // the source's for the transfer under way, -1 none
 
 private:
   struct TBalanceRange {

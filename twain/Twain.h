@@ -113,6 +113,19 @@ struct TW_IMAGELAYOUT {
   TW_UINT32 FrameNumber;
 };
 
+struct TW_IMAGEINFO {
+  TW_FIX32 XResolution;
+  TW_FIX32 YResolution;
+  TW_INT32 ImageWidth;
+  TW_INT32 ImageLength;
+  TW_INT16 SamplesPerPixel;
+  TW_INT16 BitsPerSample[8];
+  TW_INT16 BitsPerPixel;
+  TW_BOOL Planar;
+  TW_INT16 PixelType;
+  TW_UINT16 Compression;
+};
+
 #pragma pack(pop)
 
 // The layouts the manager and every source agree on.
@@ -126,6 +139,7 @@ static_assert(sizeof(TW_RANGE) == 22, "TW_RANGE layout");
 static_assert(offsetof(TW_ENUMERATION, ItemList) == 14, "TW_ENUMERATION layout");
 static_assert(offsetof(TW_ARRAY, ItemList) == 6, "TW_ARRAY layout");
 static_assert(sizeof(TW_IMAGELAYOUT) == 28, "TW_IMAGELAYOUT layout");
+static_assert(sizeof(TW_IMAGEINFO) == 42, "TW_IMAGEINFO layout");
 
 typedef TW_UINT16(WINAPI* DSMENTRYPROC)(TW_IDENTITY* origin, TW_IDENTITY* dest, TW_UINT32 dg,
                                         TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data);
@@ -145,6 +159,7 @@ typedef TW_UINT16(WINAPI* DSENTRYPROC)(TW_IDENTITY* origin, TW_UINT32 dg, TW_UIN
 #define DAT_PENDINGXFERS    0x0005
 #define DAT_STATUS          0x0008
 #define DAT_USERINTERFACE   0x0009
+#define DAT_IMAGEINFO       0x0101
 #define DAT_IMAGELAYOUT     0x0102
 #define DAT_IMAGENATIVEXFER 0x0104
 

@@ -23,6 +23,8 @@
 //   PixelTypes=0,1,2 PixelDefault=2
 //   Frames=1                   answer ICAP_FRAMES
 //   RefuseSet=1122,1118        capabilities (hex) whose MSG_SET is refused
+//   InfoDpi=n                  answer DAT_IMAGEINFO with resolution n (-1:
+//                              the resolution set); without it, refuse it
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
@@ -709,6 +711,15 @@ TW_UINT16 Control(TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data, TW_IDENTITY* ori
 TW_UINT16 Image(TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data)
 {
   if (dat == DAT_IMAGENATIVEXFER && msg == MSG_GET) return NativeTransfer(data);
+  if (dat == DAT_IMAGEINFO && msg == MSG_GET && !Setting("InfoDpi", "").empty()) {
+    auto* info = static_cast<TW_IMAGEINFO*>(data);
+    std::memset(info, 0, sizeof *info);
+    int dpi = SettingInt("InfoDpi", -1);
+    if (dpi < 0) dpi = static_cast<int>(S.Resolution);
+    info->XResolution.Whole = info->YResolution.Whole = static_cast<TW_INT16>(dpi);
+    Record("GET IMAGEINFO %d", dpi);
+    return TWRC_SUCCESS;
+  }
   if (dat == DAT_IMAGELAYOUT) {
     auto* layout = static_cast<TW_IMAGELAYOUT*>(data);
     if (msg == MSG_GET) {

@@ -152,6 +152,20 @@ protected:
     return found;
   }
 
+  // Starts the program, asks it for a scan (WMU_SCAN) or a copy
+  // (WMU_SCAN_AND_PRINT) of a batch of pages, and waits for the further-page
+  // question after that batch; null when none came.
+  HWND StartUpToTheFurtherPageQuestion(WPARAM code, int pages)
+  {
+    WriteSettingInt("General", "AskForScanNextPage", 0);
+    Configure(pages);
+    Start();
+    if (!Main)
+      return nullptr;
+    Post(code, 0);
+    return WaitForPrompt(true, Patience);
+  }
+
   int PrintedSheets(bool fax)
   {
     TPrintedPdf pdf;
@@ -186,11 +200,7 @@ TEST_F(CopyRoadTest, AScanBatchOfThreeBecomesOneVisibleDocumentOfThreePages)
 
 TEST_F(CopyRoadTest, AVisibleDocumentIsAskedForAFurtherPageOnceAfterTheWholeBatch)
 {
-  WriteSettingInt("General", "AskForScanNextPage", 0);
-  Configure(3);
-  Start();
-  Post(WMU_SCAN, 0);
-  HWND question = WaitForPrompt(true, Patience);
+  HWND question = StartUpToTheFurtherPageQuestion(WMU_SCAN, 3);
   ASSERT_NE(nullptr, question);
   std::vector<HWND> trees = ChildrenOfClass(Main, WC_TREEVIEWA);
   ASSERT_EQ(1u, trees.size());
@@ -205,11 +215,7 @@ TEST_F(CopyRoadTest, AVisibleDocumentIsAskedForAFurtherPageOnceAfterTheWholeBatc
 
 TEST_F(CopyRoadTest, AFurtherPageOfACopyJoinsItsHiddenDocumentAndTheJobRunsWithoutAskingAgain)
 {
-  WriteSettingInt("General", "AskForScanNextPage", 0);
-  Configure(1);
-  Start();
-  Post(WMU_SCAN_AND_PRINT, 0);
-  HWND question = WaitForPrompt(true, Patience);
+  HWND question = StartUpToTheFurtherPageQuestion(WMU_SCAN_AND_PRINT, 1);
   ASSERT_NE(nullptr, question);
   EXPECT_EQ(1u, ChildrenOfClass(Main, PageViewClass).size());
   EXPECT_FALSE(::IsWindowVisible(ChildrenOfClass(Main, PageViewClass)[0])) << "a copy's document is never shown";
@@ -220,6 +226,74 @@ TEST_F(CopyRoadTest, AFurtherPageOfACopyJoinsItsHiddenDocumentAndTheJobRunsWitho
   WaitForCopyDone();
   EXPECT_EQ(nullptr, WaitForPrompt(true, 1000)) << "asked a second time";
   EXPECT_EQ(2, PrintedSheets(false)) << "both pages in one job";
+}
+
+TEST_F(CopyRoadTest, AFurtherPageThatDoesNotStartPrintsWhatWasScannedAndTheNextScanStaysVisible)
+{
+  HWND question = StartUpToTheFurtherPageQuestion(WMU_SCAN_AND_PRINT, 1);
+  ASSERT_NE(nullptr, question);
+  Configure(1, "FailOpen", "1");
+  PressDialogButton(question, 6); // Yes
+  HWND place = WaitForPrompt(false, Patience);
+  ASSERT_NE(nullptr, place);
+  PressDialogButton(place, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(place); }, Patience));
+  HWND box = WaitForPrompt(false, Patience);
+  ASSERT_NE(nullptr, box) << "the scanner that did not open was not reported";
+  EXPECT_NE(std::string::npos, MessageBoxText(box).find("could not be opened")) << MessageBoxText(box);
+  PressDialogButton(box, IDOK);
+  WaitForCopyDone();
+  EXPECT_EQ(1, PrintedSheets(false)) << "the copy of what was scanned";
+  print_testing::ClearOutput(false);
+
+  // The next ordinary scan is a document of its own: shown, not printed.
+  WriteSettingInt("General", "AskForScanNextPage", 1);
+  Configure(1);
+  Post(WMU_SCAN, 0);
+  ASSERT_TRUE(WaitUntil([&] {
+    std::vector<HWND> views = ChildrenOfClass(Main, PageViewClass);
+    return views.size() == 1 && ::IsWindowVisible(views[0]);
+  }, Patience)) << "the scan joined the copy's hidden document";
+  ::Sleep(3000);
+  EXPECT_FALSE(OutputThere(false)) << "a plain scan was printed";
+  std::vector<HWND> trees = ChildrenOfClass(Main, WC_TREEVIEWA);
+  ASSERT_EQ(1u, trees.size());
+  EXPECT_EQ(1, TreePages(trees[0]));
+}
+
+TEST_F(CopyRoadTest, AFaxRequestWhoseScanDoesNotStartLeavesTheNextCopyToThePrinter)
+{
+  Configure(1, "FailOpen", "1");
+  Start();
+  Post(WMU_SCAN_AND_PRINT, 1);
+  HWND box = WaitForPrompt(false, Patience);
+  ASSERT_NE(nullptr, box);
+  PressDialogButton(box, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }, Patience));
+  Configure(1);
+  ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(CM_SCAN_AND_PRINT, 0), 0);
+  WaitForCopyDone();
+  EXPECT_EQ(1, PrintedSheets(false));
+  EXPECT_FALSE(OutputThere(true)) << "the Copy press faxed";
+}
+
+TEST_F(CopyRoadTest, ACommandLineCopyThatGetsNoPageStillEndsTheProgram)
+{
+  Configure(1, "CloseRequest", "1");
+  Start("/copy /exit");
+  EXPECT_EQ(0, Program.WaitForExit(Patience)) << "the program waited for a copy that never came";
+  EXPECT_FALSE(OutputThere(false));
+}
+
+TEST_F(CopyRoadTest, ACommandLineCopyWhoseScanDoesNotStartStillEndsTheProgram)
+{
+  Configure(1, "FailOpen", "1");
+  Start("/copy /exit");
+  HWND box = WaitForPrompt(false, Patience);
+  ASSERT_NE(nullptr, box);
+  PressDialogButton(box, IDOK);
+  EXPECT_EQ(0, Program.WaitForExit(Patience)) << "the program waited for a copy that never came";
+  EXPECT_FALSE(OutputThere(false));
 }
 
 TEST_F(CopyRoadTest, ACopyIsPrintedFromAHiddenDocumentThatIsThenClosed)

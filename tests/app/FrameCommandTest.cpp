@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 #include "app/base/AppMessages.h"
@@ -20,9 +21,12 @@
 #include "document/TVelmoraDocument.h"
 #include "document/TVelmoraMDIChild.h"
 #include "document/TVelmoraPages.h"
+#include "owl/Handles.h"
 #include "owl/TCommandEnabler.h"
+#include "owl/TModule.h"
 #include "owl/TFrameWindow.h"
 #include "resources/CommandIds.h"
+#include "resources/LanguageIds.h"
 #include "scan/StillImage.h"
 #include "scan/TTwain.h"
 #include "tests/support/TwainSupport.h"
@@ -109,8 +113,9 @@ TEST_F(FrameCommandTest, ScannerCommandsNeedAScannerAndCopyAPrinterToo)
       EXPECT_TRUE(ce.WasHandled());
       EXPECT_EQ(c.scan, ce.IsEnabled()) << id;
     }
+    // A settings sheet that is not part of the program yet stays grayed.
     for (UINT id : settings)
-      EXPECT_EQ(c.set, Ask(id).IsEnabled()) << id;
+      EXPECT_EQ(c.set && !IsCommandNotBuilt(id), Ask(id).IsEnabled()) << id;
     EXPECT_EQ(c.copy, Ask(CM_SCAN_AND_PRINT).IsEnabled());
   }
   App->GetClient()->Printer = printer;
@@ -167,8 +172,8 @@ TEST_F(FrameCommandTest, ToolbarToggleShowsAndHidesItsBarAndChecksWhenShown)
   Command(CM_TOGGLE_COPY_BAR);
   EXPECT_FALSE(::IsWindowVisible(bar));
   EXPECT_EQ(owl::TCommandEnabler::Unchecked, Ask(CM_TOGGLE_COPY_BAR).GetCheck());
-  // A bar that is not there yet: available, unchecked, nothing happens.
-  EXPECT_TRUE(Ask(CM_TOGGLE_DRAWING_BAR).IsEnabled());
+  // A bar that is not there yet: grayed, unchecked, nothing happens.
+  EXPECT_FALSE(Ask(CM_TOGGLE_DRAWING_BAR).IsEnabled());
   EXPECT_EQ(owl::TCommandEnabler::Unchecked, Ask(CM_TOGGLE_DRAWING_BAR).GetCheck());
   Command(CM_TOGGLE_DRAWING_BAR);
   App->SetToolbarWindow(CM_TOGGLE_COPY_BAR, nullptr);
@@ -345,6 +350,142 @@ TEST_F(FrameCommandTest, ASourceClosedWithoutImagesForgetsTheWaitingDocument)
   EXPECT_EQ(0, client->CopyMode) << "the next Copy press prints";
   EXPECT_EQ(0, client->CommandLineCopy) << "a later manual copy is not the command line's";
   EXPECT_EQ(1, doc->GetPages()->GetPageCount()) << "the document itself stays";
+  doc->GetParentMDIChild()->Destroy(0);
+  Pump();
+}
+
+// The command ids a menu's items carry, through its submenus; the system's
+// own items (a document window's menu in the bar) are not commands.
+void CollectMenuIds(HMENU menu, std::set<UINT>& ids)
+{
+  for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i) {
+    if (HMENU sub = ::GetSubMenu(menu, i)) {
+      CollectMenuIds(sub, ids);
+      continue;
+    }
+    const UINT id = ::GetMenuItemID(menu, i);
+    if (id != 0 && id < SC_SIZE)
+      ids.insert(id);
+  }
+}
+
+// Lets owner prepare every popup of menu as when the user opens it.
+void OpenPopups(HWND owner, HMENU menu)
+{
+  for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i)
+    if (HMENU sub = ::GetSubMenu(menu, i)) {
+      ::SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(i, FALSE));
+      OpenPopups(owner, sub);
+    }
+}
+
+bool Grayed(HMENU menu, UINT id)
+{
+  const UINT state = ::GetMenuState(menu, id, MF_BYCOMMAND);
+  EXPECT_NE(0xFFFFFFFFu, state) << id << " is in no menu";
+  return state != 0xFFFFFFFFu && (state & MF_GRAYED) != 0;
+}
+
+// Buttons that only a tool bar, the simple-mode panel or a document's
+// status bar carries: the bars check those.
+const std::set<UINT> OnlyOnBars = {
+  CM_QUICK_SCANNER, CM_QUICK_PRINT, CM_QUICK_PRINT2, CM_QUICK_RESOLUTION, CM_QUICK_RESOLUTION2,
+  CM_QUICK_COLOR, CM_QUICK_COLOR2,
+  CM_TOOL_ZOOM, CM_TOOL_SELECTION, CM_TOOL_DRAW, CM_VIEW_PREVIEW, CM_VIEW_IMAGE,
+  CM_DRAW_PIPETTE, CM_DRAW_FREEHAND, CM_DRAW_LINE, CM_DRAW_RECTANGLE, CM_DRAW_ELLIPSE, CM_DRAW_TEXT,
+  CM_CHANGE_COLOR, CM_CHANGE_PEN_SIZE, CM_UNDO, CM_NEXT_PAGE, CM_PREVIOUS_PAGE,
+};
+
+// Page-tree entries whose document commands are not part of the program
+// yet: they are shown grayed until their work comes.
+const std::set<UINT> AwaitingTheirWork = {CM_SCAN_NEW_PAGE, CM_NEW_PAGE_FROM_CLIPBOARD, CM_LOAD_NEW_PAGE};
+
+TEST_F(FrameCommandTest, EveryHandledCommandIsInAMenuAndEveryMenuEntryIsHandled)
+{
+  TVelmoraClient* client = App->GetClient();
+  auto* doc = new TVelmoraDocument(client, App->GetLanguageModule(), "Menus");
+  doc->AddPage("Menus", AllocPackedDib(4, 4, 8, 100).Release(), 100, false);
+  doc->AddPage("Menus", AllocPackedDib(4, 5, 8, 100).Release(), 100, false);
+  client->OpenDocumentWindow(doc, "Menus");
+  Pump();
+
+  std::set<UINT> inMainMenu, inPageMenu;
+  CollectMenuIds(::GetMenu(Main()), inMainMenu);
+  owl::TMenuHandle pageMenu(App->GetLanguageModule()->LoadMenu(IDM_PAGE_TREE_POPUP));
+  ASSERT_TRUE(pageMenu);
+  CollectMenuIds(pageMenu.Get(), inPageMenu);
+  ASSERT_FALSE(inMainMenu.empty());
+  ASSERT_FALSE(inPageMenu.empty());
+
+  owl::TEventHandler* handlers[] = {App, App->GetMainWindow(), client, doc, doc->GetPages()};
+  auto handled = [&](UINT id) {
+    for (owl::TEventHandler* h : handlers) {
+      owl::TEventInfo probe(WM_COMMAND, id, 0);
+      probe.Id = id;
+      probe.Probe = true;
+      if (h->Find(probe))
+        return true;
+    }
+    return false;
+  };
+  int commands = 0;
+  for (UINT id = 1; id < SC_SIZE; ++id) {
+    if (!handled(id))
+      continue;
+    ++commands;
+    if (OnlyOnBars.count(id))
+      continue;
+    EXPECT_TRUE(inMainMenu.count(id) || inPageMenu.count(id)) << "command " << id << " is in no menu";
+  }
+  EXPECT_GT(commands, 40);
+  for (UINT id : inMainMenu)
+    EXPECT_TRUE(handled(id)) << "main menu entry " << id << " has no handler";
+  // The page tree's popup sends its commands to the document window alone.
+  HMENU popup = ::GetSubMenu(pageMenu.Get(), 0);
+  ::SendMessageA(doc->GetHandle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+  for (UINT id : inPageMenu) {
+    if (doc->HandlesCommand(id))
+      continue;
+    EXPECT_TRUE(AwaitingTheirWork.count(id)) << "page menu entry " << id << " has no handler";
+    EXPECT_TRUE(Grayed(popup, id)) << "page menu entry " << id << " looks available and does nothing";
+  }
+  doc->GetParentMDIChild()->Destroy(0);
+  Pump();
+}
+
+TEST_F(FrameCommandTest, MenusGrayWhatIsNotBuiltAndWhatNeedsADocument)
+{
+  HMENU bar = ::GetMenu(Main());
+  ASSERT_NE(nullptr, bar);
+  OpenPopups(Main(), bar);
+  // No About box, no tool bars, no settings sheets in this program yet.
+  EXPECT_TRUE(Grayed(bar, CM_ABOUT));
+  for (UINT id : {CM_TOGGLE_MAIN_BAR, CM_TOGGLE_VIEW_BAR, CM_TOGGLE_COPY_BAR, CM_TOGGLE_QUICK_BAR,
+                  CM_TOGGLE_DRAWING_BAR, CM_TOGGLE_SIMPLE_BAR})
+    EXPECT_TRUE(Grayed(bar, id)) << id;
+  for (UINT id : {CM_PRINT_SETTINGS, CM_OPTIONS, CM_SCANNER_SETTINGS})
+    EXPECT_EQ(IsCommandNotBuilt(id), Grayed(bar, id)) << id;
+  // What works is available; a document's commands only with a document.
+  for (UINT id : {CM_FILE_OPEN, CM_SETUP_PRINTER, CM_EXIT, CM_HELP, CM_ACQUIRE_MENU, CM_LANGUAGE_NL})
+    EXPECT_FALSE(Grayed(bar, id)) << id;
+  for (UINT id : {CM_PRINT_BUTTON, CM_PRINT_MENU, CM_FAX_MENU, CM_RENUMBER_PAGES, CM_CASCADE_CHILDREN})
+    EXPECT_TRUE(Grayed(bar, id)) << id << " without a document";
+
+  TVelmoraClient* client = App->GetClient();
+  auto* doc = new TVelmoraDocument(client, App->GetLanguageModule(), "Grayed");
+  doc->AddPage("Grayed", AllocPackedDib(4, 4, 8, 100).Release(), 100, false);
+  client->OpenDocumentWindow(doc, "Grayed");
+  Pump();
+  OpenPopups(Main(), bar);
+  for (UINT id : {CM_PRINT_BUTTON, CM_PRINT_MENU, CM_FAX_MENU, CM_RENUMBER_PAGES, CM_CASCADE_CHILDREN})
+    EXPECT_FALSE(Grayed(bar, id)) << id << " with a document";
+  // The Window menu lists the document windows.
+  bool listed = false;
+  for (int i = 0; i < ::GetMenuItemCount(bar); ++i)
+    if (HMENU sub = ::GetSubMenu(bar, i))
+      for (int j = 0; j < ::GetMenuItemCount(sub); ++j)
+        listed = listed || ::GetMenuItemID(sub, j) >= 0xFF00u;
+  EXPECT_TRUE(listed) << "no document window in the Window menu";
   doc->GetParentMDIChild()->Destroy(0);
   Pump();
 }

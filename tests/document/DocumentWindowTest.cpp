@@ -828,6 +828,16 @@ public:
     ::CloseHandle(Handle);
     return Items;
   }
+  const std::vector<UINT>& Entries() const { return Items; }
+  // Whether the item of the command was grayed while the menu was open.
+  bool Grayed(UINT id) const
+  {
+    for (std::size_t i = 0; i < Items.size(); ++i)
+      if (Items[i] == id)
+        return (States[i] & MF_GRAYED) != 0;
+    ADD_FAILURE() << id << " is not in the menu";
+    return false;
+  }
 
 private:
   static BOOL CALLBACK Find(HWND w, LPARAM p)
@@ -852,8 +862,10 @@ private:
     if (!self->Popup)
       return 0;
     HMENU menu = reinterpret_cast<HMENU>(::SendMessageA(self->Popup, MN_GETHMENU, 0, 0));
-    for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i)
+    for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i) {
       self->Items.push_back(::GetMenuItemID(menu, i));
+      self->States.push_back(::GetMenuState(menu, i, MF_BYPOSITION));
+    }
     ::PostMessageA(self->Popup, WM_KEYDOWN, VK_ESCAPE, 0);
     return 0;
   }
@@ -861,27 +873,58 @@ private:
   HANDLE Handle = nullptr;
   HWND Popup = nullptr;
   std::vector<UINT> Items;
+  std::vector<UINT> States;
 };
 
-TEST_F(DocumentWindowTest, RightClickSelectsThePageAndOpensThePageMenu)
+// The page menu of a right click, as the user sees it on that page.
+TPopupReader RightClickPage(TVelmoraDocument* doc, int order)
 {
-  TVelmoraDocument* doc = MakeDocument(3);
   TVelmoraTreeView* tree = doc->GetTree();
-  TVelmoraPage* third = doc->GetPages()->GetPageByOrder(2);
   owl::TRect item;
-  ASSERT_TRUE(tree->GetItemRect(third->TreeItem, item, true));
+  EXPECT_TRUE(tree->GetItemRect(doc->GetPages()->GetPageByOrder(order)->TreeItem, item, true));
   POINT at{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
   ::ClientToScreen(tree->GetHandle(), &at);
   ::SetCursorPos(at.x, at.y);
   NMHDR hdr{tree->GetHandle(), 5838, static_cast<UINT>(NM_RCLICK)};
   TPopupReader reader;
   ::SendMessageA(::GetParent(tree->GetHandle()), WM_NOTIFY, 5838, reinterpret_cast<LPARAM>(&hdr));
-  const std::vector<UINT> items = reader.Wait();
+  reader.Wait();
+  return reader;
+}
+
+TEST_F(DocumentWindowTest, RightClickSelectsThePageAndOpensThePageMenu)
+{
+  TVelmoraDocument* doc = MakeDocument(3);
+  TVelmoraPage* third = doc->GetPages()->GetPageByOrder(2);
+  TPopupReader reader = RightClickPage(doc, 2);
+  const std::vector<UINT>& items = reader.Entries();
   Pump();
   EXPECT_EQ(third, doc->GetPages()->GetCurrentPage());
   EXPECT_NE(items.end(), std::find(items.begin(), items.end(), static_cast<UINT>(CM_DELETE_PAGE)));
   EXPECT_NE(items.end(), std::find(items.begin(), items.end(), static_cast<UINT>(CM_RENUMBER_PAGES)));
   EXPECT_NE(items.end(), std::find(items.begin(), items.end(), static_cast<UINT>(CM_PAGE_LIST)));
+}
+
+TEST_F(DocumentWindowTest, ThePageMenuRefusesToDeleteTheLastPageAndGraysWhatHasNoHandler)
+{
+  TVelmoraDocument* doc = MakeDocument(1);
+  TPopupReader one = RightClickPage(doc, 0);
+  Pump();
+  EXPECT_TRUE(one.Grayed(CM_DELETE_PAGE)) << "the last page could be deleted";
+  EXPECT_FALSE(one.Grayed(CM_RENUMBER_PAGES));
+  EXPECT_FALSE(one.Grayed(CM_PAGE_LIST));
+  // An entry whose command the document does not handle does nothing: grayed.
+  for (UINT id : one.Entries()) {
+    if (id != 0 && !doc->HandlesCommand(id)) {
+      EXPECT_TRUE(one.Grayed(id)) << id;
+    }
+  }
+
+  CloseAllDocuments();
+  doc = MakeDocument(2);
+  TPopupReader two = RightClickPage(doc, 1);
+  Pump();
+  EXPECT_FALSE(two.Grayed(CM_DELETE_PAGE));
 }
 
 } // namespace

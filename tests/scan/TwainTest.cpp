@@ -568,6 +568,30 @@ TEST_F(TwainTest, ResolutionOfAnImageWithoutOne)
   GlobalFree(image.hImage);
 }
 
+TEST_F(TwainTest, EachPageTakesTheResolutionOfItsOwnTransfer)
+{
+  WriteSettingInt("ScannerSettings", "XResolution", 300);
+  ConfigureSource({{"Pages", "1"}});
+  TTwain& twain = Connect();
+  ASSERT_EQ(0, Scan());
+  TTWAINImageStruct first = twain.GetPicture();
+  EXPECT_EQ(300, first.iDpi);
+  GlobalFree(first.hImage);
+
+  // With its interface the user chose 150 there; the image header and the
+  // capability tell nothing, the transfer's image information does.
+  ConfigureSource({{"Pages", "1"}, {"Dpi", "0"}, {"ResCon", "none"}, {"InfoDpi", "150"}});
+  twain.CmAcquire(Device("Alpha"), true);
+  HWND ui = FindWindowA(nullptr, "Velmora Test Source");
+  ASSERT_NE(nullptr, ui);
+  PostMessageA(ui, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  ASSERT_EQ(0, PumpUntilImagesReceived(twain, Notify->GetHandle(), 15000));
+  EXPECT_TRUE(Recorded("GET IMAGEINFO 150"));
+  TTWAINImageStruct second = twain.GetPicture();
+  EXPECT_EQ(150, second.iDpi) << "the earlier scan's resolution carried over";
+  GlobalFree(second.hImage);
+}
+
 TEST_F(TwainTest, ScanInvertedTurnsABlackAndWhiteTableAround)
 {
   struct { int bits; int invert; BYTE first, second; } cases[] = {
