@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
+#include <vector>
+#include "document/TImageFileOpener.h"
 #include "owl/TLayoutWindow.h"
 
 class TTrace;
@@ -50,6 +52,8 @@ public:
   // Opening image files (the file opener), printing and faxing (the print
   // road): built elsewhere.
   bool LoadFile(const char* fileName, bool rebuildTree);
+  // Makes a page of each image (which the pages own from then on); answers how many.
+  int AddImages(std::vector<TImageFileOpener::TImage>& images, const char* fileName);
   void CmPrintButton();
   void CmFaxButton();
   void CmPrintMenu();

@@ -9,11 +9,17 @@
 #include <vector>
 #include "document/TPrintChild.h"
 #include "owl/Geometry.h"
+#include "owl/Handles.h"
 
 class TMyScroller;
 class TTrace;
 class TUndoAction;
 class TVelmoraPages;
+
+// What the page view shows of a page.
+enum TPageView { PreviewView = 0, ImageView = 1 };
+// The page view's tool; the number is its command's offset from the zoom tool's.
+enum TPageTool { ZoomTool = 0, SelectionTool = 1, DrawingTool = 9 };
 
 class TVelmoraPage : public TPrintChild {
 public:
@@ -77,14 +83,14 @@ public:
   int AntsPhase;
   float ImageZoom;            // 50 = not set yet
   float PreviewZoom;          // 50 = not set yet
-  int View;                   // 0 print preview, 1 image
-  int Tool;                   // 0 zoom, 1 selection, 9 drawing
+  int View;                   // a TPageView
+  int Tool;                   // a TPageTool
   int ImageViewTool;
   int DrawTool;               // -1 none yet
   bool TextShown;
   TVelmoraPages* Pages;
-  HBITMAP TextBitmap;         // owned
-  HPALETTE Palette;           // owned
+  owl::TGdiObject TextBitmap;
+  owl::TGdiObject Palette;    // the image's colour table, for painting
   signed char HoverState;
   RECT MoveOffsets;
   int OriginX, OriginY;

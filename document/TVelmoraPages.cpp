@@ -4,10 +4,12 @@
 #include <string>
 #include "app/base/MessageBoxes.h"
 #include "app/base/TTrace.h"
+#include "document/PathParts.h"
 #include "document/TMyScroller.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraPage.h"
 #include "document/image/TEnhDib.h"
+#include "owl/Handles.h"
 #include "owl/TDC.h"
 #include "resources/CommandIds.h"
 #include "resources/LanguageIds.h"
@@ -171,10 +173,7 @@ void TVelmoraPages::SetPageFileName(TVelmoraPage* page, const char* name)
     return;
   }
   // The extension is looked for in the file part only: a folder may hold a dot.
-  char* filePart = full;
-  for (char* c = full; *c; ++c)
-    if (*c == '\\' || *c == '/')
-      filePart = c + 1;
+  char* filePart = full + (FilePartOf(full) - full);
   char* dot = filePart[0] ? std::strrchr(filePart + 1, '.') : nullptr;
   if (!dot) {
     page->FileName[0] = '\0';
@@ -297,8 +296,9 @@ void TVelmoraPages::DoGeneralCommand(int command)
 
 void TVelmoraPages::EvPaint()
 {
-  PAINTSTRUCT ps;
-  HDC dc = ::BeginPaint(HWindow, &ps);
+  owl::TPaintDc paint(HWindow);
+  const PAINTSTRUCT& ps = paint.Paint();
+  HDC dc = paint.Get();
   // The pages draw in view coordinates: the client area moved by the scroll position.
   const long dx = Scroller ? Scroller->XPos * Scroller->XUnit : 0;
   const long dy = Scroller ? Scroller->YPos * Scroller->YUnit : 0;
@@ -306,7 +306,6 @@ void TVelmoraPages::EvPaint()
   owl::TRect rect(ps.rcPaint);
   rect = rect.OffsetBy(static_cast<int>(dx), static_cast<int>(dy));
   Paint(dc, ps.fErase != FALSE, rect);
-  ::EndPaint(HWindow, &ps);
 }
 
 void TVelmoraPages::Paint(HDC dc, bool erase, owl::TRect& rect)

@@ -1,0 +1,11 @@
+// The title of a scanned or pasted document: the language library's format
+// (string 1012) with the document counter.
+#pragma once
+#include <string>
+
+namespace owl { class TModule; }
+
+// Whether format holds exactly one conversion and that is a plain %d ("%%" aside).
+bool IsOneNumberFormat(const char* format);
+// The title for counter; a format that is not one number falls back to "Scan %d".
+std::string DocumentTitle(owl::TModule* strings, int counter);
