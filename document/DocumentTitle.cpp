@@ -3,7 +3,7 @@
 #include "owl/TModule.h"
 #include "resources/LanguageIds.h"
 
-bool IsOneNumberFormat(const char* format)
+bool IsSingleConversionFormat(const char* format, char conversion)
 {
   if (!format)
     return false;
@@ -15,7 +15,7 @@ bool IsOneNumberFormat(const char* format)
       ++c;
       continue;
     }
-    if (c[1] != 'd')
+    if (c[1] != conversion)
       return false;
     ++numbers;
     ++c;
@@ -29,7 +29,7 @@ std::string DocumentTitle(owl::TModule* strings, int counter)
   char format[16] = "";
   if (strings)
     strings->LoadString(IDS_CLIPBOARD_TITLE, format, 15);
-  if (!IsOneNumberFormat(format))
+  if (!IsSingleConversionFormat(format, 'd'))
     std::snprintf(format, sizeof format, "%s", "Scan %d");
   char title[64];
   std::snprintf(title, sizeof title, format, counter);

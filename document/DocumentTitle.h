@@ -5,7 +5,8 @@
 
 namespace owl { class TModule; }
 
-// Whether format holds exactly one conversion and that is a plain %d ("%%" aside).
-bool IsOneNumberFormat(const char* format);
+// Whether format holds exactly one conversion and that is a plain %
+// followed by conversion ("%%" aside): a language text safe as a printf format.
+bool IsSingleConversionFormat(const char* format, char conversion);
 // The title for counter; a format that is not one number falls back to "Scan %d".
 std::string DocumentTitle(owl::TModule* strings, int counter);

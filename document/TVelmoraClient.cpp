@@ -74,6 +74,8 @@ DEFINE_RESPONSE_TABLE1(TVelmoraClient, owl::TWindow)
   EV_COMMAND_ENABLE(CM_DRAW_ELLIPSE, CeTools),
   EV_COMMAND_ENABLE(CM_TOOL_DRAW, CeTools),
   EV_COMMAND_ENABLE(CM_DRAW_TEXT, CeTools),
+  EV_COMMAND(CM_UNDO, CmUndo),
+  EV_COMMAND_ENABLE(CM_UNDO, CeUndo),
 END_RESPONSE_TABLE;
 
 TVelmoraClient::TVelmoraClient(owl::TModule* languageModule, TPropertyStruct* settings,
@@ -255,6 +257,17 @@ void TVelmoraClient::CmPaste()
     document->AddPage(title, block.Release(), dpi, false);
     OpenDocumentWindow(document, title);
   }
+}
+
+void TVelmoraClient::CmUndo()
+{
+  if (ActivePageView)
+    ActivePageView->CmUndo();
+}
+
+void TVelmoraClient::CeUndo(owl::TCommandEnabler& ce)
+{
+  ce.Enable(ActivePageView && ActivePageView->CanUndo());
 }
 
 void TVelmoraClient::CePaste(owl::TCommandEnabler& ce)

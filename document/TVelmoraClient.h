@@ -48,6 +48,9 @@ public:
   TVelmoraMDIChild* OpenDocumentWindow(TVelmoraDocument* document, const char* title, bool hidden = false);
 
   void CePaste(owl::TCommandEnabler& ce);
+  // The active page view's newest undo step put back (command 340).
+  void CmUndo();
+  void CeUndo(owl::TCommandEnabler& ce);
   void CmMdiCommand(UINT id);
   void CeWhenDocuments(owl::TCommandEnabler& ce);
   void CeTools(owl::TCommandEnabler& ce);

@@ -56,6 +56,21 @@ DEFINE_RESPONSE_TABLE1(TVelmoraDocument, owl::TLayoutWindow)
   EV_COMMAND(CM_PRINT_BUTTON, CmPrintButton),
   EV_COMMAND(CM_FAX_MENU, CmFaxMenu),
   EV_COMMAND(CM_FAX_BUTTON, CmFaxButton),
+  EV_COMMAND_AND_ID(CM_INVERT_IMAGE, CmPageCommand),
+  EV_COMMAND_AND_ID(CM_FLIP_IMAGE, CmPageCommand),
+  EV_COMMAND_AND_ID(CM_MIRROR_IMAGE, CmPageCommand),
+  EV_COMMAND_AND_ID(CM_GRAY_IMAGE, CmPageCommand),
+  EV_COMMAND_AND_ID(CM_BW_IMAGE, CmPageCommand),
+  EV_COMMAND_AND_ID(CM_ROTATE_90, CmPageCommand),
+  EV_COMMAND_AND_ID(CM_ROTATE_180, CmPageCommand),
+  EV_COMMAND_AND_ID(CM_ROTATE_270, CmPageCommand),
+  EV_COMMAND_AND_ID(CM_FORCE_PAGE, CmPageCommand),
+  EV_COMMAND_AND_ID(CM_PICTURE_INFORMATION, CmPageCommand),
+  EV_COMMAND_ENABLE(CM_GRAY_IMAGE, CePageCommand),
+  EV_COMMAND_ENABLE(CM_BW_IMAGE, CePageCommand),
+  EV_COMMAND_ENABLE(CM_ROTATE_90, CePageCommand),
+  EV_COMMAND_ENABLE(CM_ROTATE_180, CePageCommand),
+  EV_COMMAND_ENABLE(CM_ROTATE_270, CePageCommand),
 END_RESPONSE_TABLE;
 
 TVelmoraDocument::TVelmoraDocument(TVelmoraClient* client, owl::TModule* strings, const char* name)
@@ -405,6 +420,17 @@ void TVelmoraDocument::CeDeletePage(owl::TCommandEnabler& ce)
 {
   TVelmoraPage* page = Tree ? Pages->GetPageByHTreeItem(Tree->GetSelection()) : nullptr;
   ce.Enable(page && Pages->GetPageCount() > 1);
+}
+
+void TVelmoraDocument::CmPageCommand(UINT id)
+{
+  TTraceScope trace(Trace, "CmPageCommand");
+  Pages->DoGeneralCommand(static_cast<int>(id));
+}
+
+void TVelmoraDocument::CePageCommand(owl::TCommandEnabler& ce)
+{
+  ce.Enable(Pages->GetCommandState(static_cast<int>(ce.GetId())));
 }
 
 void TVelmoraDocument::CmPageList()

@@ -74,6 +74,9 @@ public:
   void CmDeletePage();
   void CeDeletePage(owl::TCommandEnabler& ce);
   void CmPageList();
+  // The commands on the current page's image, and their enabler.
+  void CmPageCommand(UINT id);
+  void CePageCommand(owl::TCommandEnabler& ce);
   void CmRenumberPages();
 
   DECLARE_RESPONSE_TABLE(TVelmoraDocument);

@@ -39,10 +39,3 @@ TVelmoraPage::~TVelmoraPage()
   FreehandPoints.clear();
   delete Trace;
 }
-
-void TVelmoraPage::ClearUndoQueue()
-{
-  for (TUndoAction* step : UndoQueue)
-    delete step;
-  UndoQueue.clear();
-}
