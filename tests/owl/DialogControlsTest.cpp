@@ -98,6 +98,9 @@ TEST_F(DialogControls, RecordFillsTheControlsAndOkReadsThemBack)
     HWND d = WaitForProcessWindow(GetCurrentProcessId(), "#32770", "Controls Probe", 15000);
     if (!d)
       return;
+    // Found as soon as it exists; the fields are filled when it is set up.
+    for (int i = 0; i < 500 && ItemText(d, 12).empty(); ++i)
+      Sleep(10);
     first = ItemText(d, 10);
     second = ItemText(d, 11);
     number = ItemText(d, 12);
