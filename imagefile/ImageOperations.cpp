@@ -65,22 +65,39 @@ void PaletteLevels(const RGBQUAD* colors, int count, BYTE levels[256])
     levels[i] = colors && i < count ? GrayLevel(colors[i].rgbBlue, colors[i].rgbGreen, colors[i].rgbRed) : 0;
 }
 
+namespace {
+
+// Per level: 1 white, 0 black, 2 the checkerboard's choice.
+struct TLevelClasses {
+  BYTE Class[256];
+  TLevelClasses()
+  {
+    for (int level = 0; level < 256; ++level)
+      Class[level] = static_cast<BYTE>(level > 170 ? 1 : level > 85 ? 2 : 0);
+  }
+};
+const TLevelClasses LevelClasses;
+
+} // namespace
+
 void BlackWhiteRow(const BYTE* src, BYTE* dst, int width, int row, const BYTE* levels, int dstStride)
 {
   const int bytes = (width + 7) / 8;
+  // On even rows the even columns of the checkerboard are white, on odd rows the odd ones.
+  const int parity = row & 1;
   for (int k = 0; k < bytes; ++k) {
-    BYTE out = 0;
-    for (int bit = 0; bit < 8; ++bit) {
-      const int x = 8 * k + bit;
-      bool white = true; // past the width
-      if (x < width) {
-        const int level = levels ? levels[src[x]] : GrayLevel(src[3 * x], src[3 * x + 1], src[3 * x + 2]);
-        white = level > 170 || (level > 85 && (x & 1) == (row & 1));
-      }
-      if (white)
-        out = static_cast<BYTE>(out | (0x80 >> bit));
+    unsigned out = 0;
+    const int first = 8 * k, last = std::min(width, first + 8);
+    for (int x = first; x < last; ++x) {
+      const int level = levels ? levels[src[x]] : GrayLevel(src[3 * x], src[3 * x + 1], src[3 * x + 2]);
+      const unsigned c = LevelClasses.Class[level];
+      const unsigned white = (c & 1) | ((c >> 1) & static_cast<unsigned>((x & 1) == parity));
+      out = (out << 1) | white;
     }
-    dst[k] = out;
+    // Past the width: white.
+    const int missing = first + 8 - last;
+    out = (out << missing) | ((1u << missing) - 1);
+    dst[k] = static_cast<BYTE>(out);
   }
   for (int k = bytes; k < dstStride; ++k)
     dst[k] = 0;
@@ -107,15 +124,33 @@ inline void SourceOf(const TQuarterTurn& t, int x, int y, int& sx, int& sy)
 template <int Bytes>
 void TurnWhole(const TQuarterTurn& t, int y0, int y1, int resultWidth)
 {
-  // Result rows y0..y1 come from a few neighbouring source columns (90, 270):
-  // x outside, y inside keeps the reads within one source row.
-  for (int x = 0; x < resultWidth; ++x)
+  const std::ptrdiff_t srcStride = t.SrcStride, dstStride = t.DstStride;
+  if (t.Degrees == 180) {
     for (int y = y0; y < y1; ++y) {
-      int sx, sy;
-      SourceOf(t, x, y, sx, sy);
-      std::memcpy(t.Dst + static_cast<std::size_t>(y) * t.DstStride + static_cast<std::size_t>(x) * Bytes,
-                  t.Src + static_cast<std::size_t>(sy) * t.SrcStride + static_cast<std::size_t>(sx) * Bytes, Bytes);
+      const BYTE* s = t.Src + (t.Height - 1 - y) * srcStride + static_cast<std::ptrdiff_t>(t.Width - 1) * Bytes;
+      BYTE* d = t.Dst + y * dstStride;
+      for (int x = 0; x < resultWidth; ++x, s -= Bytes, d += Bytes)
+        std::memcpy(d, s, Bytes);
     }
+    return;
+  }
+  // Result rows y0..y1 come from a few neighbouring source columns: x
+  // outside, y inside keeps the reads within one source row.
+  const std::ptrdiff_t step = t.Degrees == 90 ? -Bytes : Bytes;
+  for (int x = 0; x < resultWidth; ++x) {
+    const BYTE* s = t.Degrees == 90
+                      ? t.Src + x * srcStride + static_cast<std::ptrdiff_t>(t.Width - 1 - y0) * Bytes
+                      : t.Src + (t.Height - 1 - x) * srcStride + static_cast<std::ptrdiff_t>(y0) * Bytes;
+    BYTE* d = t.Dst + y0 * dstStride + static_cast<std::ptrdiff_t>(x) * Bytes;
+    // The next source rows are far apart in memory: ask for them early.
+    const std::ptrdiff_t ahead = (t.Degrees == 90 ? 32 : -32) * srcStride;
+    if (x + 32 < resultWidth) {
+      __builtin_prefetch(s + ahead);
+      __builtin_prefetch(s + ahead + step * (y1 - y0 - 1));
+    }
+    for (int y = y0; y < y1; ++y, s += step, d += dstStride)
+      std::memcpy(d, s, Bytes);
+  }
 }
 
 void TurnSmall(const TQuarterTurn& t, int y0, int y1, int resultWidth)
