@@ -170,6 +170,17 @@ TEST_F(PageOperationTest, GrayAndBlackWhiteChangeTheDepthAndTheHandleFollows)
   EXPECT_EQ(page->DibHandle, page->Dib->GetHandle());
 }
 
+TEST_F(PageOperationTest, ForcePageWithoutAPrinterTakesTheFallbackPaper)
+{
+  TVelmoraPage* page = AddPage(2480, 3508, 1);
+  page->CmForcePage();
+  EXPECT_TRUE(page->HasSelection);
+  EXPECT_EQ(0, page->SelectionRect.left);
+  EXPECT_EQ(0, page->SelectionRect.top);
+  EXPECT_EQ(2400, page->SelectionRect.right);  // 8 inches at 300 dpi
+  EXPECT_EQ(3345, page->SelectionRect.bottom); // 11.15 inches
+}
+
 TEST(ForcePage, SelectionThatFitsTheSheet)
 {
   const float inch = 0.03937007874015748f;
