@@ -144,6 +144,7 @@ private:
   std::string OperationText(int stringId);
   void ImageChanged();
   void ReportNoMemory();
+  template <class TDialog> void ReduceDepth(int stringId);
 
   HWND ViewHandle() const;
   owl::TSize ViewClientSize() const;

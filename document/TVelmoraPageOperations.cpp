@@ -131,30 +131,28 @@ bool TVelmoraPage::CanMakeBlackWhite() const
   return Dib && (Dib->BitsPixel() == 8 || Dib->BitsPixel() == 24);
 }
 
-void TVelmoraPage::GrayImage()
+// Gray and black and white give the image a new depth in its own block.
+template <class TDialog>
+void TVelmoraPage::ReduceDepth(int stringId)
 {
-  if (!CanMakeGray())
-    return;
   ClearUndoQueue();
-  const std::string text = OperationText(IDS_GRAY_TITLE);
-  TGrayImage dialog(MainWindow(), text.c_str(), Dib, Strings());
-  const int result = dialog.Execute();
-  if (result == IDCANCEL)
+  const std::string text = OperationText(stringId);
+  TDialog dialog(MainWindow(), text.c_str(), Dib, Strings());
+  if (dialog.Execute() == IDCANCEL)
     ReportNoMemory();
   ImageChanged();
 }
 
+void TVelmoraPage::GrayImage()
+{
+  if (CanMakeGray())
+    ReduceDepth<TGrayImage>(IDS_GRAY_TITLE);
+}
+
 void TVelmoraPage::BWImage()
 {
-  if (!CanMakeBlackWhite())
-    return;
-  ClearUndoQueue();
-  const std::string text = OperationText(IDS_BLACK_WHITE_TITLE);
-  TBlackWhiteImage dialog(MainWindow(), text.c_str(), Dib, Strings());
-  const int result = dialog.Execute();
-  if (result == IDCANCEL)
-    ReportNoMemory();
-  ImageChanged();
+  if (CanMakeBlackWhite())
+    ReduceDepth<TBlackWhiteImage>(IDS_BLACK_WHITE_TITLE);
 }
 
 void TVelmoraPage::RotateImage(int stringId, float degrees)

@@ -1,11 +1,9 @@
 #include "imagefile/TFlipImage.h"
-#include "document/image/PackedDib.h"
 #include "imagefile/ImageOperations.h"
 
 TFlipImage::TFlipImage(owl::TWindow* parent, const char* text, void* bits, int width, int height, int bitsPerPixel,
                        owl::TModule* strings)
-  : TImageOperation(parent, text, strings), Bits(static_cast<BYTE*>(bits)), Width(width), Height(height),
-    BitsPerPixel(bitsPerPixel), Stride(DibRowBytes(width, bitsPerPixel))
+  : TRowOperation(parent, text, bits, width, height, bitsPerPixel, strings)
 {
 }
 

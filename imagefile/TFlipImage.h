@@ -1,11 +1,10 @@
 // Flips a page image top to bottom, one row pair per row counted.
 #pragma once
 #include <vector>
-#include "imagefile/TImageOperation.h"
+#include "imagefile/TRowOperation.h"
 
-class TFlipImage : public TImageOperation {
+class TFlipImage : public TRowOperation {
 public:
-  // bits: the page image's rows, which the caller keeps locked while the dialog runs.
   TFlipImage(owl::TWindow* parent, const char* text, void* bits, int width, int height, int bitsPerPixel,
              owl::TModule* strings);
 
@@ -16,10 +15,5 @@ protected:
   int Finish() override;
 
 private:
-  BYTE* Bits;
-  int Width;
-  int Height;
-  int BitsPerPixel;
-  int Stride;
   std::vector<BYTE> Row; // one row, for the swap
 };

@@ -1,10 +1,9 @@
 // Mirrors a page image left to right (1, 8 and 24 bits).
 #pragma once
-#include "imagefile/TImageOperation.h"
+#include "imagefile/TRowOperation.h"
 
-class THorizontalFlipImage : public TImageOperation {
+class THorizontalFlipImage : public TRowOperation {
 public:
-  // bits: the page image's rows, which the caller keeps locked while the dialog runs.
   THorizontalFlipImage(owl::TWindow* parent, const char* text, void* bits, int width, int height, int bitsPerPixel,
                        owl::TModule* strings);
 
@@ -13,10 +12,4 @@ protected:
   int RowCount() const override;
   void WorkRows(int from, int to) override;
 
-private:
-  BYTE* Bits;
-  int Width;
-  int Height;
-  int BitsPerPixel;
-  int Stride;
 };

@@ -1,10 +1,9 @@
 // Inverts every byte of a page image, the rows' fill bytes included.
 #pragma once
-#include "imagefile/TImageOperation.h"
+#include "imagefile/TRowOperation.h"
 
-class TInvertImage : public TImageOperation {
+class TInvertImage : public TRowOperation {
 public:
-  // bits: the page image's rows, which the caller keeps locked while the dialog runs.
   TInvertImage(owl::TWindow* parent, const char* text, void* bits, int width, int height, int bitsPerPixel,
                owl::TModule* strings);
 
@@ -13,10 +12,4 @@ protected:
   int RowCount() const override;
   void WorkRows(int from, int to) override;
 
-private:
-  BYTE* Bits;
-  int Width;
-  int Height;
-  int BitsPerPixel;
-  int Stride;
 };
