@@ -82,10 +82,8 @@ TVelmoraDocument::TVelmoraDocument(TVelmoraClient* client, owl::TModule* strings
   TTraceScope trace(Trace, "TVelmoraDocument");
   // The client made this object; the MDI child takes it as its client window.
   SetParent(nullptr);
-  if (Client) {
-    ++Client->OpenCount;
-    ++Client->DocumentCounter;
-  }
+  if (Client)
+    Client->DocumentOpened();
   Splitter = new owl::TPaneSplitter(this);
   StatusBar = new owl::TStatusBar(this, true);
   Pages = new TVelmoraPages(this, DocumentName);
@@ -115,7 +113,7 @@ TVelmoraDocument::~TVelmoraDocument()
       Client->ActivePageView = nullptr;
     if (Client->WaitingDocument == this)
       Client->WaitingDocument = nullptr;
-    --Client->OpenCount;
+    Client->DocumentClosed();
   }
   if (Dragging && ::GetCapture() == HWindow)
     ::ReleaseCapture();
