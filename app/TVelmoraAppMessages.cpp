@@ -13,6 +13,7 @@
 #include "app/TMyDecoratedMDIFrame.h"
 #include "app/base/TTrace.h"
 #include "app/TVelmoraApp.h"
+#include "document/DocumentTitle.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
 #include "document/TVelmoraMDIChild.h"
@@ -154,13 +155,8 @@ void TVelmoraApp::TakeImages()
     TTWAINImageStruct image = twain->GetPicture();
     if (!image.hImage)
       break;
-    char format[16] = "";
-    if (LanguageModule)
-      LanguageModule->LoadString(IDS_CLIPBOARD_TITLE, format, 15);
-    if (format[0] == '\0')
-      std::snprintf(format, sizeof format, "%s", "Scan %d");
-    char title[64];
-    FormatText(title, sizeof title, format, "d", Client->DocumentCounter);
+    const std::string titleText = DocumentTitle(LanguageModule, Client->DocumentCounter);
+    const char* title = titleText.c_str();
 
     if (TVelmoraDocument* waiting = Client->WaitingDocument) {
       waiting->AddPage(title, image.hImage, image.iDpi, true);

@@ -2,6 +2,7 @@
 #include "document/DocumentPrinting.h"
 #include <cstdio>
 #include <cstring>
+#include "app/base/TTraceScope.h"
 #include "app/base/MessageBoxes.h"
 #include "app/base/SettingsStore.h"
 #include "app/base/TTrace.h"
@@ -87,12 +88,11 @@ void TVelmoraDocument::CmPrintMenu()
 {
   if (TMyPrinter::HoldWhilePrinting(HWindow, WM_COMMAND, CM_PRINT_MENU, 0))
     return;
-  Trace->Begin("CmPrintMenu");
+  TTraceScope trace(Trace, "CmPrintMenu");
   if (SelectPrinter(0))
     PrintDocument(true);
   else
     ShowMessageByIdEx(nullptr, IDS_PRINT_FAILED, Strings, false);
-  Trace->End("CmPrintMenu");
 }
 
 void TVelmoraDocument::CmPrintButton()
@@ -101,38 +101,35 @@ void TVelmoraDocument::CmPrintButton()
   // object must not be replaced under it, so the command waits for the end.
   if (TMyPrinter::HoldWhilePrinting(HWindow, WM_COMMAND, CM_PRINT_BUTTON, 0))
     return;
-  Trace->Begin("CmPrintButton");
+  TTraceScope trace(Trace, "CmPrintButton");
   if (SelectPrinter(0))
     PrintDocument(false);
   else
     ShowMessageByIdEx(nullptr, IDS_PRINT_FAILED, Strings, false);
-  Trace->End("CmPrintButton");
 }
 
 void TVelmoraDocument::CmFaxMenu()
 {
   if (TMyPrinter::HoldWhilePrinting(HWindow, WM_COMMAND, CM_FAX_MENU, 0))
     return;
-  Trace->Begin("CmFaxMenu");
+  TTraceScope trace(Trace, "CmFaxMenu");
   FaxChecks();
   if (SelectPrinter(1))
     PrintDocument(true);
   else
     ShowMessageByIdEx(nullptr, IDS_PRINT_FAILED, Strings, false);
-  Trace->End("CmFaxMenu");
 }
 
 void TVelmoraDocument::CmFaxButton()
 {
   if (TMyPrinter::HoldWhilePrinting(HWindow, WM_COMMAND, CM_FAX_BUTTON, 0))
     return;
-  Trace->Begin("CmFaxButton");
+  TTraceScope trace(Trace, "CmFaxButton");
   FaxChecks();
   if (SelectPrinter(1))
     PrintDocument(false);
   else
     ShowMessageByIdEx(nullptr, IDS_PRINT_FAILED, Strings, false);
-  Trace->End("CmFaxButton");
 }
 
 void TVelmoraDocument::FaxChecks()
@@ -146,7 +143,7 @@ void TVelmoraDocument::FaxChecks()
 
 void TVelmoraDocument::CompareFaxWithPrinter()
 {
-  Trace->Begin("CompareFaxWithPrinter");
+  TTraceScope trace(Trace, "CompareFaxWithPrinter");
   char fax[260], printer[260];
   ReadSettingString("PrintPage", "FaxPrinter", "-", fax, sizeof fax);
   ReadSettingString("PrintPage", "PrintPrinter", "-", printer, sizeof printer);
@@ -156,16 +153,13 @@ void TVelmoraDocument::CompareFaxWithPrinter()
     std::snprintf(printer, sizeof printer, "<default>");
   if (std::strcmp(fax, printer) == 0 && AskVelmora(Strings, IDS_FAX_IS_PRINTER))
     OpenDevicesSettings();
-  Trace->End("CompareFaxWithPrinter");
 }
 
 bool TVelmoraDocument::SelectPrinter(int role)
 {
-  Trace->Begin("SelectPrinter");
-  if (!Client) {
-    Trace->End("SelectPrinter");
+  TTraceScope trace(Trace, "SelectPrinter");
+  if (!Client)
     return false;
-  }
   // The old printer object stays until its replacement stands: the print
   // preview and the page size still need one when the role's printer is gone.
   TMyPrinter* fresh = CreatePrinterForRole(role, Client->GetLanguageModule());
@@ -173,18 +167,16 @@ bool TVelmoraDocument::SelectPrinter(int role)
     delete Client->Printer;
     Client->Printer = fresh;
   }
-  Trace->End("SelectPrinter");
   return fresh != nullptr;
 }
 
 void TVelmoraDocument::PrintDocument(bool prompt)
 {
-  Trace->Begin("PrintDocument");
+  TTraceScope trace(Trace, "PrintDocument");
   TMyPrinter* printer = Client ? Client->Printer : nullptr;
   TPropertyStruct* settings = Client ? Client->GetSettings() : nullptr;
   if (!printer || !settings) {
     ShowMessageByIdEx(nullptr, IDS_PRINT_FAILED, Strings, false);
-    Trace->End("PrintDocument");
     return;
   }
   char title[2 * MAX_PATH] = "";
@@ -214,5 +206,4 @@ void TVelmoraDocument::PrintDocument(bool prompt)
   } catch (const owl::TXBase&) {
     ShowMessageByIdEx(nullptr, IDS_PRINT_FAILED, Strings, false);
   }
-  Trace->End("PrintDocument");
 }

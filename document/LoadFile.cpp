@@ -1,234 +1,35 @@
-// Opening an image file as pages of a document: the reader by the name's
-// ending, the header probe, memory and resolution checks, one block per
-// image filled by the reader's job, then one page per image.
+// Opening an image file as pages of a document: the file's images, then one
+// page per image.
 #include "document/TVelmoraDocument.h"
-#include <algorithm>
-#include <cctype>
-#include <cstring>
-#include <memory>
-#include <vector>
-#include "app/base/MessageBoxes.h"
-#include "app/base/TTrace.h"
-#include "document/image/PackedDib.h"
-#include "imagefile/BmpFileInfo.h"
-#include "document/image/TDibLock.h"
-#include "document/image/TEnhDib.h"
-#include "imagefile/TMessageBoxReporter.h"
+#include "app/base/TTraceScope.h"
+#include "document/TImageFileOpener.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraPage.h"
 #include "document/TVelmoraPages.h"
-#include "imagefile/FileJobs.h"
-#include "imagefile/JpegFile.h"
-#include "imagefile/PcxFile.h"
-#include "imagefile/TiffFile.h"
-#include "owl/GdiExceptions.h"
-#include "owl/TApplication.h"
-#include "owl/TFrameWindow.h"
-#include "owl/TModule.h"
-#include "print/TPropertyStruct.h"
-#include "resources/LanguageIds.h"
-
-namespace {
-
-enum TFileType { UnknownType, PcxType, JpegType, BmpType, TiffType };
-
-TFileType TypeOf(const char* fileName)
-{
-  const std::size_t n = fileName ? std::strlen(fileName) : 0;
-  if (n <= 4)
-    return UnknownType;
-  std::string end(fileName + n - 4);
-  for (char& c : end)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (end == ".pcx")
-    return PcxType;
-  if (end == ".jpg" || end == "jpeg")
-    return JpegType;
-  if (end == ".bmp")
-    return BmpType;
-  if (end == ".tif" || end == "tiff")
-    return TiffType;
-  return UnknownType;
-}
-
-// One image of the file: its block (owned until a page takes it) and the
-// resolution it gets, or the TEnhDib a BMP file was read into.
-struct TImage {
-  owl::TGlobalHandle Block;
-  std::unique_ptr<TEnhDib> Bmp;
-  int Dpi = 0;
-};
-
-// Blocks beyond these the program's int-sized arithmetic and the 32-bit
-// header fields cannot describe; a damaged header claiming such a size is
-// refused before anything is allocated.
-const std::uint64_t MaxBlockBytes = 0x7FFFFFFF;
-
-} // namespace
+#include "document/image/TEnhDib.h"
 
 bool TVelmoraDocument::LoadFile(const char* fileName, bool rebuildTree)
 {
-  Trace->Begin("LoadFile");
-  owl::TApplication* app = owl::TApplication::Current();
-  owl::TWindow* owner = app ? app->GetMainWindow() : nullptr;
-  TMessageBoxReporter report(Strings, &ShowMessageByIdEx);
-  const TPropertyStruct* settings = Client ? Client->GetSettings() : nullptr;
-
-  const TFileType type = TypeOf(fileName);
-  if (type == UnknownType) {
-    ShowMessageById(owner, IDS_UNKNOWN_FILE_TYPE, Strings, false);
-    Trace->End("LoadFile: unknown type");
+  TTraceScope trace(Trace, "LoadFile");
+  TImageFileOpener opener(fileName, Client ? Client->GetSettings() : nullptr, Strings);
+  if (!opener.Read()) {
+    const std::string why = std::string("LoadFile: ") + opener.Why();
+    trace.EndWith(why.c_str());
     return false;
   }
-
-  // The usable resolutions are 1 to 4800 dpi; otherwise the setting or the user decides.
-  auto resolve = [&](int headerDpi, int* dpi) {
-    if (headerDpi >= 1 && headerDpi <= 4800) {
-      *dpi = headerDpi;
-      return true;
-    }
-    if (settings && settings->AssumeDPI) {
-      *dpi = settings->AssumedDPI;
-      return true;
-    }
-    const int question = type == BmpType ? IDS_ASK_CLIPBOARD_DPI : IDS_ASK_FILE_DPI;
-    if (ShowMessageById(owner, question, Strings, true) != IDYES)
-      return false;
-    *dpi = type == BmpType ? 75 : std::max(headerDpi, 1);
-    return true;
-  };
-  // Size, memory and depth of one image before its block is made.
-  auto sizeUsable = [&](int width, int height, int bits) {
-    if (width <= 0 || height <= 0 || width > MaxDibSide || height > MaxDibSide) {
-      ShowMessageById(owner, IDS_FILE_READ_FAILED, Strings, false);
-      return false;
-    }
-    if (PackedDibBytes(width, height, bits) > MaxBlockBytes) {
-      ShowMessageById(owner, IDS_NOT_ENOUGH_MEMORY, Strings, false);
-      return false;
-    }
-    return CheckMemoryForImage(width, height, bits, report);
-  };
-  auto newBlock = [](int width, int height, int bits, int dpi) {
-    owl::TGlobalHandle block = AllocPackedDib(width, height, bits, dpi);
-    if (!block)
-      throw owl::TXOutOfMemory();
-    return block;
-  };
-  auto title = [&](UINT id) {
-    char text[50] = "";
-    if (Strings)
-      Strings->LoadString(id, text, sizeof text);
-    return std::string(text);
-  };
-
-  std::vector<TImage> images;
-  try {
-    if (type == PcxType) {
-      std::uint16_t width = 0, height = 0, headerDpi = 0;
-      if (!ReadPCXFileInfo(fileName, &width, &height, &headerDpi, report) || !sizeUsable(width, height, 1))
-        return Trace->End("LoadFile: refused"), false;
-      int dpi = 0;
-      if (!resolve(headerDpi, &dpi))
-        return Trace->End("LoadFile: no resolution"), false;
-      TImage image;
-      image.Block = newBlock(width, height, 1, dpi);
-      image.Dpi = dpi;
-      TDibLock lock(image.Block.Get());
-      if (!ReadPCXPalette(fileName, lock.Get().Colors, report)) {
-        lock.Get().Colors[0] = RGBQUAD{0, 0, 0, 0};
-        lock.Get().Colors[1] = RGBQUAD{255, 255, 255, 0};
-      }
-      const std::string caption = title(IDS_LOAD_PCX_TITLE);
-      if (TLoadPCXFile(owner, caption.c_str(), lock.Get(), fileName, Strings).Execute() != IDOK)
-        return Trace->End("LoadFile: job failed"), false;
-      images.push_back(std::move(image));
-    } else if (type == JpegType) {
-      int width = 0, height = 0;
-      unsigned headerDpi = 0;
-      bool colour = false;
-      if (!ReadJPGFileInfo(fileName, &width, &height, &headerDpi, &colour, report))
-        return Trace->End("LoadFile: refused"), false;
-      const int bits = colour ? 24 : 8;
-      if (!sizeUsable(width, height, bits))
-        return Trace->End("LoadFile: refused"), false;
-      int dpi = 0;
-      if (!resolve(static_cast<int>(std::min(headerDpi, 0x7FFFFFFFu)), &dpi))
-        return Trace->End("LoadFile: no resolution"), false;
-      TImage image;
-      image.Block = newBlock(width, height, bits, dpi);
-      image.Dpi = dpi;
-      TDibLock lock(image.Block.Get());
-      const std::string caption = title(IDS_LOAD_JPG_TITLE);
-      if (TLoadJPG(owner, caption.c_str(), lock.Get(), fileName, Strings).Execute() != IDOK)
-        return Trace->End("LoadFile: job failed"), false;
-      images.push_back(std::move(image));
-    } else if (type == BmpType) {
-      int width = 0, height = 0, bits = 0, headerDpi = 0;
-      if (!ReadBMPFileInfo(fileName, &width, &height, &bits, &headerDpi, report))
-        return Trace->End("LoadFile: refused"), false;
-      if (!CheckMemoryForImage(width, std::abs(height), bits == 1 || bits == 8 || bits == 24 ? bits : 24, report))
-        return Trace->End("LoadFile: memory"), false;
-      if (bits != 1 && bits != 8 && bits != 24) {
-        ShowMessageById(owner, IDS_DEPTH_REFUSED, Strings, false);
-        return Trace->End("LoadFile: depth"), false;
-      }
-      int dpi = 0;
-      if (!resolve(headerDpi, &dpi))
-        return Trace->End("LoadFile: no resolution"), false;
-      TImage image;
-      image.Bmp = std::make_unique<TEnhDib>(fileName);
-      image.Dpi = dpi;
-      images.push_back(std::move(image));
-    } else {
-      ImagefileCharacteristics info;
-      // libtiff tells only its console why: the file is named here.
-      if (!ReadTIFFFileInfo(fileName, &info) || info.Pages.empty()) {
-        report.FileMessage(IDS_CANNOT_OPEN_FILE, fileName);
-        return Trace->End("LoadFile: refused"), false;
-      }
-      std::vector<std::unique_ptr<TDibLock>> locks;
-      for (ImageCharacteristics& page : info.Pages) {
-        if (page.BitsPerPixel != 1 && page.BitsPerPixel != 8 && page.BitsPerPixel != 24) {
-          ShowMessageById(owner, IDS_DEPTH_REFUSED, Strings, false);
-          return Trace->End("LoadFile: depth"), false;
-        }
-        if (page.TileWidth != 0 && page.TileWidth < static_cast<std::uint32_t>(page.Width)) {
-          ShowMessageById(owner, IDS_TILED_TIFF, Strings, false);
-          return Trace->End("LoadFile: tiles"), false;
-        }
-        if (!sizeUsable(page.Width, page.Height, page.BitsPerPixel))
-          return Trace->End("LoadFile: refused"), false;
-        int dpi = 0;
-        if (!resolve(page.Dpi, &dpi))
-          return Trace->End("LoadFile: no resolution"), false;
-        TImage image;
-        // 1- and 8-bit pages always carry a table; the loader fills it.
-        image.Block = newBlock(page.Width, page.Height, page.BitsPerPixel, dpi);
-        image.Dpi = dpi;
-        locks.push_back(std::make_unique<TDibLock>(image.Block.Get()));
-        page.Dib = image.Block.Get();
-        page.Header = locks.back()->Get().Info;
-        images.push_back(std::move(image));
-      }
-      const std::string caption = title(IDS_LOAD_TIFF_TITLE);
-      if (TLoadTIFFFile(owner, caption.c_str(), fileName, static_cast<int>(info.PageCount), info.Pages, Strings)
-            .Execute() != IDOK) {
-        ::MessageBoxA(nullptr, "Error reading Tiff", "Error", MB_OK);
-        return Trace->End("LoadFile: job failed"), false;
-      }
-    }
-  } catch (const std::exception&) {
-    // The class library's BMP reader refused the file, or memory ran out;
-    // blocks not yet handed to a page go with images.
-    ShowMessageById(owner, IDS_FILE_READ_FAILED, Strings, false);
-    Trace->End("LoadFile: exception");
-    return false;
+  const int added = AddImages(opener.Images(), fileName);
+  if (added && rebuildTree) {
+    BuildTree();
+    UpdateTextGadget();
   }
+  return added > 0;
+}
 
+int TVelmoraDocument::AddImages(std::vector<TImageFileOpener::TImage>& images, const char* fileName)
+{
   int added = 0;
   const bool single = images.size() == 1;
-  for (TImage& image : images) {
+  for (TImageFileOpener::TImage& image : images) {
     TEnhDib* dib = image.Bmp.release();
     const HGLOBAL block = dib ? dib->GetHandle() : image.Block.Release();
     TVelmoraPage* page = nullptr;
@@ -245,10 +46,5 @@ bool TVelmoraDocument::LoadFile(const char* fileName, bool rebuildTree)
     page->OwnFile = single;
     ++added;
   }
-  if (added && rebuildTree) {
-    BuildTree();
-    UpdateTextGadget();
-  }
-  Trace->End("LoadFile");
-  return added > 0;
+  return added;
 }

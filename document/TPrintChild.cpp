@@ -3,10 +3,23 @@
 #include <cstring>
 #include "document/image/PackedDib.h"
 #include "document/image/TEnhDib.h"
+#include "document/PathParts.h"
 #include "document/TVelmoraClient.h"
 #include "owl/GdiExceptions.h"
+#include "owl/Handles.h"
 #include "owl/TModule.h"
 #include "resources/LanguageIds.h"
+
+namespace {
+
+// The page's blocks are freed through their owner, once.
+void FreeBlock(HGLOBAL& block)
+{
+  owl::TGlobalHandle owner(block);
+  block = nullptr;
+}
+
+} // namespace
 
 TPrintChild::TPrintChild(TVelmoraClient* client, HGLOBAL block, int dpi, TEnhDib* dib)
   : owl::TWindow(nullptr), Client(client), HasSelection(false), SelectionRect{0, 0, 0, 0},
@@ -17,28 +30,34 @@ TPrintChild::TPrintChild(TVelmoraClient* client, HGLOBAL block, int dpi, TEnhDib
   try {
     Dib = dib ? dib : new TEnhDib(block);
   } catch (...) {
-    if (DibHandle)
-      ::GlobalFree(DibHandle);
-    DibHandle = nullptr;
+    FreeBlock(DibHandle);
     throw;
   }
 }
 
 TPrintChild::~TPrintChild()
 {
+  DropReducedDib();
   delete Dib;
   Dib = nullptr;
-  if (DibHandle)
-    ::GlobalFree(DibHandle);
-  DibHandle = nullptr;
+  FreeBlock(DibHandle);
+}
+
+void TPrintChild::DropReducedDib()
+{
+  if (!ReducedDib)
+    return;
+  HGLOBAL block = ReducedDib->GetHandle();
+  delete ReducedDib;
+  ReducedDib = nullptr;
+  FreeBlock(block);
 }
 
 const char* TPrintChild::GetDisplayName()
 {
   if (FileName[0] == '\0' && Client && Client->GetLanguageModule())
     Client->GetLanguageModule()->LoadString(IDS_UNTITLED_PAGE, FileName, sizeof FileName);
-  const char* slash = std::strrchr(FileName, '\\');
-  return slash ? slash + 1 : FileName;
+  return FilePartOf(FileName);
 }
 
 void TPrintChild::ResizeImage(std::size_t newBytes)
@@ -57,13 +76,12 @@ void TPrintChild::ReplaceImage(HGLOBAL block, TEnhDib* dib)
   try {
     fresh = dib ? dib : new TEnhDib(block);
   } catch (...) {
-    if (block)
-      ::GlobalFree(block);
+    FreeBlock(block);
     throw;
   }
   delete Dib;
-  if (DibHandle && DibHandle != block)
-    ::GlobalFree(DibHandle);
+  if (DibHandle != block)
+    FreeBlock(DibHandle);
   Dib = fresh;
   DibHandle = block;
 }

@@ -38,6 +38,8 @@ public:
   // The page takes block (and dib over it, or a new one) as its image; the
   // old image is released and its block freed.
   void ReplaceImage(HGLOBAL block, TEnhDib* dib);
+  // Deletes the reduced copy and frees its block.
+  void DropReducedDib();
 
   TVelmoraClient* Client;
   bool HasSelection;

@@ -2,12 +2,13 @@
 // movable block that the step owns.
 #pragma once
 #include <windows.h>
+#include "owl/Handles.h"
 
 class TUndoAction {
 public:
+  // Takes data over.
   TUndoAction(int leftByte, int topRow, int rightByte, int bottomRow, HGLOBAL data)
     : LeftByte(leftByte), TopRow(topRow), RightByte(rightByte), BottomRow(bottomRow), Data(data) {}
-  ~TUndoAction() { if (Data) ::GlobalFree(Data); }
   TUndoAction(const TUndoAction&) = delete;
   TUndoAction& operator=(const TUndoAction&) = delete;
 
@@ -15,5 +16,5 @@ public:
   int TopRow;     // first saved row, from the top
   int RightByte;  // just after the saved bytes of each row
   int BottomRow;  // last saved row, from the top, included
-  HGLOBAL Data;   // rows of RightByte - LeftByte bytes, TopRow first
+  owl::TGlobalHandle Data; // rows of RightByte - LeftByte bytes, TopRow first
 };

@@ -2,11 +2,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include "app/base/TTraceScope.h"
 #include "app/base/MessageBoxes.h"
 #include "app/base/SettingsStore.h"
 #include "app/base/TextFormat.h"
 #include "app/base/AppMessages.h"
 #include "document/image/PackedDib.h"
+#include "document/DocumentTitle.h"
+#include "document/DpiRule.h"
 #include "document/TVelmoraDocument.h"
 #include "document/TVelmoraMDIChild.h"
 #include "document/TVelmoraPage.h"
@@ -72,6 +75,8 @@ DEFINE_RESPONSE_TABLE1(TVelmoraClient, owl::TWindow)
   EV_COMMAND_ENABLE(CM_DRAW_ELLIPSE, CeTools),
   EV_COMMAND_ENABLE(CM_TOOL_DRAW, CeTools),
   EV_COMMAND_ENABLE(CM_DRAW_TEXT, CeTools),
+  EV_COMMAND(CM_UNDO, CmUndo),
+  EV_COMMAND_ENABLE(CM_UNDO, CeUndo),
 END_RESPONSE_TABLE;
 
 TVelmoraClient::TVelmoraClient(owl::TModule* languageModule, TPropertyStruct* settings,
@@ -111,7 +116,7 @@ TVelmoraClient::~TVelmoraClient()
 
 void TVelmoraClient::SetupWindow()
 {
-  Trace->Begin("SetupWindow");
+  TTraceScope trace(Trace, "SetupWindow");
   owl::TMDIClient::SetupWindow();
   ::DragAcceptFiles(HWindow, TRUE);
   PrinterDevice[0] = '\0';
@@ -129,7 +134,6 @@ void TVelmoraClient::SetupWindow()
   const int green = LowByte(ReadSettingInt("Draw", "ColorGreen", 255));
   const int red = LowByte(ReadSettingInt("Draw", "ColorRed", 255));
   DrawingColor = RGB(red, green, blue);
-  Trace->End("SetupWindow");
 }
 
 bool TVelmoraClient::CanClose()
@@ -202,18 +206,15 @@ TVelmoraMDIChild* TVelmoraClient::OpenDocumentWindow(TVelmoraDocument* document,
 
 void TVelmoraClient::CmPaste()
 {
-  Trace->Begin("CmPaste");
+  TTraceScope trace(Trace, "CmPaste");
   TOpenClipboard clipboard(HWindow);
   if (!clipboard || !::IsClipboardFormatAvailable(CF_DIB)) {
-    Trace->End("CmPaste: no bitmap");
+    trace.EndWith("CmPaste: no bitmap");
     return;
   }
   ++DocumentCounter;
-  char format[64] = "";
-  if (LanguageModule)
-    LanguageModule->LoadString(IDS_CLIPBOARD_TITLE, format, 15);
-  char title[64];
-  FormatText(title, sizeof title, format, "d", DocumentCounter);
+  const std::string titleText = DocumentTitle(LanguageModule, DocumentCounter);
+  const char* title = titleText.c_str();
 
   // The clipboard's block stays the clipboard's: it is copied, checked and
   // brought into the program's form, then the clipboard is let go at once.
@@ -231,26 +232,23 @@ void TVelmoraClient::CmPaste()
     if (why != DibTaken)
       ShowMessageById(GetApplication() ? GetApplication()->GetMainWindow() : nullptr, IDS_DEPTH_REFUSED,
                       LanguageModule, false);
-    Trace->End("CmPaste: refused");
+    trace.EndWith("CmPaste: refused");
     return;
   }
 
-  int dpi = 0;
+  int headerDpi = 0;
   {
     owl::TGlobalLock<BITMAPINFOHEADER> header(block.Get());
-    dpi = header ? PelsPerMeterToDpi(header->biXPelsPerMeter) : 0;
+    headerDpi = header ? PelsPerMeterToDpi(header->biXPelsPerMeter) : 0;
   }
-  if (dpi <= 0 || dpi > 4800) {
-    if (Settings && Settings->AssumeDPI) {
-      dpi = Settings->AssumedDPI;
-    } else {
-      if (ShowMessageById(this, IDS_ASK_CLIPBOARD_DPI, LanguageModule, true) != IDYES) {
-        Trace->End("CmPaste: no resolution");
-        return;
-      }
-      dpi = 75;
-    }
+  const std::optional<int> resolved = ResolvePageDpi(headerDpi, Settings, [this] {
+    return ShowMessageById(this, IDS_ASK_CLIPBOARD_DPI, LanguageModule, true) == IDYES;
+  }, 75);
+  if (!resolved) {
+    trace.EndWith("CmPaste: no resolution");
+    return;
   }
+  const int dpi = *resolved;
   if (WaitingDocument) {
     TVelmoraDocument* document = WaitingDocument;
     WaitingDocument = nullptr;
@@ -260,7 +258,17 @@ void TVelmoraClient::CmPaste()
     document->AddPage(title, block.Release(), dpi, false);
     OpenDocumentWindow(document, title);
   }
-  Trace->End("CmPaste");
+}
+
+void TVelmoraClient::CmUndo()
+{
+  if (ActivePageView)
+    ActivePageView->CmUndo();
+}
+
+void TVelmoraClient::CeUndo(owl::TCommandEnabler& ce)
+{
+  ce.Enable(ActivePageView && ActivePageView->CanUndo());
 }
 
 void TVelmoraClient::CePaste(owl::TCommandEnabler& ce)
@@ -286,7 +294,7 @@ void TVelmoraClient::CeWhenDocuments(owl::TCommandEnabler& ce)
 
 bool TVelmoraClient::ToolsAvailable() const
 {
-  return ActivePageView && ActivePageView->GetCurrentPage() && ActivePageView->GetView() == 1;
+  return ActivePageView && ActivePageView->GetCurrentPage() && ActivePageView->GetView() == ImageView;
 }
 
 void TVelmoraClient::CeTools(owl::TCommandEnabler& ce)
@@ -304,7 +312,7 @@ void TVelmoraClient::CmDrawingTool(UINT id)
 {
   if (!ActivePageView)
     return;
-  if (ActivePageView->GetTool() != 9)
-    ActivePageView->SetTool(9);
+  if (ActivePageView->GetTool() != DrawingTool)
+    ActivePageView->SetTool(DrawingTool);
   ActivePageView->SetDrawTool(static_cast<int>(id) - CM_DRAW_PIPETTE);
 }

@@ -48,6 +48,9 @@ public:
   TVelmoraMDIChild* OpenDocumentWindow(TVelmoraDocument* document, const char* title, bool hidden = false);
 
   void CePaste(owl::TCommandEnabler& ce);
+  // The active page view's newest undo step put back (command 340).
+  void CmUndo();
+  void CeUndo(owl::TCommandEnabler& ce);
   void CmMdiCommand(UINT id);
   void CeWhenDocuments(owl::TCommandEnabler& ce);
   void CeTools(owl::TCommandEnabler& ce);
@@ -78,13 +81,17 @@ public:
   int PenWidth = 1;
   // The drawing colour (the colour button shows it when there is one).
   COLORREF DrawingColor = RGB(255, 255, 255);
-  int OpenCount = 0;
   int PageWidth = 0, PageHeight = 0;   // screen pixels
   int PaperWidth = 0, PaperHeight = 0; // hundredths of an inch
   TMyPrinter* Printer = nullptr;
-  char PrinterDevice[MAX_PATH] = "";
+
+  // A document window opened or closed: the count enables the window commands.
+  void DocumentOpened() { ++OpenCount; ++DocumentCounter; }
+  void DocumentClosed() { --OpenCount; }
 
 private:
+  int OpenCount = 0;
+  char PrinterDevice[MAX_PATH] = ""; // the printer whose page CalculatePageSize measures
   owl::TModule* LanguageModule; // the application's
   TPropertyStruct* Settings;    // the application's
   char Language[3];

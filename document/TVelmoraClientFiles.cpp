@@ -1,31 +1,26 @@
 // Opening image files as new documents: by name and dropped on the client.
+#include "app/base/TTraceScope.h"
 #include <cstring>
 #include <string>
 #include <vector>
+#include "document/PathParts.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
 #include "owl/TApplication.h"
 
 void TVelmoraClient::LoadFile(const char* fileName)
 {
-  Trace->Begin("LoadFile");
+  TTraceScope trace(Trace, "LoadFile");
   auto* document = new TVelmoraDocument(this, LanguageModule, fileName);
   document->SetDocumentName(fileName);
   if (!document->LoadFile(fileName, false)) {
     delete document;
-    Trace->End("LoadFile: failed");
+    trace.EndWith("LoadFile: failed");
     return;
   }
-  char full[MAX_PATH];
-  char* filePart = nullptr;
   std::string title = fileName ? fileName : "";
-  const DWORD got = ::GetFullPathNameA(fileName, MAX_PATH, full, &filePart);
-  if (got > 0 && got < MAX_PATH) {
-    const char* slash = std::strrchr(full, '\\');
-    title = slash ? slash + 1 : full;
-  }
+  FullPathFilePart(fileName, &title);
   OpenDocumentWindow(document, title.c_str());
-  Trace->End("LoadFile");
 }
 
 void TVelmoraClient::EvDropFiles(owl::TDropInfo drop)

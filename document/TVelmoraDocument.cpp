@@ -2,13 +2,16 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include "app/base/TTraceScope.h"
 #include "app/base/SettingsStore.h"
 #include "app/base/TTrace.h"
+#include "document/PathParts.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraMDIChild.h"
 #include "document/TVelmoraPage.h"
 #include "document/TVelmoraPages.h"
 #include "document/TVelmoraTreeView.h"
+#include "owl/Handles.h"
 #include "owl/TApplication.h"
 #include "owl/TCommandEnabler.h"
 #include "owl/TFrameWindow.h"
@@ -34,43 +37,7 @@ HMENU MainMenu()
   return main ? main->GetMenu() : nullptr;
 }
 
-// The part after the last backslash of name's full path; false when the
-// full path cannot be formed.
-bool FullPathFilePart(const char* name, std::string* filePart)
-{
-  if (!name || !*name)
-    return false;
-  char full[MAX_PATH];
-  const DWORD got = ::GetFullPathNameA(name, MAX_PATH, full, nullptr);
-  if (got == 0 || got >= MAX_PATH)
-    return false;
-  const char* slash = std::strrchr(full, '\\');
-  *filePart = slash ? slash + 1 : full;
-  return true;
-}
-
 } // namespace
-
-DEFINE_RESPONSE_TABLE1(TVelmoraTreeView, owl::TTreeWindow)
-  EV_WM_KILLFOCUS,
-END_RESPONSE_TABLE;
-
-TVelmoraMDIChild::TVelmoraMDIChild(owl::TMDIClient& client, const char* title, owl::TWindow* document)
-  : owl::TMDIChild(client, title, document)
-{
-  // The frame goes when its window goes: closing a document, or the program.
-  SetDeleteOnClose(true);
-}
-
-TVelmoraMDIChild::~TVelmoraMDIChild() = default;
-
-void TVelmoraMDIChild::SetupWindow()
-{
-  owl::TMDIChild::SetupWindow();
-  SetIcon(GetApplication(), 2);
-  if (ClientWnd && ClientWnd->GetHandle())
-    ClientWnd->MoveWindow(GetClientRect(), true);
-}
 
 DEFINE_RESPONSE_TABLE1(TVelmoraDocument, owl::TLayoutWindow)
   EV_WM_SETFOCUS,
@@ -89,6 +56,21 @@ DEFINE_RESPONSE_TABLE1(TVelmoraDocument, owl::TLayoutWindow)
   EV_COMMAND(CM_PRINT_BUTTON, CmPrintButton),
   EV_COMMAND(CM_FAX_MENU, CmFaxMenu),
   EV_COMMAND(CM_FAX_BUTTON, CmFaxButton),
+  EV_COMMAND_AND_ID(CM_INVERT_IMAGE, CmPageCommand),
+  EV_COMMAND_AND_ID(CM_FLIP_IMAGE, CmPageCommand),
+  EV_COMMAND_AND_ID(CM_MIRROR_IMAGE, CmPageCommand),
+  EV_COMMAND_AND_ID(CM_GRAY_IMAGE, CmPageCommand),
+  EV_COMMAND_AND_ID(CM_BW_IMAGE, CmPageCommand),
+  EV_COMMAND_AND_ID(CM_ROTATE_90, CmPageCommand),
+  EV_COMMAND_AND_ID(CM_ROTATE_180, CmPageCommand),
+  EV_COMMAND_AND_ID(CM_ROTATE_270, CmPageCommand),
+  EV_COMMAND_AND_ID(CM_FORCE_PAGE, CmPageCommand),
+  EV_COMMAND_AND_ID(CM_PICTURE_INFORMATION, CmPageCommand),
+  EV_COMMAND_ENABLE(CM_GRAY_IMAGE, CePageCommand),
+  EV_COMMAND_ENABLE(CM_BW_IMAGE, CePageCommand),
+  EV_COMMAND_ENABLE(CM_ROTATE_90, CePageCommand),
+  EV_COMMAND_ENABLE(CM_ROTATE_180, CePageCommand),
+  EV_COMMAND_ENABLE(CM_ROTATE_270, CePageCommand),
 END_RESPONSE_TABLE;
 
 TVelmoraDocument::TVelmoraDocument(TVelmoraClient* client, owl::TModule* strings, const char* name)
@@ -97,13 +79,11 @@ TVelmoraDocument::TVelmoraDocument(TVelmoraClient* client, owl::TModule* strings
     Splitter(nullptr), StatusBar(nullptr), Pages(nullptr), TreeImages(nullptr), MDIChild(nullptr),
     Client(client), Strings(strings), PageCounter(nullptr), Trace(new TTrace("TVelmoraDocument"))
 {
-  Trace->Begin("TVelmoraDocument");
+  TTraceScope trace(Trace, "TVelmoraDocument");
   // The client made this object; the MDI child takes it as its client window.
   SetParent(nullptr);
-  if (Client) {
-    ++Client->OpenCount;
-    ++Client->DocumentCounter;
-  }
+  if (Client)
+    Client->DocumentOpened();
   Splitter = new owl::TPaneSplitter(this);
   StatusBar = new owl::TStatusBar(this, true);
   Pages = new TVelmoraPages(this, DocumentName);
@@ -124,7 +104,6 @@ TVelmoraDocument::TVelmoraDocument(TVelmoraClient* client, owl::TModule* strings
   SetChildLayoutMetrics(Splitter, split);
 
   PageListShown = ReadSettingInt("DocumentWindow", "Pagelist", 1);
-  Trace->End("TVelmoraDocument");
 }
 
 TVelmoraDocument::~TVelmoraDocument()
@@ -134,7 +113,7 @@ TVelmoraDocument::~TVelmoraDocument()
       Client->ActivePageView = nullptr;
     if (Client->WaitingDocument == this)
       Client->WaitingDocument = nullptr;
-    --Client->OpenCount;
+    Client->DocumentClosed();
   }
   if (Dragging && ::GetCapture() == HWindow)
     ::ReleaseCapture();
@@ -157,7 +136,7 @@ TVelmoraDocument::~TVelmoraDocument()
 
 void TVelmoraDocument::SetupWindow()
 {
-  Trace->Begin("SetupWindow");
+  TTraceScope trace(Trace, "SetupWindow");
   owl::TLayoutWindow::SetupWindow();
   MarkPageListMenuItem();
   if (PageListShown)
@@ -169,7 +148,6 @@ void TVelmoraDocument::SetupWindow()
   StatusBar->Insert(new owl::TButtonGadget(NextPageGlyph, CM_NEXT_PAGE));
   UpdateTextGadget();
   Layout();
-  Trace->End("SetupWindow");
 }
 
 void TVelmoraDocument::ShowTree()
@@ -329,11 +307,9 @@ LRESULT TVelmoraDocument::CmOpenMenu(NMHDR&)
     Tree->SelectItem(item);
     Tree->Update();
   }
-  HMENU menu = Strings ? Strings->LoadMenu(IDM_PAGE_TREE_POPUP) : nullptr;
-  if (menu) {
-    ::TrackPopupMenu(::GetSubMenu(menu, 0), TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, HWindow, nullptr);
-    ::DestroyMenu(menu);
-  }
+  owl::TMenuHandle menu(Strings ? Strings->LoadMenu(IDM_PAGE_TREE_POPUP) : nullptr);
+  if (menu)
+    ::TrackPopupMenu(::GetSubMenu(menu.Get(), 0), TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, HWindow, nullptr);
   return 1;
 }
 
@@ -442,6 +418,17 @@ void TVelmoraDocument::CeDeletePage(owl::TCommandEnabler& ce)
 {
   TVelmoraPage* page = Tree ? Pages->GetPageByHTreeItem(Tree->GetSelection()) : nullptr;
   ce.Enable(page && Pages->GetPageCount() > 1);
+}
+
+void TVelmoraDocument::CmPageCommand(UINT id)
+{
+  TTraceScope trace(Trace, "CmPageCommand");
+  Pages->DoGeneralCommand(static_cast<int>(id));
+}
+
+void TVelmoraDocument::CePageCommand(owl::TCommandEnabler& ce)
+{
+  ce.Enable(Pages->GetCommandState(static_cast<int>(ce.GetId())));
 }
 
 void TVelmoraDocument::CmPageList()

@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
+#include <vector>
+#include "document/TImageFileOpener.h"
 #include "owl/TLayoutWindow.h"
 
 class TTrace;
@@ -50,6 +52,8 @@ public:
   // Opening image files (the file opener), printing and faxing (the print
   // road): built elsewhere.
   bool LoadFile(const char* fileName, bool rebuildTree);
+  // Makes a page of each image (which the pages own from then on); answers how many.
+  int AddImages(std::vector<TImageFileOpener::TImage>& images, const char* fileName);
   void CmPrintButton();
   void CmFaxButton();
   void CmPrintMenu();
@@ -70,6 +74,9 @@ public:
   void CmDeletePage();
   void CeDeletePage(owl::TCommandEnabler& ce);
   void CmPageList();
+  // The commands on the current page's image, and their enabler.
+  void CmPageCommand(UINT id);
+  void CePageCommand(owl::TCommandEnabler& ce);
   void CmRenumberPages();
 
   DECLARE_RESPONSE_TABLE(TVelmoraDocument);

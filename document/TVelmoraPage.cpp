@@ -16,8 +16,8 @@ TVelmoraPage::TVelmoraPage(TVelmoraClient* client, TVelmoraPages* pages, TMyScro
                            const char* fileName, HGLOBAL block, int dpi, TEnhDib* dib)
   : owl::TWindow(nullptr), TPrintChild(client, block, dpi, dib), Dragging(false), Number(0), Order(0),
     TreeItem(nullptr), Changed(false), ShownHeight(0), ShownWidth(0), ToolRect{0, 0, 0, 0},
-    AntsPhase(0), ImageZoom(50.0f), PreviewZoom(50.0f), View(1), Tool(1), ImageViewTool(1),
-    DrawTool(-1), TextShown(false), Pages(pages), TextBitmap(nullptr), Palette(nullptr),
+    AntsPhase(0), ImageZoom(50.0f), PreviewZoom(50.0f), View(ImageView), Tool(SelectionTool), ImageViewTool(SelectionTool),
+    DrawTool(-1), TextShown(false), Pages(pages),
     HoverState(0), MoveOffsets{0, 0, 0, 0}, OriginX(0), OriginY(0), ReturnDrawTool(1),
     ZoomAnchor{0, 0}, ZoomAnchorWindow{0, 0}, Scroller(scroller), FirstSetup(true), DragMode(0),
     Trace(new TTrace("TVelmoraPage"))
@@ -34,25 +34,8 @@ TVelmoraPage::TVelmoraPage(TVelmoraClient* client, TVelmoraPages* pages, TMyScro
 
 TVelmoraPage::~TVelmoraPage()
 {
-  if (TextBitmap)
-    ::DeleteObject(TextBitmap);
-  if (Palette)
-    ::DeleteObject(Palette);
-  if (ReducedDib) {
-    HGLOBAL reducedBlock = ReducedDib->GetHandle();
-    delete ReducedDib;
-    ReducedDib = nullptr;
-    if (reducedBlock)
-      ::GlobalFree(reducedBlock);
-  }
+  ReleaseReducedCopy();
   ClearUndoQueue();
   FreehandPoints.clear();
   delete Trace;
-}
-
-void TVelmoraPage::ClearUndoQueue()
-{
-  for (TUndoAction* step : UndoQueue)
-    delete step;
-  UndoQueue.clear();
 }

@@ -7,13 +7,21 @@
 #include <commctrl.h>
 #include <list>
 #include <vector>
+#include <string>
+#include "document/TInformationDialog.h"
 #include "document/TPrintChild.h"
 #include "owl/Geometry.h"
+#include "owl/Handles.h"
 
 class TMyScroller;
 class TTrace;
 class TUndoAction;
 class TVelmoraPages;
+
+// What the page view shows of a page.
+enum TPageView { PreviewView = 0, ImageView = 1 };
+// The page view's tool; the number is its command's offset from the zoom tool's.
+enum TPageTool { ZoomTool = 0, SelectionTool = 1, DrawingTool = 9 };
 
 class TVelmoraPage : public TPrintChild {
 public:
@@ -63,9 +71,41 @@ public:
   // The selection's outline in view coordinates.
   owl::TRect SelectionOutline() const;
 
+  // Undo steps of the drawing tools, newest last. r in image pixels.
+  void AddToUndoQueue(owl::TRect r);
+  // Puts the newest step back and removes it; false when there is none.
+  bool Undo();
+  void CmUndo();
   bool CanUndo() const { return !UndoQueue.empty(); }
   // Deletes every undo step.
   void ClearUndoQueue();
+
+  // The operations on the whole image, each in its progress dialog; they
+  // empty the undo queue and leave the changed mark alone.
+  void InvertImage();
+  void FlipImage();
+  void HorFlipImage();
+  void GrayImage();
+  void BWImage();
+  void RotateImage(int stringId, float degrees);
+  bool CanMakeGray() const;
+  bool CanMakeBlackWhite() const;
+  // Selects the part of the image that prints on one sheet at the print zoom.
+  void CmForcePage();
+  // The page's facts; the user may change its resolution.
+  void PictureInformation();
+
+  // Save types of a page.
+  enum TSaveType { SavePcx = 0, SaveJpegGray = 1, SaveJpegColour = 2, SaveBmp = 3 };
+  // Whether the page's depth can be written as type (PCX: 1 bit; gray
+  // JPEG: 8-bit gray; colour JPEG: 24 bits; BMP: any).
+  bool SaveTypeSuits(int type) const;
+  // Writes the page as type; the changed mark is cleared only when the file
+  // was written. A type that does not suit the page writes nothing.
+  bool SaveFile(const char* fileName, int type, owl::TModule* strings);
+  // The page's facts for the picture information dialog, and taking its answer.
+  void FillInformation(TInformationDialog::TRecord& record);
+  void TakeInformation(const TInformationDialog::TRecord& record);
 
   bool Dragging;
   int Number;                 // the tree shows Number + 1
@@ -77,14 +117,14 @@ public:
   int AntsPhase;
   float ImageZoom;            // 50 = not set yet
   float PreviewZoom;          // 50 = not set yet
-  int View;                   // 0 print preview, 1 image
-  int Tool;                   // 0 zoom, 1 selection, 9 drawing
+  int View;                   // a TPageView
+  int Tool;                   // a TPageTool
   int ImageViewTool;
   int DrawTool;               // -1 none yet
   bool TextShown;
   TVelmoraPages* Pages;
-  HBITMAP TextBitmap;         // owned
-  HPALETTE Palette;           // owned
+  owl::TGdiObject TextBitmap;
+  owl::TGdiObject Palette;    // the image's colour table, for painting
   signed char HoverState;
   RECT MoveOffsets;
   int OriginX, OriginY;
@@ -99,6 +139,13 @@ public:
   TTrace* Trace;
 
 private:
+  owl::TModule* Strings() const;
+  // The operation dialog's text: string stringId with the page's name.
+  std::string OperationText(int stringId);
+  void ImageChanged();
+  void ReportNoMemory();
+  template <class TDialog> void ReduceDepth(int stringId);
+
   HWND ViewHandle() const;
   owl::TSize ViewClientSize() const;
   void DoViewChange();

@@ -89,7 +89,7 @@ void TVelmoraPage::DoZoom(int divisor)
   if (static_cast<float>(divisor) != ZoomDivisor) {
     ZoomDivisor = static_cast<float>(divisor);
     bool memoryShort = false;
-    if (View == 1) {
+    if (View == ImageView) {
       ImageZoom = static_cast<float>(divisor);
       try {
         MakeBitmap();
@@ -156,17 +156,8 @@ void TVelmoraPage::SetZoomMenu(int divisor)
 
 void TVelmoraPage::ReleaseReducedCopy()
 {
-  if (Palette) {
-    ::DeleteObject(Palette);
-    Palette = nullptr;
-  }
-  if (ReducedDib) {
-    HGLOBAL block = ReducedDib->GetHandle();
-    delete ReducedDib;
-    ReducedDib = nullptr;
-    if (block)
-      ::GlobalFree(block);
-  }
+  Palette.Reset();
+  DropReducedDib();
 }
 
 int TVelmoraPage::MakeBitmapCore(int n)
@@ -183,7 +174,7 @@ int TVelmoraPage::MakeBitmapCore(int n)
   ShownWidth = ReducedSide(Dib->Width(), n);
   ShownHeight = ReducedSide(Dib->Height(), n);
   HCURSOR before = ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT));
-  Palette = MakePalette(*Dib);
+  Palette.Reset(MakePalette(*Dib));
   owl::TGlobalHandle block = MakeReducedDib(*Dib, n);
   TEnhDib* reduced = nullptr;
   if (block) {
@@ -207,7 +198,7 @@ int TVelmoraPage::MakeBitmapCore(int n)
 
 void TVelmoraPage::MakeBitmap()
 {
-  if (View != 1)
+  if (View != ImageView)
     return;
   const int wanted = static_cast<int>(ZoomDivisor);
   const int made = MakeBitmapCore(wanted);
@@ -220,7 +211,7 @@ void TVelmoraPage::MakeBitmap()
 
 void TVelmoraPage::SetView(int view)
 {
-  if (view != 0 && view != 1)
+  if (view != PreviewView && view != ImageView)
     return;
   View = view;
   DoViewChange();
@@ -228,10 +219,10 @@ void TVelmoraPage::SetView(int view)
 
 void TVelmoraPage::DoViewChange()
 {
-  const float z = View == 0 ? (PreviewZoom == 50.0f ? ImageZoom : PreviewZoom) : ImageZoom;
+  const float z = View == PreviewView ? (PreviewZoom == 50.0f ? ImageZoom : PreviewZoom) : ImageZoom;
   ZoomDivisor = z + 1;
   DoZoom(static_cast<int>(z));
-  Tool = View == 0 ? 0 : ImageViewTool;
+  Tool = View == PreviewView ? 0 : ImageViewTool;
   DoToolChange();
   if (HWND w = ViewHandle())
     ::InvalidateRect(w, nullptr, TRUE);
@@ -240,7 +231,7 @@ void TVelmoraPage::DoViewChange()
 void TVelmoraPage::SetTool(int tool)
 {
   Tool = tool;
-  if (View == 1)
+  if (View == ImageView)
     ImageViewTool = tool;
   DoToolChange();
 }
@@ -255,9 +246,9 @@ void TVelmoraPage::UpdateCursor()
   if (!Pages)
     return;
   HCURSOR cursor;
-  if (View == 0 || Tool == 0)
+  if (View == PreviewView || Tool == ZoomTool)
     cursor = ProgramCursor(ZoomCursorId);
-  else if (Tool == 9)
+  else if (Tool == DrawingTool)
     cursor = ProgramCursor(DrawCursorId);
   else
     cursor = ::LoadCursorA(nullptr, IDC_ARROW);
@@ -371,7 +362,7 @@ owl::TRect TVelmoraPage::SelectionOutline() const
 
 void TVelmoraPage::Paint(owl::TDC& dc, bool, const owl::TRect& update)
 {
-  if (View == 1) {
+  if (View == ImageView) {
     PaintNormal(dc, update);
     return;
   }
@@ -396,7 +387,7 @@ void TVelmoraPage::PaintNormal(owl::TDC& dc, const owl::TRect& update)
   const int saved = dc.SaveDC();
   HPALETTE oldPalette = nullptr;
   if (Palette) {
-    oldPalette = ::SelectPalette(dc, Palette, FALSE);
+    oldPalette = ::SelectPalette(dc, static_cast<HPALETTE>(Palette.Get()), FALSE);
     ::RealizePalette(dc);
   }
   const owl::TDib* source = ZoomDivisor != 1 ? static_cast<owl::TDib*>(ReducedDib) : Dib;
@@ -445,13 +436,13 @@ void TVelmoraPage::ZoomAtPoint(const owl::TPoint& point, bool zoomIn)
 
 void TVelmoraPage::EvLButtonDown(UINT, const owl::TPoint& point)
 {
-  if (Tool == 0 || View == 0)
+  if (Tool == ZoomTool || View == PreviewView)
     ZoomAtPoint(point, true);
 }
 
 void TVelmoraPage::EvRButtonDown(UINT, const owl::TPoint& point)
 {
-  if (Tool == 0 || View == 0)
+  if (Tool == ZoomTool || View == PreviewView)
     ZoomAtPoint(point, false);
 }
 

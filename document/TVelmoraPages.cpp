@@ -4,10 +4,12 @@
 #include <string>
 #include "app/base/MessageBoxes.h"
 #include "app/base/TTrace.h"
+#include "document/PathParts.h"
 #include "document/TMyScroller.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraPage.h"
 #include "document/image/TEnhDib.h"
+#include "owl/Handles.h"
 #include "owl/TDC.h"
 #include "resources/CommandIds.h"
 #include "resources/LanguageIds.h"
@@ -171,10 +173,7 @@ void TVelmoraPages::SetPageFileName(TVelmoraPage* page, const char* name)
     return;
   }
   // The extension is looked for in the file part only: a folder may hold a dot.
-  char* filePart = full;
-  for (char* c = full; *c; ++c)
-    if (*c == '\\' || *c == '/')
-      filePart = c + 1;
+  char* filePart = full + (FilePartOf(full) - full);
   char* dot = filePart[0] ? std::strrchr(filePart + 1, '.') : nullptr;
   if (!dot) {
     page->FileName[0] = '\0';
@@ -259,6 +258,12 @@ bool TVelmoraPages::CanUndo() const
   return CurrentPage && CurrentPage->CanUndo();
 }
 
+void TVelmoraPages::CmUndo()
+{
+  if (CurrentPage)
+    CurrentPage->CmUndo();
+}
+
 void TVelmoraPages::UpdateZoomMenu()
 {
   if (CurrentPage)
@@ -269,14 +274,18 @@ bool TVelmoraPages::GetCommandState(int command) const
 {
   if (!CurrentPage || !CurrentPage->Dib)
     return false;
-  const int bits = CurrentPage->Dib->BitsPixel();
   switch (command) {
-  case CM_BW_IMAGE: return bits == 8 || bits == 24;
+  case CM_BW_IMAGE: return CurrentPage->CanMakeBlackWhite();
   case CM_COPY_SELECTION: return CurrentPage->HasSelection;
   case CM_ROTATE_180:
   case CM_ROTATE_270:
-  case CM_ROTATE_90: return true;
-  case CM_GRAY_IMAGE: return bits == 24;
+  case CM_ROTATE_90:
+  case CM_INVERT_IMAGE:
+  case CM_FLIP_IMAGE:
+  case CM_MIRROR_IMAGE:
+  case CM_FORCE_PAGE:
+  case CM_PICTURE_INFORMATION: return true;
+  case CM_GRAY_IMAGE: return CurrentPage->CanMakeGray();
   case CM_ZOOM_OUT: return CurrentPage->ZoomDivisor < 16;
   case CM_ZOOM_IN: return CurrentPage->ZoomDivisor != 1;
   default: return false;
@@ -291,14 +300,25 @@ void TVelmoraPages::DoGeneralCommand(int command)
   case CM_ZOOM_FIT: CurrentPage->DoZoomFitWindow(); break;
   case CM_ZOOM_OUT: CurrentPage->DoZoomMin(); break;
   case CM_ZOOM_IN: CurrentPage->DoZoomPlus(); break;
+  case CM_INVERT_IMAGE: CurrentPage->InvertImage(); break;
+  case CM_FLIP_IMAGE: CurrentPage->FlipImage(); break;
+  case CM_MIRROR_IMAGE: CurrentPage->HorFlipImage(); break;
+  case CM_GRAY_IMAGE: CurrentPage->GrayImage(); break;
+  case CM_BW_IMAGE: CurrentPage->BWImage(); break;
+  case CM_ROTATE_90: CurrentPage->RotateImage(IDS_ROTATE_90_TITLE, 90.0f); break;
+  case CM_ROTATE_180: CurrentPage->RotateImage(IDS_ROTATE_180_TITLE, 180.0f); break;
+  case CM_ROTATE_270: CurrentPage->RotateImage(IDS_ROTATE_270_TITLE, 270.0f); break;
+  case CM_FORCE_PAGE: CurrentPage->CmForcePage(); break;
+  case CM_PICTURE_INFORMATION: CurrentPage->PictureInformation(); break;
   default: break;
   }
 }
 
 void TVelmoraPages::EvPaint()
 {
-  PAINTSTRUCT ps;
-  HDC dc = ::BeginPaint(HWindow, &ps);
+  owl::TPaintDc paint(HWindow);
+  const PAINTSTRUCT& ps = paint.Paint();
+  HDC dc = paint.Get();
   // The pages draw in view coordinates: the client area moved by the scroll position.
   const long dx = Scroller ? Scroller->XPos * Scroller->XUnit : 0;
   const long dy = Scroller ? Scroller->YPos * Scroller->YUnit : 0;
@@ -306,7 +326,6 @@ void TVelmoraPages::EvPaint()
   owl::TRect rect(ps.rcPaint);
   rect = rect.OffsetBy(static_cast<int>(dx), static_cast<int>(dy));
   Paint(dc, ps.fErase != FALSE, rect);
-  ::EndPaint(HWindow, &ps);
 }
 
 void TVelmoraPages::Paint(HDC dc, bool erase, owl::TRect& rect)

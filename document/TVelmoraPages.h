@@ -50,6 +50,8 @@ public:
   int GetView() const;
   int GetTool() const;
   bool CanUndo() const;
+  // The current page's newest undo step put back.
+  void CmUndo();
   void UpdateZoomMenu();
   bool GetCommandState(int command) const;
   void DoGeneralCommand(int command);

@@ -1,5 +1,8 @@
 #include "owl/TDib.h"
+#include <cstdlib>
 #include "owl/GdiExceptions.h"
+#include "owl/TReplacingFile.h"
+#include "owl/TStdioFile.h"
 
 namespace owl {
 
@@ -41,6 +44,31 @@ void TDib::Attach(HGLOBAL block)
   NumClrs = count;
   Colors = count ? reinterpret_cast<RGBQUAD*>(table) : nullptr;
   Bits = table + static_cast<size_t>(count) * sizeof(RGBQUAD);
+}
+
+bool TDib::WriteFile(const char* fileName) const
+{
+  if (!Info || !Bits || !fileName || !*fileName)
+    return false;
+  const std::size_t headerBytes = static_cast<std::size_t>(Bits - reinterpret_cast<const BYTE*>(Info));
+  const std::size_t stride = (static_cast<std::size_t>(Info->biWidth) * Info->biBitCount + 31) / 32 * 4;
+  const std::size_t rowBytes = stride * static_cast<std::size_t>(std::abs(Info->biHeight));
+  const std::size_t total = sizeof(BITMAPFILEHEADER) + headerBytes + rowBytes;
+  if (Info->biWidth <= 0 || total > 0xFFFFFFFFu || headerBytes + rowBytes > ::GlobalSize(Handle))
+    return false;
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42; // "BM"
+  file.bfSize = static_cast<DWORD>(total);
+  file.bfOffBits = static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + headerBytes);
+  TReplacingFile target(fileName);
+  if (!target)
+    return false;
+  TStdioFile out(target.TempName().c_str(), "wb");
+  if (!out)
+    return false;
+  const bool written = std::fwrite(&file, sizeof file, 1, out.Get()) == 1 &&
+                       std::fwrite(Info, 1, headerBytes + rowBytes, out.Get()) == headerBytes + rowBytes;
+  return out.Close() && written && target.Commit();
 }
 
 } // namespace owl

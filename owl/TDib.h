@@ -26,6 +26,10 @@ public:
   int Height() const { return Info ? Info->biHeight : 0; }
   int BitsPixel() const { return Info ? Info->biBitCount : 0; }
   bool IsOK() const { return Info != nullptr; }
+  // Writes the image as a BMP file. The bytes go to a temporary file that
+  // replaces fileName only once complete, so a failure (false) leaves any
+  // earlier file as it was.
+  bool WriteFile(const char* fileName) const;
 
   // After the block was reallocated: the (maybe new) handle and its locked header.
   void SetBlock(HGLOBAL block, BITMAPINFOHEADER* lockedHeader) { Handle = block; Info = lockedHeader; }

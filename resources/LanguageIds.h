@@ -34,6 +34,21 @@
 #define IDS_PAGE_LABEL          1077
 #define IDS_SAVE_CHANGES        1110
 #define IDS_PAGE_NAME_TOO_LONG  1900
+#define IDS_INVERT_TITLE        1018 // image operation texts: %s the page's name
+#define IDS_FLIP_TITLE          1019
+#define IDS_MIRROR_TITLE        1020
+#define IDS_GRAY_TITLE          1028
+#define IDS_BLACK_WHITE_TITLE   1029
+#define IDS_ROTATE_90_TITLE     1060
+#define IDS_ROTATE_180_TITLE    1061
+#define IDS_ROTATE_270_TITLE    1062
+#define IDD_PICTURE_INFORMATION 7    // picture information dialog
+#define IDC_INFO_NAME           5000
+#define IDC_INFO_WIDTH          5001
+#define IDC_INFO_HEIGHT         5002
+#define IDC_INFO_SIZE           5004
+#define IDC_INFO_RESOLUTION     102
+#define IDC_INFO_SPIN           103
 
 
 // Strings of the image files and their jobs.

@@ -21,6 +21,7 @@
 #include "document/TVelmoraPage.h"
 #include "document/TVelmoraPages.h"
 #include "document/TVelmoraTreeView.h"
+#include "owl/Handles.h"
 #include "owl/TApplication.h"
 #include "owl/TCommandEnabler.h"
 #include "owl/TGadgetWindow.h"
@@ -29,6 +30,7 @@
 #include "owl/TModule.h"
 #include "print/TPropertyStruct.h"
 #include "resources/CommandIds.h"
+#include "resources/LanguageIds.h"
 #include "tests/support/TBlockCountingTest.h"
 #include "tests/support/TestSupport.h"
 
@@ -677,6 +679,58 @@ TEST_F(DocumentWindowTest, CommandStatesFollowTheCurrentPage)
   EXPECT_EQ(75, empty->GetPages()->GetDPI());
   EXPECT_EQ(-1, empty->GetPages()->GetView());
   EXPECT_STREQ("0 / 0", empty->GetPageCounter()->GetText());
+}
+
+TEST_F(DocumentWindowTest, PageCommandsReachTheCurrentPageAndUndoGoesThroughTheClient)
+{
+  auto* doc = new TVelmoraDocument(Client, Strings, "Scan");
+  owl::TGlobalHandle block = AllocPackedDib(6, 4, 24, 300);
+  doc->AddPage("Scan", block.Release(), 300, false);
+  Client->OpenDocumentWindow(doc, "Scan");
+  Pump();
+  ::SetFocus(doc->GetHandle());
+  Pump();
+  TVelmoraPage* page = doc->GetPages()->GetCurrentPage();
+  ASSERT_TRUE(page);
+
+  owl::TCommandEnabler gray(CM_GRAY_IMAGE);
+  doc->EvCommandEnable(gray);
+  EXPECT_TRUE(gray.IsEnabled());
+  page->HasSelection = true;
+  Command(doc->GetHandle(), CM_ROTATE_90);
+  EXPECT_EQ(4, page->Dib->Width());
+  EXPECT_EQ(6, page->Dib->Height());
+  EXPECT_FALSE(page->HasSelection);
+
+  page->AddToUndoQueue(owl::TRect(0, 0, 2, 2));
+  owl::TCommandEnabler undo(CM_UNDO);
+  Client->EvCommandEnable(undo);
+  EXPECT_TRUE(undo.IsEnabled());
+  Command(Client->GetHandle(), CM_UNDO);
+  owl::TCommandEnabler undone(CM_UNDO);
+  Client->EvCommandEnable(undone);
+  EXPECT_FALSE(undone.IsEnabled());
+
+  Command(doc->GetHandle(), CM_GRAY_IMAGE);
+  EXPECT_EQ(8, page->Dib->BitsPixel());
+  owl::TCommandEnabler grayAgain(CM_GRAY_IMAGE);
+  doc->EvCommandEnable(grayAgain);
+  EXPECT_FALSE(grayAgain.IsEnabled());
+  Command(doc->GetHandle(), CM_FORCE_PAGE);
+  EXPECT_TRUE(page->HasSelection);
+  EXPECT_EQ(0, page->SelectionRect.left);
+  EXPECT_LE(page->SelectionRect.right, 4);
+
+  // Every page command can be found in the main menu and the page tree's menu.
+  owl::TMenuHandle main(Strings->LoadMenu(IDM_MAIN));
+  owl::TMenuHandle tree(Strings->LoadMenu(IDM_PAGE_TREE_POPUP));
+  for (UINT id : {CM_UNDO, CM_ROTATE_90, CM_ROTATE_180, CM_ROTATE_270, CM_FLIP_IMAGE, CM_MIRROR_IMAGE,
+                  CM_INVERT_IMAGE, CM_GRAY_IMAGE, CM_BW_IMAGE, CM_FORCE_PAGE, CM_PICTURE_INFORMATION}) {
+    EXPECT_NE(static_cast<UINT>(-1), ::GetMenuState(main.Get(), id, MF_BYCOMMAND)) << id;
+    if (id != CM_UNDO) {
+      EXPECT_NE(static_cast<UINT>(-1), ::GetMenuState(tree.Get(), id, MF_BYCOMMAND)) << id;
+    }
+  }
 }
 
 TEST_F(DocumentWindowTest, PageViewPaintsThePageImage)

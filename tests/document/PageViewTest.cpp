@@ -16,6 +16,7 @@
 #include "owl/TModule.h"
 #include "print/TPropertyStruct.h"
 #include "resources/CommandIds.h"
+#include "resources/LanguageIds.h"
 #include "tests/support/TBlockCountingTest.h"
 #include "tests/support/TestSupport.h"
 
@@ -243,6 +244,27 @@ TEST_F(PageViewTest, ZoomClicksKeepTheClickedImagePointUnderThePointer)
   ::SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
   Pump();
   EXPECT_EQ(3.0f, page->ZoomDivisor);
+}
+
+TEST_F(PageViewTest, RotatingAPageGivesTheScrollBarsItsNewSides)
+{
+  TVelmoraDocument* doc = OpenDocument({{3000, 300}});
+  TVelmoraPages* pages = doc->GetPages();
+  TVelmoraPage* page = pages->GetCurrentPage();
+  HWND view = pages->GetHandle();
+  pages->DoZoom(1);
+  TMyScroller* scroller = pages->GetScroller();
+  ASSERT_GT(scroller->XRange, 0);
+  ASSERT_EQ(0, scroller->YRange);
+  page->RotateImage(IDS_ROTATE_90_TITLE, 90.0f);
+  Pump();
+  RECT client;
+  ::GetClientRect(view, &client);
+  EXPECT_EQ(0, scroller->XRange);
+  EXPECT_EQ(3000 - client.bottom, scroller->YRange);
+  SCROLLINFO si{sizeof si, SIF_RANGE, 0, 0, 0, 0, 0};
+  ::GetScrollInfo(view, SB_VERT, &si);
+  EXPECT_EQ(2999, si.nMax);
 }
 
 TEST_F(PageViewTest, FitToWindowShowsTheWholeImageAtTheLargestSuchSize)

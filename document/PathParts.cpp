@@ -1,0 +1,25 @@
+#include "document/PathParts.h"
+#include <windows.h>
+
+const char* FilePartOf(const char* path)
+{
+  if (!path)
+    return "";
+  const char* part = path;
+  for (const char* c = path; *c; ++c)
+    if (*c == '\\' || *c == '/')
+      part = c + 1;
+  return part;
+}
+
+bool FullPathFilePart(const char* name, std::string* filePart)
+{
+  if (!name || !*name)
+    return false;
+  char full[MAX_PATH];
+  const DWORD got = ::GetFullPathNameA(name, MAX_PATH, full, nullptr);
+  if (got == 0 || got >= MAX_PATH)
+    return false;
+  *filePart = FilePartOf(full);
+  return true;
+}

@@ -1,0 +1,238 @@
+// Opening an image file as pages of a document.
+#include "document/TImageFileOpener.h"
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include "app/base/MessageBoxes.h"
+#include "document/DpiRule.h"
+#include "document/image/PackedDib.h"
+#include "document/image/TDibLock.h"
+#include "document/image/TEnhDib.h"
+#include "imagefile/BmpFileInfo.h"
+#include "imagefile/FileJobs.h"
+#include "imagefile/JpegFile.h"
+#include "imagefile/PcxFile.h"
+#include "imagefile/TiffFile.h"
+#include "owl/GdiExceptions.h"
+#include "owl/TApplication.h"
+#include "owl/TFrameWindow.h"
+#include "owl/TModule.h"
+#include "print/TPropertyStruct.h"
+#include "resources/LanguageIds.h"
+
+namespace {
+
+// Blocks beyond these the program's int-sized arithmetic and the 32-bit
+// header fields cannot describe; a damaged header claiming such a size is
+// refused before anything is allocated.
+const std::uint64_t MaxBlockBytes = 0x7FFFFFFF;
+
+owl::TGlobalHandle NewBlock(int width, int height, int bits, int dpi)
+{
+  owl::TGlobalHandle block = AllocPackedDib(width, height, bits, dpi);
+  if (!block)
+    throw owl::TXOutOfMemory();
+  return block;
+}
+
+owl::TWindow* MainWindow()
+{
+  owl::TApplication* app = owl::TApplication::Current();
+  return app ? app->GetMainWindow() : nullptr;
+}
+
+} // namespace
+
+TImageFileOpener::TImageFileOpener(const char* fileName, const TPropertyStruct* settings, owl::TModule* strings)
+  : FileName(fileName), Settings(settings), Strings(strings), Owner(MainWindow()),
+    Report(strings, &ShowMessageByIdEx), Type(TypeOf(fileName))
+{
+}
+
+TImageFileOpener::~TImageFileOpener() = default;
+
+TImageFileOpener::TFileType TImageFileOpener::TypeOf(const char* fileName)
+{
+  const std::size_t n = fileName ? std::strlen(fileName) : 0;
+  if (n <= 4)
+    return UnknownType;
+  std::string end(fileName + n - 4);
+  for (char& c : end)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (end == ".pcx")
+    return PcxType;
+  if (end == ".jpg" || end == "jpeg")
+    return JpegType;
+  if (end == ".bmp")
+    return BmpType;
+  if (end == ".tif" || end == "tiff")
+    return TiffType;
+  return UnknownType;
+}
+
+bool TImageFileOpener::Refuse(const char* why)
+{
+  Reason = why;
+  return false;
+}
+
+bool TImageFileOpener::Read()
+{
+  try {
+    switch (Type) {
+    case PcxType: return ReadPcx();
+    case JpegType: return ReadJpeg();
+    case BmpType: return ReadBmp();
+    case TiffType: return ReadTiff();
+    default:
+      ShowMessageById(Owner, IDS_UNKNOWN_FILE_TYPE, Strings, false);
+      return Refuse("unknown type");
+    }
+  } catch (const std::exception&) {
+    // The class library's BMP reader refused the file, or memory ran out;
+    // blocks not yet handed to a page go with the opener.
+    Found.clear();
+    ShowMessageById(Owner, IDS_FILE_READ_FAILED, Strings, false);
+    return Refuse("exception");
+  }
+}
+
+// The usable resolutions are 1 to 4800 dpi; otherwise the setting or the user decides.
+bool TImageFileOpener::ResolveDpi(int headerDpi, int* dpi)
+{
+  const int question = Type == BmpType ? IDS_ASK_CLIPBOARD_DPI : IDS_ASK_FILE_DPI;
+  const std::optional<int> resolved = ResolvePageDpi(headerDpi, Settings, [&] {
+    return ShowMessageById(Owner, question, Strings, true) == IDYES;
+  }, Type == BmpType ? 75 : std::max(headerDpi, 1));
+  if (!resolved)
+    return Refuse("no resolution");
+  *dpi = *resolved;
+  return true;
+}
+
+bool TImageFileOpener::SizeUsable(int width, int height, int bits)
+{
+  if (width <= 0 || height <= 0 || width > MaxDibSide || height > MaxDibSide) {
+    ShowMessageById(Owner, IDS_FILE_READ_FAILED, Strings, false);
+    return Refuse("refused");
+  }
+  if (PackedDibBytes(width, height, bits) > MaxBlockBytes) {
+    ShowMessageById(Owner, IDS_NOT_ENOUGH_MEMORY, Strings, false);
+    return Refuse("refused");
+  }
+  return CheckMemoryForImage(width, height, bits, Report) || Refuse("refused");
+}
+
+std::string TImageFileOpener::Title(UINT id) const
+{
+  char text[50] = "";
+  if (Strings)
+    Strings->LoadString(id, text, sizeof text);
+  return text;
+}
+
+bool TImageFileOpener::ReadPcx()
+{
+  std::uint16_t width = 0, height = 0, headerDpi = 0;
+  if (!ReadPCXFileInfo(FileName, &width, &height, &headerDpi, Report))
+    return Refuse("refused");
+  int dpi = 0;
+  if (!SizeUsable(width, height, 1) || !ResolveDpi(headerDpi, &dpi))
+    return false;
+  TImage image;
+  image.Block = NewBlock(width, height, 1, dpi);
+  image.Dpi = dpi;
+  TDibLock lock(image.Block.Get());
+  if (!ReadPCXPalette(FileName, lock.Get().Colors, Report)) {
+    lock.Get().Colors[0] = RGBQUAD{0, 0, 0, 0};
+    lock.Get().Colors[1] = RGBQUAD{255, 255, 255, 0};
+  }
+  const std::string caption = Title(IDS_LOAD_PCX_TITLE);
+  if (TLoadPCXFile(Owner, caption.c_str(), lock.Get(), FileName, Strings).Execute() != IDOK)
+    return Refuse("job failed");
+  Found.push_back(std::move(image));
+  return true;
+}
+
+bool TImageFileOpener::ReadJpeg()
+{
+  int width = 0, height = 0;
+  unsigned headerDpi = 0;
+  bool colour = false;
+  if (!ReadJPGFileInfo(FileName, &width, &height, &headerDpi, &colour, Report))
+    return Refuse("refused");
+  const int bits = colour ? 24 : 8;
+  int dpi = 0;
+  if (!SizeUsable(width, height, bits) || !ResolveDpi(static_cast<int>(std::min(headerDpi, 0x7FFFFFFFu)), &dpi))
+    return false;
+  TImage image;
+  image.Block = NewBlock(width, height, bits, dpi);
+  image.Dpi = dpi;
+  TDibLock lock(image.Block.Get());
+  const std::string caption = Title(IDS_LOAD_JPG_TITLE);
+  if (TLoadJPG(Owner, caption.c_str(), lock.Get(), FileName, Strings).Execute() != IDOK)
+    return Refuse("job failed");
+  Found.push_back(std::move(image));
+  return true;
+}
+
+bool TImageFileOpener::ReadBmp()
+{
+  int width = 0, height = 0, bits = 0, headerDpi = 0;
+  if (!ReadBMPFileInfo(FileName, &width, &height, &bits, &headerDpi, Report))
+    return Refuse("refused");
+  const bool depthTaken = bits == 1 || bits == 8 || bits == 24;
+  if (!CheckMemoryForImage(width, std::abs(height), depthTaken ? bits : 24, Report))
+    return Refuse("memory");
+  if (!depthTaken) {
+    ShowMessageById(Owner, IDS_DEPTH_REFUSED, Strings, false);
+    return Refuse("depth");
+  }
+  int dpi = 0;
+  if (!ResolveDpi(headerDpi, &dpi))
+    return false;
+  TImage image;
+  image.Bmp = std::make_unique<TEnhDib>(FileName);
+  image.Dpi = dpi;
+  Found.push_back(std::move(image));
+  return true;
+}
+
+bool TImageFileOpener::ReadTiff()
+{
+  ImagefileCharacteristics info;
+  // libtiff tells only its console why: the file is named here.
+  if (!ReadTIFFFileInfo(FileName, &info) || info.Pages.empty()) {
+    Report.FileMessage(IDS_CANNOT_OPEN_FILE, FileName);
+    return Refuse("refused");
+  }
+  std::vector<std::unique_ptr<TDibLock>> locks;
+  for (ImageCharacteristics& page : info.Pages) {
+    if (page.BitsPerPixel != 1 && page.BitsPerPixel != 8 && page.BitsPerPixel != 24) {
+      ShowMessageById(Owner, IDS_DEPTH_REFUSED, Strings, false);
+      return Refuse("depth");
+    }
+    if (page.TileWidth != 0 && page.TileWidth < static_cast<std::uint32_t>(page.Width)) {
+      ShowMessageById(Owner, IDS_TILED_TIFF, Strings, false);
+      return Refuse("tiles");
+    }
+    int dpi = 0;
+    if (!SizeUsable(page.Width, page.Height, page.BitsPerPixel) || !ResolveDpi(page.Dpi, &dpi))
+      return false;
+    TImage image;
+    // 1- and 8-bit pages always carry a table; the loader fills it.
+    image.Block = NewBlock(page.Width, page.Height, page.BitsPerPixel, dpi);
+    image.Dpi = dpi;
+    locks.push_back(std::make_unique<TDibLock>(image.Block.Get()));
+    page.Dib = image.Block.Get();
+    page.Header = locks.back()->Get().Info;
+    Found.push_back(std::move(image));
+  }
+  const std::string caption = Title(IDS_LOAD_TIFF_TITLE);
+  if (TLoadTIFFFile(Owner, caption.c_str(), FileName, static_cast<int>(info.PageCount), info.Pages, Strings)
+        .Execute() != IDOK) {
+    ::MessageBoxA(nullptr, "Error reading Tiff", "Error", MB_OK);
+    return Refuse("job failed");
+  }
+  return true;
+}

@@ -1,0 +1,46 @@
+// The pixel work of the image operations, row by row and without windows:
+// bottom-up rows, each padded to a multiple of 4 bytes.
+#pragma once
+#include <windows.h>
+#include <cstddef>
+
+// Gray level of a colour pixel, in integers: the weights add up to 1000, so
+// a pixel that is already gray keeps its level.
+inline BYTE GrayLevel(BYTE blue, BYTE green, BYTE red)
+{
+  return static_cast<BYTE>((299u * red + 587u * green + 114u * blue) / 1000u);
+}
+
+// Every byte complemented, fill bytes included.
+void InvertBytes(BYTE* bytes, std::size_t count);
+// Rows a and b exchanged through buffer (stride bytes each).
+void SwapRows(BYTE* a, BYTE* b, BYTE* buffer, int stride);
+// Pixels of one row left to right reversed; depths other than 1, 8 and 24 stay.
+void MirrorRow(BYTE* row, int width, int bitsPerPixel);
+
+// The 8-bit row of gray levels of a 24-bit row; may run in place (dst at or
+// before src): each pixel is read before its level is written.
+void GrayRow(const BYTE* src, BYTE* dst, int width, int dstStride);
+
+// The levels of the 256 indices of an 8-bit page: each table entry's gray
+// (entries past the table are black).
+void PaletteLevels(const RGBQUAD* colors, int count, BYTE levels[256]);
+// The 1-bit row r of a 24-bit row (levels null) or an 8-bit row (levels of
+// its indices): white above 170, black up to 85, a checkerboard between;
+// the bits past the width are white. May run in place like GrayRow.
+void BlackWhiteRow(const BYTE* src, BYTE* dst, int width, int row, const BYTE* levels, int dstStride);
+
+// One quarter turn (90 clockwise, 180, 270) of an image of 1, 4, 8, 16, 24
+// or 32 bits: result rows [y0, y1) of width resultWidth.
+struct TQuarterTurn {
+  const BYTE* Src = nullptr;
+  int SrcStride = 0;
+  int Width = 0;   // source
+  int Height = 0;  // source
+  int Bits = 0;
+  int Degrees = 90;
+  BYTE* Dst = nullptr;
+  int DstStride = 0;
+};
+bool IsQuarterTurn(int degrees);
+void TurnRows(const TQuarterTurn& turn, int y0, int y1);
