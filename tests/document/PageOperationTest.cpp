@@ -223,9 +223,10 @@ TEST(FormatCheck, OnlyOneConversionOfTheKindReachesPrintf)
     {"Scan %d", 'd', true}, {"%d%%", 'd', true}, {"Scan", 'd', false}, {"%s %d", 'd', false},
     {"%d %d", 'd', false}, {"Rotating %s", 's', true}, {"%n", 's', false}, {"100%", 's', false},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     const char kind[2] = {c.kind, '\0'};
     EXPECT_EQ(c.safe, FormatTakes(c.format, kind)) << c.format;
+  }
 }
 
 TEST(DpiRule, HeaderThenSettingThenTheUser)
