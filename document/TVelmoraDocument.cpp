@@ -56,7 +56,7 @@ DEFINE_RESPONSE_TABLE1(TVelmoraTreeView, owl::TTreeWindow)
 END_RESPONSE_TABLE;
 
 TVelmoraMDIChild::TVelmoraMDIChild(owl::TMDIClient& client, const char* title, owl::TWindow* document)
-  : owl::TMDIChild(client, title, document)
+  : TBmpMenuMDIChild(client, title, document)
 {
   // The frame goes when its window goes: closing a document, or the program.
   SetDeleteOnClose(true);
@@ -66,7 +66,7 @@ TVelmoraMDIChild::~TVelmoraMDIChild() = default;
 
 void TVelmoraMDIChild::SetupWindow()
 {
-  owl::TMDIChild::SetupWindow();
+  TBmpMenuMDIChild::SetupWindow();
   SetIcon(GetApplication(), 2);
   if (ClientWnd && ClientWnd->GetHandle())
     ClientWnd->MoveWindow(GetClientRect(), true);
