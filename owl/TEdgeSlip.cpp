@@ -5,10 +5,11 @@
 namespace owl {
 
 namespace {
-// Shown as far as the bar goes: its parents may not be visible yet.
+// Shown as far as the harbour goes: while a bar's window is being made, or
+// its parents are hidden, the window itself does not say so yet.
 bool Shown(TWindow& w)
 {
-  return w.GetHandle() && (::GetWindowLongPtrA(w.GetHandle(), GWL_STYLE) & WS_VISIBLE);
+  return w.GetHandle() && (w.Attr.Style & WS_VISIBLE);
 }
 } // namespace
 
