@@ -154,6 +154,7 @@ public:
   TGadget* GadgetFromPoint(const TPoint& point) const;
   TGadget* GetGadgetAtMouse() const { return AtMouse; }
 
+  HWND GetTooltip() const { return ToolTip; }
   // Where the gadgets' commands and enablers go: the frame the bar belongs to.
   virtual TWindow* GetCommandReceiver() const;
 
