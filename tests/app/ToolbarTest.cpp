@@ -264,4 +264,242 @@ TEST_F(ToolbarTest, HintTextsAreTheMenuTextsWithTheirAccelerators)
   EXPECT_EQ(0, engine.GetItemCount());
 }
 
+
+TEST_F(ToolbarTest, PlacementIsKeptPerBarAndAFloatingBarComesBackFloating)
+{
+  // The view bar hidden by its toggle, the main bar floating left of the screen.
+  ::SendMessageA(Main(), WM_COMMAND, CM_TOGGLE_VIEW_BAR, 0);
+  Pump();
+  EXPECT_FALSE(Bar(CM_TOGGLE_VIEW_BAR)->IsWindowVisible());
+  const owl::TPoint at(-60, 200);
+  App->GetHarbor()->Move(*Bar(CM_TOGGLE_MAIN_BAR), owl::alNone, &at);
+  Pump();
+  ASSERT_EQ(owl::alNone, Location(CM_TOGGLE_MAIN_BAR));
+  // The simple-mode bar hidden: its record keeps "Visible" 1.
+  ::SendMessageA(Main(), WM_COMMAND, CM_TOGGLE_SIMPLE_BAR, 0);
+  Pump();
+  EXPECT_FALSE(Bar(CM_TOGGLE_SIMPLE_BAR)->IsWindowVisible());
+  const std::string mainSection = Section(CM_TOGGLE_MAIN_BAR), viewSection = Section(CM_TOGGLE_VIEW_BAR);
+  const std::string simpleSection = Section(CM_TOGGLE_SIMPLE_BAR), quickSection = Section(CM_TOGGLE_QUICK_BAR);
+  Stop();
+  EXPECT_EQ(0, ReadSettingInt(viewSection.c_str(), "Visible", 1));
+  EXPECT_EQ(owl::alNone, ReadSettingInt(mainSection.c_str(), "Location", 255));
+  EXPECT_EQ(-60, ReadSettingInt(mainSection.c_str(), "Left", 255));
+  EXPECT_EQ(200, ReadSettingInt(mainSection.c_str(), "Top", 255));
+  EXPECT_EQ(1, ReadSettingInt(simpleSection.c_str(), "Visible", 0));
+  EXPECT_EQ(owl::alBottom, ReadSettingInt(quickSection.c_str(), "Location", 255));
+
+  Start();
+  EXPECT_FALSE(Bar(CM_TOGGLE_VIEW_BAR)->IsWindowVisible());
+  EXPECT_TRUE(Bar(CM_TOGGLE_SIMPLE_BAR)->IsWindowVisible());
+  ASSERT_EQ(owl::alNone, Location(CM_TOGGLE_MAIN_BAR));
+  auto* floating = dynamic_cast<owl::TFloatingSlip*>(Bar(CM_TOGGLE_MAIN_BAR)->GetSlip());
+  ASSERT_NE(nullptr, floating);
+  EXPECT_EQ(-60, floating->GetWindowRect().left);
+  EXPECT_EQ(200, floating->GetWindowRect().top);
+  EXPECT_EQ(owl::alBottom, Location(CM_TOGGLE_QUICK_BAR));
+  // Shown again: docked at the top.
+  ::SendMessageA(Main(), WM_COMMAND, CM_TOGGLE_VIEW_BAR, 0);
+  Pump();
+  EXPECT_TRUE(Bar(CM_TOGGLE_VIEW_BAR)->IsWindowVisible());
+  EXPECT_EQ(owl::alTop, Location(CM_TOGGLE_VIEW_BAR));
+  // Closing the floating frame hides its bar; docking brings it back.
+  floating->SendMessage(WM_CLOSE);
+  Pump();
+  EXPECT_FALSE(Bar(CM_TOGGLE_MAIN_BAR)->IsWindowVisible());
+  App->GetHarbor()->Move(*Bar(CM_TOGGLE_MAIN_BAR), owl::alTop);
+  Pump();
+  EXPECT_TRUE(Bar(CM_TOGGLE_MAIN_BAR)->IsWindowVisible());
+  EXPECT_EQ(owl::alTop, Location(CM_TOGGLE_MAIN_BAR));
+}
+
+TEST_F(ToolbarTest, StatusBarShowsTheSettingsTextWhateverTheMenusDo)
+{
+  TMyStatusBar* status = App->GetStatusBar();
+  ASSERT_NE(nullptr, status);
+  EXPECT_EQ(static_cast<int>(TMyMessageBar::BarId), ::GetDlgCtrlID(status->GetHandle()));
+  App->ProcessWMMessage(WMU_SCAN_PRINT_SETTINGS, 0);
+  const std::string text = App->GetStatusText();
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text, status->GetText());
+  // Moving through a menu shows no hint there.
+  ::SendMessageA(Main(), WM_MENUSELECT, MAKEWPARAM(CM_FILE_OPEN, MF_HILITE), reinterpret_cast<LPARAM>(::GetMenu(Main())));
+  Pump();
+  EXPECT_EQ(text, status->GetText());
+  // The grip sizes the frame; it goes while the frame is maximized.
+  ASSERT_TRUE(status->HasSizeGrip());
+  const owl::TRect grip = status->GadgetWithId(TMyStatusBar::SizeGripId)->GetBounds();
+  POINT p = {(grip.left + grip.right) / 2, (grip.top + grip.bottom) / 2};
+  ::ClientToScreen(status->GetHandle(), &p);
+  EXPECT_EQ(HTBOTTOMRIGHT, ::SendMessageA(status->GetHandle(), WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)));
+  ::ShowWindow(Main(), SW_MAXIMIZE);
+  Pump();
+  EXPECT_FALSE(status->HasSizeGrip());
+  ::ShowWindow(Main(), SW_RESTORE);
+  Pump();
+  EXPECT_TRUE(status->HasSizeGrip());
+  // The bar lies along the bottom, below the docked bars.
+  const owl::TRect frame = App->GetMainWindow()->GetWindowRect();
+  EXPECT_LE(status->GetWindowRect().bottom, frame.bottom);
+  EXPECT_GE(status->GetWindowRect().top, Bar(CM_TOGGLE_QUICK_BAR)->GetWindowRect().bottom - 1);
+}
+
+// A frame that records the commands it is sent.
+class TRecordingFrame : public owl::TFrameWindow {
+public:
+  TRecordingFrame() : owl::TFrameWindow(nullptr, "gadgets") { Attr.X = 10; Attr.Y = 10; Attr.W = 400; Attr.H = 120; }
+  LRESULT EvCommand(UINT id, HWND ctl, UINT code) override
+  {
+    if (!ctl)
+      Commands.push_back(static_cast<int>(id));
+    return owl::TFrameWindow::EvCommand(id, ctl, code);
+  }
+  std::vector<int> Commands;
+};
+
+class ButtonGadgetTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    Frame = new TRecordingFrame;
+    Bar = new owl::TGadgetWindow(Frame);
+    Bar->Attr.W = 390;
+    Bar->Attr.H = 30;
+    ASSERT_TRUE(Frame->Create());
+    Frame->ShowWindow(SW_SHOWNORMAL);
+  }
+  void TearDown() override { delete Frame; }
+  QFButtonGadget* Add(int id, QFButtonGadget::TType type, QFButtonGadget::TState state = QFButtonGadget::Up)
+  {
+    auto* b = new QFButtonGadget(CM_FILE_OPEN, id, type, true, state);
+    Bar->Insert(b);
+    return b;
+  }
+  void Pump()
+  {
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+  }
+  LPARAM At(QFButtonGadget* b, int dx = 0)
+  {
+    const owl::TRect r = b->GetBounds();
+    return MAKELPARAM((r.left + r.right) / 2 + dx, (r.top + r.bottom) / 2);
+  }
+  void Click(QFButtonGadget* b)
+  {
+    Bar->SendMessage(WM_MOUSEMOVE, 0, At(b));
+    Bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(b));
+    Bar->SendMessage(WM_LBUTTONUP, 0, At(b));
+    Pump();
+  }
+  // The colour at a point of the gadget painted alone.
+  COLORREF PixelOf(QFButtonGadget* b, int x, int y)
+  {
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bmp = ::CreateCompatibleBitmap(screen, 400, 40);
+    HGDIOBJ old = ::SelectObject(dc, bmp);
+    b->Paint(dc);
+    const COLORREF c = ::GetPixel(dc, x, y);
+    ::SelectObject(dc, old);
+    ::DeleteObject(bmp);
+    ::DeleteDC(dc);
+    ::ReleaseDC(nullptr, screen);
+    return c;
+  }
+  TRecordingFrame* Frame = nullptr;
+  owl::TGadgetWindow* Bar = nullptr;
+};
+
+TEST_F(ButtonGadgetTest, ExclusiveGroupsAreRunsOfAdjacentExclusiveButtons)
+{
+  QFButtonGadget* group[5];
+  for (int i = 0; i < 5; ++i)
+    group[i] = Add(5001 + i, QFButtonGadget::Exclusive);
+  Bar->Insert(new owl::TSeparatorGadget(6));
+  QFButtonGadget* apart = Add(5010, QFButtonGadget::Exclusive, QFButtonGadget::Down);
+  group[1]->SetButtonState(QFButtonGadget::Down);
+  group[3]->SetButtonState(QFButtonGadget::Down);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(i == 3 ? QFButtonGadget::Down : QFButtonGadget::Up, group[i]->GetButtonState()) << i;
+  EXPECT_EQ(QFButtonGadget::Down, apart->GetButtonState()); // the separator splits the group
+  // A click on the one that is down sends its command again.
+  Click(group[3]);
+  Click(group[0]);
+  EXPECT_EQ((std::vector<int>{5004, 5001}), Frame->Commands);
+  EXPECT_EQ(QFButtonGadget::Down, group[0]->GetButtonState());
+  EXPECT_EQ(QFButtonGadget::Up, group[3]->GetButtonState());
+}
+
+TEST_F(ButtonGadgetTest, ClicksByButtonType)
+{
+  QFButtonGadget* semi = Add(5020, QFButtonGadget::SemiExclusive, QFButtonGadget::Down);
+  Bar->Insert(new owl::TSeparatorGadget(6));
+  QFButtonGadget* toggle = Add(5021, QFButtonGadget::NonExclusive, QFButtonGadget::Indeterminate);
+  QFButtonGadget* command = Add(5022, QFButtonGadget::Command);
+  Click(semi);      // down: released, nothing sent
+  EXPECT_EQ(QFButtonGadget::Up, semi->GetButtonState());
+  Click(toggle);    // indeterminate: up
+  EXPECT_EQ(QFButtonGadget::Up, toggle->GetButtonState());
+  Click(toggle);
+  EXPECT_EQ(QFButtonGadget::Down, toggle->GetButtonState());
+  EXPECT_EQ((std::vector<int>{5021, 5021}), Frame->Commands);
+  Frame->Commands.clear();
+  // Pressed, dragged off and released: nothing; dragged back on: sent.
+  Bar->SendMessage(WM_MOUSEMOVE, 0, At(command));
+  Bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(command));
+  EXPECT_TRUE(command->IsPressed());
+  Bar->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(command, 200));
+  EXPECT_FALSE(command->IsPressed());
+  Bar->SendMessage(WM_LBUTTONUP, 0, At(command, 200));
+  Pump();
+  EXPECT_TRUE(Frame->Commands.empty());
+  Bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(command));
+  Bar->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(command, 200));
+  Bar->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(command));
+  EXPECT_TRUE(command->IsPressed());
+  Bar->SendMessage(WM_LBUTTONUP, 0, At(command));
+  Pump();
+  EXPECT_EQ((std::vector<int>{5022}), Frame->Commands);
+  // A disabled button sends nothing.
+  command->SetEnabled(false);
+  Frame->Commands.clear();
+  Click(command);
+  EXPECT_TRUE(Frame->Commands.empty());
+}
+
+TEST_F(ButtonGadgetTest, FlatUntilHotOrDownAndTheSwatchShowsItsColour)
+{
+  QFButtonGadget* b = Add(5030, QFButtonGadget::Command);
+  const owl::TRect r = b->GetBounds();
+  const COLORREF face = ::GetSysColor(COLOR_3DFACE);
+  EXPECT_EQ(face, PixelOf(b, r.left, r.top));         // at rest: no border
+  Bar->SendMessage(WM_MOUSEMOVE, 0, At(b));
+  EXPECT_TRUE(b->IsHot());
+  EXPECT_EQ(::GetSysColor(COLOR_3DHILIGHT), PixelOf(b, r.left, r.top)); // raised
+  b->SetButtonState(QFButtonGadget::Down);
+  EXPECT_EQ(::GetSysColor(COLOR_3DSHADOW), PixelOf(b, r.left, r.top));  // sunken, also after leaving
+  Bar->SendMessage(WM_MOUSELEAVE, 0, 0);
+  EXPECT_FALSE(b->IsHot());
+  EXPECT_EQ(::GetSysColor(COLOR_3DSHADOW), PixelOf(b, r.left, r.top));
+  // The colour button: a black-framed rectangle of its colour while enabled.
+  b->SetButtonState(QFButtonGadget::Up);
+  b->SwatchMode = true;
+  b->SwatchColor = RGB(255, 0, 0);
+  const owl::TRect inner = b->GetInnerRect();
+  const int cx = (inner.left + inner.right) / 2, cy = (inner.top + inner.bottom) / 2;
+  EXPECT_EQ(RGB(255, 0, 0), PixelOf(b, cx, cy));
+  EXPECT_EQ(RGB(0, 0, 0), PixelOf(b, inner.left, cy));
+  b->RememberColor();
+  b->SwatchColor = RGB(0, 0, 255);
+  EXPECT_EQ(RGB(0, 0, 255), PixelOf(b, cx, cy));
+  b->RestoreColor();
+  EXPECT_EQ(RGB(255, 0, 0), PixelOf(b, cx, cy));
+  b->SetEnabled(false);
+  EXPECT_NE(RGB(255, 0, 0), PixelOf(b, cx, cy)); // disabled: its glyph
+}
+
 } // namespace
