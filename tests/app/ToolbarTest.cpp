@@ -344,6 +344,168 @@ TEST_F(ToolbarTest, StatusBarShowsTheSettingsTextWhateverTheMenusDo)
   EXPECT_GE(status->GetWindowRect().top, Bar(CM_TOGGLE_QUICK_BAR)->GetWindowRect().bottom - 1);
 }
 
+class EasyBarTest : public ToolbarTest {
+protected:
+  void SetUp() override
+  {
+    Panel = App->GetEasyBar();
+    ASSERT_NE(nullptr, Panel);
+    ASSERT_NE(nullptr, Panel->GetHandle());
+    Twain = App->GetClient()->Twain;
+    ASSERT_NE(nullptr, Twain);
+    ASSERT_NE(nullptr, Twain->GetSettings());
+    // The cache of the default scanner: the panel's lists come from it.
+    WriteSettingString("General", "DefaultScanner", "Test scanner");
+    WriteSettingString("General", "DefaultScannerID", "-");
+    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora\\Cache");
+    WriteSettingString("Cache", "ScannerName", "Test scanner");
+    WriteSettingString("Cache", "ScannerID", "-");
+    WriteSettingInt("Cache", "PosColor", 1);
+    WriteSettingInt("Cache", "PosResolution", 1);
+    for (int i = 0; i < 3; ++i)
+      WriteSettingInt("Cache", ("Color" + std::to_string(i)).c_str(), i);
+    const char* dpi[] = {"75", "150", "300", "600"};
+    for (int i = 0; i < 4; ++i)
+      WriteSettingString("Cache", ("Resolution" + std::to_string(i)).c_str(), dpi[i]);
+    WriteSettingInt("General", "AlwaysShowInterface", 0);
+    Twain->GetSettings()->Depth.Resolution = 600;
+    Twain->GetSettings()->Depth.ColorMode = 1;
+    Panel->ClearStartupPending();
+    Panel->UpdateSettings(false);
+  }
+  std::string Text(int id)
+  {
+    char text[64] = "";
+    ::GetDlgItemTextA(Panel->GetHandle(), id, text, sizeof text);
+    return text;
+  }
+  void Choose(int combo, const char* text)
+  {
+    HWND h = Panel->GetDlgItem(combo);
+    const LRESULT at = ::SendMessageA(h, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+    ASSERT_GE(at, 0) << text;
+    ::SendMessageA(h, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    Panel->SendMessage(WM_COMMAND, MAKEWPARAM(combo, CBN_SELCHANGE), reinterpret_cast<LPARAM>(h));
+  }
+  TEasyBar* Panel = nullptr;
+  TTwain* Twain = nullptr;
+};
+
+TEST_F(EasyBarTest, CopiesAndZoomAreClampedAndStoredAtOnce)
+{
+  struct { int id; const char* typed; const char* shown; const char* value; int stored; } cases[] = {
+    {IDC_EASY_COPIES, "300", "250", "Copies", 250},
+    {IDC_EASY_COPIES, "3", "3", "Copies", 3},
+    {IDC_EASY_COPIES, "0", "1", "Copies", 1},
+    {IDC_EASY_ZOOM, "1200", "999", "Zoom", 999},
+    {IDC_EASY_ZOOM, "150", "150", "Zoom", 150},
+  };
+  for (const auto& c : cases) {
+    ::SetDlgItemTextA(Panel->GetHandle(), c.id, c.typed);
+    EXPECT_EQ(c.shown, Text(c.id)) << c.typed;
+    EXPECT_EQ(c.stored, ReadSettingInt("PrintPage", c.value, -1)) << c.typed;
+  }
+  EXPECT_EQ(1, App->GetSettings()->PrintCopy.Copies);
+  EXPECT_EQ(150, App->GetSettings()->PrintCopy.Zoom);
+  // The status line follows about a second after the last change, not at once.
+  ::SetDlgItemTextA(Panel->GetHandle(), IDC_EASY_COPIES, "7");
+  EXPECT_EQ(std::string::npos, App->GetStatusText().find("Copies: 7"));
+  const DWORD start = ::GetTickCount();
+  EXPECT_TRUE(WaitUntil([] { return App->GetStatusText().find("Copies: 7") != std::string::npos; }, 5000));
+  EXPECT_GE(::GetTickCount() - start, 900u);
+}
+
+TEST_F(EasyBarTest, ColourScansStayAtFourHundredDpiOrLess)
+{
+  EXPECT_EQ(3, ::SendDlgItemMessageA(Panel->GetHandle(), IDC_EASY_COLOR, CB_GETCOUNT, 0, 0));
+  EXPECT_EQ(4, ::SendDlgItemMessageA(Panel->GetHandle(), IDC_EASY_RESOLUTION, CB_GETCOUNT, 0, 0));
+  EXPECT_EQ("600", Text(IDC_EASY_RESOLUTION));
+  EXPECT_EQ("Black and white", Text(IDC_EASY_COLOR));
+  // Colour at 600 dpi: the resolution moves down to 300.
+  Choose(IDC_EASY_COLOR, "Colour");
+  EXPECT_EQ("300", Text(IDC_EASY_RESOLUTION));
+  EXPECT_EQ(300, ReadSettingInt("ScannerSettings", "XResolution", 0));
+  EXPECT_EQ(3, ReadSettingInt("ScannerSettings", "Depth", 0));
+  EXPECT_EQ(3, Twain->GetSettings()->Depth.ColorMode);
+  // 600 dpi chosen in colour: the scan becomes black and white.
+  Choose(IDC_EASY_RESOLUTION, "600");
+  EXPECT_EQ("Black and white", Text(IDC_EASY_COLOR));
+  EXPECT_EQ(1, ReadSettingInt("ScannerSettings", "Depth", 0));
+  EXPECT_EQ(600, ReadSettingInt("ScannerSettings", "XResolution", 0));
+  EXPECT_EQ(600, Twain->GetSettings()->Depth.Resolution);
+}
+
+TEST_F(EasyBarTest, TheCacheBelongsToTheDefaultScanner)
+{
+  ASSERT_TRUE(Panel->WriteScannerCache());
+  char text[16] = "";
+  ReadSettingString("Cache", "Resolution3", "-", text, sizeof text);
+  EXPECT_STREQ("600", text);
+  EXPECT_EQ(2, ReadSettingInt("Cache", "Color2", -1));
+  EXPECT_TRUE(Panel->ReadScannerCache());
+  WriteSettingString("Cache", "ScannerName", "leeg");
+  EXPECT_FALSE(Panel->ReadScannerCache());
+  EXPECT_STREQ("Test scanner", Twain->oActualDevice.cScanningDevice);
+}
+
+TEST_F(EasyBarTest, TheInterfaceBoxTakesTheScanSettingsButton)
+{
+  TXPButton* advanced = Panel->GetButton(IDC_EASY_SCAN_SETTINGS);
+  ASSERT_NE(nullptr, advanced);
+  EXPECT_TRUE(advanced->IsButtonEnabled());
+  ::CheckDlgButton(Panel->GetHandle(), IDC_EASY_INTERFACE, BST_CHECKED);
+  Panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_EASY_INTERFACE, BN_CLICKED), 0);
+  EXPECT_EQ(1, ReadSettingInt("General", "AlwaysShowInterface", 0));
+  EXPECT_TRUE(App->GetSettings()->AlwaysShowInterface);
+  EXPECT_FALSE(advanced->IsButtonEnabled());
+  ::CheckDlgButton(Panel->GetHandle(), IDC_EASY_INTERFACE, BST_UNCHECKED);
+  Panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_EASY_INTERFACE, BN_CLICKED), 0);
+  EXPECT_TRUE(advanced->IsButtonEnabled());
+  // Print and fax wait for a document.
+  App->IdleAction(0);
+  EXPECT_FALSE(Panel->GetButton(IDC_EASY_PRINT)->IsButtonEnabled());
+}
+
+// The frame as the screen shows it: each docked bar has its glyphs drawn.
+TEST_F(ToolbarTest, ScreenshotShowsTheBarsDrawn)
+{
+  HWND main = Main();
+  ::ShowWindow(main, SW_RESTORE);
+  ::SetWindowPos(main, HWND_TOPMOST, 0, 0, 900, 700, SWP_SHOWWINDOW);
+  ::RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Pump();
+  ::Sleep(200);
+  Pump();
+  const owl::TRect frame = App->GetMainWindow()->GetWindowRect();
+  HDC screen = ::GetDC(nullptr);
+  HDC dc = ::CreateCompatibleDC(screen);
+  HBITMAP shot = ::CreateCompatibleBitmap(screen, frame.Width(), frame.Height());
+  HGDIOBJ old = ::SelectObject(dc, shot);
+  ::BitBlt(dc, 0, 0, frame.Width(), frame.Height(), screen, frame.left, frame.top, SRCCOPY);
+  auto colours = [&](const owl::TRect& screenRect) {
+    std::set<COLORREF> seen;
+    for (int y = screenRect.top; y < screenRect.bottom; ++y)
+      for (int x = screenRect.left; x < screenRect.right; ++x)
+        seen.insert(::GetPixel(dc, x - frame.left, y - frame.top));
+    return seen.size();
+  };
+  for (UINT t : {CM_TOGGLE_MAIN_BAR, CM_TOGGLE_DRAWING_BAR, CM_TOGGLE_QUICK_BAR, CM_TOGGLE_SIMPLE_BAR}) {
+    TMyDockableControlBar* bar = Bar(t);
+    if (!bar->IsWindowVisible())
+      App->GetHarbor()->Move(*bar, owl::alTop);
+    // A blank bar is one colour; disabled glyphs alone bring two more.
+    EXPECT_GE(colours(bar->GetWindowRect()), 3u) << "bar " << t << " looks blank";
+  }
+  EXPECT_GE(colours(App->GetStatusBar()->GetWindowRect()), 3u);
+  // The main bar has buttons that work without a document: drawn in colour.
+  EXPECT_GE(colours(Bar(CM_TOGGLE_MAIN_BAR)->GetWindowRect()), 5u);
+  ::SelectObject(dc, old);
+  ::DeleteObject(shot);
+  ::DeleteDC(dc);
+  ::ReleaseDC(nullptr, screen);
+  ::SetWindowPos(main, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
 // A frame that records the commands it is sent.
 class TRecordingFrame : public owl::TFrameWindow {
 public:
