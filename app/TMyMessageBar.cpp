@@ -1,4 +1,5 @@
 #include "app/TMyMessageBar.h"
+#include "owl/Handles.h"
 #include "owl/TFont.h"
 
 TMyMessageBar::TMyMessageBar(owl::TWindow* parent, owl::TFont* font, owl::TModule* module)
@@ -26,12 +27,12 @@ void TMyMessageBar::GetWindowClass(WNDCLASSA& wc)
 
 void TMyMessageBar::GetDesiredSize(owl::TSize& size)
 {
-  HDC dc = ::GetDC(nullptr);
-  HGDIOBJ old = ::SelectObject(dc, Font);
+  owl::TWindowDc dc(nullptr);
   TEXTMETRICA tm{};
-  ::GetTextMetricsA(dc, &tm);
-  ::SelectObject(dc, old);
-  ::ReleaseDC(nullptr, dc);
+  {
+    owl::TSelectObject font(dc, Font);
+    ::GetTextMetricsA(dc, &tm);
+  }
   size = owl::TSize(0, tm.tmHeight + 8 + 1);
   if (HighlightLine)
     size.cy += ::GetSystemMetrics(SM_CYBORDER);

@@ -1,5 +1,6 @@
 #include "app/base/QFButtonGadget.h"
 #include "app/base/QFButtonGadgetEnabler.h"
+#include "owl/Handles.h"
 #include "owl/TCelArray.h"
 #include "owl/TModule.h"
 #include "owl/TPopupMenu.h"
@@ -46,8 +47,7 @@ HBITMAP QFButtonGadget::GetGlyphDib()
 
 void QFButtonGadget::ReleaseGlyphDib(HBITMAP glyph)
 {
-  if (glyph)
-    ::DeleteObject(glyph);
+  owl::TGdiObject release(glyph);
 }
 
 void QFButtonGadget::BuildCelArray()
@@ -124,15 +124,11 @@ void QFButtonGadget::Paint(HDC dc)
     PaintBorder(dc);
   if (SwatchMode && Enabled) {
     const owl::TRect inner = GetInnerRect();
-    HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
-    HBRUSH brush = ::CreateSolidBrush(SwatchColor);
-    HGDIOBJ oldPen = ::SelectObject(dc, pen);
-    HGDIOBJ oldBrush = ::SelectObject(dc, brush);
+    owl::TGdiObject pen(::CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
+    owl::TGdiObject brush(::CreateSolidBrush(SwatchColor));
+    owl::TSelectObject usePen(dc, pen.Get());
+    owl::TSelectObject useBrush(dc, brush.Get());
     ::Rectangle(dc, inner.left, inner.top, inner.right, inner.bottom);
-    ::SelectObject(dc, oldPen);
-    ::SelectObject(dc, oldBrush);
-    ::DeleteObject(brush);
-    ::DeleteObject(pen);
     return;
   }
   owl::TCelArray* cels = CelsInUse();

@@ -6,6 +6,7 @@
 #include "app/base/MenuColors.h"
 #include "app/base/TBmpMenuImageItem.h"
 #include "app/base/TBmpMenuItem.h"
+#include "owl/Handles.h"
 #include "owl/TApplication.h"
 #include "owl/TModule.h"
 
@@ -146,11 +147,10 @@ bool TBmpMenu::LoadItemBitmap(int id)
     return false;
   if (FindImageIndex(id) >= 0)
     return false;
-  HBITMAP bitmap = Module->LoadBitmap(static_cast<UINT>(id));
+  owl::TGdiObject bitmap(Module->LoadBitmap(static_cast<UINT>(id)));
   if (!bitmap)
     return false;
-  const int index = Images.Add(bitmap, RGB(192, 192, 192));
-  ::DeleteObject(bitmap);
+  const int index = Images.Add(static_cast<HBITMAP>(bitmap.Get()), RGB(192, 192, 192));
   if (index >= 0)
     AddImageItem(index, id);
   return index >= 0;
@@ -230,9 +230,9 @@ bool TBmpMenu::MeasureItem(MEASUREITEMSTRUCT& info)
     info.itemWidth = 100;
     return true;
   }
-  HDC dc = ::GetDC(nullptr);
-  HFONT font = CreateMenuFont(false);
-  HGDIOBJ old = ::SelectObject(dc, font ? font : ::GetStockObject(DEFAULT_GUI_FONT));
+  owl::TWindowDc dc(nullptr);
+  owl::TGdiObject font(CreateMenuFont(false));
+  owl::TSelectObject useFont(dc, font ? font.Get() : ::GetStockObject(DEFAULT_GUI_FONT));
   if (item->Id == TBmpMenuItem::MenuBarPopupKind) {
     RECT r = {0, 0, 0, 0};
     ::DrawTextA(dc, item->Text, -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_VCENTER);
@@ -248,10 +248,6 @@ bool TBmpMenu::MeasureItem(MEASUREITEMSTRUCT& info)
     info.itemWidth = static_cast<UINT>(width);
     info.itemHeight = static_cast<UINT>(height);
   }
-  ::SelectObject(dc, old);
-  if (font)
-    ::DeleteObject(font);
-  ::ReleaseDC(nullptr, dc);
   return true;
 }
 
@@ -276,8 +272,8 @@ bool TBmpMenu::DrawItem(const DRAWITEMSTRUCT& info)
       radio = (mii.fType & MFT_RADIOCHECK) != 0;
     }
   }
-  HFONT font = CreateMenuFont(bold);
-  HGDIOBJ oldFont = ::SelectObject(dc, font ? font : ::GetStockObject(DEFAULT_GUI_FONT));
+  owl::TGdiObject font(CreateMenuFont(bold));
+  owl::TSelectObject useFont(dc, font ? font.Get() : ::GetStockObject(DEFAULT_GUI_FONT));
   const bool lit = selected && enabled;
   const COLORREF iconColor = lit ? SelectionColor : ::GetSysColor(COLOR_3DFACE);
   const COLORREF areaColor = lit ? SelectionColor : ::GetSysColor(COLOR_3DHILIGHT);
@@ -352,42 +348,37 @@ bool TBmpMenu::DrawItem(const DRAWITEMSTRUCT& info)
     drawText(t);
   }
   ::SetBkMode(dc, oldMode);
-  ::SelectObject(dc, oldFont);
-  if (font)
-    ::DeleteObject(font);
   return true;
 }
 
 void TBmpMenu::DrawDisabledImage(HDC dc, const RECT& cell)
 {
   const int w = cell.right - cell.left, h = cell.bottom - cell.top;
-  HDC maskDc = ::CreateCompatibleDC(dc);
-  HBITMAP mask = ::CreateBitmap(w, h, 1, 1, nullptr);
-  HGDIOBJ oldMask = ::SelectObject(maskDc, mask);
+  owl::TDcHandle maskDc(::CreateCompatibleDC(dc));
+  owl::TGdiObject mask(::CreateBitmap(w, h, 1, 1, nullptr));
+  owl::TSelectObject useMask(maskDc.Get(), mask.Get());
   // Face and highlight pixels become background, the rest the shape.
   const COLORREF face = ::GetSysColor(COLOR_3DFACE), light = ::GetSysColor(COLOR_3DHILIGHT);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const COLORREF c = ::GetPixel(dc, cell.left + x, cell.top + y);
-      ::SetPixel(maskDc, x, y, c == face || c == light ? RGB(255, 255, 255) : RGB(0, 0, 0));
+      ::SetPixel(maskDc.Get(), x, y, c == face || c == light ? RGB(255, 255, 255) : RGB(0, 0, 0));
     }
   FillSolidRect(dc, cell.left, cell.top, w, h, face);
   const COLORREF oldBk = ::SetBkColor(dc, RGB(0, 0, 0));
   const COLORREF oldText = ::SetTextColor(dc, RGB(255, 255, 255));
-  HBRUSH hilite = ::CreateSolidBrush(light);
-  HGDIOBJ oldBrush = ::SelectObject(dc, hilite);
-  ::BitBlt(dc, cell.left + 1, cell.top + 1, w, h, maskDc, 0, 0, 0x00E20746);
-  HBRUSH shadow = ::CreateSolidBrush(::GetSysColor(COLOR_3DSHADOW));
-  ::SelectObject(dc, shadow);
-  ::BitBlt(dc, cell.left, cell.top, w, h, maskDc, 0, 0, 0x00E20746);
-  ::SelectObject(dc, oldBrush);
-  ::DeleteObject(hilite);
-  ::DeleteObject(shadow);
+  {
+    owl::TGdiObject hilite(::CreateSolidBrush(light));
+    owl::TSelectObject use(dc, hilite.Get());
+    ::BitBlt(dc, cell.left + 1, cell.top + 1, w, h, maskDc.Get(), 0, 0, 0x00E20746);
+  }
+  {
+    owl::TGdiObject shadow(::CreateSolidBrush(::GetSysColor(COLOR_3DSHADOW)));
+    owl::TSelectObject use(dc, shadow.Get());
+    ::BitBlt(dc, cell.left, cell.top, w, h, maskDc.Get(), 0, 0, 0x00E20746);
+  }
   ::SetBkColor(dc, oldBk);
   ::SetTextColor(dc, oldText);
-  ::SelectObject(maskDc, oldMask);
-  ::DeleteObject(mask);
-  ::DeleteDC(maskDc);
 }
 
 void TBmpMenu::DrawCheckMark(HDC dc, int x, int y, COLORREF color)
@@ -400,15 +391,11 @@ void TBmpMenu::DrawCheckMark(HDC dc, int x, int y, COLORREF color)
 
 void TBmpMenu::DrawRadioMark(HDC dc, int x, int y, COLORREF color)
 {
-  HBRUSH brush = ::CreateSolidBrush(color);
-  HPEN pen = ::CreatePen(PS_SOLID, 1, color);
-  HGDIOBJ oldBrush = ::SelectObject(dc, brush);
-  HGDIOBJ oldPen = ::SelectObject(dc, pen);
+  owl::TGdiObject brush(::CreateSolidBrush(color));
+  owl::TGdiObject pen(::CreatePen(PS_SOLID, 1, color));
+  owl::TSelectObject useBrush(dc, brush.Get());
+  owl::TSelectObject usePen(dc, pen.Get());
   ::Ellipse(dc, x, y, x + 7, y + 7);
-  ::SelectObject(dc, oldBrush);
-  ::SelectObject(dc, oldPen);
-  ::DeleteObject(brush);
-  ::DeleteObject(pen);
 }
 
 bool TBmpMenu::MenuChar(UINT character, UINT, HMENU menu, LRESULT& result)
