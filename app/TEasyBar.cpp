@@ -143,10 +143,11 @@ bool TEasyBar::IdleAction(long idleCount)
     const bool documents = Client && Client->OpenCount > 0;
     PrintButton->EnableButton(documents);
     FaxButton->EnableButton(documents);
+    // A list the scanner does not offer stays empty and disabled.
     const bool lists = ::IsDlgButtonChecked(HWindow, IDC_EASY_INTERFACE) != BST_CHECKED;
-    if (!lists) {
-      ::EnableWindow(GetDlgItem(IDC_EASY_COLOR), FALSE);
-      ::EnableWindow(GetDlgItem(IDC_EASY_RESOLUTION), FALSE);
+    for (int id : {IDC_EASY_COLOR, IDC_EASY_RESOLUTION}) {
+      HWND combo = GetDlgItem(id);
+      ::EnableWindow(combo, lists && ::SendMessageA(combo, CB_GETCOUNT, 0, 0) > 0);
     }
   }
   return owl::TDialog::IdleAction(idleCount);

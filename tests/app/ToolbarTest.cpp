@@ -313,6 +313,48 @@ TEST_F(ToolbarTest, PlacementIsKeptPerBarAndAFloatingBarComesBackFloating)
   EXPECT_EQ(owl::alTop, Location(CM_TOGGLE_MAIN_BAR));
 }
 
+TEST_F(ToolbarTest, DraggingABarByItsGripFloatsItAndDroppingItAtAnEdgeDocksIt)
+{
+  TMyDockableControlBar* quick = Bar(CM_TOGGLE_QUICK_BAR);
+  ASSERT_EQ(owl::alBottom, Location(CM_TOGGLE_QUICK_BAR));
+  owl::TGadget* grip = quick->GetGadget(0);
+  ASSERT_NE(nullptr, grip);
+  const owl::TRect g = grip->GetBounds();
+  const LPARAM on = MAKELPARAM((g.left + g.right) / 2, (g.top + g.bottom) / 2);
+  // Into the middle of the frame's client area: it floats there.
+  RECT area;
+  ::GetClientRect(Main(), &area);
+  POINT middle = {(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+  ::ClientToScreen(Main(), &middle);
+  POINT drop = middle;
+  ::ScreenToClient(quick->GetHandle(), &drop);
+  quick->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, on);
+  quick->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(drop.x, drop.y));
+  quick->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(drop.x, drop.y));
+  Pump();
+  ASSERT_EQ(owl::alNone, Location(CM_TOGGLE_QUICK_BAR));
+  auto* floating = dynamic_cast<owl::TFloatingSlip*>(quick->GetSlip());
+  ASSERT_NE(nullptr, floating);
+  EXPECT_EQ(middle.x, floating->GetWindowRect().left);
+  EXPECT_EQ(middle.y, floating->GetWindowRect().top);
+  EXPECT_TRUE(quick->IsWindowVisible());
+  // Dragged back next to the frame's left edge: docked at the left.
+  const owl::TRect g2 = quick->GetGadget(0)->GetBounds();
+  const LPARAM on2 = MAKELPARAM((g2.left + g2.right) / 2, (g2.top + g2.bottom) / 2);
+  POINT edge = {area.left + 3, (area.top + area.bottom) / 2};
+  ::ClientToScreen(Main(), &edge);
+  ::ScreenToClient(quick->GetHandle(), &edge);
+  quick->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, on2);
+  quick->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(edge.x, edge.y));
+  quick->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(edge.x, edge.y));
+  Pump();
+  EXPECT_EQ(owl::alLeft, Location(CM_TOGGLE_QUICK_BAR));
+  EXPECT_EQ(owl::TGadgetWindow::Vertical, quick->GetDirection());
+  App->GetHarbor()->Move(*quick, owl::alBottom);
+  Pump();
+  EXPECT_EQ(owl::TGadgetWindow::Horizontal, quick->GetDirection());
+}
+
 TEST_F(ToolbarTest, StatusBarShowsTheSettingsTextWhateverTheMenusDo)
 {
   TMyStatusBar* status = App->GetStatusBar();
@@ -461,9 +503,16 @@ TEST_F(EasyBarTest, TheInterfaceBoxTakesTheScanSettingsButton)
   ::CheckDlgButton(Panel->GetHandle(), IDC_EASY_INTERFACE, BST_UNCHECKED);
   Panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_EASY_INTERFACE, BN_CLICKED), 0);
   EXPECT_TRUE(advanced->IsButtonEnabled());
-  // Print and fax wait for a document.
+  // Print and fax wait for a document; the lists wait for the box to be clear.
   App->IdleAction(0);
   EXPECT_FALSE(Panel->GetButton(IDC_EASY_PRINT)->IsButtonEnabled());
+  EXPECT_TRUE(::IsWindowEnabled(Panel->GetDlgItem(IDC_EASY_COLOR)));
+  ::CheckDlgButton(Panel->GetHandle(), IDC_EASY_INTERFACE, BST_CHECKED);
+  App->IdleAction(0);
+  EXPECT_FALSE(::IsWindowEnabled(Panel->GetDlgItem(IDC_EASY_COLOR)));
+  EXPECT_FALSE(::IsWindowEnabled(Panel->GetDlgItem(IDC_EASY_RESOLUTION)));
+  ::CheckDlgButton(Panel->GetHandle(), IDC_EASY_INTERFACE, BST_UNCHECKED);
+  Panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_EASY_INTERFACE, BN_CLICKED), 0);
 }
 
 // The frame as the screen shows it: each docked bar has its glyphs drawn.
