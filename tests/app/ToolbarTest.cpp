@@ -22,6 +22,9 @@
 #include "app/base/TBmpMenuDecoratedMDIFrame.h"
 #include "app/base/TBmpMenuItem.h"
 #include "document/TVelmoraClient.h"
+#include "document/TVelmoraDocument.h"
+#include "document/TVelmoraMDIChild.h"
+#include "document/image/PackedDib.h"
 #include "owl/TDockingSlip.h"
 #include "owl/TEdgeSlip.h"
 #include "owl/TFloatingSlip.h"
@@ -513,6 +516,38 @@ TEST_F(EasyBarTest, TheInterfaceBoxTakesTheScanSettingsButton)
   EXPECT_FALSE(::IsWindowEnabled(Panel->GetDlgItem(IDC_EASY_RESOLUTION)));
   ::CheckDlgButton(Panel->GetHandle(), IDC_EASY_INTERFACE, BST_UNCHECKED);
   Panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_EASY_INTERFACE, BN_CLICKED), 0);
+}
+
+TEST_F(ToolbarTest, ADocumentWindowsSystemMenuIsDrawnByTheFramesEngine)
+{
+  TVelmoraClient* client = App->GetClient();
+  auto* doc = new TVelmoraDocument(client, App->GetLanguageModule(), "Menus");
+  doc->AddPage("Menus", AllocPackedDib(4, 4, 8, 100).Release(), 100, false);
+  client->OpenDocumentWindow(doc, "Menus");
+  Pump();
+  TVelmoraMDIChild* child = doc->GetParentMDIChild();
+  ASSERT_NE(nullptr, child);
+  EXPECT_EQ(dynamic_cast<TBmpMenuDecoratedMDIFrame*>(App->GetMainWindow())->GetBmpMenu(), child->GetBmpMenu());
+  HMENU system = ::GetSystemMenu(child->GetHandle(), FALSE);
+  ASSERT_NE(nullptr, system);
+  child->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(system), MAKELPARAM(0, TRUE));
+  int entries = 0;
+  ExpectConverted(system, 2, &entries);
+  EXPECT_GT(entries, 3);
+  // A non-menu owner-drawn item is not the engine's.
+  MEASUREITEMSTRUCT control{};
+  control.CtlType = ODT_LISTBOX;
+  LRESULT ignored = 0;
+  EXPECT_FALSE(TBmpMenuDecoratedMDIFrame::RouteMenuMessage(child->GetBmpMenu(), WM_MEASUREITEM, 0,
+                                                           reinterpret_cast<LPARAM>(&control), ignored));
+  // With a document open, the panel's Print and Fax work.
+  App->IdleAction(0);
+  EXPECT_TRUE(App->GetEasyBar()->GetButton(IDC_EASY_PRINT)->IsButtonEnabled());
+  EXPECT_TRUE(App->GetEasyBar()->GetButton(IDC_EASY_FAX)->IsButtonEnabled());
+  child->Destroy(0);
+  Pump();
+  App->IdleAction(0);
+  EXPECT_FALSE(App->GetEasyBar()->GetButton(IDC_EASY_PRINT)->IsButtonEnabled());
 }
 
 // The frame as the screen shows it: each docked bar has its glyphs drawn.
