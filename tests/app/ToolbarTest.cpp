@@ -590,6 +590,79 @@ TEST_F(ToolbarTest, ScreenshotShowsTheBarsDrawn)
   ::SetWindowPos(main, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
+// What the screen shows of a window: its number of colours, and a copy in
+// a BMP file of the test folder for whoever wants to look.
+std::size_t SnapColours(HWND window, const char* fileName)
+{
+  RECT r;
+  ::GetWindowRect(window, &r);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  HDC screen = ::GetDC(nullptr);
+  HDC dc = ::CreateCompatibleDC(screen);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP shot = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = ::SelectObject(dc, shot);
+  ::BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  ::GdiFlush();
+  std::set<DWORD> seen;
+  for (int i = 0; i < w * h; ++i)
+    seen.insert(static_cast<const DWORD*>(bits)[i] & 0xFFFFFF);
+  const std::string path = TestBinDir() + "/" + fileName;
+  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+    const DWORD size = static_cast<DWORD>(w * h * 4);
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+    fh.bfSize = fh.bfOffBits + size;
+    std::fwrite(&fh, sizeof fh, 1, f);
+    std::fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, f);
+    std::fwrite(bits, size, 1, f);
+    std::fclose(f);
+  }
+  ::SelectObject(dc, old);
+  ::DeleteObject(shot);
+  ::DeleteDC(dc);
+  ::ReleaseDC(nullptr, screen);
+  return seen.size();
+}
+
+std::size_t OpenMenuColours = 0;
+int MenuTicks = 0;
+
+// Runs inside the menu's own loop: looks at the open popup, then closes it.
+VOID CALLBACK SnapOpenMenu(HWND, UINT, UINT_PTR id, DWORD)
+{
+  HWND popup = ::FindWindowA("#32768", nullptr);
+  if (popup && ::IsWindowVisible(popup)) {
+    ::UpdateWindow(popup);
+    OpenMenuColours = SnapColours(popup, "toolbar_test_menu.bmp");
+  } else if (++MenuTicks < 30) {
+    return;
+  }
+  ::KillTimer(nullptr, id);
+  ::EndMenu();
+}
+
+TEST_F(ToolbarTest, AnOpenMenuIsDrawnWithItsIconsAndTexts)
+{
+  ::SetForegroundWindow(Main());
+  OpenMenuColours = 0;
+  MenuTicks = 0;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 200, SnapOpenMenu);
+  ASSERT_NE(0u, timer);
+  ::PostMessageA(Main(), WM_SYSCOMMAND, SC_KEYMENU, 'f');
+  WaitUntil([] { return OpenMenuColours != 0 || MenuTicks >= 30; }, 10000);
+  ::KillTimer(nullptr, timer);
+  // The file menu: icon strip, texts and the folder of Open in its colours.
+  EXPECT_GE(OpenMenuColours, 5u);
+}
+
 // A frame that records the commands it is sent.
 class TRecordingFrame : public owl::TFrameWindow {
 public:
