@@ -358,6 +358,24 @@ TEST_F(ToolbarTest, DraggingABarByItsGripFloatsItAndDroppingItAtAnEdgeDocksIt)
   EXPECT_EQ(owl::TGadgetWindow::Horizontal, quick->GetDirection());
 }
 
+TEST_F(ToolbarTest, AStoredLocationOutsideTheEdgesDocksAtTheTop)
+{
+  TMyDockableControlBar* drawing = Bar(CM_TOGGLE_DRAWING_BAR);
+  const std::string section = Section(CM_TOGGLE_DRAWING_BAR);
+  WriteSettingInt(section.c_str(), "Visible", 1);
+  WriteSettingInt(section.c_str(), "Location", 9);
+  App->MoveToolbar(App->GetHarbor(), drawing);
+  Pump();
+  EXPECT_EQ(owl::alTop, Location(CM_TOGGLE_DRAWING_BAR));
+  EXPECT_TRUE(drawing->IsWindowVisible());
+  // Stored and hidden: left alone.
+  WriteSettingInt(section.c_str(), "Location", owl::alBottom);
+  WriteSettingInt(section.c_str(), "Visible", 0);
+  App->MoveToolbar(App->GetHarbor(), drawing);
+  EXPECT_EQ(owl::alTop, Location(CM_TOGGLE_DRAWING_BAR));
+  DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora\\" + section);
+}
+
 TEST_F(ToolbarTest, StatusBarShowsTheSettingsTextWhateverTheMenusDo)
 {
   TMyStatusBar* status = App->GetStatusBar();
