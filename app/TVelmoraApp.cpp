@@ -5,6 +5,9 @@
 #include "app/base/AppMessages.h"
 #include "app/base/SettingsStore.h"
 #include "app/TMyDecoratedMDIFrame.h"
+#include "app/TMyStatusBar.h"
+#include "owl/TFont.h"
+#include "owl/THarbor.h"
 #include "app/base/TTrace.h"
 #include "document/TVelmoraClient.h"
 #include "owl/Exceptions.h"
@@ -197,6 +200,7 @@ TVelmoraApp::~TVelmoraApp()
   // The windows go first: they hold pointers to the library and the record.
   delete MainWindow;
   MainWindow = nullptr;
+  delete Harbor;
   delete LanguageModule;
   delete Settings;
   Trace->End("~TVelmoraApp");
@@ -214,6 +218,12 @@ void TVelmoraApp::InitMainWindow()
   SetAccelerators(LoadAccelerators(ProgramAccelerators));
   Frame->SetEdgeLine(false);
   Frame->SetRaisedStyle(false);
+
+  StatusBar = new TMyStatusBar(Frame, owl::TGadget::Recessed, TMyStatusBar::SizeGripBit,
+                               new owl::TFont("MS Sans Serif", 12));
+  Frame->Insert(*StatusBar, owl::alBottom);
+  Harbor = new owl::THarbor(*Frame);
+  InitToolbar(Harbor);
 
   int width = ReadSettingInt("WindowSettings", "Width", 0);
   int height = ReadSettingInt("WindowSettings", "Height", 0);
@@ -251,6 +261,7 @@ bool TVelmoraApp::CanClose()
     WriteSettingInt("WindowSettings", "Maximized", (Frame->GetStyle() & WS_MAXIMIZE) ? 1 : 0);
     HWND active = Client ? Client->GetActiveMDIChildHandle() : nullptr;
     WriteSettingInt("WindowSettings", "ClientMaximized", active && ::IsZoomed(active) ? 1 : 0);
+    SaveToolbars();
   }
   Trace->End("CanClose", true);
   return true;

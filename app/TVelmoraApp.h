@@ -9,6 +9,10 @@
 #include "scan/TScanDevice.h"
 
 class TMyDecoratedMDIFrame;
+class TMyDockableControlBar;
+class TMyStatusBar;
+class TEasyBar;
+namespace owl { class THarbor; }
 class TVelmoraClient;
 class TVelmoraDocument;
 class TTrace;
@@ -66,8 +70,22 @@ public:
   void CeAbout(owl::TCommandEnabler& ce);
   void EvScanAndPrintTip(NMTTDISPINFOA& info);
 
-  // The tool bar that a toggle command shows or hides (set by the tool bars).
+  // The tool bar that a toggle command shows or hides: the real bar unless
+  // another window is set here.
   void SetToolbarWindow(UINT toggleCommand, HWND bar);
+  TMyDockableControlBar* GetToolbar(UINT toggleCommand) const;
+
+  // The tool bars.
+  void InitToolbar(owl::THarbor* harbor);
+  void MoveToolbar(owl::THarbor* harbor, TMyDockableControlBar* bar);
+  static int GetToolbarLocation(TMyDockableControlBar* bar);
+  static void SaveToolbarPlacement(TMyDockableControlBar* bar);
+  void ToggleToolbar(TMyDockableControlBar* bar, owl::THarbor* harbor);
+  void HideToolbar(TMyDockableControlBar* bar);
+  void ShowToolbar(TMyDockableControlBar* bar, owl::THarbor* harbor);
+  owl::THarbor* GetHarbor() const { return Harbor; }
+  TMyStatusBar* GetStatusBar() const { return StatusBar; }
+  TEasyBar* GetEasyBar() const { return EasyBar; }
   // The scan and print settings text last put on the status line.
   const std::string& GetStatusText() const { return StatusText; }
   const TScanDevice& GetScanDevice() const { return ScanDevice; }
@@ -100,6 +118,11 @@ private:
   // end here, and a command line's "/exit" still ends the program.
   void EndCopyWithoutPages();
   void ScanWithDefaultDevice(bool asRead);
+  TMyDockableControlBar* MakeBar(UINT titleId, bool grip);
+  // The placement of the five button bars: restored at start-up, stored at the end.
+  void MoveToolbars();
+  void SaveToolbars();
+  HWND ToolbarWindow(int slot) const;
 
   TMyDecoratedMDIFrame* Frame = nullptr; // owned by the base as main window
   owl::TModule* LanguageModule = nullptr; // owned
@@ -113,6 +136,10 @@ private:
   bool ExitAfterCopy = false;
   bool InitialActionsDone = false;
   std::string StatusText;
-  HWND Toolbars[6] = {};
+  HWND Toolbars[6] = {};                   // set in place of the bars
+  TMyDockableControlBar* Bars[6] = {};     // owned by the frame
+  owl::THarbor* Harbor = nullptr;          // owned
+  TMyStatusBar* StatusBar = nullptr;       // owned by the frame
+  TEasyBar* EasyBar = nullptr;             // owned by the frame
   TTrace* Trace;          // owned
 };

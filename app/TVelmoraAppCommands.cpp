@@ -13,6 +13,8 @@
 #include "app/TMyDecoratedMDIFrame.h"
 #include "app/base/TTrace.h"
 #include "app/TVelmoraApp.h"
+#include "app/TEasyBar.h"
+#include "app/TMyDockableControlBar.h"
 #include "document/TVelmoraClient.h"
 #include "owl/TCommandEnabler.h"
 #include "owl/TModule.h"
@@ -203,8 +205,12 @@ void TVelmoraApp::CmSelectScanner()
     return;
   twain->CmSelectSource();
   twain->InitScannerSet();
+  if (EasyBar)
+    EasyBar->WriteScannerCache();
   if (Frame && Frame->GetHandle())
     ::PostMessageA(Frame->GetHandle(), WM_USER, WMU_SCAN_PRINT_SETTINGS, 0);
+  if (EasyBar)
+    EasyBar->UpdateSettings(false);
 }
 
 void TVelmoraApp::CmScannerSettings()
@@ -222,8 +228,12 @@ void TVelmoraApp::CmQuickSetting(UINT id)
   case CM_QUICK_RESOLUTION2:
   case CM_QUICK_COLOR:
   case CM_QUICK_COLOR2:
+    if (EasyBar)
+      EasyBar->WriteScannerCache();
     if (Frame && Frame->GetHandle())
       ::PostMessageA(Frame->GetHandle(), WM_USER, WMU_SCAN_PRINT_SETTINGS, 0);
+    if (EasyBar && id == CM_SCANNER_SETTINGS)
+      EasyBar->UpdateSettings(false);
     break;
   default:
     break;
@@ -264,6 +274,8 @@ void TVelmoraApp::CmOptions()
   // part of the program yet; the scanner's values are asked anew either way.
   if (TTwain* twain = Client ? Client->Twain : nullptr)
     twain->CapabilitiesKnown = false;
+  if (EasyBar)
+    EasyBar->UpdateSettings(false);
 }
 
 void TVelmoraApp::CmLanguage(UINT id)
@@ -342,19 +354,41 @@ void TVelmoraApp::SetToolbarWindow(UINT toggleCommand, HWND bar)
     Toolbars[slot] = bar;
 }
 
+HWND TVelmoraApp::ToolbarWindow(int slot) const
+{
+  if (slot < 0)
+    return nullptr;
+  if (Toolbars[slot])
+    return Toolbars[slot];
+  return Bars[slot] ? Bars[slot]->GetHandle() : nullptr;
+}
+
+TMyDockableControlBar* TVelmoraApp::GetToolbar(UINT toggleCommand) const
+{
+  const int slot = ToolbarSlot(toggleCommand);
+  return slot >= 0 ? Bars[slot] : nullptr;
+}
+
 void TVelmoraApp::CmToggleToolbar(UINT id)
 {
   const int slot = ToolbarSlot(id);
-  HWND bar = slot >= 0 ? Toolbars[slot] : nullptr;
+  HWND bar = ToolbarWindow(slot);
   if (!bar || !::IsWindow(bar))
     return;
+  if (Bars[slot] && bar == Bars[slot]->GetHandle()) {
+    ToggleToolbar(Bars[slot], Harbor);
+    return;
+  }
   ::ShowWindow(bar, ::IsWindowVisible(bar) ? SW_HIDE : SW_SHOW);
 }
 
 void TVelmoraApp::CeAcquire(owl::TCommandEnabler& ce)
 {
   const TTwain* twain = Client ? Client->Twain : nullptr;
-  ce.Enable(twain && twain->TwainAvailable && twain->DefaultSourceFound);
+  const bool usable = twain && twain->TwainAvailable && twain->DefaultSourceFound;
+  if (EasyBar)
+    EasyBar->EnableScan(usable);
+  ce.Enable(usable);
 }
 
 void TVelmoraApp::CeSelectScanner(owl::TCommandEnabler& ce)
@@ -384,13 +418,15 @@ void TVelmoraApp::CeAbout(owl::TCommandEnabler& ce)
 void TVelmoraApp::CeScanAndPrint(owl::TCommandEnabler& ce)
 {
   const TTwain* twain = Client ? Client->Twain : nullptr;
-  ce.Enable(twain && twain->TwainAvailable && twain->DefaultSourceFound && Client->Printer);
+  const bool usable = twain && twain->TwainAvailable && twain->DefaultSourceFound && Client->Printer;
+  if (EasyBar)
+    EasyBar->EnableCopy(usable);
+  ce.Enable(usable);
 }
 
 void TVelmoraApp::CeToggleToolbar(owl::TCommandEnabler& ce)
 {
-  const int slot = ToolbarSlot(ce.GetId());
-  HWND bar = slot >= 0 ? Toolbars[slot] : nullptr;
+  HWND bar = ToolbarWindow(ToolbarSlot(ce.GetId()));
   // A bar that is not there cannot be shown.
   ce.Enable(bar && ::IsWindow(bar));
   ce.SetCheck(bar && ::IsWindowVisible(bar) ? owl::TCommandEnabler::Checked : owl::TCommandEnabler::Unchecked);

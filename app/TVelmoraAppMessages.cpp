@@ -13,6 +13,8 @@
 #include "app/TMyDecoratedMDIFrame.h"
 #include "app/base/TTrace.h"
 #include "app/TVelmoraApp.h"
+#include "app/TEasyBar.h"
+#include "app/TMyStatusBar.h"
 #include "document/DocumentTitle.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
@@ -20,6 +22,7 @@
 #include "owl/TModule.h"
 #include "print/TMyPrinter.h"
 #include "print/TPropertyStruct.h"
+#include "resources/CommandIds.h"
 #include "resources/LanguageIds.h"
 #include "scan/StillImage.h"
 #include "scan/TNextPageDialogs.h"
@@ -307,6 +310,8 @@ void TVelmoraApp::SetScanPrintSettings()
   FormatText(text, sizeof text, format, "sddds", device.c_str(), Settings ? Settings->PrintCopy.Copies : 1,
              Settings ? Settings->PrintCopy.Zoom : 100, scan ? scan->Depth.Resolution : 0, colorName);
   StatusText = text;
+  if (StatusBar)
+    StatusBar->SetText(StatusText.c_str());
 }
 
 void TVelmoraApp::InitialActions()
@@ -315,7 +320,18 @@ void TVelmoraApp::InitialActions()
   HWND main = Frame ? Frame->GetHandle() : nullptr;
   if (!main)
     return;
+  // The bars where the user left them.
+  MoveToolbars();
+  if (HMENU menu = ::GetMenu(main))
+    ::CheckMenuItem(menu, CM_PAGE_LIST,
+                    MF_BYCOMMAND | (ReadSettingInt("DocumentWindow", "Pagelist", 1) == 1 ? MF_CHECKED : MF_UNCHECKED));
+  ::PostMessageA(main, WM_USER, WMU_INIT_EASY_DIALOG, 0);
   PumpWaitingMessages();
+  if (EasyBar && EasyBar->GetHandle())
+    EasyBar->ShowWindow(SW_SHOW);
+  ::ShowWindow(main, SW_SHOW);
+  ::SetFocus(main);
+
   const int launch = DoStillImage(&ScanDevice);
   if (launch == 1 || launch == 2) {
     PumpWaitingMessages();
@@ -324,11 +340,23 @@ void TVelmoraApp::InitialActions()
       char ignored[100];
       twain->GetDefaultScannerID(ignored, sizeof ignored);
     }
+    if (EasyBar) {
+      EasyBar->ClearStartupPending();
+      EasyBar->EnableScan(twain && twain->TwainAvailable && twain->DefaultSourceFound);
+      EasyBar->EnableCopy(twain && twain->TwainAvailable && twain->DefaultSourceFound && Client->Printer);
+    }
     return;
+  }
+  if (EasyBar) {
+    EasyBar->ClearStartupPending();
+    EasyBar->UpdateSettings(true);
   }
   if (ReadSettingInt("General", "AskForScanner", 0) == 0 && twain) {
     PumpWaitingMessages();
-    twain->DetermineDefaultScanner();
+    if (twain->DetermineDefaultScanner() && EasyBar) {
+      EasyBar->ClearStartupPending();
+      EasyBar->UpdateSettings(true);
+    }
     ::PostMessageA(main, WM_USER, WMU_SCAN_PRINT_SETTINGS, 0);
   }
   if (Settings)

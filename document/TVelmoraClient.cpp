@@ -81,7 +81,7 @@ END_RESPONSE_TABLE;
 
 TVelmoraClient::TVelmoraClient(owl::TModule* languageModule, TPropertyStruct* settings,
                                const char* language)
-  : owl::TMDIClient(nullptr), LanguageModule(languageModule), Settings(settings),
+  : TBmpMenuMDIClient(nullptr), LanguageModule(languageModule), Settings(settings),
     Trace(new TTrace("TVelmoraClient"))
 {
   std::snprintf(Language, sizeof Language, "%s", language ? language : "");

@@ -5,7 +5,7 @@
 // bitmap from the clipboard as a new page and opening files as documents.
 #pragma once
 #include <windows.h>
-#include "owl/TMDIClient.h"
+#include "app/base/TBmpMenuMDIClient.h"
 #include "app/base/TTrace.h"
 
 struct TPropertyStruct;
@@ -17,7 +17,7 @@ class TVelmoraMDIChild;
 class TVelmoraPages;
 namespace owl { class TCommandEnabler; class TDropInfo; }
 
-class TVelmoraClient : public owl::TMDIClient {
+class TVelmoraClient : public TBmpMenuMDIClient {
 public:
   TVelmoraClient(owl::TModule* languageModule, TPropertyStruct* settings, const char* language);
   // Stores the pen width and the drawing colour in "Draw".

@@ -2,7 +2,7 @@
 #include "owl/TApplication.h"
 
 TVelmoraMDIChild::TVelmoraMDIChild(owl::TMDIClient& client, const char* title, owl::TWindow* document)
-  : owl::TMDIChild(client, title, document)
+  : TBmpMenuMDIChild(client, title, document)
 {
   // The frame goes when its window goes: closing a document, or the program.
   SetDeleteOnClose(true);
@@ -12,7 +12,7 @@ TVelmoraMDIChild::~TVelmoraMDIChild() = default;
 
 void TVelmoraMDIChild::SetupWindow()
 {
-  owl::TMDIChild::SetupWindow();
+  TBmpMenuMDIChild::SetupWindow();
   SetIcon(GetApplication(), 2);
   if (ClientWnd && ClientWnd->GetHandle())
     ClientWnd->MoveWindow(GetClientRect(), true);

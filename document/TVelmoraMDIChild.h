@@ -1,8 +1,8 @@
 // The MDI child frame around a document window.
 #pragma once
-#include "owl/TMDIChild.h"
+#include "app/base/TBmpMenuMDIChild.h"
 
-class TVelmoraMDIChild : public owl::TMDIChild {
+class TVelmoraMDIChild : public TBmpMenuMDIChild {
 public:
   TVelmoraMDIChild(owl::TMDIClient& client, const char* title, owl::TWindow* document);
   ~TVelmoraMDIChild() override;

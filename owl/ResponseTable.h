@@ -24,6 +24,9 @@ class TCommandEnabler;
 // Not a system message: a command enabler asking who handles a command.
 constexpr UINT WM_OWL_COMMAND_ENABLE = 0x7FF0;
 constexpr UINT AnyId = 0xFFFFFFFFu;
+// Not a system message: a decorated frame tells its decorations that it was
+// sized (wParam: the size type of WM_SIZE).
+constexpr UINT WM_OWL_FRAMESIZE = 0x7EF5;
 
 // One message on its way through the tables.
 struct TEventInfo {

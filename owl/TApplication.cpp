@@ -73,13 +73,26 @@ bool TApplication::ProcessAppMsg(MSG& msg)
   return false;
 }
 
+bool TApplication::IdleAction(long idleCount)
+{
+  return MainWindow && MainWindow->GetHandle()
+         && MainWindow->IdleAction(idleCount);
+}
+
 int TApplication::MessageLoop()
 {
-  MSG msg;
+  MSG msg{};
+  long idleCount = 0;
   for (;;) {
+    // The queue is empty: idle work (command enablers of the bars) first.
+    if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      if (IdleAction(idleCount++))
+        continue;
+    }
     BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
     if (got == 0 || got == -1)
       break;
+    idleCount = 0;
     if (!ProcessAppMsg(msg)) {
       ::TranslateMessage(&msg);
       ::DispatchMessageA(&msg);

@@ -27,6 +27,8 @@ public:
   // Pre-processing of one queued message; true when it needs no dispatch.
   virtual bool ProcessAppMsg(MSG& msg);
   virtual bool CanClose();
+  // Called while the queue is empty, with the calls since the last message.
+  virtual bool IdleAction(long idleCount);
 
   TFrameWindow* GetMainWindow() const { return MainWindow; }
   // The application owns the main window object from now on.

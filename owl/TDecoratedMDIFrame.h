@@ -1,8 +1,12 @@
-// An MDI frame that lays out decorations (bars) around its client.
+// An MDI frame that lays out decorations (bars, docking areas) along its
+// edges and gives the MDI client what they leave.
 #pragma once
+#include <vector>
 #include "owl/TMDIFrame.h"
 
 namespace owl {
+
+enum TAbsLocation { alNone = 0, alTop = 1, alBottom = 2, alLeft = 3, alRight = 4 };
 
 class TDecoratedMDIFrame : public TMDIFrame {
 public:
@@ -12,7 +16,21 @@ public:
 
   const char* GetClassName() override { return "OwlDecoratedMDIFrame"; }
 
+  // The decoration lies along the edge, outside those inserted after it.
+  void Insert(TWindow& decoration, TAbsLocation location);
+  // Places the decorations and the client again (a decoration changed size).
+  void LayoutDecorations();
+
+  void SetupWindow() override;
+  void EvSize(UINT sizeType, const TSize& size);
+  DECLARE_RESPONSE_TABLE(TDecoratedMDIFrame);
+
 protected:
+  struct TDecoration {
+    TWindow* Window;
+    TAbsLocation Location;
+  };
+  std::vector<TDecoration> Decorations;
   bool TrackMenuSelection;
 };
 

@@ -1,4 +1,5 @@
 #include "owl/TFrameWindow.h"
+#include <cstring>
 #include "owl/TApplication.h"
 #include "owl/TCommandEnabler.h"
 #include "owl/TModule.h"
@@ -81,6 +82,20 @@ void TFrameWindow::SetupWindow()
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(IconHandle));
   }
   TWindow::SetupWindow();
+}
+
+int TFrameWindow::GetHintText(UINT id, char* buffer, int size, int) const
+{
+  // The string of the command's id, up to its first line break.
+  if (!buffer || size <= 0)
+    return 0;
+  buffer[0] = '\0';
+  TModule* m = GetModule();
+  if (!m || m->LoadString(id, buffer, size) <= 0)
+    return 0;
+  if (char* nl = std::strchr(buffer, '\n'))
+    *nl = '\0';
+  return static_cast<int>(std::strlen(buffer));
 }
 
 HWND TFrameWindow::GetCommandTarget()

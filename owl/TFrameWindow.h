@@ -22,12 +22,16 @@ public:
   // The menu: a resource of a module, loaded when the window is made.
   bool AssignMenu(UINT menuResId, TModule* fromModule = nullptr);
   // A menu handle made elsewhere; the frame owns it from now on.
-  bool SetMenu(HMENU menu);
+  virtual bool SetMenu(HMENU menu);
   HMENU GetMenu() const { return HWindow ? ::GetMenu(HWindow) : MenuHandle; }
   bool SetIcon(TModule* module, UINT iconResId);
 
   LRESULT EvCommand(UINT id, HWND hWndCtl, UINT notifyCode) override;
   bool EvCommandEnable(TCommandEnabler& enabler) override;
+
+  enum THintText { HintStatus = 1, HintToolTip = 2 };
+  // The hint of a command for the status line or a tool tip; its length, 0 none.
+  virtual int GetHintText(UINT id, char* buffer, int size, int hintKind) const;
 
   // The window whose chain commands start at: the focus window inside the frame.
   virtual HWND GetCommandTarget();

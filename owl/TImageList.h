@@ -18,6 +18,12 @@ public:
   HIMAGELIST GetHandle() const { return Handle; }
   operator HIMAGELIST() const { return Handle; }
   int Add(HICON icon) { return Handle && icon ? ::ImageList_AddIcon(Handle, icon) : -1; }
+  // A bitmap of one or more images; mask: the colour that becomes transparent.
+  int Add(HBITMAP bitmap, COLORREF mask) { return Handle && bitmap ? ::ImageList_AddMasked(Handle, bitmap, mask) : -1; }
+  bool Draw(int index, HDC dc, int x, int y, UINT style) const
+  { return Handle && ::ImageList_Draw(Handle, index, dc, x, y, style) != FALSE; }
+  COLORREF SetBkColor(COLORREF color) { return Handle ? ::ImageList_SetBkColor(Handle, color) : CLR_NONE; }
+  bool RemoveAll() { return Handle && ::ImageList_RemoveAll(Handle) != FALSE; }
   int GetImageCount() const { return Handle ? ::ImageList_GetImageCount(Handle) : 0; }
   bool BeginDrag(int index, int hotX, int hotY) { return ::ImageList_BeginDrag(Handle, index, hotX, hotY) != FALSE; }
   static bool DragEnter(HWND lock, int x, int y) { return ::ImageList_DragEnter(lock, x, y) != FALSE; }

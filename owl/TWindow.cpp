@@ -295,6 +295,16 @@ LRESULT TWindow::DefaultProcessing()
   return DefWindowProc(CurrentEvent->Msg, CurrentEvent->WParam, CurrentEvent->LParam);
 }
 
+bool TWindow::IdleAction(long idleCount)
+{
+  bool more = false;
+  const std::vector<TWindow*> children = Children; // a child may go meanwhile
+  for (TWindow* child : children)
+    if (std::find(Children.begin(), Children.end(), child) != Children.end())
+      more = child->IdleAction(idleCount) || more;
+  return more;
+}
+
 LRESULT TWindow::EvCommand(UINT id, HWND hWndCtl, UINT notifyCode)
 {
   TEventInfo info(WM_COMMAND, MAKEWPARAM(id, notifyCode), reinterpret_cast<LPARAM>(hWndCtl));

@@ -41,6 +41,9 @@ public:
   // Called just before the window is destroyed.
   virtual void CleanupWindow() {}
   virtual bool CanClose();
+  // Work done while the message queue is empty; idleCount counts the calls
+  // since the last message (0 first). True asks for more idle calls.
+  virtual bool IdleAction(long idleCount);
   // Asks CanClose (the application's for the main window), then destroys.
   virtual void CloseWindow(int retVal = 0);
   virtual void Destroy(int retVal = 0);

@@ -112,3 +112,36 @@
 #define IDS_STATUS_FORMAT       1066 // status line: device, copies, zoom, resolution, colour mode
 #define IDS_HELP_FILE_MISSING   3601 // %s the help file's path
 
+
+// Strings of the tool bars, their tooltips and the simple-mode panel.
+// (tool bars: add below this line)
+#define IDS_TIP_QUICK_SCANNER   1000 // tooltips of the quick-settings bar, 1000 to 1006
+#define IDS_TIP_QUICK_PRINT     1001
+#define IDS_TIP_QUICK_PRINT2    1002 // also the panel's zoom label
+#define IDS_TIP_QUICK_RES       1003
+#define IDS_TIP_QUICK_RES2      1004
+#define IDS_TIP_QUICK_COLOR     1005 // also the panel's colour mode label
+#define IDS_TIP_QUICK_COLOR2    1006 // also the panel's resolution label
+#define IDS_TIP_VIEW_PREVIEW    1030
+#define IDS_TIP_SCAN            1055 // also the panel's Scan caption
+#define IDS_TIP_PRINT           1056 // also the panel's Print caption
+#define IDS_PANEL_PRINT_SETTINGS 1072
+#define IDS_TIP_TOOL_SELECTION  1074
+#define IDS_TIP_TOOL_ZOOM       1075
+#define IDS_TIP_VIEW_IMAGE      1076
+#define IDS_TIP_DRAW_FREEHAND   1100
+#define IDS_TIP_DRAW_LINE       1101
+#define IDS_TIP_DRAW_RECTANGLE  1102
+#define IDS_TIP_DRAW_ELLIPSE    1103
+#define IDS_TIP_UNDO            1104
+#define IDS_TIP_TOOL_DRAW       1105
+#define IDS_TIP_DRAW_PIPETTE    1107
+#define IDS_TIP_CHANGE_COLOR    1108
+#define IDS_TIP_CHANGE_PEN_SIZE 1109
+#define IDS_TIP_DRAW_TEXT       1111
+#define IDS_TIP_FAX             1155 // also the panel's Fax caption
+#define IDS_PANEL_BUTTONS       1157
+#define IDS_PANEL_SETTINGS      1158
+#define IDS_PANEL_COPIES        1159
+#define IDS_PANEL_SCAN_SETTINGS 1161
+#define IDS_PANEL_INTERFACE     1168

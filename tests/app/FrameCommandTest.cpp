@@ -172,10 +172,13 @@ TEST_F(FrameCommandTest, ToolbarToggleShowsAndHidesItsBarAndChecksWhenShown)
   Command(CM_TOGGLE_COPY_BAR);
   EXPECT_FALSE(::IsWindowVisible(bar));
   EXPECT_EQ(owl::TCommandEnabler::Unchecked, Ask(CM_TOGGLE_COPY_BAR).GetCheck());
-  // A bar that is not there yet: grayed, unchecked, nothing happens.
-  EXPECT_FALSE(Ask(CM_TOGGLE_DRAWING_BAR).IsEnabled());
+  // The program's own bar: checked while shown, hidden and shown again.
+  EXPECT_TRUE(Ask(CM_TOGGLE_DRAWING_BAR).IsEnabled());
+  EXPECT_EQ(owl::TCommandEnabler::Checked, Ask(CM_TOGGLE_DRAWING_BAR).GetCheck());
+  Command(CM_TOGGLE_DRAWING_BAR);
   EXPECT_EQ(owl::TCommandEnabler::Unchecked, Ask(CM_TOGGLE_DRAWING_BAR).GetCheck());
   Command(CM_TOGGLE_DRAWING_BAR);
+  EXPECT_EQ(owl::TCommandEnabler::Checked, Ask(CM_TOGGLE_DRAWING_BAR).GetCheck());
   App->SetToolbarWindow(CM_TOGGLE_COPY_BAR, nullptr);
   ::DestroyWindow(bar);
 }

@@ -1,0 +1,460 @@
+#include "app/TEasyBar.h"
+#include <commctrl.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include "app/EasyBarIds.h"
+#include "app/TXPButton.h"
+#include "app/base/AppMessages.h"
+#include "app/base/SettingsStore.h"
+#include "app/base/TTrace.h"
+#include "app/base/TTraceScope.h"
+#include "document/TVelmoraClient.h"
+#include "owl/TApplication.h"
+#include "owl/TButton.h"
+#include "owl/TFrameWindow.h"
+#include "owl/TModule.h"
+#include "print/TPropertyStruct.h"
+#include "resources/BitmapIds.h"
+#include "resources/CommandIds.h"
+#include "resources/LanguageIds.h"
+#include "scan/TTWAINSettingStruct.h"
+#include "scan/TTwain.h"
+
+namespace {
+
+constexpr int MaxCopies = 250;
+constexpr int MaxZoom = 999;
+constexpr int ColorResolutionLimit = 400;
+
+std::string LoadText(owl::TModule* strings, UINT id, int size)
+{
+  std::string text(static_cast<std::size_t>(size), '\0');
+  if (strings)
+    strings->LoadString(id, &text[0], size);
+  text.resize(std::strlen(text.c_str()));
+  return text;
+}
+
+// Refills the combo box from the list when it shows something else.
+void FillCombo(HWND combo, const owl::TComboBoxData& list)
+{
+  const int count = static_cast<int>(::SendMessageA(combo, CB_GETCOUNT, 0, 0));
+  bool same = count == static_cast<int>(list.GetStrings().size());
+  for (int i = 0; same && i < count; ++i) {
+    char text[64] = "";
+    if (::SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < static_cast<LRESULT>(sizeof text))
+      ::SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    same = list.GetStrings()[static_cast<std::size_t>(i)] == text;
+  }
+  same = same && ::SendMessageA(combo, CB_GETCURSEL, 0, 0) == list.GetSelIndex();
+  if (same)
+    return;
+  ::SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  for (const std::string& s : list.GetStrings())
+    ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
+  ::SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(list.GetSelIndex()), 0);
+}
+
+} // namespace
+
+DEFINE_RESPONSE_TABLE1(TEasyBar, owl::TDialog)
+  EV_COMMAND(IDC_EASY_SCAN, CmScan),
+  EV_COMMAND(IDC_EASY_FAX, CmFax),
+  EV_COMMAND(IDC_EASY_PRINT, CmPrint),
+  EV_COMMAND(IDC_EASY_COPY, CmCopy),
+  EV_COMMAND(IDC_EASY_PRINT_SETTINGS, CmPrintSettings),
+  EV_COMMAND(IDC_EASY_SCAN_SETTINGS, CmScanSettings),
+  EV_CHILD_NOTIFY(IDC_EASY_INTERFACE, BN_CLICKED, CmInterface),
+  EV_CHILD_NOTIFY_ALL_CODES(IDC_EASY_COPIES, EvCopiesChanged),
+  EV_CHILD_NOTIFY_ALL_CODES(IDC_EASY_ZOOM, EvZoomChanged),
+  EV_CHILD_NOTIFY_ALL_CODES(IDC_EASY_COLOR, EvColorChanged),
+  EV_CHILD_NOTIFY_ALL_CODES(IDC_EASY_RESOLUTION, EvResolutionChanged),
+  EV_WM_TIMER,
+  EV_MESSAGE(WM_DRAWITEM, EvDrawItem),
+END_RESPONSE_TABLE;
+
+TEasyBar::TEasyBar(owl::TWindow* parent, TVelmoraClient* client, owl::TModule* strings)
+  : owl::TDialog(parent, TemplateId, nullptr), Strings(strings), Client(client), Trace(new TTrace("TEasyBar"))
+{
+  // The template is the program's own.
+  SetModule(owl::TApplication::Current());
+  ScanButton = new TXPButton(this, IDC_EASY_SCAN, LoadText(strings, IDS_TIP_SCAN, 50).c_str());
+  PrintButton = new TXPButton(this, IDC_EASY_PRINT, LoadText(strings, IDS_TIP_PRINT, 50).c_str());
+  FaxButton = new TXPButton(this, IDC_EASY_FAX, LoadText(strings, IDS_TIP_FAX, 50).c_str());
+  CopyButton = new TXPButton(this, IDC_EASY_COPY, LoadText(strings, IDS_SCAN_AND_PRINT_TIP, 50).c_str());
+  PrintSettingsButton =
+    new TXPButton(this, IDC_EASY_PRINT_SETTINGS, LoadText(strings, IDS_PANEL_PRINT_SETTINGS, 50).c_str());
+  ScanSettingsButton =
+    new TXPButton(this, IDC_EASY_SCAN_SETTINGS, LoadText(strings, IDS_PANEL_SCAN_SETTINGS, 50).c_str());
+}
+
+TEasyBar::~TEasyBar()
+{
+  if (HWindow)
+    KillTimer(SettleTimer);
+  delete Trace;
+}
+
+TXPButton* TEasyBar::GetButton(int id) const
+{
+  for (TXPButton* b : {ScanButton, PrintButton, FaxButton, CopyButton, PrintSettingsButton, ScanSettingsButton})
+    if (b->GetId() == id)
+      return b;
+  return nullptr;
+}
+
+void TEasyBar::SetupWindow()
+{
+  TTraceScope scope(Trace, "SetupWindow");
+  owl::TDialog::SetupWindow();
+  const struct { int Control; UINT String; bool Colon; } captions[] = {
+    {IDC_EASY_BUTTONS_BOX, IDS_PANEL_BUTTONS, false}, {IDC_EASY_SETTINGS_BOX, IDS_PANEL_SETTINGS, false},
+    {IDC_EASY_COPIES_LABEL, IDS_PANEL_COPIES, true}, {IDC_EASY_ZOOM_LABEL, IDS_TIP_QUICK_PRINT2, true},
+    {IDC_EASY_COLOR_LABEL, IDS_TIP_QUICK_COLOR, true}, {IDC_EASY_RESOLUTION_LABEL, IDS_TIP_QUICK_COLOR2, true},
+    {IDC_EASY_INTERFACE, IDS_PANEL_INTERFACE, false},
+  };
+  for (const auto& c : captions) {
+    std::string text = LoadText(Strings, c.String, 256);
+    if (c.Colon)
+      text += ":";
+    ::SetDlgItemTextA(HWindow, c.Control, text.c_str());
+  }
+  ScanButton->SetBitmap(IDB_SCAN);
+  PrintButton->SetBitmap(IDB_PRINT);
+  FaxButton->SetBitmap(IDB_FAX);
+  CopyButton->SetBitmap(IDB_COPY);
+  PrintSettingsButton->SetBitmap(CM_PRINT_SETTINGS);
+  ScanSettingsButton->SetBitmap(CM_SCANNER_SETTINGS);
+  ::SendDlgItemMessageA(HWindow, IDC_EASY_ZOOM_UPDOWN, UDM_SETRANGE32, 1, MaxZoom);
+  ::SendDlgItemMessageA(HWindow, IDC_EASY_COPIES_UPDOWN, UDM_SETRANGE32, 1, MaxCopies);
+  SetTimer(SettleTimer, 100);
+  ::EnableWindow(GetDlgItem(IDC_EASY_COLOR), FALSE);
+  ::EnableWindow(GetDlgItem(IDC_EASY_RESOLUTION), FALSE);
+  ScanButton->EnableButton(false);
+  ScanSettingsButton->EnableButton(ReadSettingInt("General", "AlwaysShowInterface", 0) == 0);
+}
+
+// The panel's own enablers: Print and Fax with an open document, the lists
+// while the scanner's own interface is not asked for.
+bool TEasyBar::IdleAction(long idleCount)
+{
+  if (idleCount == 0 && HWindow) {
+    const bool documents = Client && Client->OpenCount > 0;
+    PrintButton->EnableButton(documents);
+    FaxButton->EnableButton(documents);
+    // A list the scanner does not offer stays empty and disabled.
+    const bool lists = ::IsDlgButtonChecked(HWindow, IDC_EASY_INTERFACE) != BST_CHECKED;
+    for (int id : {IDC_EASY_COLOR, IDC_EASY_RESOLUTION}) {
+      HWND combo = GetDlgItem(id);
+      ::EnableWindow(combo, lists && ::SendMessageA(combo, CB_GETCOUNT, 0, 0) > 0);
+    }
+  }
+  return owl::TDialog::IdleAction(idleCount);
+}
+
+LRESULT TEasyBar::EvDrawItem(WPARAM, LPARAM info)
+{
+  if (owl::TButton::DispatchDrawItem(*reinterpret_cast<DRAWITEMSTRUCT*>(info)))
+    return TRUE;
+  return DefaultProcessing();
+}
+
+void TEasyBar::PostToMain(UINT command) const
+{
+  owl::TApplication* app = owl::TApplication::Current();
+  owl::TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
+  if (main && main->GetHandle())
+    main->PostMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
+}
+
+void TEasyBar::CmScan() { PostToMain(CM_ACQUIRE); }
+void TEasyBar::CmFax() { PostToMain(CM_FAX_BUTTON); }
+void TEasyBar::CmPrint() { PostToMain(CM_PRINT_BUTTON); }
+void TEasyBar::CmCopy() { PostToMain(CM_SCAN_AND_PRINT); }
+void TEasyBar::CmPrintSettings() { PostToMain(CM_PRINT_SETTINGS); }
+void TEasyBar::CmScanSettings() { PostToMain(CM_SCANNER_SETTINGS); }
+
+std::string TEasyBar::ColorName(int mode) const
+{
+  return LoadText(Strings, mode == 2 ? IDS_SCAN_COLOR_GRAY : mode == 3 ? IDS_SCAN_COLOR_RGB : IDS_SCAN_COLOR_BW, 20);
+}
+
+void TEasyBar::UpdateSettings(bool skipScanner)
+{
+  TTraceScope scope(Trace, "UpdateSettings");
+  if (!HWindow)
+    return;
+  const int always = ReadSettingInt("General", "AlwaysShowInterface", 0);
+  ::CheckDlgButton(HWindow, IDC_EASY_INTERFACE, always ? BST_CHECKED : BST_UNCHECKED);
+  ScanSettingsButton->EnableButton(always == 0);
+  if (Settings) {
+    ::SetDlgItemInt(HWindow, IDC_EASY_COPIES, static_cast<UINT>(Settings->PrintCopy.Copies), FALSE);
+    ::SetDlgItemInt(HWindow, IDC_EASY_ZOOM, static_cast<UINT>(Settings->PrintCopy.Zoom), FALSE);
+  }
+  Scanner = Client ? Client->Twain : nullptr;
+  TTWAINSettingStruct* scan = Scanner ? Scanner->GetSettings() : nullptr;
+  if (Scanner && scan && !skipScanner) {
+    if (!ReadScannerCache() && !StartupPending) {
+      Scanner->InitScannerSet();
+      WriteScannerCache();
+    }
+    TTWAINDepthStruct& depth = scan->Depth;
+    HWND color = GetDlgItem(IDC_EASY_COLOR);
+    if (depth.ColorSettable) {
+      if (!depth.ColorList.SelectString(ColorName(depth.ColorMode)))
+        depth.ColorList.Select(0);
+      FillCombo(color, depth.ColorList);
+      ::EnableWindow(color, TRUE);
+    } else {
+      ::SendMessageA(color, CB_RESETCONTENT, 0, 0);
+      ::EnableWindow(color, FALSE);
+    }
+    HWND resolution = GetDlgItem(IDC_EASY_RESOLUTION);
+    if (depth.ResolutionSettable) {
+      if (!depth.ResolutionList.SelectString(std::to_string(depth.Resolution)))
+        depth.ResolutionList.Select(0);
+      FillCombo(resolution, depth.ResolutionList);
+      ::EnableWindow(resolution, TRUE);
+    } else {
+      ::SendMessageA(resolution, CB_RESETCONTENT, 0, 0);
+      ::EnableWindow(resolution, FALSE);
+    }
+  }
+  Ready = true;
+  CopiesChanged = ZoomChanged = ColorChanged = ResolutionChanged = false;
+}
+
+void TEasyBar::EnableScan(bool enable)
+{
+  if (FirstEnable) {
+    UpdateSettings(enable);
+    FirstEnable = false;
+  }
+  if (enable == ScanEnabled)
+    return;
+  ScanButton->EnableButton(enable);
+  UpdateSettings(false);
+  ScanEnabled = enable;
+}
+
+void TEasyBar::EnableCopy(bool enable)
+{
+  CopyButton->EnableButton(enable);
+}
+
+int TEasyBar::SettleNumber(int editId, int low, int high)
+{
+  char text[10] = "";
+  ::GetDlgItemTextA(HWindow, editId, text, sizeof text);
+  long n = std::atol(text);
+  if (n < low)
+    n = low;
+  if (n > high)
+    n = high;
+  char settled[16];
+  std::snprintf(settled, sizeof settled, "%ld", n);
+  if (std::strcmp(settled, text) != 0)
+    ::SetDlgItemTextA(HWindow, editId, settled);
+  return static_cast<int>(n);
+}
+
+void TEasyBar::EvCopiesChanged(UINT code)
+{
+  if (!Ready || code != EN_CHANGE)
+    return;
+  const int copies = SettleNumber(IDC_EASY_COPIES, 1, MaxCopies);
+  if (Settings)
+    Settings->PrintCopy.Copies = copies;
+  WriteSettingInt("PrintPage", "Copies", copies);
+  CopiesChanged = true;
+  SettleCounter = 0;
+}
+
+void TEasyBar::EvZoomChanged(UINT code)
+{
+  if (!Ready || code != EN_CHANGE)
+    return;
+  const int zoom = SettleNumber(IDC_EASY_ZOOM, 1, MaxZoom);
+  if (Settings)
+    Settings->PrintCopy.Zoom = zoom;
+  WriteSettingInt("PrintPage", "Zoom", zoom);
+  ZoomChanged = true;
+  SettleCounter = 0;
+}
+
+std::string TEasyBar::ComboText(int id, int index) const
+{
+  char text[64] = "";
+  HWND combo = GetDlgItem(id);
+  if (index >= 0 && ::SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0) < static_cast<LRESULT>(sizeof text))
+    ::SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+int TEasyBar::SelectedResolution() const
+{
+  const int sel = static_cast<int>(::SendDlgItemMessageA(HWindow, IDC_EASY_RESOLUTION, CB_GETCURSEL, 0, 0));
+  return sel < 0 ? 0 : std::atoi(ComboText(IDC_EASY_RESOLUTION, sel).c_str());
+}
+
+bool TEasyBar::SelectedIsBlackAndWhite() const
+{
+  const int sel = static_cast<int>(::SendDlgItemMessageA(HWindow, IDC_EASY_COLOR, CB_GETCURSEL, 0, 0));
+  return ComboText(IDC_EASY_COLOR, sel) == ColorName(1);
+}
+
+void TEasyBar::EvColorChanged(UINT code)
+{
+  if (!Ready || code != CBN_SELCHANGE)
+    return;
+  HWND resolution = GetDlgItem(IDC_EASY_RESOLUTION);
+  // Gray and colour scans stay at 400 dpi or less.
+  if (!SelectedIsBlackAndWhite() && SelectedResolution() > ColorResolutionLimit) {
+    const int sel = static_cast<int>(::SendMessageA(resolution, CB_GETCURSEL, 0, 0));
+    for (int i = sel - 1; i >= 0; --i)
+      if (std::atoi(ComboText(IDC_EASY_RESOLUTION, i).c_str()) <= ColorResolutionLimit) {
+        ::SendMessageA(resolution, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+        StoreResolution();
+        break;
+      }
+  } else if (!SelectedIsBlackAndWhite() && ::SendMessageA(resolution, CB_GETCURSEL, 0, 0) < 0
+             && ::SendMessageA(resolution, CB_GETCOUNT, 0, 0) > 0) {
+    ::SendMessageA(resolution, CB_SETCURSEL, 0, 0);
+  }
+  StoreDepth();
+  ColorChanged = true;
+  SettleCounter = 0;
+}
+
+void TEasyBar::EvResolutionChanged(UINT code)
+{
+  if (!Ready || code != CBN_SELCHANGE)
+    return;
+  if (SelectedResolution() > ColorResolutionLimit && !SelectedIsBlackAndWhite()) {
+    HWND color = GetDlgItem(IDC_EASY_COLOR);
+    const std::string bw = ColorName(1);
+    const LRESULT at = ::SendMessageA(color, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(bw.c_str()));
+    if (at >= 0)
+      ::SendMessageA(color, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    StoreDepth();
+    ColorChanged = true;
+  }
+  StoreResolution();
+  ResolutionChanged = true;
+  SettleCounter = 0;
+}
+
+void TEasyBar::StoreResolution()
+{
+  const int dpi = SelectedResolution();
+  if (Scanner && Scanner->GetSettings())
+    Scanner->GetSettings()->Depth.Resolution = dpi;
+  WriteSettingInt("ScannerSettings", "XResolution", dpi);
+}
+
+void TEasyBar::StoreDepth()
+{
+  const int sel = static_cast<int>(::SendDlgItemMessageA(HWindow, IDC_EASY_COLOR, CB_GETCURSEL, 0, 0));
+  const std::string name = ComboText(IDC_EASY_COLOR, sel);
+  int mode = 0;
+  for (int m = 1; m <= 3; ++m)
+    if (sel >= 0 && name == ColorName(m))
+      mode = m;
+  if (Scanner && Scanner->GetSettings())
+    Scanner->GetSettings()->Depth.ColorMode = mode;
+  WriteSettingInt("ScannerSettings", "Depth", mode);
+}
+
+void TEasyBar::CmInterface()
+{
+  const bool ticked = ::IsDlgButtonChecked(HWindow, IDC_EASY_INTERFACE) == BST_CHECKED;
+  WriteSettingInt("General", "AlwaysShowInterface", ticked ? 1 : 0);
+  if (Settings)
+    Settings->AlwaysShowInterface = ticked;
+  ScanSettingsButton->EnableButton(!ticked);
+}
+
+void TEasyBar::EvTimer(UINT id)
+{
+  if (id != SettleTimer || !(CopiesChanged || ZoomChanged || ColorChanged || ResolutionChanged))
+    return;
+  // The status line is rebuilt once, about a second after a burst of changes.
+  if (++SettleCounter > 10) {
+    CopiesChanged = ZoomChanged = ColorChanged = ResolutionChanged = false;
+    owl::TApplication* app = owl::TApplication::Current();
+    owl::TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
+    if (main && main->GetHandle())
+      main->PostMessage(WM_USER, WMU_SCAN_PRINT_SETTINGS, 0);
+    SettleCounter = 0;
+  }
+}
+
+bool TEasyBar::WriteScannerCache()
+{
+  if (StartupPending)
+    return false;
+  ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora\\Cache");
+  ::RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora\\Cache");
+  char name[260], id[260];
+  ReadSettingString("General", "DefaultScanner", "-", name, sizeof name);
+  ReadSettingString("General", "DefaultScannerID", "-", id, sizeof id);
+  WriteSettingString("Cache", "ScannerName", name);
+  WriteSettingString("Cache", "ScannerID", id);
+  TTWAINSettingStruct* scan = Scanner ? Scanner->GetSettings() : nullptr;
+  if (!scan && Client && Client->Twain)
+    scan = Client->Twain->GetSettings();
+  if (!scan)
+    return true;
+  WriteSettingInt("Cache", "PosColor", scan->Depth.ColorSettable ? 1 : 0);
+  WriteSettingInt("Cache", "PosResolution", scan->Depth.ResolutionSettable ? 1 : 0);
+  const auto& colors = scan->Depth.ColorList.GetStrings();
+  for (std::size_t i = 0; i < colors.size(); ++i) {
+    int code = -1;
+    for (int m = 1; m <= 3; ++m)
+      if (colors[i] == ColorName(m))
+        code = m - 1;
+    WriteSettingInt("Cache", ("Color" + std::to_string(i)).c_str(), code);
+  }
+  const auto& resolutions = scan->Depth.ResolutionList.GetStrings();
+  for (std::size_t i = 0; i < resolutions.size(); ++i)
+    WriteSettingString("Cache", ("Resolution" + std::to_string(i)).c_str(), resolutions[i].c_str());
+  return true;
+}
+
+bool TEasyBar::ReadScannerCache()
+{
+  char name[260], id[260], cachedName[260], cachedId[260];
+  ReadSettingString("General", "DefaultScanner", "-", name, sizeof name);
+  ReadSettingString("General", "DefaultScannerID", "-", id, sizeof id);
+  ReadSettingString("Cache", "ScannerName", "leeg", cachedName, sizeof cachedName);
+  ReadSettingString("Cache", "ScannerID", "leeg", cachedId, sizeof cachedId);
+  TTwain* scanner = Scanner ? Scanner : (Client ? Client->Twain : nullptr);
+  if (std::strcmp(name, cachedName) != 0 || std::strcmp(id, cachedId) != 0) {
+    // The query that follows asks the default scanner.
+    if (scanner)
+      std::snprintf(scanner->oActualDevice.cScanningDevice, sizeof scanner->oActualDevice.cScanningDevice, "%s", name);
+    return false;
+  }
+  TTWAINSettingStruct* scan = scanner ? scanner->GetSettings() : nullptr;
+  if (!scan)
+    return false;
+  scan->Depth.ColorSettable = ReadSettingInt("Cache", "PosColor", 0) == 1;
+  scan->Depth.ResolutionSettable = ReadSettingInt("Cache", "PosResolution", 0) == 1;
+  scan->Depth.ResolutionList.Clear();
+  for (int i = 0;; ++i) {
+    char text[40];
+    ReadSettingString("Cache", ("Resolution" + std::to_string(i)).c_str(), "-", text, sizeof text);
+    if (std::strcmp(text, "-") == 0)
+      break;
+    scan->Depth.ResolutionList.AddString(text);
+  }
+  scan->Depth.ColorList.Clear();
+  for (int i = 0;; ++i) {
+    const int code = ReadSettingInt("Cache", ("Color" + std::to_string(i)).c_str(), -1);
+    if (code < 0 || code > 2)
+      break;
+    scan->Depth.ColorList.AddString(ColorName(code + 1));
+  }
+  return true;
+}

@@ -1,0 +1,85 @@
+// The simple-mode panel: Scan, Print, Fax and Copy buttons, copies and zoom
+// of the print, colour mode and resolution of the scan, the scanner's own
+// interface, and the way to the full settings. Its buttons post the frame's
+// commands; its fields write the settings at once, and a second after the
+// last change the main window rebuilds the status line. The scanner's lists
+// are cached under "Cache".
+#pragma once
+#include <string>
+#include "owl/TDialog.h"
+
+class TTrace;
+class TTwain;
+class TVelmoraClient;
+class TXPButton;
+struct TPropertyStruct;
+
+class TEasyBar : public owl::TDialog {
+public:
+  enum { TemplateId = 8, SettleTimer = 1311 };
+  TEasyBar(owl::TWindow* parent, TVelmoraClient* client, owl::TModule* strings);
+  ~TEasyBar() override;
+
+  void InitToolbar(TPropertyStruct* settings) { Settings = settings; }
+  void SetupWindow() override;
+  bool IdleAction(long idleCount) override;
+
+  // Refreshes the fields from the settings; skipScanner leaves the lists alone.
+  void UpdateSettings(bool skipScanner);
+  void EnableScan(bool enable);
+  void EnableCopy(bool enable);
+  bool WriteScannerCache();
+  bool ReadScannerCache();
+  // The start-up actions end the time in which the scanner is not asked.
+  void ClearStartupPending() { StartupPending = false; }
+  bool IsStartupPending() const { return StartupPending; }
+  TXPButton* GetButton(int id) const;
+
+  void CmScan();
+  void CmPrint();
+  void CmFax();
+  void CmCopy();
+  void CmPrintSettings();
+  void CmScanSettings();
+  void CmInterface();
+  void EvCopiesChanged(UINT code);
+  void EvZoomChanged(UINT code);
+  void EvColorChanged(UINT code);
+  void EvResolutionChanged(UINT code);
+  void EvTimer(UINT id);
+  LRESULT EvDrawItem(WPARAM, LPARAM info);
+  DECLARE_RESPONSE_TABLE(TEasyBar);
+
+private:
+  void PostToMain(UINT command) const;
+  // Reads a number field, clamps it to its up-down's range and writes it back
+  // when it differs; the clamped number.
+  int SettleNumber(int editId, int low, int high);
+  void StoreResolution();
+  void StoreDepth();
+  int SelectedResolution() const;
+  bool SelectedIsBlackAndWhite() const;
+  std::string ComboText(int id, int index) const;
+  std::string ColorName(int mode) const;
+
+  TTwain* Scanner = nullptr;
+  TPropertyStruct* Settings = nullptr;
+  bool StartupPending = true;
+  TXPButton* ScanButton;
+  TXPButton* PrintButton;
+  TXPButton* FaxButton;
+  TXPButton* CopyButton;
+  TXPButton* PrintSettingsButton;
+  TXPButton* ScanSettingsButton;
+  owl::TModule* Strings;
+  TVelmoraClient* Client;
+  bool ZoomChanged = false;
+  bool CopiesChanged = false;
+  bool Ready = false;
+  bool ColorChanged = false;
+  bool ResolutionChanged = false;
+  bool ScanEnabled = false;
+  bool FirstEnable = true;
+  int SettleCounter = 0;
+  TTrace* Trace; // owned
+};

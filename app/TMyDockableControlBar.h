@@ -1,0 +1,29 @@
+// A dockable tool bar with the program's tooltips: a small table of
+// (command, string) pairs gives each button its text from the language
+// library. The title is the bar's name in the registry.
+#pragma once
+#include "owl/TDockableControlBar.h"
+
+class TDynamicArray;
+namespace owl { class TModule; }
+
+class TMyDockableControlBar : public owl::TDockableControlBar {
+public:
+  TMyDockableControlBar(owl::TWindow* parent, owl::TModule* strings);
+  ~TMyDockableControlBar() override;
+
+  // Inserts the gadget at the end; with a string id its tooltip is that string.
+  void AddToolTip(owl::TGadget* gadget, int stringId);
+  // The registry section of the bar's placement: "General\ToolBar\" + title.
+  std::string PlacementSection() const;
+
+  void SetupWindow() override;
+  LRESULT EvNotify(UINT ctlId, NMHDR& hdr) override;
+
+private:
+  TDynamicArray* ToolTips; // owned
+  owl::TModule* Strings;
+  // The text handed to the tooltip: the bar's own buffer, as long as the
+  // string may be.
+  char TipText[100];
+};

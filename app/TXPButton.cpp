@@ -1,0 +1,129 @@
+#include "app/TXPButton.h"
+#include "owl/Handles.h"
+#include "owl/TCelArray.h"
+#include "owl/TFont.h"
+#include "owl/TUIFace.h"
+
+TXPButton::TXPButton(owl::TWindow* parent, int commandId, const char* caption)
+  : owl::TButton(parent, commandId), Font(new owl::TFont("MS Sans Serif", 8, 6)),
+    Caption(caption ? caption : ""), CommandId(commandId), Target(parent)
+{
+}
+
+TXPButton::~TXPButton()
+{
+  delete Cels;
+  delete Font;
+}
+
+void TXPButton::SetupWindow()
+{
+  owl::TButton::SetupWindow();
+  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(Font->GetHandle()), TRUE);
+}
+
+void TXPButton::SetBitmap(int pictureId)
+{
+  if (pictureId == 0)
+    return;
+  HBITMAP picture = owl::TCelArray::LoadButtonBitmap(::GetModuleHandleA(nullptr), pictureId);
+  if (!picture)
+    return;
+  delete Cels;
+  Cels = new owl::TCelArray(picture, 1);
+}
+
+void TXPButton::SetCaptionText(const char* caption)
+{
+  Caption = caption ? caption : "";
+  if (HWindow)
+    Invalidate(false);
+}
+
+void TXPButton::EnableButton(bool enable)
+{
+  if (enable == Enabled)
+    return;
+  if (HWindow)
+    EnableWindow(enable);
+  Enabled = enable;
+  if (HWindow)
+    Invalidate(false);
+}
+
+void TXPButton::EvMouseMove(UINT, const owl::TPoint& point)
+{
+  if (Hot)
+    return;
+  POINT p = point;
+  ::ClientToScreen(HWindow, &p);
+  if (::WindowFromPoint(p) == HWindow) {
+    Hot = true;
+    Invalidate(false);
+  }
+}
+
+bool TXPButton::IdleAction(long idleCount)
+{
+  if (idleCount == 0 && Hot && HWindow) {
+    POINT p;
+    ::GetCursorPos(&p);
+    if (::WindowFromPoint(p) != HWindow) {
+      Hot = false;
+      Invalidate(false);
+    }
+  }
+  return owl::TButton::IdleAction(idleCount);
+}
+
+void TXPButton::EvLButtonDown(UINT, const owl::TPoint&)
+{
+  Pressed = true;
+  Invalidate(false);
+  ::SetCapture(HWindow);
+}
+
+void TXPButton::EvLButtonUp(UINT, const owl::TPoint& point)
+{
+  Pressed = false;
+  Invalidate(false);
+  if (::GetCapture() == HWindow)
+    ::ReleaseCapture();
+  // Released outside: not hot any more, and nothing is sent.
+  if (!GetClientRect().Contains(point))
+    Hot = false;
+  if (Hot && Target && Target->GetHandle())
+    ::PostMessageA(Target->GetHandle(), WM_COMMAND, MAKEWPARAM(CommandId, 0), 0);
+}
+
+void TXPButton::ODADrawEntire(DRAWITEMSTRUCT& info)
+{
+  HDC dc = info.hDC;
+  owl::TRect r = info.rcItem;
+  ::SetBkColor(dc, ::GetSysColor(COLOR_3DFACE));
+  ::ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+  const bool down = Hot && Pressed;
+  const bool disabled = !Enabled || (info.itemState & ODS_DISABLED);
+  owl::TRect text(r.left + 40, r.top + 3, r.right, r.bottom);
+  if (down)
+    text = text.OffsetBy(1, 1);
+  if (Cels) {
+    owl::TUIFace face(r, *Cels, 0);
+    if (disabled)
+      face.Paint(dc, owl::TPoint(r.left + 2, r.top + 2), owl::TUIFace::Disabled, false);
+    else
+      face.Paint(dc, owl::TPoint(r.left + (down ? 3 : 2), r.top + (down ? 3 : 2)), owl::TUIFace::Normal, false);
+  }
+  owl::TSelectObject font(dc, Font->GetHandle());
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, ::GetSysColor(disabled ? COLOR_3DDKSHADOW : COLOR_BTNTEXT));
+  ::DrawTextA(dc, Caption.c_str(), -1, &text, DT_LEFT | DT_TOP);
+  if (Hot)
+    ::DrawEdge(dc, &r, Pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+}
+
+DEFINE_RESPONSE_TABLE1(TXPButton, owl::TButton)
+  EV_WM_MOUSEMOVE,
+  EV_WM_LBUTTONDOWN,
+  EV_WM_LBUTTONUP,
+END_RESPONSE_TABLE;

@@ -1,0 +1,842 @@
+// The main frame's bars on the program's own application object: the six
+// tool bars in the harbour and their placement in the registry, tooltips,
+// the owner-drawn menus, the status bar, the simple-mode panel, and a
+// screenshot of the frame showing the bars drawn.
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+#include "app/EasyBarIds.h"
+#include "app/TEasyBar.h"
+#include "app/TMyDockableControlBar.h"
+#include "app/TMyStatusBar.h"
+#include "app/TVelmoraApp.h"
+#include "app/TXPButton.h"
+#include "app/base/AppMessages.h"
+#include "app/base/QFButtonGadget.h"
+#include "app/base/SettingsStore.h"
+#include "app/base/TBmpMenu.h"
+#include "app/base/TBmpMenuDecoratedMDIFrame.h"
+#include "app/base/TBmpMenuItem.h"
+#include "document/TVelmoraClient.h"
+#include "document/TVelmoraDocument.h"
+#include "document/TVelmoraMDIChild.h"
+#include "document/image/PackedDib.h"
+#include "owl/TDockingSlip.h"
+#include "owl/TEdgeSlip.h"
+#include "owl/TFloatingSlip.h"
+#include "owl/TFrameWindow.h"
+#include "owl/TPopupMenu.h"
+#include "owl/TCommandEnabler.h"
+#include "owl/THarbor.h"
+#include "print/TPropertyStruct.h"
+#include "resources/CommandIds.h"
+#include "resources/LanguageIds.h"
+#include "scan/StillImage.h"
+#include "scan/TTWAINSettingStruct.h"
+#include "scan/TTwain.h"
+#include "tests/support/TestSupport.h"
+
+using namespace testing_support;
+
+namespace {
+
+int NoLaunch(TScanDevice*) { return 0; }
+
+class ToolbarTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite()
+  {
+    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
+    WriteSettingString("General", "Version", "2.00");
+    WriteSettingInt("General", "AskForScanner", 1);
+    SetStillImageDecoder(NoLaunch);
+    Start();
+  }
+  static void TearDownTestSuite()
+  {
+    Stop();
+    SetStillImageDecoder(nullptr);
+    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
+  }
+  static void Start()
+  {
+    static char name[] = "velmora.exe";
+    static char* argv[] = {name, nullptr};
+    App = new TVelmoraApp(1, argv);
+    App->InitInstance();
+    Pump();
+  }
+  static void Stop()
+  {
+    if (App && App->GetMainWindow() && App->GetMainWindow()->GetHandle())
+      App->CanClose();
+    delete App;
+    App = nullptr;
+  }
+  static void Pump()
+  {
+    App->PumpWaitingMessages();
+    App->IdleAction(0);
+  }
+  // Pumps until the condition holds or ms have passed.
+  template <class F>
+  static bool WaitUntil(F condition, DWORD ms)
+  {
+    const DWORD start = ::GetTickCount();
+    while (!condition()) {
+      if (::GetTickCount() - start > ms)
+        return false;
+      Pump();
+      ::Sleep(20);
+    }
+    return true;
+  }
+  static HWND Main() { return App->GetMainWindow()->GetHandle(); }
+  static TMyDockableControlBar* Bar(UINT toggle) { return App->GetToolbar(toggle); }
+  static int Location(UINT toggle) { return TVelmoraApp::GetToolbarLocation(Bar(toggle)); }
+  static std::string Section(UINT toggle) { return Bar(toggle)->PlacementSection(); }
+
+  static TVelmoraApp* App;
+};
+
+TVelmoraApp* ToolbarTest::App = nullptr;
+
+TEST_F(ToolbarTest, FirstStartDocksTheBarsAndFloatsTheCopyBar)
+{
+  for (UINT t : {CM_TOGGLE_MAIN_BAR, CM_TOGGLE_VIEW_BAR, CM_TOGGLE_COPY_BAR, CM_TOGGLE_QUICK_BAR,
+                 CM_TOGGLE_DRAWING_BAR, CM_TOGGLE_SIMPLE_BAR}) {
+    ASSERT_NE(nullptr, Bar(t)) << t;
+    ASSERT_NE(nullptr, Bar(t)->GetHandle()) << t;
+    EXPECT_TRUE(Bar(t)->IsWindowVisible()) << t;
+    EXPECT_GT(Bar(t)->GetWindowRect().Width(), 0) << t;
+  }
+  EXPECT_EQ(owl::alTop, Location(CM_TOGGLE_MAIN_BAR));
+  EXPECT_EQ(owl::alTop, Location(CM_TOGGLE_DRAWING_BAR));
+  EXPECT_EQ(owl::alLeft, Location(CM_TOGGLE_VIEW_BAR));
+  EXPECT_EQ(owl::alBottom, Location(CM_TOGGLE_QUICK_BAR));
+  EXPECT_EQ(owl::alRight, Location(CM_TOGGLE_SIMPLE_BAR));
+  EXPECT_EQ(owl::alNone, Location(CM_TOGGLE_COPY_BAR));
+  auto* floating = dynamic_cast<owl::TFloatingSlip*>(Bar(CM_TOGGLE_COPY_BAR)->GetSlip());
+  ASSERT_NE(nullptr, floating);
+  const owl::TRect frame = App->GetMainWindow()->GetWindowRect();
+  const owl::TRect slip = floating->GetWindowRect();
+  EXPECT_EQ(frame.left + 50, slip.left);
+  EXPECT_EQ(frame.top + 100, slip.top);
+}
+
+
+TEST_F(ToolbarTest, ButtonsFollowTheCommandEnablersAtIdleTime)
+{
+  TMyDockableControlBar* main = Bar(CM_TOGGLE_MAIN_BAR);
+  auto* open = dynamic_cast<QFButtonGadget*>(main->GadgetWithId(CM_FILE_OPEN));
+  auto* save = dynamic_cast<QFButtonGadget*>(main->GadgetWithId(CM_SAVE_FILE));
+  ASSERT_NE(nullptr, open);
+  ASSERT_NE(nullptr, save);
+  open->SetEnabled(false);
+  save->SetEnabled(true);
+  App->IdleAction(0);
+  // Opening a file is the frame's; saving needs a document.
+  EXPECT_TRUE(open->GetEnabled());
+  EXPECT_FALSE(save->GetEnabled());
+  // A toggle's check mark follows its bar.
+  owl::TCommandEnabler ce(CM_TOGGLE_MAIN_BAR, Main());
+  App->GetMainWindow()->EvCommandEnable(ce);
+  EXPECT_EQ(owl::TCommandEnabler::Checked, ce.GetCheck());
+}
+
+TEST_F(ToolbarTest, TooltipsComeFromTheBarsTableOrFromTheMenuText)
+{
+  auto tip = [](TMyDockableControlBar* bar, int id) {
+    NMTTDISPINFOA info{};
+    info.hdr.hwndFrom = nullptr;
+    info.hdr.idFrom = static_cast<UINT_PTR>(id);
+    info.hdr.code = TTN_NEEDTEXTA;
+    bar->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    // The text lives in the bar, not in the record's short buffer.
+    EXPECT_NE(info.lpszText, info.szText);
+    return std::string(info.lpszText && info.lpszText != LPSTR_TEXTCALLBACKA ? info.lpszText : "");
+  };
+  char copy[100] = "";
+  App->GetLanguageModule()->LoadString(IDS_SCAN_AND_PRINT_TIP, copy, sizeof copy);
+  EXPECT_EQ(copy, tip(Bar(CM_TOGGLE_COPY_BAR), CM_SCAN_AND_PRINT));
+  EXPECT_EQ("Scan", tip(Bar(CM_TOGGLE_COPY_BAR), CM_ACQUIRE));
+  // No record: the menu's text with its accelerator.
+  HWND bar = Bar(CM_TOGGLE_MAIN_BAR)->GetHandle();
+  HWND tips = Bar(CM_TOGGLE_MAIN_BAR)->GetTooltip();
+  ASSERT_NE(nullptr, tips);
+  NMTTDISPINFOA info{};
+  info.hdr.hwndFrom = tips;
+  info.hdr.idFrom = CM_FILE_OPEN;
+  info.hdr.code = TTN_NEEDTEXTA;
+  ::SendMessageA(bar, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_STREQ("Open (Ctrl+O)", info.lpszText);
+}
+
+// Every entry owner-drawn, every popup with its submenu, every record there.
+void ExpectConverted(HMENU menu, int depth, int* entries)
+{
+  for (int pos = 0; pos < ::GetMenuItemCount(menu); ++pos) {
+    MENUITEMINFOA mii{};
+    mii.cbSize = sizeof mii;
+    mii.fMask = MIIM_FTYPE | MIIM_SUBMENU | MIIM_DATA | MIIM_ID;
+    ASSERT_TRUE(::GetMenuItemInfoA(menu, static_cast<UINT>(pos), TRUE, &mii));
+    EXPECT_TRUE(mii.fType & MFT_OWNERDRAW) << "depth " << depth << " position " << pos;
+    ASSERT_NE(0u, mii.dwItemData);
+    const auto* item = reinterpret_cast<const TBmpMenuItem*>(mii.dwItemData);
+    ++*entries;
+    if (mii.hSubMenu) {
+      EXPECT_EQ(depth == 1 ? TBmpMenuItem::MenuBarPopupKind : TBmpMenuItem::PopupKind, item->Id);
+      ExpectConverted(mii.hSubMenu, depth + 1, entries);
+    } else if (mii.fType & MFT_SEPARATOR) {
+      EXPECT_EQ(TBmpMenuItem::SeparatorKind, item->Id);
+    } else {
+      EXPECT_EQ(static_cast<int>(mii.wID), item->Id);
+    }
+  }
+}
+
+TEST_F(ToolbarTest, EveryMenuEntryIsOwnerDrawnAndPopupsKeepTheirSubmenus)
+{
+  HMENU bar = ::GetMenu(Main());
+  ASSERT_NE(nullptr, bar);
+  ::SendMessageA(Main(), WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+  ::SendMessageA(Main(), WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0); // a second time changes nothing
+  int entries = 0;
+  ExpectConverted(bar, 1, &entries);
+  EXPECT_GT(entries, 20);
+  // The menu bar's popups measure to their text; separators are small.
+  auto* frame = dynamic_cast<TBmpMenuDecoratedMDIFrame*>(App->GetMainWindow());
+  ASSERT_NE(nullptr, frame);
+  MENUITEMINFOA mii{};
+  mii.cbSize = sizeof mii;
+  mii.fMask = MIIM_DATA;
+  ASSERT_TRUE(::GetMenuItemInfoA(bar, 0, TRUE, &mii));
+  MEASUREITEMSTRUCT mis{};
+  mis.CtlType = ODT_MENU;
+  mis.itemData = mii.dwItemData;
+  EXPECT_TRUE(::SendMessageA(Main(), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis)));
+  EXPECT_GT(mis.itemWidth, 10u);
+  EXPECT_LT(mis.itemWidth, 80u);
+  // The drop-down of the zoom tool is owner-drawn too.
+  auto* drop = dynamic_cast<QFButtonGadget*>(
+    Bar(CM_TOGGLE_MAIN_BAR)->GetGadget(Bar(CM_TOGGLE_MAIN_BAR)->GadgetCount() - 1));
+  ASSERT_NE(nullptr, drop);
+  ASSERT_NE(nullptr, drop->GetPopupMenu());
+  EXPECT_GT(drop->GetPopupMenu()->GetMenuItemCount(), 3);
+  ExpectConverted(drop->GetPopupMenu()->GetHandle(), 2, &entries);
+}
+
+TEST_F(ToolbarTest, HintTextsAreTheMenuTextsWithTheirAccelerators)
+{
+  TBmpMenu engine(nullptr);
+  HMENU bar = ::CreateMenu();
+  HMENU popup = ::CreatePopupMenu();
+  ::AppendMenuA(popup, MF_STRING, CM_FILE_OPEN, "&Open...\tCtrl+O");
+  ::AppendMenuA(popup, MF_STRING, CM_HELP, "&Assist");
+  ::AppendMenuA(popup, MF_STRING, CM_ABOUT, "&About");
+  ::AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), "&File");
+  engine.PrepareMenu(bar, false);
+  struct { int id; int size; const char* hint; } cases[] = {
+    {CM_FILE_OPEN, 64, "Open (Ctrl+O)"},
+    {CM_FILE_OPEN, 10, "Open"},      // the text does not fit: the cut label alone
+    {CM_HELP, 64, "Assist"},
+    {CM_EXIT, 64, ""},               // in no menu
+  };
+  for (const auto& c : cases) {
+    char buffer[64] = "x";
+    const int n = engine.GetHintText(bar, c.id, buffer, c.size, 2);
+    EXPECT_EQ(std::strlen(c.hint), static_cast<std::size_t>(n)) << c.id << " " << c.size;
+    if (n) {
+      EXPECT_STREQ(c.hint, buffer);
+    }
+  }
+  char buffer[64];
+  EXPECT_EQ(0, engine.GetHintText(bar, CM_FILE_OPEN, buffer, sizeof buffer, 1)); // status hints are not the engine's
+  // Two entries with the same mnemonic: the lower one runs.
+  LRESULT result = 0;
+  EXPECT_TRUE(engine.MenuChar('A', MF_POPUP, popup, result));
+  EXPECT_EQ(MAKELRESULT(2, MNC_EXECUTE), result);
+  ::DestroyMenu(bar);
+  // A destroyed menu's records go at the next preparation.
+  EXPECT_GT(engine.GetItemCount(), 0);
+  engine.PrepareMenu(nullptr, false);
+  EXPECT_EQ(0, engine.GetItemCount());
+}
+
+
+TEST_F(ToolbarTest, PlacementIsKeptPerBarAndAFloatingBarComesBackFloating)
+{
+  // The view bar hidden by its toggle, the main bar floating left of the screen.
+  ::SendMessageA(Main(), WM_COMMAND, CM_TOGGLE_VIEW_BAR, 0);
+  Pump();
+  EXPECT_FALSE(Bar(CM_TOGGLE_VIEW_BAR)->IsWindowVisible());
+  const owl::TPoint at(-60, 200);
+  App->GetHarbor()->Move(*Bar(CM_TOGGLE_MAIN_BAR), owl::alNone, &at);
+  Pump();
+  ASSERT_EQ(owl::alNone, Location(CM_TOGGLE_MAIN_BAR));
+  // The simple-mode bar hidden: its record keeps "Visible" 1.
+  ::SendMessageA(Main(), WM_COMMAND, CM_TOGGLE_SIMPLE_BAR, 0);
+  Pump();
+  EXPECT_FALSE(Bar(CM_TOGGLE_SIMPLE_BAR)->IsWindowVisible());
+  const std::string mainSection = Section(CM_TOGGLE_MAIN_BAR), viewSection = Section(CM_TOGGLE_VIEW_BAR);
+  const std::string simpleSection = Section(CM_TOGGLE_SIMPLE_BAR), quickSection = Section(CM_TOGGLE_QUICK_BAR);
+  Stop();
+  EXPECT_EQ(0, ReadSettingInt(viewSection.c_str(), "Visible", 1));
+  EXPECT_EQ(owl::alNone, ReadSettingInt(mainSection.c_str(), "Location", 255));
+  EXPECT_EQ(-60, ReadSettingInt(mainSection.c_str(), "Left", 255));
+  EXPECT_EQ(200, ReadSettingInt(mainSection.c_str(), "Top", 255));
+  EXPECT_EQ(1, ReadSettingInt(simpleSection.c_str(), "Visible", 0));
+  EXPECT_EQ(owl::alBottom, ReadSettingInt(quickSection.c_str(), "Location", 255));
+
+  Start();
+  EXPECT_FALSE(Bar(CM_TOGGLE_VIEW_BAR)->IsWindowVisible());
+  EXPECT_TRUE(Bar(CM_TOGGLE_SIMPLE_BAR)->IsWindowVisible());
+  ASSERT_EQ(owl::alNone, Location(CM_TOGGLE_MAIN_BAR));
+  auto* floating = dynamic_cast<owl::TFloatingSlip*>(Bar(CM_TOGGLE_MAIN_BAR)->GetSlip());
+  ASSERT_NE(nullptr, floating);
+  EXPECT_EQ(-60, floating->GetWindowRect().left);
+  EXPECT_EQ(200, floating->GetWindowRect().top);
+  EXPECT_EQ(owl::alBottom, Location(CM_TOGGLE_QUICK_BAR));
+  // Shown again: docked at the top.
+  ::SendMessageA(Main(), WM_COMMAND, CM_TOGGLE_VIEW_BAR, 0);
+  Pump();
+  EXPECT_TRUE(Bar(CM_TOGGLE_VIEW_BAR)->IsWindowVisible());
+  EXPECT_EQ(owl::alTop, Location(CM_TOGGLE_VIEW_BAR));
+  // Closing the floating frame hides its bar; docking brings it back.
+  floating->SendMessage(WM_CLOSE);
+  Pump();
+  EXPECT_FALSE(Bar(CM_TOGGLE_MAIN_BAR)->IsWindowVisible());
+  App->GetHarbor()->Move(*Bar(CM_TOGGLE_MAIN_BAR), owl::alTop);
+  Pump();
+  EXPECT_TRUE(Bar(CM_TOGGLE_MAIN_BAR)->IsWindowVisible());
+  EXPECT_EQ(owl::alTop, Location(CM_TOGGLE_MAIN_BAR));
+}
+
+TEST_F(ToolbarTest, DraggingABarByItsGripFloatsItAndDroppingItAtAnEdgeDocksIt)
+{
+  TMyDockableControlBar* quick = Bar(CM_TOGGLE_QUICK_BAR);
+  ASSERT_EQ(owl::alBottom, Location(CM_TOGGLE_QUICK_BAR));
+  owl::TGadget* grip = quick->GetGadget(0);
+  ASSERT_NE(nullptr, grip);
+  const owl::TRect g = grip->GetBounds();
+  const LPARAM on = MAKELPARAM((g.left + g.right) / 2, (g.top + g.bottom) / 2);
+  // Into the middle of the frame's client area: it floats there.
+  RECT area;
+  ::GetClientRect(Main(), &area);
+  POINT middle = {(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+  ::ClientToScreen(Main(), &middle);
+  POINT drop = middle;
+  ::ScreenToClient(quick->GetHandle(), &drop);
+  quick->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, on);
+  quick->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(drop.x, drop.y));
+  quick->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(drop.x, drop.y));
+  Pump();
+  ASSERT_EQ(owl::alNone, Location(CM_TOGGLE_QUICK_BAR));
+  auto* floating = dynamic_cast<owl::TFloatingSlip*>(quick->GetSlip());
+  ASSERT_NE(nullptr, floating);
+  EXPECT_EQ(middle.x, floating->GetWindowRect().left);
+  EXPECT_EQ(middle.y, floating->GetWindowRect().top);
+  EXPECT_TRUE(quick->IsWindowVisible());
+  // Dragged back next to the frame's left edge: docked at the left.
+  const owl::TRect g2 = quick->GetGadget(0)->GetBounds();
+  const LPARAM on2 = MAKELPARAM((g2.left + g2.right) / 2, (g2.top + g2.bottom) / 2);
+  POINT edge = {area.left + 3, (area.top + area.bottom) / 2};
+  ::ClientToScreen(Main(), &edge);
+  ::ScreenToClient(quick->GetHandle(), &edge);
+  quick->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, on2);
+  quick->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(edge.x, edge.y));
+  quick->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(edge.x, edge.y));
+  Pump();
+  EXPECT_EQ(owl::alLeft, Location(CM_TOGGLE_QUICK_BAR));
+  EXPECT_EQ(owl::TGadgetWindow::Vertical, quick->GetDirection());
+  App->GetHarbor()->Move(*quick, owl::alBottom);
+  Pump();
+  EXPECT_EQ(owl::TGadgetWindow::Horizontal, quick->GetDirection());
+}
+
+TEST_F(ToolbarTest, AStoredLocationOutsideTheEdgesDocksAtTheTop)
+{
+  TMyDockableControlBar* drawing = Bar(CM_TOGGLE_DRAWING_BAR);
+  const std::string section = Section(CM_TOGGLE_DRAWING_BAR);
+  WriteSettingInt(section.c_str(), "Visible", 1);
+  WriteSettingInt(section.c_str(), "Location", 9);
+  App->MoveToolbar(App->GetHarbor(), drawing);
+  Pump();
+  EXPECT_EQ(owl::alTop, Location(CM_TOGGLE_DRAWING_BAR));
+  EXPECT_TRUE(drawing->IsWindowVisible());
+  // Stored and hidden: left alone.
+  WriteSettingInt(section.c_str(), "Location", owl::alBottom);
+  WriteSettingInt(section.c_str(), "Visible", 0);
+  App->MoveToolbar(App->GetHarbor(), drawing);
+  EXPECT_EQ(owl::alTop, Location(CM_TOGGLE_DRAWING_BAR));
+  DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora\\" + section);
+}
+
+TEST_F(ToolbarTest, StatusBarShowsTheSettingsTextWhateverTheMenusDo)
+{
+  TMyStatusBar* status = App->GetStatusBar();
+  ASSERT_NE(nullptr, status);
+  EXPECT_EQ(static_cast<int>(TMyMessageBar::BarId), ::GetDlgCtrlID(status->GetHandle()));
+  App->ProcessWMMessage(WMU_SCAN_PRINT_SETTINGS, 0);
+  const std::string text = App->GetStatusText();
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text, status->GetText());
+  // Moving through a menu shows no hint there.
+  ::SendMessageA(Main(), WM_MENUSELECT, MAKEWPARAM(CM_FILE_OPEN, MF_HILITE), reinterpret_cast<LPARAM>(::GetMenu(Main())));
+  Pump();
+  EXPECT_EQ(text, status->GetText());
+  // The grip sizes the frame; it goes while the frame is maximized.
+  ASSERT_TRUE(status->HasSizeGrip());
+  const owl::TRect grip = status->GadgetWithId(TMyStatusBar::SizeGripId)->GetBounds();
+  POINT p = {(grip.left + grip.right) / 2, (grip.top + grip.bottom) / 2};
+  ::ClientToScreen(status->GetHandle(), &p);
+  EXPECT_EQ(HTBOTTOMRIGHT, ::SendMessageA(status->GetHandle(), WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)));
+  ::ShowWindow(Main(), SW_MAXIMIZE);
+  Pump();
+  EXPECT_FALSE(status->HasSizeGrip());
+  ::ShowWindow(Main(), SW_RESTORE);
+  Pump();
+  EXPECT_TRUE(status->HasSizeGrip());
+  // The bar lies along the bottom, below the docked bars.
+  const owl::TRect frame = App->GetMainWindow()->GetWindowRect();
+  EXPECT_LE(status->GetWindowRect().bottom, frame.bottom);
+  EXPECT_GE(status->GetWindowRect().top, Bar(CM_TOGGLE_QUICK_BAR)->GetWindowRect().bottom - 1);
+}
+
+class EasyBarTest : public ToolbarTest {
+protected:
+  void SetUp() override
+  {
+    Panel = App->GetEasyBar();
+    ASSERT_NE(nullptr, Panel);
+    ASSERT_NE(nullptr, Panel->GetHandle());
+    Twain = App->GetClient()->Twain;
+    ASSERT_NE(nullptr, Twain);
+    ASSERT_NE(nullptr, Twain->GetSettings());
+    // The cache of the default scanner: the panel's lists come from it.
+    WriteSettingString("General", "DefaultScanner", "Test scanner");
+    WriteSettingString("General", "DefaultScannerID", "-");
+    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora\\Cache");
+    WriteSettingString("Cache", "ScannerName", "Test scanner");
+    WriteSettingString("Cache", "ScannerID", "-");
+    WriteSettingInt("Cache", "PosColor", 1);
+    WriteSettingInt("Cache", "PosResolution", 1);
+    for (int i = 0; i < 3; ++i)
+      WriteSettingInt("Cache", ("Color" + std::to_string(i)).c_str(), i);
+    const char* dpi[] = {"75", "150", "300", "600"};
+    for (int i = 0; i < 4; ++i)
+      WriteSettingString("Cache", ("Resolution" + std::to_string(i)).c_str(), dpi[i]);
+    WriteSettingInt("General", "AlwaysShowInterface", 0);
+    Twain->GetSettings()->Depth.Resolution = 600;
+    Twain->GetSettings()->Depth.ColorMode = 1;
+    Panel->ClearStartupPending();
+    Panel->UpdateSettings(false);
+  }
+  std::string Text(int id)
+  {
+    char text[64] = "";
+    ::GetDlgItemTextA(Panel->GetHandle(), id, text, sizeof text);
+    return text;
+  }
+  void Choose(int combo, const char* text)
+  {
+    HWND h = Panel->GetDlgItem(combo);
+    const LRESULT at = ::SendMessageA(h, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+    ASSERT_GE(at, 0) << text;
+    ::SendMessageA(h, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    Panel->SendMessage(WM_COMMAND, MAKEWPARAM(combo, CBN_SELCHANGE), reinterpret_cast<LPARAM>(h));
+  }
+  TEasyBar* Panel = nullptr;
+  TTwain* Twain = nullptr;
+};
+
+TEST_F(EasyBarTest, CopiesAndZoomAreClampedAndStoredAtOnce)
+{
+  struct { int id; const char* typed; const char* shown; const char* value; int stored; } cases[] = {
+    {IDC_EASY_COPIES, "300", "250", "Copies", 250},
+    {IDC_EASY_COPIES, "3", "3", "Copies", 3},
+    {IDC_EASY_COPIES, "0", "1", "Copies", 1},
+    {IDC_EASY_ZOOM, "1200", "999", "Zoom", 999},
+    {IDC_EASY_ZOOM, "150", "150", "Zoom", 150},
+  };
+  for (const auto& c : cases) {
+    ::SetDlgItemTextA(Panel->GetHandle(), c.id, c.typed);
+    EXPECT_EQ(c.shown, Text(c.id)) << c.typed;
+    EXPECT_EQ(c.stored, ReadSettingInt("PrintPage", c.value, -1)) << c.typed;
+  }
+  EXPECT_EQ(1, App->GetSettings()->PrintCopy.Copies);
+  EXPECT_EQ(150, App->GetSettings()->PrintCopy.Zoom);
+  // The status line follows about a second after the last change, not at once.
+  ::SetDlgItemTextA(Panel->GetHandle(), IDC_EASY_COPIES, "7");
+  EXPECT_EQ(std::string::npos, App->GetStatusText().find("Copies: 7"));
+  const DWORD start = ::GetTickCount();
+  EXPECT_TRUE(WaitUntil([] { return App->GetStatusText().find("Copies: 7") != std::string::npos; }, 5000));
+  EXPECT_GE(::GetTickCount() - start, 900u);
+}
+
+TEST_F(EasyBarTest, ColourScansStayAtFourHundredDpiOrLess)
+{
+  EXPECT_EQ(3, ::SendDlgItemMessageA(Panel->GetHandle(), IDC_EASY_COLOR, CB_GETCOUNT, 0, 0));
+  EXPECT_EQ(4, ::SendDlgItemMessageA(Panel->GetHandle(), IDC_EASY_RESOLUTION, CB_GETCOUNT, 0, 0));
+  EXPECT_EQ("600", Text(IDC_EASY_RESOLUTION));
+  EXPECT_EQ("Black and white", Text(IDC_EASY_COLOR));
+  // Colour at 600 dpi: the resolution moves down to 300.
+  Choose(IDC_EASY_COLOR, "Colour");
+  EXPECT_EQ("300", Text(IDC_EASY_RESOLUTION));
+  EXPECT_EQ(300, ReadSettingInt("ScannerSettings", "XResolution", 0));
+  EXPECT_EQ(3, ReadSettingInt("ScannerSettings", "Depth", 0));
+  EXPECT_EQ(3, Twain->GetSettings()->Depth.ColorMode);
+  // 600 dpi chosen in colour: the scan becomes black and white.
+  Choose(IDC_EASY_RESOLUTION, "600");
+  EXPECT_EQ("Black and white", Text(IDC_EASY_COLOR));
+  EXPECT_EQ(1, ReadSettingInt("ScannerSettings", "Depth", 0));
+  EXPECT_EQ(600, ReadSettingInt("ScannerSettings", "XResolution", 0));
+  EXPECT_EQ(600, Twain->GetSettings()->Depth.Resolution);
+}
+
+TEST_F(EasyBarTest, TheCacheBelongsToTheDefaultScanner)
+{
+  ASSERT_TRUE(Panel->WriteScannerCache());
+  char text[16] = "";
+  ReadSettingString("Cache", "Resolution3", "-", text, sizeof text);
+  EXPECT_STREQ("600", text);
+  EXPECT_EQ(2, ReadSettingInt("Cache", "Color2", -1));
+  EXPECT_TRUE(Panel->ReadScannerCache());
+  WriteSettingString("Cache", "ScannerName", "leeg");
+  EXPECT_FALSE(Panel->ReadScannerCache());
+  EXPECT_STREQ("Test scanner", Twain->oActualDevice.cScanningDevice);
+}
+
+TEST_F(EasyBarTest, TheInterfaceBoxTakesTheScanSettingsButton)
+{
+  TXPButton* advanced = Panel->GetButton(IDC_EASY_SCAN_SETTINGS);
+  ASSERT_NE(nullptr, advanced);
+  EXPECT_TRUE(advanced->IsButtonEnabled());
+  ::CheckDlgButton(Panel->GetHandle(), IDC_EASY_INTERFACE, BST_CHECKED);
+  Panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_EASY_INTERFACE, BN_CLICKED), 0);
+  EXPECT_EQ(1, ReadSettingInt("General", "AlwaysShowInterface", 0));
+  EXPECT_TRUE(App->GetSettings()->AlwaysShowInterface);
+  EXPECT_FALSE(advanced->IsButtonEnabled());
+  ::CheckDlgButton(Panel->GetHandle(), IDC_EASY_INTERFACE, BST_UNCHECKED);
+  Panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_EASY_INTERFACE, BN_CLICKED), 0);
+  EXPECT_TRUE(advanced->IsButtonEnabled());
+  // Print and fax wait for a document; the lists wait for the box to be clear.
+  App->IdleAction(0);
+  EXPECT_FALSE(Panel->GetButton(IDC_EASY_PRINT)->IsButtonEnabled());
+  EXPECT_TRUE(::IsWindowEnabled(Panel->GetDlgItem(IDC_EASY_COLOR)));
+  ::CheckDlgButton(Panel->GetHandle(), IDC_EASY_INTERFACE, BST_CHECKED);
+  App->IdleAction(0);
+  EXPECT_FALSE(::IsWindowEnabled(Panel->GetDlgItem(IDC_EASY_COLOR)));
+  EXPECT_FALSE(::IsWindowEnabled(Panel->GetDlgItem(IDC_EASY_RESOLUTION)));
+  ::CheckDlgButton(Panel->GetHandle(), IDC_EASY_INTERFACE, BST_UNCHECKED);
+  Panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_EASY_INTERFACE, BN_CLICKED), 0);
+}
+
+TEST_F(ToolbarTest, ADocumentWindowsSystemMenuIsDrawnByTheFramesEngine)
+{
+  TVelmoraClient* client = App->GetClient();
+  auto* doc = new TVelmoraDocument(client, App->GetLanguageModule(), "Menus");
+  doc->AddPage("Menus", AllocPackedDib(4, 4, 8, 100).Release(), 100, false);
+  client->OpenDocumentWindow(doc, "Menus");
+  Pump();
+  TVelmoraMDIChild* child = doc->GetParentMDIChild();
+  ASSERT_NE(nullptr, child);
+  EXPECT_EQ(dynamic_cast<TBmpMenuDecoratedMDIFrame*>(App->GetMainWindow())->GetBmpMenu(), child->GetBmpMenu());
+  HMENU system = ::GetSystemMenu(child->GetHandle(), FALSE);
+  ASSERT_NE(nullptr, system);
+  child->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(system), MAKELPARAM(0, TRUE));
+  int entries = 0;
+  ExpectConverted(system, 2, &entries);
+  EXPECT_GT(entries, 3);
+  // A non-menu owner-drawn item is not the engine's.
+  MEASUREITEMSTRUCT control{};
+  control.CtlType = ODT_LISTBOX;
+  LRESULT ignored = 0;
+  EXPECT_FALSE(TBmpMenuDecoratedMDIFrame::RouteMenuMessage(child->GetBmpMenu(), WM_MEASUREITEM, 0,
+                                                           reinterpret_cast<LPARAM>(&control), ignored));
+  // With a document open, the panel's Print and Fax work.
+  App->IdleAction(0);
+  EXPECT_TRUE(App->GetEasyBar()->GetButton(IDC_EASY_PRINT)->IsButtonEnabled());
+  EXPECT_TRUE(App->GetEasyBar()->GetButton(IDC_EASY_FAX)->IsButtonEnabled());
+  child->Destroy(0);
+  Pump();
+  App->IdleAction(0);
+  EXPECT_FALSE(App->GetEasyBar()->GetButton(IDC_EASY_PRINT)->IsButtonEnabled());
+}
+
+// The frame as the screen shows it: each docked bar has its glyphs drawn.
+TEST_F(ToolbarTest, ScreenshotShowsTheBarsDrawn)
+{
+  HWND main = Main();
+  ::ShowWindow(main, SW_RESTORE);
+  ::SetWindowPos(main, HWND_TOPMOST, 0, 0, 900, 700, SWP_SHOWWINDOW);
+  ::RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Pump();
+  ::Sleep(200);
+  Pump();
+  const owl::TRect frame = App->GetMainWindow()->GetWindowRect();
+  HDC screen = ::GetDC(nullptr);
+  HDC dc = ::CreateCompatibleDC(screen);
+  HBITMAP shot = ::CreateCompatibleBitmap(screen, frame.Width(), frame.Height());
+  HGDIOBJ old = ::SelectObject(dc, shot);
+  ::BitBlt(dc, 0, 0, frame.Width(), frame.Height(), screen, frame.left, frame.top, SRCCOPY);
+  auto colours = [&](const owl::TRect& screenRect) {
+    std::set<COLORREF> seen;
+    for (int y = screenRect.top; y < screenRect.bottom; ++y)
+      for (int x = screenRect.left; x < screenRect.right; ++x)
+        seen.insert(::GetPixel(dc, x - frame.left, y - frame.top));
+    return seen.size();
+  };
+  for (UINT t : {CM_TOGGLE_MAIN_BAR, CM_TOGGLE_DRAWING_BAR, CM_TOGGLE_QUICK_BAR, CM_TOGGLE_SIMPLE_BAR}) {
+    TMyDockableControlBar* bar = Bar(t);
+    if (!bar->IsWindowVisible())
+      App->GetHarbor()->Move(*bar, owl::alTop);
+    // A blank bar is one colour; disabled glyphs alone bring two more.
+    EXPECT_GE(colours(bar->GetWindowRect()), 3u) << "bar " << t << " looks blank";
+  }
+  EXPECT_GE(colours(App->GetStatusBar()->GetWindowRect()), 3u);
+  // The main bar has buttons that work without a document: drawn in colour.
+  EXPECT_GE(colours(Bar(CM_TOGGLE_MAIN_BAR)->GetWindowRect()), 5u);
+  ::SelectObject(dc, old);
+  ::DeleteObject(shot);
+  ::DeleteDC(dc);
+  ::ReleaseDC(nullptr, screen);
+  ::SetWindowPos(main, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+// What the screen shows of a window: its number of colours, and a copy in
+// a BMP file of the test folder for whoever wants to look.
+std::size_t SnapColours(HWND window, const char* fileName)
+{
+  RECT r;
+  ::GetWindowRect(window, &r);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  HDC screen = ::GetDC(nullptr);
+  HDC dc = ::CreateCompatibleDC(screen);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP shot = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = ::SelectObject(dc, shot);
+  ::BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  ::GdiFlush();
+  std::set<DWORD> seen;
+  for (int i = 0; i < w * h; ++i)
+    seen.insert(static_cast<const DWORD*>(bits)[i] & 0xFFFFFF);
+  const std::string path = TestBinDir() + "/" + fileName;
+  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+    const DWORD size = static_cast<DWORD>(w * h * 4);
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+    fh.bfSize = fh.bfOffBits + size;
+    std::fwrite(&fh, sizeof fh, 1, f);
+    std::fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, f);
+    std::fwrite(bits, size, 1, f);
+    std::fclose(f);
+  }
+  ::SelectObject(dc, old);
+  ::DeleteObject(shot);
+  ::DeleteDC(dc);
+  ::ReleaseDC(nullptr, screen);
+  return seen.size();
+}
+
+std::size_t OpenMenuColours = 0;
+int MenuTicks = 0;
+
+// Runs inside the menu's own loop: looks at the open popup, then closes it.
+VOID CALLBACK SnapOpenMenu(HWND, UINT, UINT_PTR id, DWORD)
+{
+  HWND popup = ::FindWindowA("#32768", nullptr);
+  if (popup && ::IsWindowVisible(popup)) {
+    ::UpdateWindow(popup);
+    OpenMenuColours = SnapColours(popup, "toolbar_test_menu.bmp");
+  } else if (++MenuTicks < 30) {
+    return;
+  }
+  ::KillTimer(nullptr, id);
+  ::EndMenu();
+}
+
+TEST_F(ToolbarTest, AnOpenMenuIsDrawnWithItsIconsAndTexts)
+{
+  ::SetForegroundWindow(Main());
+  OpenMenuColours = 0;
+  MenuTicks = 0;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 200, SnapOpenMenu);
+  ASSERT_NE(0u, timer);
+  ::PostMessageA(Main(), WM_SYSCOMMAND, SC_KEYMENU, 'f');
+  WaitUntil([] { return OpenMenuColours != 0 || MenuTicks >= 30; }, 10000);
+  ::KillTimer(nullptr, timer);
+  // The file menu: icon strip, texts and the folder of Open in its colours.
+  EXPECT_GE(OpenMenuColours, 5u);
+}
+
+// A frame that records the commands it is sent.
+class TRecordingFrame : public owl::TFrameWindow {
+public:
+  TRecordingFrame() : owl::TFrameWindow(nullptr, "gadgets") { Attr.X = 10; Attr.Y = 10; Attr.W = 400; Attr.H = 120; }
+  LRESULT EvCommand(UINT id, HWND ctl, UINT code) override
+  {
+    if (!ctl)
+      Commands.push_back(static_cast<int>(id));
+    return owl::TFrameWindow::EvCommand(id, ctl, code);
+  }
+  std::vector<int> Commands;
+};
+
+class ButtonGadgetTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    Frame = new TRecordingFrame;
+    Bar = new owl::TGadgetWindow(Frame);
+    Bar->Attr.W = 390;
+    Bar->Attr.H = 30;
+    ASSERT_TRUE(Frame->Create());
+    Frame->ShowWindow(SW_SHOWNORMAL);
+  }
+  void TearDown() override { delete Frame; }
+  QFButtonGadget* Add(int id, QFButtonGadget::TType type, QFButtonGadget::TState state = QFButtonGadget::Up)
+  {
+    auto* b = new QFButtonGadget(CM_FILE_OPEN, id, type, true, state);
+    Bar->Insert(b);
+    return b;
+  }
+  void Pump()
+  {
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+  }
+  LPARAM At(QFButtonGadget* b, int dx = 0)
+  {
+    const owl::TRect r = b->GetBounds();
+    return MAKELPARAM((r.left + r.right) / 2 + dx, (r.top + r.bottom) / 2);
+  }
+  void Click(QFButtonGadget* b)
+  {
+    Bar->SendMessage(WM_MOUSEMOVE, 0, At(b));
+    Bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(b));
+    Bar->SendMessage(WM_LBUTTONUP, 0, At(b));
+    Pump();
+  }
+  // The colour at a point of the gadget painted alone.
+  COLORREF PixelOf(QFButtonGadget* b, int x, int y)
+  {
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bmp = ::CreateCompatibleBitmap(screen, 400, 40);
+    HGDIOBJ old = ::SelectObject(dc, bmp);
+    b->Paint(dc);
+    const COLORREF c = ::GetPixel(dc, x, y);
+    ::SelectObject(dc, old);
+    ::DeleteObject(bmp);
+    ::DeleteDC(dc);
+    ::ReleaseDC(nullptr, screen);
+    return c;
+  }
+  TRecordingFrame* Frame = nullptr;
+  owl::TGadgetWindow* Bar = nullptr;
+};
+
+TEST_F(ButtonGadgetTest, ExclusiveGroupsAreRunsOfAdjacentExclusiveButtons)
+{
+  QFButtonGadget* group[5];
+  for (int i = 0; i < 5; ++i)
+    group[i] = Add(5001 + i, QFButtonGadget::Exclusive);
+  Bar->Insert(new owl::TSeparatorGadget(6));
+  QFButtonGadget* apart = Add(5010, QFButtonGadget::Exclusive, QFButtonGadget::Down);
+  group[1]->SetButtonState(QFButtonGadget::Down);
+  group[3]->SetButtonState(QFButtonGadget::Down);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(i == 3 ? QFButtonGadget::Down : QFButtonGadget::Up, group[i]->GetButtonState()) << i;
+  EXPECT_EQ(QFButtonGadget::Down, apart->GetButtonState()); // the separator splits the group
+  // A click on the one that is down sends its command again.
+  Click(group[3]);
+  Click(group[0]);
+  EXPECT_EQ((std::vector<int>{5004, 5001}), Frame->Commands);
+  EXPECT_EQ(QFButtonGadget::Down, group[0]->GetButtonState());
+  EXPECT_EQ(QFButtonGadget::Up, group[3]->GetButtonState());
+}
+
+TEST_F(ButtonGadgetTest, ClicksByButtonType)
+{
+  QFButtonGadget* semi = Add(5020, QFButtonGadget::SemiExclusive, QFButtonGadget::Down);
+  Bar->Insert(new owl::TSeparatorGadget(6));
+  QFButtonGadget* toggle = Add(5021, QFButtonGadget::NonExclusive, QFButtonGadget::Indeterminate);
+  QFButtonGadget* command = Add(5022, QFButtonGadget::Command);
+  Click(semi);      // down: released, nothing sent
+  EXPECT_EQ(QFButtonGadget::Up, semi->GetButtonState());
+  Click(toggle);    // indeterminate: up
+  EXPECT_EQ(QFButtonGadget::Up, toggle->GetButtonState());
+  Click(toggle);
+  EXPECT_EQ(QFButtonGadget::Down, toggle->GetButtonState());
+  EXPECT_EQ((std::vector<int>{5021, 5021}), Frame->Commands);
+  Frame->Commands.clear();
+  // Pressed, dragged off and released: nothing; dragged back on: sent.
+  Bar->SendMessage(WM_MOUSEMOVE, 0, At(command));
+  Bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(command));
+  EXPECT_TRUE(command->IsPressed());
+  Bar->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(command, 200));
+  EXPECT_FALSE(command->IsPressed());
+  Bar->SendMessage(WM_LBUTTONUP, 0, At(command, 200));
+  Pump();
+  EXPECT_TRUE(Frame->Commands.empty());
+  Bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(command));
+  Bar->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(command, 200));
+  Bar->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(command));
+  EXPECT_TRUE(command->IsPressed());
+  Bar->SendMessage(WM_LBUTTONUP, 0, At(command));
+  Pump();
+  EXPECT_EQ((std::vector<int>{5022}), Frame->Commands);
+  // A disabled button sends nothing.
+  command->SetEnabled(false);
+  Frame->Commands.clear();
+  Click(command);
+  EXPECT_TRUE(Frame->Commands.empty());
+}
+
+TEST_F(ButtonGadgetTest, FlatUntilHotOrDownAndTheSwatchShowsItsColour)
+{
+  QFButtonGadget* b = Add(5030, QFButtonGadget::Command);
+  const owl::TRect r = b->GetBounds();
+  const COLORREF face = ::GetSysColor(COLOR_3DFACE);
+  EXPECT_EQ(face, PixelOf(b, r.left, r.top));         // at rest: no border
+  Bar->SendMessage(WM_MOUSEMOVE, 0, At(b));
+  EXPECT_TRUE(b->IsHot());
+  EXPECT_EQ(::GetSysColor(COLOR_3DHILIGHT), PixelOf(b, r.left, r.top)); // raised
+  b->SetButtonState(QFButtonGadget::Down);
+  EXPECT_EQ(::GetSysColor(COLOR_3DSHADOW), PixelOf(b, r.left, r.top));  // sunken, also after leaving
+  Bar->SendMessage(WM_MOUSELEAVE, 0, 0);
+  EXPECT_FALSE(b->IsHot());
+  EXPECT_EQ(::GetSysColor(COLOR_3DSHADOW), PixelOf(b, r.left, r.top));
+  // The colour button: a black-framed rectangle of its colour while enabled.
+  b->SetButtonState(QFButtonGadget::Up);
+  b->SwatchMode = true;
+  b->SwatchColor = RGB(255, 0, 0);
+  const owl::TRect inner = b->GetInnerRect();
+  const int cx = (inner.left + inner.right) / 2, cy = (inner.top + inner.bottom) / 2;
+  EXPECT_EQ(RGB(255, 0, 0), PixelOf(b, cx, cy));
+  EXPECT_EQ(RGB(0, 0, 0), PixelOf(b, inner.left, cy));
+  b->RememberColor();
+  b->SwatchColor = RGB(0, 0, 255);
+  EXPECT_EQ(RGB(0, 0, 255), PixelOf(b, cx, cy));
+  b->RestoreColor();
+  EXPECT_EQ(RGB(255, 0, 0), PixelOf(b, cx, cy));
+  b->SetEnabled(false);
+  EXPECT_NE(RGB(255, 0, 0), PixelOf(b, cx, cy)); // disabled: its glyph
+}
+
+} // namespace
