@@ -140,7 +140,7 @@ void TEasyBar::SetupWindow()
 bool TEasyBar::IdleAction(long idleCount)
 {
   if (idleCount == 0 && HWindow) {
-    const bool documents = Client && Client->OpenCount > 0;
+    const bool documents = Client && Client->OpenDocuments() > 0;
     PrintButton->EnableButton(documents);
     FaxButton->EnableButton(documents);
     // A list the scanner does not offer stays empty and disabled.

@@ -88,6 +88,7 @@ public:
   // A document window opened or closed: the count enables the window commands.
   void DocumentOpened() { ++OpenCount; ++DocumentCounter; }
   void DocumentClosed() { --OpenCount; }
+  int OpenDocuments() const { return OpenCount; }
 
 private:
   int OpenCount = 0;
