@@ -461,11 +461,11 @@ TEST_F(FrameCommandTest, MenusGrayWhatIsNotBuiltAndWhatNeedsADocument)
   HMENU bar = ::GetMenu(Main());
   ASSERT_NE(nullptr, bar);
   OpenPopups(Main(), bar);
-  // No About box, no tool bars, no settings sheets in this program yet.
+  // No About box and no settings sheets in this program yet; its bars are there.
   EXPECT_TRUE(Grayed(bar, CM_ABOUT));
   for (UINT id : {CM_TOGGLE_MAIN_BAR, CM_TOGGLE_VIEW_BAR, CM_TOGGLE_COPY_BAR, CM_TOGGLE_QUICK_BAR,
                   CM_TOGGLE_DRAWING_BAR, CM_TOGGLE_SIMPLE_BAR})
-    EXPECT_TRUE(Grayed(bar, id)) << id;
+    EXPECT_FALSE(Grayed(bar, id)) << id;
   for (UINT id : {CM_PRINT_SETTINGS, CM_OPTIONS, CM_SCANNER_SETTINGS})
     EXPECT_EQ(IsCommandNotBuilt(id), Grayed(bar, id)) << id;
   // What works is available; a document's commands only with a document.
