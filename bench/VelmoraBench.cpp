@@ -46,6 +46,7 @@ public:
   void IdMessage(UINT id) override { std::printf("message %u\n", id); }
   bool AskYesNo(UINT) override { return true; }
   void JpegFatalError(const char* text) override { std::printf("JPEG: %s\n", text); }
+  void TiffError(const char* text) override { std::printf("TIFF: %s\n", text); }
 };
 
 double Seconds()

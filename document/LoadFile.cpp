@@ -71,12 +71,24 @@ bool TVelmoraDocument::LoadFile(const char* fileName, bool rebuildTree)
   Trace->Begin("LoadFile");
   owl::TApplication* app = owl::TApplication::Current();
   owl::TWindow* owner = app ? app->GetMainWindow() : nullptr;
-  TMessageBoxReporter report(Strings, &ShowMessageByIdEx);
+  TMessageBoxReporter boxes(Strings, &ShowMessageByIdEx);
+  TImageFileReporter& report = FileReporter ? *FileReporter : boxes;
+  // The opener's own messages and questions, owned by the main window.
+  auto say = [&](int id) {
+    if (FileReporter)
+      FileReporter->IdMessage(static_cast<UINT>(id));
+    else
+      ShowMessageById(owner, id, Strings, false);
+  };
+  auto ask = [&](int id) {
+    return FileReporter ? FileReporter->AskYesNo(static_cast<UINT>(id))
+                        : ShowMessageById(owner, id, Strings, true) == IDYES;
+  };
   const TPropertyStruct* settings = Client ? Client->GetSettings() : nullptr;
 
   const TFileType type = TypeOf(fileName);
   if (type == UnknownType) {
-    ShowMessageById(owner, IDS_UNKNOWN_FILE_TYPE, Strings, false);
+    say(IDS_UNKNOWN_FILE_TYPE);
     Trace->End("LoadFile: unknown type");
     return false;
   }
@@ -92,7 +104,7 @@ bool TVelmoraDocument::LoadFile(const char* fileName, bool rebuildTree)
       return true;
     }
     const int question = type == BmpType ? IDS_ASK_CLIPBOARD_DPI : IDS_ASK_FILE_DPI;
-    if (ShowMessageById(owner, question, Strings, true) != IDYES)
+    if (!ask(question))
       return false;
     *dpi = type == BmpType ? 75 : std::max(headerDpi, 1);
     return true;
@@ -100,11 +112,11 @@ bool TVelmoraDocument::LoadFile(const char* fileName, bool rebuildTree)
   // Size, memory and depth of one image before its block is made.
   auto sizeUsable = [&](int width, int height, int bits) {
     if (width <= 0 || height <= 0 || width > MaxDibSide || height > MaxDibSide) {
-      ShowMessageById(owner, IDS_FILE_READ_FAILED, Strings, false);
+      say(IDS_FILE_READ_FAILED);
       return false;
     }
     if (PackedDibBytes(width, height, bits) > MaxBlockBytes) {
-      ShowMessageById(owner, IDS_NOT_ENOUGH_MEMORY, Strings, false);
+      say(IDS_NOT_ENOUGH_MEMORY);
       return false;
     }
     return CheckMemoryForImage(width, height, bits, report);
@@ -140,7 +152,9 @@ bool TVelmoraDocument::LoadFile(const char* fileName, bool rebuildTree)
         lock.Get().Colors[1] = RGBQUAD{255, 255, 255, 0};
       }
       const std::string caption = title(IDS_LOAD_PCX_TITLE);
-      if (TLoadPCXFile(owner, caption.c_str(), lock.Get(), fileName, Strings).Execute() != IDOK)
+      TLoadPCXFile job(owner, caption.c_str(), lock.Get(), fileName, Strings);
+      job.Worker().SetReporter(&report);
+      if (job.Execute() != IDOK)
         return Trace->End("LoadFile: job failed"), false;
       images.push_back(std::move(image));
     } else if (type == JpegType) {
@@ -160,7 +174,9 @@ bool TVelmoraDocument::LoadFile(const char* fileName, bool rebuildTree)
       image.Dpi = dpi;
       TDibLock lock(image.Block.Get());
       const std::string caption = title(IDS_LOAD_JPG_TITLE);
-      if (TLoadJPG(owner, caption.c_str(), lock.Get(), fileName, Strings).Execute() != IDOK)
+      TLoadJPG job(owner, caption.c_str(), lock.Get(), fileName, Strings);
+      job.Worker().SetReporter(&report);
+      if (job.Execute() != IDOK)
         return Trace->End("LoadFile: job failed"), false;
       images.push_back(std::move(image));
     } else if (type == BmpType) {
@@ -170,7 +186,7 @@ bool TVelmoraDocument::LoadFile(const char* fileName, bool rebuildTree)
       if (!CheckMemoryForImage(width, std::abs(height), bits == 1 || bits == 8 || bits == 24 ? bits : 24, report))
         return Trace->End("LoadFile: memory"), false;
       if (bits != 1 && bits != 8 && bits != 24) {
-        ShowMessageById(owner, IDS_DEPTH_REFUSED, Strings, false);
+        say(IDS_DEPTH_REFUSED);
         return Trace->End("LoadFile: depth"), false;
       }
       int dpi = 0;
@@ -182,19 +198,16 @@ bool TVelmoraDocument::LoadFile(const char* fileName, bool rebuildTree)
       images.push_back(std::move(image));
     } else {
       ImagefileCharacteristics info;
-      // libtiff tells only its console why: the file is named here.
-      if (!ReadTIFFFileInfo(fileName, &info) || info.Pages.empty()) {
-        report.FileMessage(IDS_CANNOT_OPEN_FILE, fileName);
+      if (!ReadTIFFFileInfo(fileName, &info, report))
         return Trace->End("LoadFile: refused"), false;
-      }
       std::vector<std::unique_ptr<TDibLock>> locks;
       for (ImageCharacteristics& page : info.Pages) {
         if (page.BitsPerPixel != 1 && page.BitsPerPixel != 8 && page.BitsPerPixel != 24) {
-          ShowMessageById(owner, IDS_DEPTH_REFUSED, Strings, false);
+          say(IDS_DEPTH_REFUSED);
           return Trace->End("LoadFile: depth"), false;
         }
         if (page.TileWidth != 0 && page.TileWidth < static_cast<std::uint32_t>(page.Width)) {
-          ShowMessageById(owner, IDS_TILED_TIFF, Strings, false);
+          say(IDS_TILED_TIFF);
           return Trace->End("LoadFile: tiles"), false;
         }
         if (!sizeUsable(page.Width, page.Height, page.BitsPerPixel))
@@ -212,16 +225,17 @@ bool TVelmoraDocument::LoadFile(const char* fileName, bool rebuildTree)
         images.push_back(std::move(image));
       }
       const std::string caption = title(IDS_LOAD_TIFF_TITLE);
-      if (TLoadTIFFFile(owner, caption.c_str(), fileName, static_cast<int>(info.PageCount), info.Pages, Strings)
-            .Execute() != IDOK) {
-        ::MessageBoxA(nullptr, "Error reading Tiff", "Error", MB_OK);
+      TLoadTIFFFile job(owner, caption.c_str(), fileName, static_cast<int>(info.PageCount), info.Pages, Strings);
+      job.Worker().SetReporter(&report);
+      if (job.Execute() != IDOK) {
+        report.TiffError(job.FailureReason().c_str());
         return Trace->End("LoadFile: job failed"), false;
       }
     }
   } catch (const std::exception&) {
     // The class library's BMP reader refused the file, or memory ran out;
     // blocks not yet handed to a page go with images.
-    ShowMessageById(owner, IDS_FILE_READ_FAILED, Strings, false);
+    say(IDS_FILE_READ_FAILED);
     Trace->End("LoadFile: exception");
     return false;
   }

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include "owl/TLayoutWindow.h"
 
+class TImageFileReporter;
 class TTrace;
 class TVelmoraClient;
 class TVelmoraMDIChild;
@@ -50,6 +51,9 @@ public:
   // Opening image files (the file opener), printing and faxing (the print
   // road): built elsewhere.
   bool LoadFile(const char* fileName, bool rebuildTree);
+  // Where LoadFile's messages and questions go instead of the message boxes
+  // (null: the boxes); the reporter must outlive the loads.
+  void SetFileReporter(TImageFileReporter* reporter) { FileReporter = reporter; }
   void CmPrintButton();
   void CmFaxButton();
   void CmPrintMenu();
@@ -101,4 +105,5 @@ private:
   owl::TModule* Strings;
   owl::TTextGadget* PageCounter;
   TTrace* Trace;
+  TImageFileReporter* FileReporter = nullptr;
 };

@@ -3,8 +3,10 @@
 #include "imagefile/TImageFileReporter.h"
 #include "imagefile/TJobProgress.h"
 #include "owl/TReplacingFile.h"
+#include "resources/LanguageIds.h"
 #include "owl/TStdioFile.h"
 #include <algorithm>
+#include <jerror.h>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -14,11 +16,6 @@
 // owned one level up.
 
 namespace {
-
-const UINT IdsNotEnoughMemory = 1007;
-const UINT IdsCannotOpenFile = 1034;
-const UINT IdsCannotCreateFile = 1046;
-const UINT IdsDepthRefused = 1031;
 
 // The stored density as dots per inch; 0 when it is no resolution (unit 0
 // gives only an aspect ratio, which is also what a file without JFIF says).
@@ -35,7 +32,10 @@ void InstallErrorManager(TJpegErrorManager& err, TImageFileReporter& report)
 {
   jpeg_std_error(&err.Base);
   err.Base.error_exit = JpegErrorExit;
+  err.Base.emit_message = JpegEmitMessage;
   err.Report = &report;
+  err.CorruptData = false;
+  err.CorruptText[0] = '\0';
 }
 
 bool ProbeHeader(std::FILE* file, int* width, int* height, unsigned* dpi, bool* colour,
@@ -57,7 +57,7 @@ bool ProbeHeader(std::FILE* file, int* width, int* height, unsigned* dpi, bool* 
   // CMYK and other spaces would leave the page's memory undecoded.
   if (cinfo.output_components != 3 && cinfo.output_components != 1) {
     jpeg_destroy_decompress(&cinfo);
-    report.IdMessage(IdsDepthRefused);
+    report.IdMessage(IDS_DEPTH_REFUSED);
     return false;
   }
   *width = static_cast<int>(cinfo.image_width);
@@ -110,14 +110,11 @@ int DecodeRows(std::FILE* file, const TDibParts& page, TJobProgress& progress, T
   // A stop leaves rows unread; finishing would then complain.
   if (cinfo.output_scanline == cinfo.output_height)
     jpeg_finish_decompress(&cinfo);
-  const bool clean = err.Base.num_warnings == 0 && cinfo.output_scanline == cinfo.output_height;
-  // A damaged file that only drew warnings is still a failed load: say why,
+  const bool clean = !err.CorruptData && cinfo.output_scanline == cinfo.output_height;
+  // Damaged pixels that drew only a warning are still a failed load: say why,
   // in the library's words, or the page would vanish without a word.
-  if (err.Base.num_warnings != 0) {
-    char text[JMSG_LENGTH_MAX];
-    (*err.Base.format_message)(reinterpret_cast<j_common_ptr>(&cinfo), text);
-    report.JpegFatalError(text);
-  }
+  if (err.CorruptData)
+    report.JpegFatalError(err.CorruptText);
   jpeg_destroy_decompress(&cinfo);
   return clean ? 0 : -1;
 }
@@ -137,7 +134,9 @@ int EncodeRows(std::FILE* file, const TDibParts& page, int dpi, int quality, JSA
   jpeg_stdio_dest(&cinfo, file);
   const int width = page.Info->biWidth;
   const int height = page.Info->biHeight;
-  const bool colour = page.Info->biBitCount == 24;
+  const bool direct = page.Info->biBitCount == 24;
+  const TEightBitTable table = direct ? ColourTable : EightBitTableOf(page);
+  const bool colour = table == ColourTable;
   cinfo.image_width = static_cast<JDIMENSION>(width);
   cinfo.image_height = static_cast<JDIMENSION>(height);
   cinfo.input_components = colour ? 3 : 1;
@@ -148,15 +147,16 @@ int EncodeRows(std::FILE* file, const TDibParts& page, int dpi, int quality, JSA
   cinfo.X_density = static_cast<UINT16>(std::clamp(dpi, 0, 0xFFFF));
   cinfo.Y_density = cinfo.X_density;
   jpeg_start_compress(&cinfo, TRUE);
-  const std::size_t stride = static_cast<std::size_t>(DibRowBytes(width, colour ? 24 : 8));
+  const std::size_t stride = static_cast<std::size_t>(DibRowBytes(width, page.Info->biBitCount));
   progress.Total = height;
   while (cinfo.next_scanline < cinfo.image_height && !progress.StopRequested) {
     const BYTE* src = page.Bits + static_cast<std::size_t>(height - 1 - static_cast<int>(cinfo.next_scanline)) * stride;
-    if (colour) {
+    if (direct)
       SwapRedBlue(rowBuffer, src, static_cast<std::size_t>(width));
-    } else {
+    else if (table == GrayRampTable)
       std::memcpy(rowBuffer, src, static_cast<std::size_t>(width));
-    }
+    else
+      LookUpRow(rowBuffer, src, static_cast<std::size_t>(width), page, !colour);
     JSAMPROW rows[1] = {rowBuffer};
     jpeg_write_scanlines(&cinfo, rows, 1);
     progress.Done = static_cast<int>(cinfo.next_scanline);
@@ -180,6 +180,19 @@ void JpegErrorExit(j_common_ptr cinfo)
   std::longjmp(err->Jump, 1);
 }
 
+void JpegEmitMessage(j_common_ptr cinfo, int level)
+{
+  if (level >= 0)
+    return;
+  auto* err = reinterpret_cast<TJpegErrorManager*>(cinfo->err);
+  ++err->Base.num_warnings;
+  const int code = err->Base.msg_code;
+  if (code == JWRN_EXTRANEOUS_DATA || code == JWRN_JPEG_EOF || err->CorruptData)
+    return;
+  err->CorruptData = true;
+  (*err->Base.format_message)(cinfo, err->CorruptText);
+}
+
 void CopyRGBLine(const std::uint8_t* samples, int width, std::uint8_t* bits, int rowIndex)
 {
   std::uint8_t* row = bits + static_cast<std::size_t>(rowIndex) * static_cast<std::size_t>(DibRowBytes(width, 24));
@@ -197,7 +210,7 @@ bool ReadJPGFileInfo(const char* fileName, int* width, int* height, unsigned* dp
 {
   TStdioFile file(fileName, "rb");
   if (!file) {
-    report.FileMessage(IdsCannotOpenFile, fileName);
+    report.FileMessage(IDS_CANNOT_OPEN_FILE, fileName);
     return false;
   }
   return ProbeHeader(file.Get(), width, height, dpi, colour, report);
@@ -208,7 +221,7 @@ int LoadJPGFile(const char* fileName, const TDibParts& page, TJobProgress& progr
 {
   TStdioFile file(fileName, "rb");
   if (!file) {
-    report.FileMessage(IdsCannotOpenFile, fileName);
+    report.FileMessage(IDS_CANNOT_OPEN_FILE, fileName);
     return -1;
   }
   return DecodeRows(file.Get(), page, progress, report);
@@ -220,18 +233,18 @@ int SaveJPGFile(const char* fileName, const TDibParts& page, int dpi, int qualit
   if (!DibFitsBlock(page) || (page.Info->biBitCount != 8 && page.Info->biBitCount != 24))
     return -1;
   quality = std::clamp(quality, 1, 100);
-  const bool colour = page.Info->biBitCount == 24;
-  const std::size_t stride = static_cast<std::size_t>(DibRowBytes(page.Info->biWidth, colour ? 24 : 8));
-  std::unique_ptr<JSAMPLE[]> rowBuffer(new (std::nothrow) JSAMPLE[stride]);
+  // Room for a row of RGB samples, also from an 8-bit page with colours.
+  const std::size_t samples = static_cast<std::size_t>(page.Info->biWidth) * 3;
+  std::unique_ptr<JSAMPLE[]> rowBuffer(new (std::nothrow) JSAMPLE[samples]);
   if (!rowBuffer) {
-    report.IdMessage(IdsNotEnoughMemory);
+    report.IdMessage(IDS_NOT_ENOUGH_MEMORY);
     return -1;
   }
   // The old file stays until the new one is complete.
   TReplacingFile target(fileName);
   TStdioFile file;
   if (!target || !file.Open(target.TempName().c_str(), "wb")) {
-    report.FileMessage(IdsCannotCreateFile, fileName);
+    report.FileMessage(IDS_CANNOT_CREATE_FILE, fileName);
     return -1;
   }
   int status = EncodeRows(file.Get(), page, dpi, quality, rowBuffer.get(), progress, report);
@@ -239,7 +252,7 @@ int SaveJPGFile(const char* fileName, const TDibParts& page, int dpi, int qualit
   if (!file.Close())
     status = -1;
   if (status == 0 && !target.Commit()) {
-    report.FileMessage(IdsCannotCreateFile, fileName);
+    report.FileMessage(IDS_CANNOT_CREATE_FILE, fileName);
     status = -1;
   }
   return status;

@@ -217,10 +217,8 @@ TOutcome OpenJpeg(const std::string& path, TRecordingReporter& report)
 TOutcome OpenTiff(const std::string& path, TRecordingReporter& report)
 {
   ImagefileCharacteristics info;
-  if (!ReadTIFFFileInfo(path.c_str(), &info)) {
-    report.FileMessage(1034, path.c_str());
+  if (!ReadTIFFFileInfo(path.c_str(), &info, report))
     return Refused;
-  }
   std::vector<owl::TGlobalHandle> blocks;
   std::vector<std::unique_ptr<TDibLock>> locks;
   for (ImageCharacteristics& page : info.Pages) {
