@@ -234,6 +234,39 @@ TEST_F(TiffFileTest, PalettePageKeepsItsColours)
   ::DeleteFileA(path.c_str());
 }
 
+TEST_F(TiffFileTest, WhiteFirstGrayPageStaysAnEightBitGrayPage)
+{
+  TPages doc;
+  doc.Add(GrayPage(150), 150);
+  for (int i = 0; i < 256; ++i) {
+    const BYTE v = static_cast<BYTE>(255 - i);
+    doc.Parts(0).Colors[i] = RGBQUAD{v, v, v, 255};
+  }
+  const std::string path = TempPath("white-first.tif");
+  TJobProgress progress;
+  ASSERT_EQ(0, SaveTIFFFile(path.c_str(), doc.Info, 95, progress));
+  TIFF* tif = TIFFOpen(path.c_str(), "r");
+  ASSERT_NE(nullptr, tif);
+  uint16_t bits = 0, samples = 0, photometric = 9;
+  TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+  TIFFClose(tif);
+  EXPECT_EQ(8, bits);
+  EXPECT_EQ(1, samples);
+  EXPECT_EQ(PHOTOMETRIC_MINISWHITE, photometric);
+  int status = 1;
+  TPages back = Load(path, &status);
+  ASSERT_EQ(0, status);
+  ASSERT_EQ(8, back.Info.Pages[0].BitsPerPixel);
+  EXPECT_EQ(255, back.Parts(0).Colors[0].rgbRed);
+  for (int y : {3, 12})
+    for (int x : {3, 12})
+      EXPECT_TRUE(Near(255 - GrayLevel(x, y), back.Parts(0).Colors[Row(back.Parts(0), y)[x]].rgbRed, 6))
+        << x << "," << y;
+  ::DeleteFileA(path.c_str());
+}
+
 TEST_F(TiffFileTest, FailedSaveKeepsTheOldFile)
 {
   const std::string path = TempPath("keep.tif");
@@ -270,7 +303,9 @@ TEST_F(TiffFileTest, RefusedInputs)
   EXPECT_FALSE(report.Entries[0].Text.empty());
   ::DeleteFileA(notTiff.c_str());
   TJobProgress progress;
-  EXPECT_EQ(-1, LoadTIFFFile("C:\\no such folder\\x.tif", info, progress));
+  std::string reason;
+  EXPECT_EQ(-1, LoadTIFFFile("C:\\no such folder\\x.tif", info, progress, &reason));
+  EXPECT_FALSE(reason.empty()) << "libtiff's reason is kept for the message";
   EXPECT_EQ(-1, SaveTIFFFile("C:\\no such folder\\x.tif", info, 75, progress));
 
   // Blocks that do not match the file are not written into.
