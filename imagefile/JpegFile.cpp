@@ -82,6 +82,9 @@ int DecodeRows(std::FILE* file, const TDibParts& page, TJobProgress& progress, T
   jpeg_create_decompress(&cinfo);
   jpeg_stdio_src(&cinfo, file);
   jpeg_read_header(&cinfo, TRUE);
+  // Colour comes out as blue, green, red, so rows go straight into the page.
+  if (cinfo.out_color_space == JCS_RGB)
+    cinfo.out_color_space = JCS_EXT_BGR;
   jpeg_start_decompress(&cinfo);
 
   // The page was made from the probe; a file that does not match it (changed
@@ -93,18 +96,12 @@ int DecodeRows(std::FILE* file, const TDibParts& page, TJobProgress& progress, T
     jpeg_destroy_decompress(&cinfo);
     return -1;
   }
-  const JDIMENSION rowLength = cinfo.output_width * static_cast<JDIMENSION>(cinfo.output_components);
-  JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, rowLength, 1);
+  const std::size_t stride = static_cast<std::size_t>(DibRowBytes(page.Info->biWidth, depth));
   progress.Total = static_cast<int>(cinfo.output_height);
-  const int width = static_cast<int>(cinfo.output_width);
   while (cinfo.output_scanline < cinfo.output_height && !progress.StopRequested) {
-    jpeg_read_scanlines(&cinfo, row, 1);
     // The file's first row goes to the last (topmost) row of the bottom-up page.
-    const int rowIndex = static_cast<int>(cinfo.output_height - cinfo.output_scanline);
-    if (depth == 24)
-      CopyRGBLine(row[0], width, page.Bits, rowIndex);
-    else
-      CopyGrayLine(row[0], width, page.Bits, rowIndex);
+    JSAMPROW target = page.Bits + static_cast<std::size_t>(cinfo.output_height - 1 - cinfo.output_scanline) * stride;
+    jpeg_read_scanlines(&cinfo, &target, 1);
     progress.Done = static_cast<int>(cinfo.output_scanline);
   }
   // A stop leaves rows unread; finishing would then complain.
@@ -140,7 +137,9 @@ int EncodeRows(std::FILE* file, const TDibParts& page, int dpi, int quality, JSA
   cinfo.image_width = static_cast<JDIMENSION>(width);
   cinfo.image_height = static_cast<JDIMENSION>(height);
   cinfo.input_components = colour ? 3 : 1;
-  cinfo.in_color_space = colour ? JCS_RGB : JCS_GRAYSCALE;
+  // A 24-bit page's rows (blue, green, red) and gray ramp rows are read as they are.
+  cinfo.in_color_space = direct ? JCS_EXT_BGR : colour ? JCS_RGB : JCS_GRAYSCALE;
+  const bool asTheyAre = direct || table == GrayRampTable;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
   cinfo.density_unit = 1;
@@ -151,13 +150,10 @@ int EncodeRows(std::FILE* file, const TDibParts& page, int dpi, int quality, JSA
   progress.Total = height;
   while (cinfo.next_scanline < cinfo.image_height && !progress.StopRequested) {
     const BYTE* src = page.Bits + static_cast<std::size_t>(height - 1 - static_cast<int>(cinfo.next_scanline)) * stride;
-    if (direct)
-      SwapRedBlue(rowBuffer, src, static_cast<std::size_t>(width));
-    else if (table == GrayRampTable)
-      std::memcpy(rowBuffer, src, static_cast<std::size_t>(width));
-    else
+    if (!asTheyAre)
       LookUpRow(rowBuffer, src, static_cast<std::size_t>(width), page, !colour);
-    JSAMPROW rows[1] = {rowBuffer};
+    // libjpeg only reads the rows it is given.
+    JSAMPROW rows[1] = {asTheyAre ? const_cast<JSAMPLE*>(src) : rowBuffer};
     jpeg_write_scanlines(&cinfo, rows, 1);
     progress.Done = static_cast<int>(cinfo.next_scanline);
   }
