@@ -1,9 +1,10 @@
-// How fast the program's codecs, qv_pdf and the file jobs are. Our codecs'
-// times are printed as "RESULT name seconds" for bench/run, which times
-// Debian's native cjpeg, djpeg and tiffcp on the same files and prints the
-// ratios; qv_pdf is compared here with libjpeg alone on the same pages, and
-// every file job with its dialog against its worker's own work. Every figure
-// is the best of a few repetitions in this one run.
+// How fast the program's codecs, qv_pdf and the file jobs are. With
+// --codecs it times our JPEG and TIFF codecs and prints "RESULT name seconds"
+// lines for bench/run, which times Debian's native cjpeg, djpeg and tiffcp on
+// the same files in turn with it (a Unix process that Wine starts cannot be
+// waited for from here); with --rest it compares qv_pdf with libjpeg alone
+// on the same pages and every file job with its dialog against its worker's
+// own work. Every figure is the best of a few repetitions.
 #include <windows.h>
 #include <algorithm>
 #include <cstdio>
@@ -298,9 +299,10 @@ int JobBench(TImageFileReporter& quiet)
 int main(int argc, char** argv)
 {
   TQuiet quiet;
-  const bool jobsOnly = argc > 1 && std::strcmp(argv[1], "--jobs") == 0;
+  const std::string mode = argc > 1 ? argv[1] : "";
+  const bool codecsOnly = mode == "--codecs", restOnly = mode == "--rest";
   int failures = 0;
-  if (!jobsOnly) {
+  if (!restOnly) {
   owl::TGlobalHandle colour = MakeColourPage(0);
   TDibLock colourLock(colour.Get());
   const TDibParts& page = colourLock.Get();
@@ -324,7 +326,8 @@ int main(int argc, char** argv)
       std::printf("JPEG load failed\n");
   }));
 
-  // TIFF with JPEG compression: ours.tif, which our loader and tiffcp then read.
+  // TIFF with JPEG compression, RGB in strips of 8 rows: ours.tif, which our
+  // loader and tiffcp then read.
   const ImagefileCharacteristics pages = OnePage(page);
   const std::string ourTif = Dir + "ours.tif";
   Result("tiff_save", Best([&] {
@@ -338,7 +341,9 @@ int main(int argc, char** argv)
     if (LoadTIFFFile(ourTif.c_str(), loadPages, progress) != 0)
       std::printf("TIFF load failed\n");
   }));
+  }
 
+  if (!codecsOnly) {
   // PDF of 20 colour pages through qv_pdf against libjpeg alone on the same pages.
   std::vector<owl::TGlobalHandle> pdfPages;
   for (int i = 0; i < PdfPages; ++i)
@@ -371,8 +376,9 @@ int main(int argc, char** argv)
     }
     libjpeg = std::min(libjpeg, Seconds() - t);
   }
-  Result("pdf_20_pages", pdf);
-  Result("libjpeg_20_pages", libjpeg);
+  std::printf("%-30s ours %7.3f s  libjpeg alone %7.3f s  ratio %5.2f  goal 1.1  %s\n", "PDF of 20 colour pages",
+              pdf, libjpeg, pdf / libjpeg, pdf / libjpeg <= 1.1 ? "ok" : "OVER");
+  failures += pdf / libjpeg <= 1.1 ? 0 : 1;
 
   // 1-bit pages go through zlib at its default level.
   std::vector<owl::TGlobalHandle> bw;
@@ -381,7 +387,7 @@ int main(int argc, char** argv)
   const double bwPdf = Best([&] { writePdf(bw); });
   std::printf("%-34s ours %7.3f s  (%.3f s a page)\n", "PDF of 20 black-and-white pages", bwPdf, bwPdf / PdfPages);
   ::FreeLibrary(library);
-  }
   failures += JobBench(quiet);
+  }
   return failures == 0 ? 0 : 2;
 }
