@@ -1,8 +1,10 @@
-// How fast the program's JPEG and TIFF codecs and qv_pdf are, against the
-// libraries' own tools on the same 2550 x 3300 colour page (Letter at
-// 300 dpi). Every figure is the best of a few repetitions in this one run;
-// the tools' times are shown as measured and without their process start,
-// which is measured separately.
+// How fast the program's codecs, qv_pdf and the file jobs are. With
+// --codecs it times our JPEG and TIFF codecs and prints "RESULT name seconds"
+// lines for bench/run, which times Debian's native cjpeg, djpeg and tiffcp on
+// the same files in turn with it (a Unix process that Wine starts cannot be
+// waited for from here); with --rest it compares qv_pdf with libjpeg alone
+// on the same pages and every file job with its dialog against its worker's
+// own work. Every figure is the best of a few repetitions.
 #include <windows.h>
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +16,9 @@
 #include <tiffio.h>
 #include "document/image/PackedDib.h"
 #include "document/image/TDibLock.h"
+#include "imagefile/FileJobs.h"
+#include "imagefile/PcxFile.h"
+#include "imagefile/PdfJob.h"
 #include "imagefile/TImageFileReporter.h"
 #include "imagefile/JpegFile.h"
 #include "imagefile/RgbRows.h"
@@ -36,7 +41,6 @@ std::string WinPath(const char* unixPath)
   return p + "\\";
 }
 
-const std::string Tools = WinPath(BENCH_TOOLS_UNIX);
 const std::string Dir = WinPath(BENCH_DIR_UNIX);
 const std::string Bin = WinPath(BENCH_BIN_UNIX);
 
@@ -46,6 +50,7 @@ public:
   void IdMessage(UINT id) override { std::printf("message %u\n", id); }
   bool AskYesNo(UINT) override { return true; }
   void JpegFatalError(const char* text) override { std::printf("JPEG: %s\n", text); }
+  void TiffError(const char* text) override { std::printf("TIFF: %s\n", text); }
 };
 
 double Seconds()
@@ -69,26 +74,6 @@ double Best(const std::function<void()>& work)
     best = std::min(best, Seconds() - start);
   }
   return best;
-}
-
-void RunTool(const std::string& commandLine)
-{
-  STARTUPINFOA si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  std::vector<char> line(commandLine.begin(), commandLine.end());
-  line.push_back('\0');
-  if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-    std::printf("cannot run %s\n", commandLine.c_str());
-    return;
-  }
-  ::WaitForSingleObject(pi.hProcess, INFINITE);
-  DWORD code = 0;
-  ::GetExitCodeProcess(pi.hProcess, &code);
-  if (code != 0)
-    std::printf("%s ended with %lu\n", commandLine.c_str(), static_cast<unsigned long>(code));
-  ::CloseHandle(pi.hProcess);
-  ::CloseHandle(pi.hThread);
 }
 
 // A page with smooth areas, edges and fine detail, so the coders have real work.
@@ -191,87 +176,174 @@ std::size_t EncodeWithLibjpeg(const TDibParts& page)
   return outBytes;
 }
 
-void Report(const char* what, double ours, double tool, double start)
+void Result(const char* name, double seconds)
 {
-  const double toolWork = std::max(tool - start, 1e-6);
-  std::printf("%-34s ours %7.3f s  reference %7.3f s (%.3f s without process start)  ratio %.2f (%.2f)\n", what, ours,
-              tool, toolWork, ours / tool, ours / toolWork);
+  std::printf("RESULT %s %.4f\n", name, seconds);
+  std::fflush(stdout);
+}
+
+// A colour page of any size, with the same kind of content.
+owl::TGlobalHandle MakePage(int width, int height, int bits)
+{
+  owl::TGlobalHandle block = AllocPackedDib(width, height, bits, 300);
+  TDibLock lock(block.Get());
+  const std::size_t stride = static_cast<std::size_t>(DibRowBytes(width, bits));
+  unsigned state = 777u;
+  for (int y = 0; y < height; ++y) {
+    BYTE* row = lock.Get().Bits + static_cast<std::size_t>(y) * stride;
+    for (int x = 0; x < width; ++x) {
+      state = state * 1103515245u + 12345u;
+      const bool text = (x / 6 + y / 11) % 7 == 0 && y % 40 < 24;
+      if (bits == 1) {
+        if (text)
+          row[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+      } else {
+        row[3 * x] = static_cast<BYTE>(text ? 20 : (x * 255 / width + ((state >> 16) & 15)) & 0xFF);
+        row[3 * x + 1] = static_cast<BYTE>(text ? 20 : y * 255 / height);
+        row[3 * x + 2] = static_cast<BYTE>(text ? 20 : (x + y) / 23 * 37);
+      }
+    }
+  }
+  if (bits == 1) {
+    lock.Get().Colors[0] = RGBQUAD{255, 255, 255, 0};
+    lock.Get().Colors[1] = RGBQUAD{0, 0, 0, 0};
+  }
+  return block;
+}
+
+ImagefileCharacteristics OnePage(const TDibParts& page)
+{
+  ImageCharacteristics record;
+  record.Width = page.Info->biWidth;
+  record.Height = page.Info->biHeight;
+  record.BitsPerPixel = page.Info->biBitCount;
+  record.Dpi = 300;
+  record.Dib = page.Handle;
+  record.Header = page.Info;
+  return ImagefileCharacteristics{1, {record}};
+}
+
+// One job: its dialog's time from construction to the end of Execute
+// against its worker's own work done directly, both best of a few.
+int JobLine(const char* what, const std::function<int()>& job, const std::function<void()>& work)
+{
+  double jobBest = 1e30;
+  int result = 0;
+  for (int i = 0; i < Repeats; ++i) {
+    const double start = Seconds();
+    result = job();
+    jobBest = std::min(jobBest, Seconds() - start);
+  }
+  const double workBest = Best(work);
+  const double over = (jobBest - workBest) * 1000;
+  std::printf("%-28s job %8.1f ms  work %8.1f ms  over %6.1f ms  %s%s\n", what, jobBest * 1000, workBest * 1000,
+              over, over <= 50 ? "ok" : "OVER 50 ms", result == IDOK ? "" : "  (job failed)");
+  return over <= 50 && result == IDOK ? 0 : 1;
+}
+
+// Every file job on a small and a full-page file of its format.
+int JobBench(TImageFileReporter& quiet)
+{
+  std::printf("file jobs with their dialogs against their workers' own work (goal: at most 50 ms over)\n");
+  int failures = 0;
+  struct { const char* name; int width, height; } const sizes[] = {{"320 x 240", 320, 240}, {"2550 x 3300", Width, Height}};
+  for (const auto& size : sizes) {
+    owl::TGlobalHandle colour = MakePage(size.width, size.height, 24);
+    owl::TGlobalHandle bw = MakePage(size.width, size.height, 1);
+    owl::TGlobalHandle back = AllocPackedDib(size.width, size.height, 24, 300);
+    owl::TGlobalHandle bwBack = AllocPackedDib(size.width, size.height, 1, 300);
+    TDibLock colourLock(colour.Get()), bwLock(bw.Get()), backLock(back.Get()), bwBackLock(bwBack.Get());
+    const std::string jpg = Dir + "job.jpg", pcx = Dir + "job.pcx", tif = Dir + "job.tif", pdf = Dir + "job.pdf";
+    const std::string label = std::string(" ") + size.name;
+    TJobProgress progress;
+    failures += JobLine(("JPEG save" + label).c_str(),
+      [&] { return TSaveJPG(nullptr, "Saving JPEG file", colourLock.Get(), jpg.c_str(), 300, Quality, nullptr).Execute(); },
+      [&] { SaveJPGFile(jpg.c_str(), colourLock.Get(), 300, Quality, progress, quiet); });
+    failures += JobLine(("JPEG load" + label).c_str(),
+      [&] { return TLoadJPG(nullptr, "Loading JPEG file", backLock.Get(), jpg.c_str(), nullptr).Execute(); },
+      [&] { LoadJPGFile(jpg.c_str(), backLock.Get(), progress, quiet); });
+    failures += JobLine(("PCX save" + label).c_str(),
+      [&] { return TSavePCXFile(nullptr, "Saving PCX file", bwLock.Get(), 300, pcx.c_str(), nullptr).Execute(); },
+      [&] { SavePCXFile(pcx.c_str(), bwLock.Get(), 300, progress, quiet); });
+    failures += JobLine(("PCX load" + label).c_str(),
+      [&] { return TLoadPCXFile(nullptr, "Loading PCX file", bwBackLock.Get(), pcx.c_str(), nullptr).Execute(); },
+      [&] { LoadPCXFile(pcx.c_str(), bwBackLock.Get(), progress, quiet); });
+    const ImagefileCharacteristics saved = OnePage(colourLock.Get()), loaded = OnePage(backLock.Get());
+    failures += JobLine(("TIFF save" + label).c_str(),
+      [&] { return TSaveTIFFFile(nullptr, "Saving TIFF file", tif.c_str(), 1, saved.Pages, Quality, nullptr).Execute(); },
+      [&] { SaveTIFFFile(tif.c_str(), saved, Quality, progress); });
+    failures += JobLine(("TIFF load" + label).c_str(),
+      [&] { return TLoadTIFFFile(nullptr, "Loading TIFF file", tif.c_str(), 1, loaded.Pages, nullptr).Execute(); },
+      [&] { LoadTIFFFile(tif.c_str(), loaded, progress); });
+    const std::string library = Bin + "qv_pdf.dll";
+    failures += JobLine(("PDF save" + label).c_str(),
+      [&] { return TSavePDFFile(nullptr, "Saving PDF file", pdf.c_str(), 1, saved.Pages, Quality, nullptr, library).Execute(); },
+      [&] {
+        // What the worker does: bind the library, write, free it.
+        HMODULE dll = ::LoadLibraryA(library.c_str());
+        auto make = reinterpret_cast<TMakePDF>(reinterpret_cast<void (*)()>(::GetProcAddress(dll, QV_PDF_MAKE_EXPORT)));
+        QvPDF* writer = make();
+        writer->AddPage(colourLock.Get().Handle, Quality);
+        writer->SaveToFile(pdf.c_str());
+        writer->Release();
+        ::FreeLibrary(dll);
+      });
+    for (const std::string& f : {jpg, pcx, tif, pdf})
+      ::DeleteFileA(f.c_str());
+  }
+  return failures;
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
   TQuiet quiet;
+  const std::string mode = argc > 1 ? argv[1] : "";
+  const bool codecsOnly = mode == "--codecs", restOnly = mode == "--rest";
+  int failures = 0;
+  if (!restOnly) {
   owl::TGlobalHandle colour = MakeColourPage(0);
   TDibLock colourLock(colour.Get());
   const TDibParts& page = colourLock.Get();
-  const std::string ppm = Dir + "page.ppm", rawTif = Dir + "page-raw.tif";
-  WritePpm(page, ppm);
-  WriteRawTiff(page, rawTif);
+  // The inputs of the native tools, the same pixels as our page.
+  WritePpm(page, Dir + "page.ppm");
+  WriteRawTiff(page, Dir + "page-raw.tif");
   std::printf("page %d x %d, 24 bits, JPEG quality %d; best of %d\n", Width, Height, Quality, Repeats);
 
-  // A tool's process start under this system, to show its work alone.
-  const double start = Best([&] { RunTool("\"" + Tools + "djpeg.exe\" -version"); });
-  std::printf("process start of a tool: %.3f s\n", start);
-
-  // JPEG save: our saver against cjpeg on the same pixels and quality.
-  const std::string ours = Dir + "ours.jpg", theirs = Dir + "cjpeg.jpg";
-  const double save = Best([&] {
+  // JPEG: our saver writes ours.jpg, which our loader and djpeg then read.
+  const std::string ourJpg = Dir + "ours.jpg";
+  Result("jpeg_save", Best([&] {
     TJobProgress progress;
-    if (SaveJPGFile(ours.c_str(), page, 300, Quality, progress, quiet) != 0)
+    if (SaveJPGFile(ourJpg.c_str(), page, 300, Quality, progress, quiet) != 0)
       std::printf("JPEG save failed\n");
-  });
-  const double cjpeg = Best([&] {
-    RunTool("\"" + Tools + "cjpeg.exe\" -quality " + std::to_string(Quality) + " -baseline -outfile \"" + theirs +
-            "\" \"" + ppm + "\"");
-  });
-  Report("JPEG save vs cjpeg", save, cjpeg, start);
-
-  // JPEG load: our loader against djpeg on cjpeg's file.
+  }));
   owl::TGlobalHandle back = AllocPackedDib(Width, Height, 24, 300);
   TDibLock backLock(back.Get());
-  const double load = Best([&] {
+  Result("jpeg_load", Best([&] {
     TJobProgress progress;
-    if (LoadJPGFile(theirs.c_str(), backLock.Get(), progress, quiet) != 0)
+    if (LoadJPGFile(ourJpg.c_str(), backLock.Get(), progress, quiet) != 0)
       std::printf("JPEG load failed\n");
-  });
-  const std::string djpegOut = Dir + "djpeg.ppm";
-  const double djpeg = Best([&] { RunTool("\"" + Tools + "djpeg.exe\" -outfile \"" + djpegOut + "\" \"" + theirs + "\""); });
-  Report("JPEG load vs djpeg", load, djpeg, start);
+  }));
 
-  // TIFF with JPEG compression: our saver and loader against tiffcp.
-  ImagefileCharacteristics pages;
-  ImageCharacteristics record;
-  record.Width = Width;
-  record.Height = Height;
-  record.BitsPerPixel = 24;
-  record.Dpi = 300;
-  record.Dib = page.Handle;
-  record.Header = page.Info;
-  pages.Pages.push_back(record);
-  pages.PageCount = 1;
-  const std::string ourTif = Dir + "ours.tif", cpTif = Dir + "tiffcp.tif", cpRaw = Dir + "tiffcp-raw.tif";
-  const double tiffSave = Best([&] {
+  // TIFF with JPEG compression, RGB in strips of 8 rows: ours.tif, which our
+  // loader and tiffcp then read.
+  const ImagefileCharacteristics pages = OnePage(page);
+  const std::string ourTif = Dir + "ours.tif";
+  Result("tiff_save", Best([&] {
     TJobProgress progress;
     if (SaveTIFFFile(ourTif.c_str(), pages, Quality, progress) != 0)
       std::printf("TIFF save failed\n");
-  });
-  const double tiffcpSave = Best([&] {
-    RunTool("\"" + Dir + "tiffcp.exe\" -c jpeg:" + std::to_string(Quality) + " -r 16 \"" + rawTif + "\" \"" + cpTif + "\"");
-  });
-  Report("TIFF save vs tiffcp -c jpeg", tiffSave, tiffcpSave, start);
-  ImagefileCharacteristics loadPages = pages;
-  loadPages.Pages[0].Dib = backLock.Get().Handle;
-  loadPages.Pages[0].Header = backLock.Get().Info;
-  const double tiffLoad = Best([&] {
+  }));
+  const ImagefileCharacteristics loadPages = OnePage(backLock.Get());
+  Result("tiff_load", Best([&] {
     TJobProgress progress;
-    if (LoadTIFFFile(cpTif.c_str(), loadPages, progress) != 0)
+    if (LoadTIFFFile(ourTif.c_str(), loadPages, progress) != 0)
       std::printf("TIFF load failed\n");
-  });
-  const double tiffcpLoad = Best([&] { RunTool("\"" + Dir + "tiffcp.exe\" -c none \"" + cpTif + "\" \"" + cpRaw + "\""); });
-  Report("TIFF load vs tiffcp -c none", tiffLoad, tiffcpLoad, start);
+  }));
+  }
 
+  if (!codecsOnly) {
   // PDF of 20 colour pages through qv_pdf against libjpeg alone on the same pages.
   std::vector<owl::TGlobalHandle> pdfPages;
   for (int i = 0; i < PdfPages; ++i)
@@ -284,16 +356,11 @@ int main()
     return 1;
   }
   const std::string pdfPath = Dir + "twenty.pdf";
-  double adding = 0, saving = 0;
   auto writePdf = [&](const std::vector<owl::TGlobalHandle>& blocks) {
     QvPDF* pdf = make();
-    const double t0 = Seconds();
     for (const owl::TGlobalHandle& b : blocks)
       pdf->AddPage(b.Get(), Quality);
-    const double t1 = Seconds();
     pdf->SaveToFile(pdfPath.c_str());
-    saving = Seconds() - t1;
-    adding = t1 - t0;
     pdf->Release();
   };
   // Alternated, so that neither side alone pays for the first touch of the pages.
@@ -309,8 +376,9 @@ int main()
     }
     libjpeg = std::min(libjpeg, Seconds() - t);
   }
-  std::printf("%-34s ours %7.3f s  libjpeg alone %7.3f s  ratio %.2f (last run: pages %.3f s, file %.3f s)\n",
-              "PDF of 20 colour pages", pdf, libjpeg, pdf / libjpeg, adding, saving);
+  std::printf("%-30s ours %7.3f s  libjpeg alone %7.3f s  ratio %5.2f  goal 1.1  %s\n", "PDF of 20 colour pages",
+              pdf, libjpeg, pdf / libjpeg, pdf / libjpeg <= 1.1 ? "ok" : "OVER");
+  failures += pdf / libjpeg <= 1.1 ? 0 : 1;
 
   // 1-bit pages go through zlib at its default level.
   std::vector<owl::TGlobalHandle> bw;
@@ -319,5 +387,7 @@ int main()
   const double bwPdf = Best([&] { writePdf(bw); });
   std::printf("%-34s ours %7.3f s  (%.3f s a page)\n", "PDF of 20 black-and-white pages", bwPdf, bwPdf / PdfPages);
   ::FreeLibrary(library);
-  return 0;
+  failures += JobBench(quiet);
+  }
+  return failures == 0 ? 0 : 2;
 }

@@ -11,7 +11,7 @@
 bool TVelmoraDocument::LoadFile(const char* fileName, bool rebuildTree)
 {
   TTraceScope trace(Trace, "LoadFile");
-  TImageFileOpener opener(fileName, Client ? Client->GetSettings() : nullptr, Strings);
+  TImageFileOpener opener(fileName, Client ? Client->GetSettings() : nullptr, Strings, FileReporter);
   if (!opener.Read()) {
     const std::string why = std::string("LoadFile: ") + opener.Why();
     trace.EndWith(why.c_str());

@@ -43,10 +43,25 @@ owl::TWindow* MainWindow()
 
 } // namespace
 
-TImageFileOpener::TImageFileOpener(const char* fileName, const TPropertyStruct* settings, owl::TModule* strings)
+TImageFileOpener::TImageFileOpener(const char* fileName, const TPropertyStruct* settings, owl::TModule* strings,
+                                   TImageFileReporter* reporter)
   : FileName(fileName), Settings(settings), Strings(strings), Owner(MainWindow()),
-    Report(strings, &ShowMessageByIdEx), Type(TypeOf(fileName))
+    Boxes(strings, &ShowMessageByIdEx), Seam(reporter), Report(reporter ? *reporter : Boxes),
+    Type(TypeOf(fileName))
 {
+}
+
+void TImageFileOpener::Say(UINT id)
+{
+  if (Seam)
+    Seam->IdMessage(id);
+  else
+    ShowMessageById(Owner, static_cast<int>(id), Strings, false);
+}
+
+bool TImageFileOpener::Ask(UINT id)
+{
+  return Seam ? Seam->AskYesNo(id) : ShowMessageById(Owner, static_cast<int>(id), Strings, true) == IDYES;
 }
 
 TImageFileOpener::~TImageFileOpener() = default;
@@ -85,14 +100,14 @@ bool TImageFileOpener::Read()
     case BmpType: return ReadBmp();
     case TiffType: return ReadTiff();
     default:
-      ShowMessageById(Owner, IDS_UNKNOWN_FILE_TYPE, Strings, false);
+      Say(IDS_UNKNOWN_FILE_TYPE);
       return Refuse("unknown type");
     }
   } catch (const std::exception&) {
     // The class library's BMP reader refused the file, or memory ran out;
     // blocks not yet handed to a page go with the opener.
     Found.clear();
-    ShowMessageById(Owner, IDS_FILE_READ_FAILED, Strings, false);
+    Say(IDS_FILE_READ_FAILED);
     return Refuse("exception");
   }
 }
@@ -102,7 +117,7 @@ bool TImageFileOpener::ResolveDpi(int headerDpi, int* dpi)
 {
   const int question = Type == BmpType ? IDS_ASK_CLIPBOARD_DPI : IDS_ASK_FILE_DPI;
   const std::optional<int> resolved = ResolvePageDpi(headerDpi, Settings, [&] {
-    return ShowMessageById(Owner, question, Strings, true) == IDYES;
+    return Ask(question);
   }, Type == BmpType ? 75 : std::max(headerDpi, 1));
   if (!resolved)
     return Refuse("no resolution");
@@ -113,11 +128,11 @@ bool TImageFileOpener::ResolveDpi(int headerDpi, int* dpi)
 bool TImageFileOpener::SizeUsable(int width, int height, int bits)
 {
   if (width <= 0 || height <= 0 || width > MaxDibSide || height > MaxDibSide) {
-    ShowMessageById(Owner, IDS_FILE_READ_FAILED, Strings, false);
+    Say(IDS_FILE_READ_FAILED);
     return Refuse("refused");
   }
   if (PackedDibBytes(width, height, bits) > MaxBlockBytes) {
-    ShowMessageById(Owner, IDS_NOT_ENOUGH_MEMORY, Strings, false);
+    Say(IDS_NOT_ENOUGH_MEMORY);
     return Refuse("refused");
   }
   return CheckMemoryForImage(width, height, bits, Report) || Refuse("refused");
@@ -148,7 +163,9 @@ bool TImageFileOpener::ReadPcx()
     lock.Get().Colors[1] = RGBQUAD{255, 255, 255, 0};
   }
   const std::string caption = Title(IDS_LOAD_PCX_TITLE);
-  if (TLoadPCXFile(Owner, caption.c_str(), lock.Get(), FileName, Strings).Execute() != IDOK)
+  TLoadPCXFile job(Owner, caption.c_str(), lock.Get(), FileName, Strings);
+  job.Worker().SetReporter(&Report);
+  if (job.Execute() != IDOK)
     return Refuse("job failed");
   Found.push_back(std::move(image));
   return true;
@@ -170,7 +187,9 @@ bool TImageFileOpener::ReadJpeg()
   image.Dpi = dpi;
   TDibLock lock(image.Block.Get());
   const std::string caption = Title(IDS_LOAD_JPG_TITLE);
-  if (TLoadJPG(Owner, caption.c_str(), lock.Get(), FileName, Strings).Execute() != IDOK)
+  TLoadJPG job(Owner, caption.c_str(), lock.Get(), FileName, Strings);
+  job.Worker().SetReporter(&Report);
+  if (job.Execute() != IDOK)
     return Refuse("job failed");
   Found.push_back(std::move(image));
   return true;
@@ -185,7 +204,7 @@ bool TImageFileOpener::ReadBmp()
   if (!CheckMemoryForImage(width, std::abs(height), depthTaken ? bits : 24, Report))
     return Refuse("memory");
   if (!depthTaken) {
-    ShowMessageById(Owner, IDS_DEPTH_REFUSED, Strings, false);
+    Say(IDS_DEPTH_REFUSED);
     return Refuse("depth");
   }
   int dpi = 0;
@@ -201,19 +220,16 @@ bool TImageFileOpener::ReadBmp()
 bool TImageFileOpener::ReadTiff()
 {
   ImagefileCharacteristics info;
-  // libtiff tells only its console why: the file is named here.
-  if (!ReadTIFFFileInfo(FileName, &info) || info.Pages.empty()) {
-    Report.FileMessage(IDS_CANNOT_OPEN_FILE, FileName);
+  if (!ReadTIFFFileInfo(FileName, &info, Report))
     return Refuse("refused");
-  }
   std::vector<std::unique_ptr<TDibLock>> locks;
   for (ImageCharacteristics& page : info.Pages) {
     if (page.BitsPerPixel != 1 && page.BitsPerPixel != 8 && page.BitsPerPixel != 24) {
-      ShowMessageById(Owner, IDS_DEPTH_REFUSED, Strings, false);
+      Say(IDS_DEPTH_REFUSED);
       return Refuse("depth");
     }
     if (page.TileWidth != 0 && page.TileWidth < static_cast<std::uint32_t>(page.Width)) {
-      ShowMessageById(Owner, IDS_TILED_TIFF, Strings, false);
+      Say(IDS_TILED_TIFF);
       return Refuse("tiles");
     }
     int dpi = 0;
@@ -229,9 +245,10 @@ bool TImageFileOpener::ReadTiff()
     Found.push_back(std::move(image));
   }
   const std::string caption = Title(IDS_LOAD_TIFF_TITLE);
-  if (TLoadTIFFFile(Owner, caption.c_str(), FileName, static_cast<int>(info.PageCount), info.Pages, Strings)
-        .Execute() != IDOK) {
-    ::MessageBoxA(nullptr, "Error reading Tiff", "Error", MB_OK);
+  TLoadTIFFFile job(Owner, caption.c_str(), FileName, static_cast<int>(info.PageCount), info.Pages, Strings);
+  job.Worker().SetReporter(&Report);
+  if (job.Execute() != IDOK) {
+    Report.TiffError(job.FailureReason().c_str());
     return Refuse("job failed");
   }
   return true;

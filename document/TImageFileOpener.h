@@ -24,7 +24,10 @@ public:
     int Dpi = 0;
   };
 
-  TImageFileOpener(const char* fileName, const TPropertyStruct* settings, owl::TModule* strings);
+  // reporter: where messages and questions go instead of the message boxes
+  // (null: the boxes).
+  TImageFileOpener(const char* fileName, const TPropertyStruct* settings, owl::TModule* strings,
+                   TImageFileReporter* reporter = nullptr);
   ~TImageFileOpener();
 
   // Reads the whole file; false (reported) when it gives no image.
@@ -47,12 +50,17 @@ private:
   // Size, memory and depth of one image before its block is made.
   bool SizeUsable(int width, int height, int bits);
   std::string Title(UINT id) const;
+  // The opener's own messages and questions, owned by the main window.
+  void Say(UINT id);
+  bool Ask(UINT id);
 
   const char* FileName;
   const TPropertyStruct* Settings;
   owl::TModule* Strings;
   owl::TWindow* Owner;
-  TMessageBoxReporter Report;
+  TMessageBoxReporter Boxes;
+  TImageFileReporter* Seam;
+  TImageFileReporter& Report;
   TFileType Type;
   const char* Reason = "";
   std::vector<TImage> Found;

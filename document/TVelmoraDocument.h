@@ -8,6 +8,7 @@
 #include "document/TImageFileOpener.h"
 #include "owl/TLayoutWindow.h"
 
+class TImageFileReporter;
 class TTrace;
 class TVelmoraClient;
 class TVelmoraMDIChild;
@@ -54,6 +55,9 @@ public:
   bool LoadFile(const char* fileName, bool rebuildTree);
   // Makes a page of each image (which the pages own from then on); answers how many.
   int AddImages(std::vector<TImageFileOpener::TImage>& images, const char* fileName);
+  // Where LoadFile's messages and questions go instead of the message boxes
+  // (null: the boxes); the reporter must outlive the loads.
+  void SetFileReporter(TImageFileReporter* reporter) { FileReporter = reporter; }
   void CmPrintButton();
   void CmFaxButton();
   void CmPrintMenu();
@@ -108,4 +112,5 @@ private:
   owl::TModule* Strings;
   owl::TTextGadget* PageCounter;
   TTrace* Trace;
+  TImageFileReporter* FileReporter = nullptr;
 };

@@ -1,19 +1,10 @@
 #include "imagefile/BmpFileInfo.h"
 #include "document/image/PackedDib.h"
 #include "imagefile/TImageFileReporter.h"
-#include <cstdio>
-#include <memory>
+#include "owl/TStdioFile.h"
+#include "resources/LanguageIds.h"
 
 namespace {
-
-const UINT IdsLowMemoryQuestion = 1033;
-const UINT IdsCannotOpenFile = 1034;
-const UINT IdsNotABmpFile = 1035;
-
-struct TFileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using TFile = std::unique_ptr<std::FILE, TFileCloser>;
 
 WORD ReadWord(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
 DWORD ReadDword(const BYTE* p)
@@ -28,51 +19,60 @@ bool CheckMemoryForImage(int width, int height, int bitsPerPixel, TImageFileRepo
 {
   if (ImageFitsInMemory(AvailableImageMemory(), width, height, bitsPerPixel))
     return true;
-  return report.AskYesNo(IdsLowMemoryQuestion);
+  return report.AskYesNo(IDS_LOW_MEMORY_QUESTION);
 }
 
 bool ReadBMPFileInfo(const char* fileName, int* width, int* height, int* bitsPerPixel,
                      int* dpi, TImageFileReporter& report)
 {
-  TFile file(std::fopen(fileName, "rb"));
+  TStdioFile file(fileName, "rb");
   if (!file) {
-    report.FileMessage(IdsCannotOpenFile, fileName);
+    report.FileMessage(IDS_CANNOT_OPEN_FILE, fileName);
     return false;
   }
   BYTE fileHeader[14];
-  if (std::fread(fileHeader, 1, sizeof fileHeader, file.get()) != sizeof fileHeader ||
+  if (std::fread(fileHeader, 1, sizeof fileHeader, file.Get()) != sizeof fileHeader ||
       ReadWord(fileHeader) != 0x4D42) {
-    report.FileMessage(IdsNotABmpFile, fileName);
+    report.FileMessage(IDS_NOT_A_BMP_FILE, fileName);
     return false;
   }
   BYTE info[40];
-  if (std::fread(info, 1, 4, file.get()) != 4) {
-    report.FileMessage(IdsNotABmpFile, fileName);
+  if (std::fread(info, 1, 4, file.Get()) != 4) {
+    report.FileMessage(IDS_NOT_A_BMP_FILE, fileName);
     return false;
   }
   const DWORD infoSize = ReadDword(info);
   if (infoSize != 12 && infoSize != 40) {
-    report.FileMessage(IdsNotABmpFile, fileName);
+    report.FileMessage(IDS_NOT_A_BMP_FILE, fileName);
     return false;
   }
-  if (std::fread(info + 4, 1, infoSize - 4, file.get()) != infoSize - 4) {
-    report.FileMessage(IdsNotABmpFile, fileName);
+  if (std::fread(info + 4, 1, infoSize - 4, file.Get()) != infoSize - 4) {
+    report.FileMessage(IDS_NOT_A_BMP_FILE, fileName);
     return false;
   }
+  int w = 0, h = 0, bits = 0, resolution = 0;
   if (infoSize == 12) {
     // OS/2 core header: 16-bit fields, no resolution, planes not tested.
-    *width = ReadWord(info + 4);
-    *height = ReadWord(info + 6);
-    *bitsPerPixel = ReadWord(info + 10);
-    *dpi = 0;
-    return true;
+    w = ReadWord(info + 4);
+    h = ReadWord(info + 6);
+    bits = ReadWord(info + 10);
+  } else {
+    w = static_cast<int>(ReadDword(info + 4));
+    h = static_cast<int>(ReadDword(info + 8));
+    bits = ReadWord(info + 14);
+    resolution = PelsPerMeterToDpi(static_cast<int>(ReadDword(info + 24)));
   }
-  if (ReadWord(info + 12) != 1)
+  // A header that cannot describe an image (one plane only, a width above 0,
+  // a height other than 0; negative is top-down) is refused before any
+  // question about its resolution or memory.
+  const bool planesSound = infoSize == 12 || ReadWord(info + 12) == 1;
+  if (!planesSound || w <= 0 || h == 0 || w > MaxDibSide || h < -MaxDibSide || h > MaxDibSide) {
+    report.FileMessage(IDS_NOT_A_BMP_FILE, fileName);
     return false;
-  *width = static_cast<int>(ReadDword(info + 4));
-  *height = static_cast<int>(ReadDword(info + 8));
-  *bitsPerPixel = ReadWord(info + 14);
-  *dpi = PelsPerMeterToDpi(static_cast<int>(ReadDword(info + 24)));
+  }
+  *width = w;
+  *height = h;
+  *bitsPerPixel = bits;
+  *dpi = resolution;
   return true;
 }
-

@@ -10,8 +10,9 @@ class TImageFileReporter;
 bool CheckMemoryForImage(int width, int height, int bitsPerPixel, TImageFileReporter& report);
 
 // Reads the file and information headers of a BMP file, not its pixels.
-// 1034 when it cannot be opened, 1035 when it is no BMP or is cut short; a
-// 40-byte header with planes other than 1 is refused silently.
+// 1034 when it cannot be opened, 1035 when it is no BMP, is cut short or its
+// header cannot describe an image (planes other than 1, no width or height,
+// a side beyond the program's limit).
 bool ReadBMPFileInfo(const char* fileName, int* width, int* height, int* bitsPerPixel,
                      int* dpi, TImageFileReporter& report);
 

@@ -3,8 +3,10 @@
 #include "imagefile/TImageFileReporter.h"
 #include "imagefile/TJobProgress.h"
 #include "owl/TReplacingFile.h"
+#include "resources/LanguageIds.h"
 #include "owl/TStdioFile.h"
 #include <algorithm>
+#include <jerror.h>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -14,11 +16,6 @@
 // owned one level up.
 
 namespace {
-
-const UINT IdsNotEnoughMemory = 1007;
-const UINT IdsCannotOpenFile = 1034;
-const UINT IdsCannotCreateFile = 1046;
-const UINT IdsDepthRefused = 1031;
 
 // The stored density as dots per inch; 0 when it is no resolution (unit 0
 // gives only an aspect ratio, which is also what a file without JFIF says).
@@ -35,7 +32,10 @@ void InstallErrorManager(TJpegErrorManager& err, TImageFileReporter& report)
 {
   jpeg_std_error(&err.Base);
   err.Base.error_exit = JpegErrorExit;
+  err.Base.emit_message = JpegEmitMessage;
   err.Report = &report;
+  err.CorruptData = false;
+  err.CorruptText[0] = '\0';
 }
 
 bool ProbeHeader(std::FILE* file, int* width, int* height, unsigned* dpi, bool* colour,
@@ -57,7 +57,7 @@ bool ProbeHeader(std::FILE* file, int* width, int* height, unsigned* dpi, bool* 
   // CMYK and other spaces would leave the page's memory undecoded.
   if (cinfo.output_components != 3 && cinfo.output_components != 1) {
     jpeg_destroy_decompress(&cinfo);
-    report.IdMessage(IdsDepthRefused);
+    report.IdMessage(IDS_DEPTH_REFUSED);
     return false;
   }
   *width = static_cast<int>(cinfo.image_width);
@@ -82,6 +82,9 @@ int DecodeRows(std::FILE* file, const TDibParts& page, TJobProgress& progress, T
   jpeg_create_decompress(&cinfo);
   jpeg_stdio_src(&cinfo, file);
   jpeg_read_header(&cinfo, TRUE);
+  // Colour comes out as blue, green, red, so rows go straight into the page.
+  if (cinfo.out_color_space == JCS_RGB)
+    cinfo.out_color_space = JCS_EXT_BGR;
   jpeg_start_decompress(&cinfo);
 
   // The page was made from the probe; a file that does not match it (changed
@@ -93,31 +96,22 @@ int DecodeRows(std::FILE* file, const TDibParts& page, TJobProgress& progress, T
     jpeg_destroy_decompress(&cinfo);
     return -1;
   }
-  const JDIMENSION rowLength = cinfo.output_width * static_cast<JDIMENSION>(cinfo.output_components);
-  JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, rowLength, 1);
+  const std::size_t stride = static_cast<std::size_t>(DibRowBytes(page.Info->biWidth, depth));
   progress.Total = static_cast<int>(cinfo.output_height);
-  const int width = static_cast<int>(cinfo.output_width);
   while (cinfo.output_scanline < cinfo.output_height && !progress.StopRequested) {
-    jpeg_read_scanlines(&cinfo, row, 1);
     // The file's first row goes to the last (topmost) row of the bottom-up page.
-    const int rowIndex = static_cast<int>(cinfo.output_height - cinfo.output_scanline);
-    if (depth == 24)
-      CopyRGBLine(row[0], width, page.Bits, rowIndex);
-    else
-      CopyGrayLine(row[0], width, page.Bits, rowIndex);
+    JSAMPROW target = page.Bits + static_cast<std::size_t>(cinfo.output_height - 1 - cinfo.output_scanline) * stride;
+    jpeg_read_scanlines(&cinfo, &target, 1);
     progress.Done = static_cast<int>(cinfo.output_scanline);
   }
   // A stop leaves rows unread; finishing would then complain.
   if (cinfo.output_scanline == cinfo.output_height)
     jpeg_finish_decompress(&cinfo);
-  const bool clean = err.Base.num_warnings == 0 && cinfo.output_scanline == cinfo.output_height;
-  // A damaged file that only drew warnings is still a failed load: say why,
+  const bool clean = !err.CorruptData && cinfo.output_scanline == cinfo.output_height;
+  // Damaged pixels that drew only a warning are still a failed load: say why,
   // in the library's words, or the page would vanish without a word.
-  if (err.Base.num_warnings != 0) {
-    char text[JMSG_LENGTH_MAX];
-    (*err.Base.format_message)(reinterpret_cast<j_common_ptr>(&cinfo), text);
-    report.JpegFatalError(text);
-  }
+  if (err.CorruptData)
+    report.JpegFatalError(err.CorruptText);
   jpeg_destroy_decompress(&cinfo);
   return clean ? 0 : -1;
 }
@@ -137,27 +131,29 @@ int EncodeRows(std::FILE* file, const TDibParts& page, int dpi, int quality, JSA
   jpeg_stdio_dest(&cinfo, file);
   const int width = page.Info->biWidth;
   const int height = page.Info->biHeight;
-  const bool colour = page.Info->biBitCount == 24;
+  const bool direct = page.Info->biBitCount == 24;
+  const TEightBitTable table = direct ? ColourTable : EightBitTableOf(page);
+  const bool colour = table == ColourTable;
   cinfo.image_width = static_cast<JDIMENSION>(width);
   cinfo.image_height = static_cast<JDIMENSION>(height);
   cinfo.input_components = colour ? 3 : 1;
-  cinfo.in_color_space = colour ? JCS_RGB : JCS_GRAYSCALE;
+  // A 24-bit page's rows (blue, green, red) and gray ramp rows are read as they are.
+  cinfo.in_color_space = direct ? JCS_EXT_BGR : colour ? JCS_RGB : JCS_GRAYSCALE;
+  const bool asTheyAre = direct || table == GrayRampTable;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
   cinfo.density_unit = 1;
   cinfo.X_density = static_cast<UINT16>(std::clamp(dpi, 0, 0xFFFF));
   cinfo.Y_density = cinfo.X_density;
   jpeg_start_compress(&cinfo, TRUE);
-  const std::size_t stride = static_cast<std::size_t>(DibRowBytes(width, colour ? 24 : 8));
+  const std::size_t stride = static_cast<std::size_t>(DibRowBytes(width, page.Info->biBitCount));
   progress.Total = height;
   while (cinfo.next_scanline < cinfo.image_height && !progress.StopRequested) {
     const BYTE* src = page.Bits + static_cast<std::size_t>(height - 1 - static_cast<int>(cinfo.next_scanline)) * stride;
-    if (colour) {
-      SwapRedBlue(rowBuffer, src, static_cast<std::size_t>(width));
-    } else {
-      std::memcpy(rowBuffer, src, static_cast<std::size_t>(width));
-    }
-    JSAMPROW rows[1] = {rowBuffer};
+    if (!asTheyAre)
+      LookUpRow(rowBuffer, src, static_cast<std::size_t>(width), page, !colour);
+    // libjpeg only reads the rows it is given.
+    JSAMPROW rows[1] = {asTheyAre ? const_cast<JSAMPLE*>(src) : rowBuffer};
     jpeg_write_scanlines(&cinfo, rows, 1);
     progress.Done = static_cast<int>(cinfo.next_scanline);
   }
@@ -180,6 +176,19 @@ void JpegErrorExit(j_common_ptr cinfo)
   std::longjmp(err->Jump, 1);
 }
 
+void JpegEmitMessage(j_common_ptr cinfo, int level)
+{
+  if (level >= 0)
+    return;
+  auto* err = reinterpret_cast<TJpegErrorManager*>(cinfo->err);
+  ++err->Base.num_warnings;
+  const int code = err->Base.msg_code;
+  if (code == JWRN_EXTRANEOUS_DATA || code == JWRN_JPEG_EOF || err->CorruptData)
+    return;
+  err->CorruptData = true;
+  (*err->Base.format_message)(cinfo, err->CorruptText);
+}
+
 void CopyRGBLine(const std::uint8_t* samples, int width, std::uint8_t* bits, int rowIndex)
 {
   std::uint8_t* row = bits + static_cast<std::size_t>(rowIndex) * static_cast<std::size_t>(DibRowBytes(width, 24));
@@ -197,7 +206,7 @@ bool ReadJPGFileInfo(const char* fileName, int* width, int* height, unsigned* dp
 {
   TStdioFile file(fileName, "rb");
   if (!file) {
-    report.FileMessage(IdsCannotOpenFile, fileName);
+    report.FileMessage(IDS_CANNOT_OPEN_FILE, fileName);
     return false;
   }
   return ProbeHeader(file.Get(), width, height, dpi, colour, report);
@@ -208,7 +217,7 @@ int LoadJPGFile(const char* fileName, const TDibParts& page, TJobProgress& progr
 {
   TStdioFile file(fileName, "rb");
   if (!file) {
-    report.FileMessage(IdsCannotOpenFile, fileName);
+    report.FileMessage(IDS_CANNOT_OPEN_FILE, fileName);
     return -1;
   }
   return DecodeRows(file.Get(), page, progress, report);
@@ -220,18 +229,18 @@ int SaveJPGFile(const char* fileName, const TDibParts& page, int dpi, int qualit
   if (!DibFitsBlock(page) || (page.Info->biBitCount != 8 && page.Info->biBitCount != 24))
     return -1;
   quality = std::clamp(quality, 1, 100);
-  const bool colour = page.Info->biBitCount == 24;
-  const std::size_t stride = static_cast<std::size_t>(DibRowBytes(page.Info->biWidth, colour ? 24 : 8));
-  std::unique_ptr<JSAMPLE[]> rowBuffer(new (std::nothrow) JSAMPLE[stride]);
+  // Room for a row of RGB samples, also from an 8-bit page with colours.
+  const std::size_t samples = static_cast<std::size_t>(page.Info->biWidth) * 3;
+  std::unique_ptr<JSAMPLE[]> rowBuffer(new (std::nothrow) JSAMPLE[samples]);
   if (!rowBuffer) {
-    report.IdMessage(IdsNotEnoughMemory);
+    report.IdMessage(IDS_NOT_ENOUGH_MEMORY);
     return -1;
   }
   // The old file stays until the new one is complete.
   TReplacingFile target(fileName);
   TStdioFile file;
   if (!target || !file.Open(target.TempName().c_str(), "wb")) {
-    report.FileMessage(IdsCannotCreateFile, fileName);
+    report.FileMessage(IDS_CANNOT_CREATE_FILE, fileName);
     return -1;
   }
   int status = EncodeRows(file.Get(), page, dpi, quality, rowBuffer.get(), progress, report);
@@ -239,7 +248,7 @@ int SaveJPGFile(const char* fileName, const TDibParts& page, int dpi, int qualit
   if (!file.Close())
     status = -1;
   if (status == 0 && !target.Commit()) {
-    report.FileMessage(IdsCannotCreateFile, fileName);
+    report.FileMessage(IDS_CANNOT_CREATE_FILE, fileName);
     status = -1;
   }
   return status;

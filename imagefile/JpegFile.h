@@ -13,12 +13,19 @@
 class TImageFileReporter;
 class TJobProgress;
 
-// libjpeg's error manager with the jump buffer that JpegErrorExit returns to.
+// libjpeg's error manager with the jump buffer that JpegErrorExit returns to,
+// and the first warning that says the pixels are damaged.
 struct TJpegErrorManager {
   jpeg_error_mgr Base;
   std::jmp_buf Jump;
   TImageFileReporter* Report;
+  bool CorruptData;
+  char CorruptText[JMSG_LENGTH_MAX];
 };
+
+// The library's emit_message: counts warnings and keeps the first one that
+// damages pixels (bytes before a marker and a missing end marker do not).
+void JpegEmitMessage(j_common_ptr cinfo, int level);
 
 // The library's error_exit: shows its message as "JPEG Fatal Error", then
 // jumps back to the buffer kept with the error manager. Never returns.
@@ -37,10 +44,11 @@ bool ReadJPGFileInfo(const char* fileName, int* width, int* height, unsigned* dp
 
 // Decodes the file into the page (locked and owned by the caller), whose size
 // and depth must be the file's. Returns the job status: 0, or -1 on failure
-// and after library warnings (the rows stay written).
+// and after a warning of corrupt data (the rows stay written).
 int LoadJPGFile(const char* fileName, const TDibParts& page, TJobProgress& progress,
                 TImageFileReporter& report);
-// Writes an 8-bit page as gray or a 24-bit page as RGB, quality clamped to
-// 1..100 with baseline forced, density dpi in dots per inch.
+// Writes a 24-bit page and an 8-bit page with a colour table as RGB, an 8-bit
+// gray page as gray (its table's levels), quality clamped to 1..100 with
+// baseline forced, density dpi in dots per inch.
 int SaveJPGFile(const char* fileName, const TDibParts& page, int dpi, int quality,
                 TJobProgress& progress, TImageFileReporter& report);

@@ -3,15 +3,10 @@
 #include "imagefile/TJobProgress.h"
 #include "owl/TReplacingFile.h"
 #include "owl/TStdioFile.h"
+#include "resources/LanguageIds.h"
 #include <cstring>
 
 namespace {
-
-const UINT IdsCannotOpenFile = 1034;
-const UINT IdsPcxHeaderUnreadable = 1036;
-const UINT IdsPcxNotBlackAndWhite = 1037;
-const UINT IdsCannotCreateFile = 1046;
-const UINT IdsPcxWriteFailed = 1047;
 
 WORD Word(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
 void PutWord(BYTE* p, unsigned v)
@@ -40,17 +35,17 @@ struct TPcxHeader {
 bool OpenPcx(const char* fileName, TStdioFile& file, TPcxHeader& header, TImageFileReporter& report)
 {
   if (!file.Open(fileName, "rb")) {
-    report.FileMessage(IdsCannotOpenFile, fileName);
+    report.FileMessage(IDS_CANNOT_OPEN_FILE, fileName);
     return false;
   }
   if (std::fread(header.Bytes, 1, PcxHeaderBytes, file.Get()) != PcxHeaderBytes || !header.SizeSound()) {
-    report.FileMessage(IdsPcxHeaderUnreadable, fileName);
+    report.FileMessage(IDS_PCX_HEADER_UNREADABLE, fileName);
     file.Close();
     return false;
   }
   // Only one plane of one bit: more planes would be read as one and overrun rows.
   if (header.Bytes[3] != 1 || header.Bytes[65] != 1) {
-    report.IdMessage(IdsPcxNotBlackAndWhite);
+    report.IdMessage(IDS_PCX_NOT_BW);
     file.Close();
     return false;
   }
@@ -169,7 +164,7 @@ int LoadPCXFile(const char* fileName, const TDibParts& page, TJobProgress& progr
   // since must not write outside it.
   if (!DibFitsBlock(page) || page.Info->biBitCount != 1 || page.Info->biWidth != header.Width() ||
       page.Info->biHeight != header.Height()) {
-    report.FileMessage(IdsPcxHeaderUnreadable, fileName);
+    report.FileMessage(IDS_PCX_HEADER_UNREADABLE, fileName);
     return -1;
   }
   TPCXRun pending;
@@ -201,15 +196,16 @@ int SavePCXFile(const char* fileName, const TDibParts& page, int dpi, TJobProgre
     return -1;
   const int width = page.Info->biWidth;
   const int height = page.Info->biHeight;
+  // The header's sizes are 16-bit: a larger page is refused before any file exists.
   if (width > 0xFFFF || height > 0xFFFF) {
-    report.IdMessage(IdsPcxWriteFailed);
+    report.IdMessage(IDS_PCX_TOO_LARGE);
     return -1;
   }
   // The old file stays until the new one is complete.
   TReplacingFile target(fileName);
   TStdioFile file;
   if (!target || !file.Open(target.TempName().c_str(), "wb")) {
-    report.FileMessage(IdsCannotCreateFile, fileName);
+    report.FileMessage(IDS_CANNOT_CREATE_FILE, fileName);
     return -1;
   }
   BYTE header[PcxHeaderBytes] = {};
@@ -251,7 +247,7 @@ int SavePCXFile(const char* fileName, const TDibParts& page, int dpi, TJobProgre
   ok = file.Close() && ok;
   ok = ok && !progress.StopRequested && target.Commit();
   if (!ok) {
-    report.IdMessage(IdsPcxWriteFailed);
+    report.IdMessage(IDS_PCX_WRITE_FAILED);
     return -1;
   }
   return 0;

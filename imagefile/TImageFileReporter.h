@@ -16,4 +16,7 @@ public:
   virtual bool AskYesNo(UINT stringId) = 0;
   // libjpeg's formatted fatal error text, shown as "JPEG Fatal Error".
   virtual void JpegFatalError(const char* libraryText) = 0;
+  // A TIFF file that cannot be read: "Error reading Tiff", captioned
+  // "Error", with libtiff's reason below when it gave one.
+  virtual void TiffError(const char* libraryText) = 0;
 };

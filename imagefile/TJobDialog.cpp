@@ -11,6 +11,8 @@ TJobDialog::~TJobDialog() = default;
 void TJobDialog::SetupWindow()
 {
   TProgressDialog::SetupWindow();
+  // The worker's end wakes the dialog at once; the timer stays the regular poll.
+  Job->WakeOnEnd(GetHandle(), StepMessage);
   // A worker that cannot start is a failed job: the first poll closes.
   Job->Start();
   PostMessage(StepMessage, 0, 0);
@@ -33,8 +35,12 @@ void TJobDialog::ProcessLine()
   }
 }
 
-LRESULT TJobDialog::Poll(WPARAM, LPARAM)
+LRESULT TJobDialog::Poll(WPARAM from, LPARAM)
 {
+  // The worker posts its message just before its thread ends: the poll
+  // then waits that last moment instead of a whole period for the next tick.
+  if (from == TJobThread::WorkerEnded)
+    Job->WaitForExit(PollMs);
   ProcessLine();
   return 0;
 }

@@ -1,6 +1,7 @@
 // The dialog of one file job: creates its worker in the constructor, starts
-// it when its window is set up, polls it every 500 ms and closes itself with
-// IDOK or IDCANCEL by the worker's status once the thread has finished.
+// it when its window is set up, polls it every 500 ms and at the worker's
+// own message when it ends, and closes itself with IDOK or IDCANCEL by the
+// worker's status once the thread has finished.
 // Execute thus answers IDOK (1) for success and IDCANCEL (2) for failure.
 #pragma once
 #include "imagefile/TJobThread.h"
@@ -16,7 +17,8 @@ public:
   ~TJobDialog() override;
 
   void SetupWindow() override;
-  // The poll, for the first posted step message and every timer tick.
+  // The poll, for the first posted step message, the worker's message at its
+  // end and every timer tick.
   void ProcessLine();
 
   TJobThread& Worker() { return *Job; }

@@ -19,6 +19,12 @@ void TJobThread::Terminate()
   Progress.StopRequested = true;
 }
 
+void TJobThread::Ended()
+{
+  if (WakeWindow)
+    ::PostMessageA(WakeWindow, WakeMessage, WorkerEnded, 0);
+}
+
 TLoadThread::TLoadThread(const char* fileName, owl::TModule* strings, ImagefileCharacteristics pages)
   : TJobThread(strings), Pages(std::move(pages))
 {

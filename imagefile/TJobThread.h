@@ -25,12 +25,27 @@ public:
   // Where the worker's messages go; the real boxes unless a caller replaces them.
   void SetReporter(TImageFileReporter* reporter) { Report = reporter; }
 
+  // Set before Start: the window that is posted message (wParam WorkerEnded)
+  // as soon as Run has returned, so its dialog need not wait for a poll.
+  static const WPARAM WorkerEnded = 1;
+  void WakeOnEnd(HWND window, UINT message)
+  {
+    WakeWindow = window;
+    WakeMessage = message;
+  }
+
 protected:
+  void Ended() override;
+
   owl::TModule* Strings;
   TJobProgress Progress;
   std::atomic<int> Status{0};
   TMessageBoxReporter Boxes;
   TImageFileReporter* Report;
+
+private:
+  HWND WakeWindow = nullptr;
+  UINT WakeMessage = 0;
 };
 
 // The base of the loaders: a copy of the file name and, for TIFF, the pages.

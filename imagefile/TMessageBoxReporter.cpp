@@ -1,17 +1,15 @@
 #include "imagefile/TMessageBoxReporter.h"
 #include "owl/TModule.h"
+#include "resources/LanguageIds.h"
 #include <cstdio>
-
-namespace {
-const UINT IdsMessageCaption = 1008;
-}
+#include <string>
 
 void TMessageBoxReporter::FileMessage(UINT stringId, const char* fileName)
 {
   char caption[25] = "";
   char format[250] = "";
   if (Strings) {
-    Strings->LoadString(IdsMessageCaption, caption, sizeof caption);
+    Strings->LoadString(IDS_MESSAGE_CAPTION, caption, sizeof caption);
     Strings->LoadString(stringId, format, sizeof format);
   }
   char text[250 + MAX_PATH];
@@ -38,4 +36,12 @@ bool TMessageBoxReporter::AskYesNo(UINT stringId)
 void TMessageBoxReporter::JpegFatalError(const char* libraryText)
 {
   ::MessageBoxExA(::GetActiveWindow(), libraryText, "JPEG Fatal Error", MB_ICONHAND, LANG_NEUTRAL);
+}
+
+void TMessageBoxReporter::TiffError(const char* libraryText)
+{
+  std::string text = "Error reading Tiff";
+  if (libraryText && *libraryText)
+    text += std::string("\n\n") + libraryText;
+  ::MessageBoxA(nullptr, text.c_str(), "Error", MB_OK);
 }

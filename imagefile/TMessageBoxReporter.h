@@ -19,6 +19,7 @@ public:
   void IdMessage(UINT stringId) override;
   bool AskYesNo(UINT stringId) override;
   void JpegFatalError(const char* libraryText) override;
+  void TiffError(const char* libraryText) override;
 
 private:
   owl::TModule* Strings;

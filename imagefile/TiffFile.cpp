@@ -1,10 +1,15 @@
 #include "imagefile/TiffFile.h"
 #include "imagefile/RgbRows.h"
 #include "document/image/PackedDib.h"
+#include "imagefile/TImageFileReporter.h"
 #include "imagefile/TJobProgress.h"
+#include "owl/TStdioFile.h"
+#include "resources/LanguageIds.h"
 #include "owl/TReplacingFile.h"
 #include "owl/Handles.h"
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -14,9 +19,35 @@ namespace {
 
 using TTiff = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
 
-TTiff OpenTiff(const char* fileName, const char* mode)
+// The handle's own handlers: the first error is the reason a use failed;
+// warnings leave the image readable and are not shown.
+int KeepFirstError(TIFF*, void* reason, const char* module, const char* format, va_list args)
 {
-  return TTiff(TIFFOpen(fileName, mode), &TIFFClose);
+  auto* text = static_cast<std::string*>(reason);
+  if (text && text->empty()) {
+    char message[512];
+    std::vsnprintf(message, sizeof message, format, args);
+    *text = module && *module ? std::string(module) + ": " + message : std::string(message);
+  }
+  return 1;
+}
+
+int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list)
+{
+  return 1;
+}
+
+// Each use gets its own handlers, so threads never share what they collect
+// and nothing goes to the console, which a windowed program has not.
+TTiff OpenTiff(const char* fileName, const char* mode, std::string* reason)
+{
+  std::unique_ptr<TIFFOpenOptions, decltype(&TIFFOpenOptionsFree)> options(TIFFOpenOptionsAlloc(),
+                                                                          &TIFFOpenOptionsFree);
+  if (!options)
+    return TTiff(nullptr, &TIFFClose);
+  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), &KeepFirstError, reason);
+  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), &IgnoreWarning, nullptr);
+  return TTiff(TIFFOpenExt(fileName, mode, options.get()), &TIFFClose);
 }
 
 template <class T>
@@ -202,17 +233,6 @@ bool LoadPage(TIFF* tif, const ImageCharacteristics& record, TJobProgress& progr
   return rowsDone == length;
 }
 
-// An 8-bit table that is the gray ramp: the indexes are the gray levels.
-bool GrayRamp(const TDibParts& parts)
-{
-  for (int i = 0; i < parts.NumColors; ++i) {
-    const RGBQUAD& c = parts.Colors[i];
-    if (c.rgbRed != i || c.rgbGreen != i || c.rgbBlue != i)
-      return false;
-  }
-  return true;
-}
-
 // Writes one page as the current directory; false when any part failed.
 bool SavePage(TIFF* tif, const ImageCharacteristics& record, int pageIndex, int pageCount, int quality,
               TJobProgress& progress)
@@ -223,8 +243,11 @@ bool SavePage(TIFF* tif, const ImageCharacteristics& record, int pageIndex, int 
   const int width = parts.Info->biWidth;
   const int height = parts.Info->biHeight;
   const int bitsPerPixel = parts.Info->biBitCount;
-  // A palette page is written in colour, so it keeps its colours.
-  const bool paletteAsRgb = bitsPerPixel == 8 && !GrayRamp(parts);
+  // An 8-bit page stays gray when its table is: the ramp and the white-first
+  // ramp keep their indexes, other gray tables are written as their levels;
+  // a page with colours is written in colour, so it keeps them.
+  const TEightBitTable table = bitsPerPixel == 8 ? EightBitTableOf(parts) : ColourTable;
+  const bool paletteAsRgb = bitsPerPixel == 8 && table == ColourTable;
 
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
   TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height));
@@ -235,7 +258,8 @@ bool SavePage(TIFF* tif, const ImageCharacteristics& record, int pageIndex, int 
   TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
   TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1);
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  const int grayPhotometric = WhiteFirst(parts) ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK;
+  const int grayPhotometric = bitsPerPixel == 8 ? (table == WhiteFirstTable ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK)
+                                                : (WhiteFirst(parts) ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK);
   if (bitsPerPixel == 1) {
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
@@ -269,13 +293,8 @@ bool SavePage(TIFF* tif, const ImageCharacteristics& record, int pageIndex, int 
   for (int rowsDone = 0; rowsDone < height && !progress.StopRequested; ++rowsDone) {
     if (bitsPerPixel == 24) {
       SwapRedBlue(row.get(), src, static_cast<std::size_t>(width));
-    } else if (paletteAsRgb) {
-      for (int x = 0; x < width; ++x) {
-        const RGBQUAD c = src[x] < parts.NumColors ? parts.Colors[src[x]] : RGBQUAD{0, 0, 0, 0};
-        row[3 * x] = c.rgbRed;
-        row[3 * x + 1] = c.rgbGreen;
-        row[3 * x + 2] = c.rgbBlue;
-      }
+    } else if (paletteAsRgb || table == OtherGrayTable) {
+      LookUpRow(row.get(), src, static_cast<std::size_t>(width), parts, !paletteAsRgb);
     } else {
       std::memcpy(row.get(), src, rowLength);
     }
@@ -292,11 +311,19 @@ bool SavePage(TIFF* tif, const ImageCharacteristics& record, int pageIndex, int 
 
 } // namespace
 
-bool ReadTIFFFileInfo(const char* fileName, ImagefileCharacteristics* out)
+bool ReadTIFFFileInfo(const char* fileName, ImagefileCharacteristics* out, TImageFileReporter& report)
 {
-  TTiff tif = OpenTiff(fileName, "r");
-  if (!tif)
+  // A file that does not open at all is named; one libtiff refuses gets its reason.
+  if (!TStdioFile(fileName, "rb")) {
+    report.FileMessage(IDS_CANNOT_OPEN_FILE, fileName);
     return false;
+  }
+  std::string reason;
+  TTiff tif = OpenTiff(fileName, "r", &reason);
+  if (!tif) {
+    report.TiffError(reason.c_str());
+    return false;
+  }
   out->Pages.clear();
   do {
     AskForRgb(tif.get());
@@ -319,9 +346,10 @@ bool ReadTIFFFileInfo(const char* fileName, ImagefileCharacteristics* out)
   return true;
 }
 
-int LoadTIFFFile(const char* fileName, const ImagefileCharacteristics& pages, TJobProgress& progress)
+int LoadTIFFFile(const char* fileName, const ImagefileCharacteristics& pages, TJobProgress& progress,
+                 std::string* reason)
 {
-  TTiff tif = OpenTiff(fileName, "r");
+  TTiff tif = OpenTiff(fileName, "r", reason);
   if (!tif)
     return -1;
   const int pageCount = static_cast<int>(std::min<std::size_t>(pages.PageCount, pages.Pages.size()));
@@ -341,13 +369,14 @@ int LoadTIFFFile(const char* fileName, const ImagefileCharacteristics& pages, TJ
   return 0;
 }
 
-int SaveTIFFFile(const char* fileName, const ImagefileCharacteristics& pages, int quality, TJobProgress& progress)
+int SaveTIFFFile(const char* fileName, const ImagefileCharacteristics& pages, int quality, TJobProgress& progress,
+                 std::string* reason)
 {
   // The old file stays until the new one is complete.
   TReplacingFile target(fileName);
   if (!target)
     return -1;
-  TTiff tif = OpenTiff(target.TempName().c_str(), "w");
+  TTiff tif = OpenTiff(target.TempName().c_str(), "w", reason);
   if (!tif)
     return -1;
   TIFFWriteBufferSetup(tif.get(), nullptr, 0x20000);

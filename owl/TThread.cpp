@@ -71,6 +71,7 @@ unsigned __stdcall TThread::Entry(void* self)
   } catch (...) {
     result = -1;
   }
+  thread->Ended();
   return static_cast<unsigned>(result);
 }
 

@@ -33,6 +33,8 @@ public:
 
 protected:
   virtual int Run() = 0;
+  // Runs on the thread right after Run has returned, before the thread ends.
+  virtual void Ended() {}
   void StopAndWait();
 
 private:

@@ -91,13 +91,19 @@ bool EncodeJpeg(const TDibBitmap& bitmap, int quality, std::string& out)
   cinfo.image_width = static_cast<JDIMENSION>(bitmap.Width());
   cinfo.image_height = static_cast<JDIMENSION>(bitmap.Height());
   cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
+  // A 24-bit page's rows are read as they are (blue, green, red), with no copy.
+  const bool bgr = bitmap.BitsPerPixel() == 24;
+  cinfo.in_color_space = bgr ? JCS_EXT_BGR : JCS_RGB;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
-    bitmap.RowToRgb(static_cast<int>(cinfo.next_scanline), rgb.data());
+    const int y = static_cast<int>(cinfo.next_scanline);
     JSAMPROW row = rgb.data();
+    if (bgr)
+      row = const_cast<JSAMPROW>(bitmap.ScanLine(y)); // libjpeg only reads it
+    else
+      bitmap.RowToRgb(y, rgb.data());
     jpeg_write_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_compress(&cinfo);

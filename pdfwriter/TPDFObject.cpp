@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <zlib.h>
 #include "pdfwriter/JpegEncoder.h"
+#include "pdfwriter/PdfDate.h"
 #include "pdfwriter/TZlibImage.h"
 
 namespace {
@@ -12,28 +13,14 @@ std::string Ref(int number)
   return std::to_string(number) + " 0 R\r";
 }
 
-// Local time now as yyyymmddhhnnss with the zone's offset behind it, +01'00'.
-// The offset is the one in effect now, daylight saving included, so the
-// text names the right moment all year.
+// Local time now, with the offset in effect now, daylight saving included.
 std::string DateText()
 {
   SYSTEMTIME now;
   ::GetLocalTime(&now);
-  TIME_ZONE_INFORMATION zone;
-  LONG biasMinutes = 0;
-  switch (::GetTimeZoneInformation(&zone)) {
-  case TIME_ZONE_ID_DAYLIGHT: biasMinutes = zone.Bias + zone.DaylightBias; break;
-  case TIME_ZONE_ID_STANDARD: biasMinutes = zone.Bias + zone.StandardBias; break;
-  case TIME_ZONE_ID_UNKNOWN: biasMinutes = zone.Bias; break;
-  default: break;
-  }
-  // The bias is UTC minus local time: a zone ahead of UTC has a negative one.
-  const long offset = -biasMinutes;
-  char text[40];
-  std::snprintf(text, sizeof text, "%04u%02u%02u%02u%02u%02u%c%02ld'%02ld'",
-                now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond,
-                offset >= 0 ? '+' : '-', std::labs(offset) / 60, std::labs(offset) % 60);
-  return text;
+  TIME_ZONE_INFORMATION zone{};
+  const DWORD zoneId = ::GetTimeZoneInformation(&zone);
+  return PdfDateText(now, zoneId, zone);
 }
 
 } // namespace

@@ -60,6 +60,7 @@
 #define IDS_SAVE_JPG_TITLE      1017
 #define IDS_PCX_HEADER_UNREADABLE 1036 // printf format, %s = the file name
 #define IDS_PCX_NOT_BW          1037
+#define IDS_PCX_TOO_LARGE       1038 // a page wider or higher than 65535 pixels
 #define IDS_CANNOT_CREATE_FILE  1046 // printf format, %s = the file name
 #define IDS_PCX_WRITE_FAILED    1047
 #define IDS_PROGRESS_LABEL      1064 // printf format, %d = the progress shown

@@ -256,7 +256,7 @@ TEST_F(PackedDibTest, ReadBMPFileInfoReadsBothHeaderSizes)
     {"300dpi", Bmp(40, 3, 2, 1, 24, 11811), true, 3, 2, 24, 299, ""},
     {"nodpi", Bmp(40, 7, 5, 1, 8, 0), true, 7, 5, 8, 0, ""},
     {"os2", Bmp(12, 640, 480, 9, 1, 0), true, 640, 480, 1, 0, ""},
-    {"planes", Bmp(40, 3, 2, 2, 24, 11811), false, -1, -1, -1, -1, ""},
+    {"planes", Bmp(40, 3, 2, 2, 24, 11811), false, -1, -1, -1, -1, "file 1035"},
     {"v4", Bmp(108, 3, 2, 1, 24, 0), false, -1, -1, -1, -1, "file 1035"},
     {"v5", Bmp(124, 3, 2, 1, 24, 0), false, -1, -1, -1, -1, "file 1035"},
     {"notbm", "XX" + Bmp(40, 3, 2, 1, 24, 0).substr(2), false, -1, -1, -1, -1, "file 1035"},

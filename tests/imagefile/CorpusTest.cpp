@@ -1,24 +1,48 @@
-// Damaged files: every reader is run the way the opener runs it over files
-// cut and altered deterministically from the valid fixtures. None may crash
-// or hang, and every file that is not loaded must have told the user why.
-#include "imagefile/JpegFile.h"
-#include "imagefile/PcxFile.h"
-#include "imagefile/TJobProgress.h"
-#include "imagefile/TiffFile.h"
-#include "tests/support/TRecordingReporter.h"
+// Damaged files opened by the program's own opener (TVelmoraDocument::LoadFile
+// with its real probes, job dialogs and workers), its messages and questions
+// recorded through the reporter seam. Files are cut, altered byte by byte and
+// damaged at every field of their headers. None may crash or hang, and every
+// file that is not loaded must have told the user why.
+#include "document/TVelmoraClient.h"
+#include "document/TVelmoraDocument.h"
+#include "document/TVelmoraPages.h"
+#include "document/image/PackedDib.h"
+#include "owl/TModule.h"
+#include "print/TPropertyStruct.h"
+#include "resources/LanguageIds.h"
 #include "tests/support/ImageFixtures.h"
+#include "tests/support/TRecordingReporter.h"
+#include "tests/support/TestSupport.h"
 #include <gtest/gtest.h>
+#include <cctype>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace fixtures;
 
 namespace {
 
-// Blocks larger than this count as refused for memory, as the opener's
-// memory question would; a damaged header must not make the test allocate gigabytes.
-const std::size_t BlockCap = 64u << 20;
+owl::TModule* LanguageLibrary()
+{
+  static owl::TModule strings((testing_support::BinDir() + "qv_endll.dll").c_str());
+  return &strings;
+}
+
+// Images that would take more than this are "short of memory": the opener
+// asks, and the answer is No, so a damaged header never allocates gigabytes.
+std::uint64_t SmallMemory() { return 96u << 20; }
+
+// Yes to the resolution questions, No to going on with little memory.
+class TCorpusReporter : public TRecordingReporter {
+public:
+  bool AskYesNo(UINT id) override
+  {
+    Entries.push_back({"ask", id, ""});
+    return id != IDS_LOW_MEMORY_QUESTION;
+  }
+};
 
 struct TVariant {
   std::string Name;
@@ -31,23 +55,50 @@ std::uint32_t NextRandom(std::uint32_t& state)
   return state >> 8;
 }
 
-void Put16(std::string& b, std::size_t at, unsigned v)
+void PutLittle(std::string& b, std::size_t at, int size, std::uint32_t v)
 {
-  if (at + 2 <= b.size()) {
-    b[at] = static_cast<char>(v & 0xFF);
-    b[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-  }
+  for (int i = 0; i < size && at + i < b.size(); ++i)
+    b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
-void Put32(std::string& b, std::size_t at, std::uint32_t v)
+void PutBig(std::string& b, std::size_t at, int size, std::uint32_t v)
 {
-  Put16(b, at, v & 0xFFFF);
-  Put16(b, at + 2, v >> 16);
+  for (int i = 0; i < size && at + i < b.size(); ++i)
+    b[at + i] = static_cast<char>((v >> (8 * (size - 1 - i))) & 0xFF);
 }
-void PutBig16(std::string& b, std::size_t at, unsigned v)
+unsigned GetLittle(const std::string& b, std::size_t at, int size)
 {
-  if (at + 2 <= b.size()) {
-    b[at] = static_cast<char>((v >> 8) & 0xFF);
-    b[at + 1] = static_cast<char>(v & 0xFF);
+  unsigned v = 0;
+  for (int i = size - 1; i >= 0; --i)
+    v = (v << 8) | (at + i < b.size() ? static_cast<BYTE>(b[at + i]) : 0);
+  return v;
+}
+
+// One header field: where it is, how wide, and its byte order.
+struct TField {
+  std::string Name;
+  std::size_t At;
+  int Size;
+  bool BigEndian;
+};
+
+// Every field set to values that describe no image, or one far too large.
+void DamageFields(const std::string& whole, const std::vector<TField>& fields, std::vector<TVariant>& out)
+{
+  for (const TField& f : fields) {
+    std::vector<std::uint32_t> values = {0, 1, 2, 3, 0x7F, 0xFF};
+    if (f.Size >= 2)
+      values.insert(values.end(), {0x7FFF, 0x8000, 0xFFFF});
+    if (f.Size >= 4)
+      values.insert(values.end(), {0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, static_cast<std::uint32_t>(whole.size())});
+    for (std::uint32_t v : values) {
+      std::string b = whole;
+      if (f.BigEndian)
+        PutBig(b, f.At, f.Size, v);
+      else
+        PutLittle(b, f.At, f.Size, v);
+      if (b != whole)
+        out.push_back({f.Name + " = " + std::to_string(v), b});
+    }
   }
 }
 
@@ -75,219 +126,144 @@ std::vector<TVariant> Generic(const std::string& whole)
 std::vector<TVariant> PcxVariants(const std::string& whole)
 {
   std::vector<TVariant> out = Generic(whole);
-  auto with = [&](const std::string& name, std::function<void(std::string&)> change) {
-    std::string b = whole;
-    change(b);
-    out.push_back({name, b});
-  };
-  with("width 65536", [](std::string& b) { Put16(b, 4, 0); Put16(b, 8, 0xFFFF); });
-  with("width 65535", [](std::string& b) { Put16(b, 4, 0); Put16(b, 8, 0xFFFE); });
-  with("65535 x 65535", [](std::string& b) { Put16(b, 8, 0xFFFE); Put16(b, 10, 0xFFFE); });
-  with("Xmin above Xmax", [](std::string& b) { Put16(b, 4, 30); });
-  with("bytes per line 0", [](std::string& b) { Put16(b, 66, 0); });
-  with("bytes per line 65535", [](std::string& b) { Put16(b, 66, 0xFFFF); });
-  with("8 bits", [](std::string& b) { b[3] = 8; });
-  with("4 planes", [](std::string& b) { b[65] = 4; });
-  with("zero planes", [](std::string& b) { b[65] = 0; });
+  DamageFields(whole,
+               {{"manufacturer", 0, 1, false}, {"version", 1, 1, false}, {"encoding", 2, 1, false},
+                {"bits per pixel", 3, 1, false}, {"Xmin", 4, 2, false}, {"Ymin", 6, 2, false},
+                {"Xmax", 8, 2, false}, {"Ymax", 10, 2, false}, {"horizontal dpi", 12, 2, false},
+                {"vertical dpi", 14, 2, false}, {"palette entry 0", 16, 3, false}, {"reserved", 64, 1, false},
+                {"planes", 65, 1, false}, {"bytes per line", 66, 2, false}, {"palette information", 68, 2, false}},
+               out);
   return out;
 }
 
+std::vector<TVariant> BmpVariants(const std::string& whole)
+{
+  std::vector<TVariant> out = Generic(whole);
+  DamageFields(whole,
+               {{"signature", 0, 2, false}, {"file size", 2, 4, false}, {"pixel offset", 10, 4, false},
+                {"header size", 14, 4, false}, {"width", 18, 4, false}, {"height", 22, 4, false},
+                {"planes", 26, 2, false}, {"bits per pixel", 28, 2, false}, {"compression", 30, 4, false},
+                {"image size", 34, 4, false}, {"pels per metre", 38, 4, false}, {"colours used", 46, 4, false},
+                {"colours important", 50, 4, false}},
+               out);
+  return out;
+}
+
+// Every marker segment before the scan: its length and the first bytes of
+// its contents (precision, sizes, component counts and ids, sampling
+// factors, table classes, ids and counts, densities).
 std::vector<TVariant> JpegVariants(const std::string& whole)
 {
   std::vector<TVariant> out = Generic(whole);
-  const std::size_t sof = whole.find("\xFF\xC0");
-  if (sof == std::string::npos)
-    return out;
-  // SOF0: length (2), precision (1), height (2), width (2), components (1).
-  auto with = [&](const std::string& name, std::function<void(std::string&)> change) {
-    std::string b = whole;
-    change(b);
-    out.push_back({name, b});
-  };
-  with("height 0", [&](std::string& b) { PutBig16(b, sof + 5, 0); });
-  with("width 0", [&](std::string& b) { PutBig16(b, sof + 7, 0); });
-  with("65535 x 65535", [&](std::string& b) { PutBig16(b, sof + 5, 0xFFFF); PutBig16(b, sof + 7, 0xFFFF); });
-  with("4 components", [&](std::string& b) { b[sof + 9] = 4; });
-  with("2 components", [&](std::string& b) { b[sof + 9] = 2; });
-  with("precision 12", [&](std::string& b) { b[sof + 4] = 12; });
-  with("broken scan", [&](std::string& b) {
-    const std::size_t sos = b.find("\xFF\xDA");
-    for (std::size_t i = sos + 20; i + 1 < b.size(); i += 7)
-      b[i] = static_cast<char>(0xA5);
-  });
+  std::vector<TField> fields;
+  std::size_t at = 2;
+  while (at + 4 <= whole.size() && static_cast<BYTE>(whole[at]) == 0xFF) {
+    const unsigned marker = static_cast<BYTE>(whole[at + 1]);
+    const unsigned length = (static_cast<unsigned>(static_cast<BYTE>(whole[at + 2])) << 8) | static_cast<BYTE>(whole[at + 3]);
+    char name[16];
+    std::snprintf(name, sizeof name, "marker %02X", marker);
+    fields.push_back({std::string(name) + " length", at + 2, 2, true});
+    for (unsigned i = 0; i < std::min(length - 2, 12u); ++i)
+      fields.push_back({std::string(name) + " byte " + std::to_string(i), at + 4 + i, 1, true});
+    if (marker == 0xDA)
+      break;
+    at += 2 + length;
+  }
+  DamageFields(whole, fields, out);
   return out;
 }
 
-// Changes the value of every entry of a tag in the first directory of a
-// little-endian TIFF file, written as the entry's type.
-void SetTiffTag(std::string& b, unsigned tag, std::uint32_t value)
-{
-  if (b.size() < 8 || b.compare(0, 2, "II") != 0)
-    return;
-  auto u16 = [&](std::size_t at) { return unsigned(BYTE(b[at])) | unsigned(BYTE(b[at + 1])) << 8; };
-  const std::size_t ifd = u16(4) | std::size_t(u16(6)) << 16;
-  if (ifd + 2 > b.size())
-    return;
-  const unsigned count = u16(ifd);
-  for (unsigned i = 0; i < count && ifd + 2 + 12 * (i + 1) <= b.size(); ++i) {
-    const std::size_t entry = ifd + 2 + 12 * i;
-    if (u16(entry) != tag)
-      continue;
-    if (u16(entry + 2) == 3) // SHORT
-      Put16(b, entry + 8, value);
-    else
-      Put32(b, entry + 8, value);
-  }
-}
-
+// Every entry of the first directory of a little-endian TIFF file: its tag,
+// type, count and value or offset; and the directory's own offset and count.
 std::vector<TVariant> TiffVariants(const std::string& whole)
 {
   std::vector<TVariant> out = Generic(whole);
-  struct { const char* name; unsigned tag; std::uint32_t value; } const tags[] = {
-    {"width 0", 256, 0}, {"width 65535", 256, 0xFFFF}, {"width 4G", 256, 0xFFFFFFFF},
-    {"length 0", 257, 0}, {"length 4G", 257, 0xFFFFFFFF},
-    {"16 bits per sample", 258, 16}, {"3 bits per sample", 258, 3}, {"0 bits per sample", 258, 0},
-    {"4 samples", 277, 4}, {"0 samples", 277, 0},
-    {"strip beyond the file", 273, 0x7FFFFFF0}, {"strip of 4G bytes", 279, 0xFFFFFFFF},
-    {"strip of 0 bytes", 279, 0}, {"0 rows per strip", 278, 0}, {"rows per strip 4G", 278, 0xFFFFFFFF},
-    {"photometric palette", 262, 3}, {"photometric separated", 262, 5}, {"unknown compression", 259, 9999},
-    {"planes separate", 284, 2}, {"tile width", 322, 16},
-  };
-  for (const auto& t : tags) {
-    std::string b = whole;
-    SetTiffTag(b, t.tag, t.value);
-    out.push_back({t.name, b});
+  if (whole.compare(0, 2, "II") != 0)
+    return out;
+  const std::size_t ifd = GetLittle(whole, 4, 4);
+  const unsigned count = GetLittle(whole, ifd, 2);
+  std::vector<TField> fields = {{"directory offset", 4, 4, false}, {"entry count", ifd, 2, false}};
+  for (unsigned i = 0; i < count; ++i) {
+    const std::size_t entry = ifd + 2 + 12 * i;
+    const std::string tag = "tag " + std::to_string(GetLittle(whole, entry, 2));
+    fields.push_back({tag + " type", entry + 2, 2, false});
+    fields.push_back({tag + " count", entry + 4, 4, false});
+    fields.push_back({tag + " value", entry + 8, 4, false});
   }
+  fields.push_back({"next directory", ifd + 2 + 12 * count, 4, false});
+  DamageFields(whole, fields, out);
   return out;
-}
-
-std::string ReadFixture(const char* name)
-{
-  std::string bytes;
-  EXPECT_TRUE(testing_support::ReadWholeFile(InputPath(name), &bytes)) << name;
-  return bytes;
-}
-
-std::string WriteVariant(const std::string& name, const TVariant& v)
-{
-  const std::string path = TempPath("corpus-" + name);
-  WriteFile(path, v.Bytes);
-  return path;
-}
-
-// What became of one file.
-enum TOutcome { Loaded, Refused };
-
-TOutcome OpenPcx(const std::string& path, TRecordingReporter& report)
-{
-  std::uint16_t width = 0, height = 0, dpi = 0;
-  if (!ReadPCXFileInfo(path.c_str(), &width, &height, &dpi, report))
-    return Refused;
-  const std::size_t bytes = PackedDibBytes(width, height, 1);
-  if (bytes == 0 || bytes > BlockCap) {
-    report.IdMessage(1033);
-    return Refused;
-  }
-  owl::TGlobalHandle block = AllocPackedDib(width, height, 1, dpi);
-  TDibLock lock(block.Get());
-  TJobProgress progress;
-  return LoadPCXFile(path.c_str(), lock.Get(), progress, report) == 0 ? Loaded : Refused;
-}
-
-TOutcome OpenJpeg(const std::string& path, TRecordingReporter& report)
-{
-  int width = 0, height = 0;
-  unsigned dpi = 0;
-  bool colour = false;
-  if (!ReadJPGFileInfo(path.c_str(), &width, &height, &dpi, &colour, report))
-    return Refused;
-  const std::size_t bytes = PackedDibBytes(width, height, colour ? 24 : 8);
-  if (bytes == 0 || bytes > BlockCap) {
-    report.IdMessage(1033);
-    return Refused;
-  }
-  owl::TGlobalHandle block = AllocPackedDib(width, height, colour ? 24 : 8, 72);
-  TDibLock lock(block.Get());
-  TJobProgress progress;
-  return LoadJPGFile(path.c_str(), lock.Get(), progress, report) == 0 ? Loaded : Refused;
-}
-
-// The opener's own messages for TIFF: the file cannot be read (1034), a
-// depth (1031), tiles (1083), memory (1033), and "Error reading Tiff".
-TOutcome OpenTiff(const std::string& path, TRecordingReporter& report)
-{
-  ImagefileCharacteristics info;
-  if (!ReadTIFFFileInfo(path.c_str(), &info)) {
-    report.FileMessage(1034, path.c_str());
-    return Refused;
-  }
-  std::vector<owl::TGlobalHandle> blocks;
-  std::vector<std::unique_ptr<TDibLock>> locks;
-  for (ImageCharacteristics& page : info.Pages) {
-    if (page.BitsPerPixel != 1 && page.BitsPerPixel != 8 && page.BitsPerPixel != 24) {
-      report.IdMessage(1031);
-      return Refused;
-    }
-    if (page.TileWidth != 0 && page.TileWidth < static_cast<std::uint32_t>(page.Width)) {
-      report.IdMessage(1083);
-      return Refused;
-    }
-    const std::size_t bytes = PackedDibBytes(page.Width, page.Height, page.BitsPerPixel);
-    if (bytes == 0 || bytes > BlockCap) {
-      report.IdMessage(1033);
-      return Refused;
-    }
-    blocks.push_back(AllocPackedDib(page.Width, page.Height, page.BitsPerPixel, 72));
-    locks.push_back(std::make_unique<TDibLock>(blocks.back().Get()));
-    page.Dib = blocks.back().Get();
-    page.Header = locks.back()->Get().Info;
-  }
-  TJobProgress progress;
-  if (LoadTIFFFile(path.c_str(), info, progress) != 0) {
-    report.IdMessage(0); // "Error reading Tiff"
-    return Refused;
-  }
-  return Loaded;
 }
 
 struct TCorpusCase {
   const char* fixture;
   std::function<std::vector<TVariant>(const std::string&)> variants;
-  std::function<TOutcome(const std::string&, TRecordingReporter&)> open;
 };
 
-class CorpusTest : public ::testing::TestWithParam<TCorpusCase> {};
+class CorpusTest : public ::testing::TestWithParam<TCorpusCase> {
+protected:
+  CorpusTest() : Client(LanguageLibrary(), &Settings, "En") {}
+  void SetUp() override { Previous = SetAvailableMemoryQuery(&SmallMemory); }
+  void TearDown() override { SetAvailableMemoryQuery(Previous); }
+
+  // Opens the file in a new document, the way the client opens a file.
+  bool Open(const std::string& path, TCorpusReporter& report)
+  {
+    TVelmoraDocument document(&Client, LanguageLibrary(), "");
+    document.SetFileReporter(&report);
+    const bool loaded = document.LoadFile(path.c_str(), false);
+    EXPECT_EQ(loaded, document.GetPages()->GetPageCount() > 0);
+    return loaded;
+  }
+
+  TPropertyStruct Settings{};
+  TVelmoraClient Client;
+  TAvailableMemoryQuery Previous = nullptr;
+};
 
 TEST_P(CorpusTest, EveryDamagedFileIsLoadedOrExplained)
 {
   const TCorpusCase& c = GetParam();
-  const std::string whole = ReadFixture(c.fixture);
+  std::string whole;
+  ASSERT_TRUE(testing_support::ReadWholeFile(InputPath(c.fixture), &whole)) << c.fixture;
   ASSERT_FALSE(whole.empty());
+  const std::string name = c.fixture;
+  const std::string path = TempPath("corpus-" + name);
   int loaded = 0, refused = 0;
+  double slowest = 0;
+  std::string slowestName;
   for (const TVariant& v : c.variants(whole)) {
-    SCOPED_TRACE(std::string(c.fixture) + ": " + v.Name);
-    const std::string path = WriteVariant(c.fixture, v);
-    TRecordingReporter report;
-    if (c.open(path, report) == Loaded) {
+    SCOPED_TRACE(name + ": " + v.Name);
+    WriteFile(path, v.Bytes);
+    TCorpusReporter report;
+    const DWORD start = ::GetTickCount();
+    if (Open(path, report)) {
       ++loaded;
     } else {
       ++refused;
       EXPECT_FALSE(report.Entries.empty()) << "refused without a message";
     }
-    ::DeleteFileA(path.c_str());
+    const double seconds = (::GetTickCount() - start) / 1000.0;
+    if (seconds > slowest) {
+      slowest = seconds;
+      slowestName = v.Name;
+    }
   }
-  // The untouched file loads.
-  TRecordingReporter report;
-  EXPECT_EQ(Loaded, c.open(InputPath(c.fixture), report)) << report.Summary();
-  std::printf("%s: %d damaged files loaded, %d refused with a message\n", c.fixture, loaded, refused);
+  ::DeleteFileA(path.c_str());
+  // The untouched file loads (asked at most for a resolution it lacks).
+  TCorpusReporter report;
+  EXPECT_TRUE(Open(InputPath(c.fixture), report)) << report.Summary();
+  std::printf("%s: %d damaged files loaded, %d refused with a message; slowest %.2f s (%s)\n", c.fixture, loaded,
+              refused, slowest, slowestName.c_str());
 }
 
 const TCorpusCase Cases[] = {
-  {"bw.pcx", PcxVariants, OpenPcx},
-  {"gray-150dpi.jpg", JpegVariants, OpenJpeg},
-  {"colour-300dpi.jpg", JpegVariants, OpenJpeg},
-  {"three-pages.tif", TiffVariants, OpenTiff},
-  {"palette.tif", TiffVariants, OpenTiff},
+  {"bw.pcx", PcxVariants},
+  {"colour.bmp", BmpVariants},
+  {"gray-150dpi.jpg", JpegVariants},
+  {"colour-300dpi.jpg", JpegVariants},
+  {"three-pages.tif", TiffVariants},
+  {"palette.tif", TiffVariants},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, CorpusTest, ::testing::ValuesIn(Cases),

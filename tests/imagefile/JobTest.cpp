@@ -107,8 +107,10 @@ TEST_P(ProgressDialogTest, ShowsTheJobAndClosesOnlyWhenItEnds)
   std::string caption, firstLabel, textLine, laterLabel;
   bool stayedAfterEscape = false, workerKept = false, hasTextControl = false;
   TDriver driver([&] {
-    // Mode 0 is captioned string 1065, the file jobs by the caller's text.
-    const char* want = c.mode == TProgressDialog::OperationMode ? "Progress" : text;
+    // Mode 0 is captioned string 1065 (not the template's "Progress"), the
+    // file jobs by the caller's text.
+    const std::string operationCaption = LanguageLibrary()->LoadString(IDS_PROGRESS_CAPTION);
+    const char* want = c.mode == TProgressDialog::OperationMode ? operationCaption.c_str() : text;
     HWND w = WaitForProcessWindow(::GetCurrentProcessId(), "#32770", want, 15000);
     if (!w) {
       worker->Finish(c.status);
@@ -137,7 +139,8 @@ TEST_P(ProgressDialogTest, ShowsTheJobAndClosesOnlyWhenItEnds)
   EXPECT_TRUE(workerKept);
   EXPECT_EQ("Completed: 50%", laterLabel);
   if (c.mode == TProgressDialog::OperationMode) {
-    EXPECT_EQ("Progress", caption);
+    EXPECT_NE("Progress", LanguageLibrary()->LoadString(IDS_PROGRESS_CAPTION)) << "the test must tell them apart";
+    EXPECT_EQ(LanguageLibrary()->LoadString(IDS_PROGRESS_CAPTION), caption);
     EXPECT_EQ(text, textLine);
   } else {
     EXPECT_EQ(text, caption);
@@ -167,6 +170,52 @@ TEST(ProgressDialog, WorkerThatFailsAtOnceClosesWithCancel)
   TJobDialog dialog(nullptr, "Failing", TProgressDialog::SaveMode, LanguageLibrary(), std::make_unique<TFailing>());
   EXPECT_EQ(IDCANCEL, dialog.Execute());
   EXPECT_EQ(owl::TThread::Finished, dialog.Worker().GetStatus());
+}
+
+// A job dialog without its timer and its first posted poll: only the
+// worker's own message at its end can close it.
+class TWorkerWokenDialog : public TJobDialog {
+public:
+  using TJobDialog::TJobDialog;
+  void SetupWindow() override
+  {
+    TJobDialog::SetupWindow();
+    ::KillTimer(GetHandle(), TimerId);
+    MSG first;
+    FirstPollTaken = ::PeekMessageA(&first, GetHandle(), StepMessage, StepMessage, PM_REMOVE) != FALSE;
+  }
+  bool FirstPollTaken = false;
+};
+
+TEST(ProgressDialog, WorkerEndClosesTheDialogBeforeAnyTimerTick)
+{
+  std::atomic<bool> deleted{false};
+  auto job = std::make_unique<TGatedJob>(&deleted);
+  TGatedJob* worker = job.get();
+  TWorkerWokenDialog dialog(nullptr, "Woken by its worker", TProgressDialog::LoadMode, LanguageLibrary(),
+                            std::move(job));
+  std::atomic<bool> closedByWorker{false};
+  int result = 0;
+  {
+    TDriver driver([&] {
+      HWND w = WaitForProcessWindow(::GetCurrentProcessId(), "#32770", "Woken by its worker", 15000);
+      for (int i = 0; w && i < 100 && !::IsWindowVisible(w); ++i)
+        ::Sleep(50);
+      worker->Finish(0);
+      if (!w)
+        return;
+      for (int i = 0; i < 200 && ::IsWindow(w) && ::IsWindowVisible(w); ++i)
+        ::Sleep(50);
+      closedByWorker = !::IsWindow(w) || !::IsWindowVisible(w);
+      // Without the worker's message the dialog would wait forever: a tick ends the test.
+      if (!closedByWorker)
+        ::PostMessageA(w, WM_TIMER, TProgressDialog::TimerId, 0);
+    });
+    result = dialog.Execute();
+  }
+  EXPECT_EQ(IDOK, result);
+  EXPECT_TRUE(dialog.FirstPollTaken) << "the first poll was taken away";
+  EXPECT_TRUE(closedByWorker) << "the worker's end did not close the dialog";
 }
 
 class FileJobTest : public ::testing::Test {

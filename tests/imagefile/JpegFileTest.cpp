@@ -225,6 +225,83 @@ TEST_F(JpegFileTest, BrokenFilesFail)
   ::DeleteFileA(cut.c_str());
 }
 
+TEST_F(JpegFileTest, WarningsThatLeaveThePixelsWholeDoNotRefuseTheFile)
+{
+  std::string whole;
+  ASSERT_TRUE(testing_support::ReadWholeFile(InputPath("colour-nodensity.jpg"), &whole));
+  ASSERT_EQ("\xFF\xD9", whole.substr(whole.size() - 2));
+  struct { const char* name; std::string bytes; } const cases[] = {
+    {"no end marker", whole.substr(0, whole.size() - 2)},
+    {"bytes before the end marker", whole.substr(0, whole.size() - 2) + std::string("\0\0\0", 3) + "\xFF\xD9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = TempPath("warned.jpg");
+    WriteFile(path, c.bytes);
+    TRecordingReporter report;
+    TLoaded image = Load(path, report);
+    EXPECT_EQ(0, image.Status);
+    EXPECT_EQ("", report.Summary());
+    if (image.Status == 0)
+      ExpectQuadrants(image);
+    ::DeleteFileA(path.c_str());
+  }
+}
+
+TEST_F(JpegFileTest, EightBitPagesKeepTheirColoursAndGrays)
+{
+  // A palette page: the four quadrants are entries 0 to 3 of a colour table.
+  const RGBQUAD table[4] = {{0, 0, 200, 0}, {0, 200, 0, 0}, {200, 0, 0, 0}, {0, 200, 200, 0}};
+  owl::TGlobalHandle palette = AllocPackedDib(16, 16, 8, 72);
+  owl::TGlobalHandle whiteFirst = GrayPage(72);
+  {
+    TDibLock lock(palette.Get());
+    for (int i = 0; i < 256; ++i)
+      lock.Get().Colors[i] = i < 4 ? table[i] : RGBQUAD{0, 0, 0, 0};
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        Row(lock.Get(), y)[x] = static_cast<BYTE>(Quadrant(x, y));
+    TDibLock gray(whiteFirst.Get());
+    for (int i = 0; i < 256; ++i) {
+      const BYTE v = static_cast<BYTE>(255 - i);
+      gray.Get().Colors[i] = RGBQUAD{v, v, v, 255};
+    }
+  }
+  TRecordingReporter report;
+  TJobProgress progress;
+  const std::string path = TempPath("eight-bit.jpg");
+  {
+    TDibLock lock(palette.Get());
+    ASSERT_EQ(0, SaveJPGFile(path.c_str(), lock.Get(), 72, 95, progress, report));
+  }
+  TLoaded colour = Load(path, report);
+  ASSERT_TRUE(colour.Colour) << "a palette page is written in colour";
+  {
+    TDibLock lock(colour.Block.Get());
+    for (int y : {3, 12})
+      for (int x : {3, 12}) {
+        const RGBQUAD want = table[Quadrant(x, y)], got = Bgr(lock.Get(), x, y);
+        EXPECT_TRUE(Near(want.rgbRed, got.rgbRed, 10) && Near(want.rgbGreen, got.rgbGreen, 10) &&
+                    Near(want.rgbBlue, got.rgbBlue, 10)) << x << "," << y;
+      }
+  }
+  // A white-first gray page stays gray, with the levels its table shows.
+  {
+    TDibLock lock(whiteFirst.Get());
+    ASSERT_EQ(0, SaveJPGFile(path.c_str(), lock.Get(), 72, 95, progress, report));
+  }
+  TLoaded gray = Load(path, report);
+  ASSERT_FALSE(gray.Colour);
+  {
+    TDibLock lock(gray.Block.Get());
+    for (int y : {3, 12})
+      for (int x : {3, 12})
+        EXPECT_TRUE(Near(255 - GrayLevel(x, y), Row(lock.Get(), y)[x], 6)) << x << "," << y;
+  }
+  EXPECT_EQ("", report.Summary());
+  ::DeleteFileA(path.c_str());
+}
+
 TEST_F(JpegFileTest, LoadRefusesAPageThatDoesNotMatch)
 {
   struct { int width, height, bits; } const pages[] = {{8, 16, 24}, {16, 16, 8}, {16, 8, 24}, {16, 16, 1}};

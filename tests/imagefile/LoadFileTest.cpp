@@ -166,6 +166,31 @@ TEST_F(LoadFileTest, BmpWithoutResolutionAsksTheBmpQuestionAndTakes75)
   ::DeleteFileA(path.c_str());
 }
 
+TEST_F(LoadFileTest, BmpHeaderThatDescribesNoImageIsRefusedBeforeAnyQuestion)
+{
+  // No resolution, so a header that got past the probe would ask for one.
+  struct { const char* name; LONG width, height; WORD planes; } const cases[] = {
+    {"planes 0", 2, 1, 0}, {"negative width", -2, 1, 1}, {"height 0", 2, 0, 1}, {"side far over the limit", 2, 900000000, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bmp(54 + 8, '\0');
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    const DWORD offset = 54;
+    std::memcpy(&bmp[10], &offset, 4);
+    BITMAPINFOHEADER h{sizeof h, c.width, c.height, c.planes, 24, BI_RGB, 8, 0, 0, 0, 0};
+    std::memcpy(&bmp[14], &h, sizeof h);
+    const std::string path = TempPath("no-image.bmp");
+    WriteFile(path, bmp);
+    char text[300];
+    std::snprintf(text, sizeof text, String(IDS_NOT_A_BMP_FILE).c_str(), path.c_str());
+    EXPECT_FALSE(Open(path, text));
+    EXPECT_EQ(0, Pages());
+    ::DeleteFileA(path.c_str());
+  }
+}
+
 TEST_F(LoadFileTest, RefusedFilesAddNoPage)
 {
   struct { const char* file; UINT message; } const cases[] = {

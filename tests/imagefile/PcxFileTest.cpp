@@ -269,6 +269,21 @@ TEST_F(PcxFileTest, SaveRefusesWhatItCannotWrite)
   EXPECT_EQ(missing, report.Entries[0].Text);
 }
 
+TEST_F(PcxFileTest, PageBeyondTheHeadersSizesIsRefusedBeforeAnyFile)
+{
+  struct { int width, height; } const sizes[] = {{65536, 1}, {8, 65536}};
+  for (const auto& size : sizes) {
+    owl::TGlobalHandle page = AllocPackedDib(size.width, size.height, 1, 72);
+    TDibLock lock(page.Get());
+    TRecordingReporter report;
+    TJobProgress progress;
+    const std::string path = TempPath("huge.pcx");
+    EXPECT_EQ(-1, SavePCXFile(path.c_str(), lock.Get(), 72, progress, report));
+    EXPECT_EQ("id 1038", report.Summary());
+    EXPECT_FALSE(testing_support::FileExists(path));
+  }
+}
+
 TEST_F(PcxFileTest, ReadsImageMagicksBlackAndWhitePcx)
 {
   const std::string path = InputPath("bw.pcx");

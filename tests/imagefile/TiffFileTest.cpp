@@ -1,6 +1,7 @@
 #include "imagefile/TiffFile.h"
 #include "imagefile/TJobProgress.h"
 #include "tests/support/TBlockCountingTest.h"
+#include "tests/support/TRecordingReporter.h"
 #include "tests/support/ImageFixtures.h"
 #include <tiffio.h>
 #include <vector>
@@ -41,7 +42,8 @@ TPages Load(const std::string& path, int* status)
   TPages pages;
   ImagefileCharacteristics info;
   *status = 1;
-  if (!ReadTIFFFileInfo(path.c_str(), &info))
+  TRecordingReporter report;
+  if (!ReadTIFFFileInfo(path.c_str(), &info, report))
     return pages;
   for (const ImageCharacteristics& p : info.Pages)
     pages.Add(AllocPackedDib(p.Width, p.Height, p.BitsPerPixel, p.Dpi), p.Dpi);
@@ -51,7 +53,11 @@ TPages Load(const std::string& path, int* status)
   }
   TJobProgress progress;
   *status = LoadTIFFFile(path.c_str(), pages.Info, progress);
-  EXPECT_EQ(*status == 0 ? 100 : progress.Percent(), progress.Percent());
+  // A load ends at 100; a failed one never gets there.
+  if (*status == 0)
+    EXPECT_EQ(100, progress.Percent());
+  else
+    EXPECT_LT(progress.Percent(), 100);
   return pages;
 }
 
@@ -184,7 +190,9 @@ TEST_F(TiffFileTest, HeaderGivesDepthTilesAndInchesAsTheOpenerNeedsThem)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     ImagefileCharacteristics info;
-    ASSERT_TRUE(ReadTIFFFileInfo(InputPath(c.file).c_str(), &info));
+    TRecordingReporter report;
+    ASSERT_TRUE(ReadTIFFFileInfo(InputPath(c.file).c_str(), &info, report));
+    EXPECT_EQ("", report.Summary());
     ASSERT_EQ(1u, info.PageCount);
     EXPECT_EQ(c.bits, info.Pages[0].BitsPerPixel);
     EXPECT_EQ(c.tileWidth, info.Pages[0].TileWidth);
@@ -226,6 +234,39 @@ TEST_F(TiffFileTest, PalettePageKeepsItsColours)
   ::DeleteFileA(path.c_str());
 }
 
+TEST_F(TiffFileTest, WhiteFirstGrayPageStaysAnEightBitGrayPage)
+{
+  TPages doc;
+  doc.Add(GrayPage(150), 150);
+  for (int i = 0; i < 256; ++i) {
+    const BYTE v = static_cast<BYTE>(255 - i);
+    doc.Parts(0).Colors[i] = RGBQUAD{v, v, v, 255};
+  }
+  const std::string path = TempPath("white-first.tif");
+  TJobProgress progress;
+  ASSERT_EQ(0, SaveTIFFFile(path.c_str(), doc.Info, 95, progress));
+  TIFF* tif = TIFFOpen(path.c_str(), "r");
+  ASSERT_NE(nullptr, tif);
+  uint16_t bits = 0, samples = 0, photometric = 9;
+  TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+  TIFFClose(tif);
+  EXPECT_EQ(8, bits);
+  EXPECT_EQ(1, samples);
+  EXPECT_EQ(PHOTOMETRIC_MINISWHITE, photometric);
+  int status = 1;
+  TPages back = Load(path, &status);
+  ASSERT_EQ(0, status);
+  ASSERT_EQ(8, back.Info.Pages[0].BitsPerPixel);
+  EXPECT_EQ(255, back.Parts(0).Colors[0].rgbRed);
+  for (int y : {3, 12})
+    for (int x : {3, 12})
+      EXPECT_TRUE(Near(255 - GrayLevel(x, y), back.Parts(0).Colors[Row(back.Parts(0), y)[x]].rgbRed, 6))
+        << x << "," << y;
+  ::DeleteFileA(path.c_str());
+}
+
 TEST_F(TiffFileTest, FailedSaveKeepsTheOldFile)
 {
   const std::string path = TempPath("keep.tif");
@@ -250,9 +291,21 @@ TEST_F(TiffFileTest, FailedSaveKeepsTheOldFile)
 TEST_F(TiffFileTest, RefusedInputs)
 {
   ImagefileCharacteristics info;
-  EXPECT_FALSE(ReadTIFFFileInfo("C:\\no such folder\\x.tif", &info));
+  TRecordingReporter report;
+  EXPECT_FALSE(ReadTIFFFileInfo("C:\\no such folder\\x.tif", &info, report));
+  EXPECT_EQ("file 1034", report.Summary()) << "a file that does not open is named";
+  // A file libtiff refuses is refused in libtiff's words.
+  const std::string notTiff = TempPath("not-a-tiff.tif");
+  WriteFile(notTiff, "II*\0 this is no image file directory at all");
+  report.Entries.clear();
+  EXPECT_FALSE(ReadTIFFFileInfo(notTiff.c_str(), &info, report));
+  ASSERT_EQ("tiff", report.Summary());
+  EXPECT_FALSE(report.Entries[0].Text.empty());
+  ::DeleteFileA(notTiff.c_str());
   TJobProgress progress;
-  EXPECT_EQ(-1, LoadTIFFFile("C:\\no such folder\\x.tif", info, progress));
+  std::string reason;
+  EXPECT_EQ(-1, LoadTIFFFile("C:\\no such folder\\x.tif", info, progress, &reason));
+  EXPECT_FALSE(reason.empty()) << "libtiff's reason is kept for the message";
   EXPECT_EQ(-1, SaveTIFFFile("C:\\no such folder\\x.tif", info, 75, progress));
 
   // Blocks that do not match the file are not written into.

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 #include "owl/Handles.h"
+#include "pdfwriter/PdfDate.h"
 #include "pdfwriter/QvPdf.h"
+#include <psapi.h>
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -331,6 +333,26 @@ TEST_F(PdfWriterTest, InfoNamesTheProgramAndTheLocalTime)
   EXPECT_EQ(std::to_string(now.wYear), m[1].str().substr(0, 4));
 }
 
+TEST(PdfDate, OffsetIsTheOneInEffectDaylightSavingIncluded)
+{
+  const SYSTEMTIME local{2026, 7, 3, 15, 9, 5, 7, 0};
+  struct { DWORD zoneId; LONG bias, standardBias, daylightBias; const char* want; } const cases[] = {
+    {TIME_ZONE_ID_STANDARD, -60, 0, -60, "20260715090507+01'00'"},
+    {TIME_ZONE_ID_DAYLIGHT, -60, 0, -60, "20260715090507+02'00'"},
+    {TIME_ZONE_ID_DAYLIGHT, 300, 0, -60, "20260715090507-04'00'"},
+    {TIME_ZONE_ID_STANDARD, 300, 0, -60, "20260715090507-05'00'"},
+    {TIME_ZONE_ID_UNKNOWN, -330, 0, -60, "20260715090507+05'30'"},
+    {TIME_ZONE_ID_INVALID, -60, 0, -60, "20260715090507+00'00'"},
+  };
+  for (const auto& c : cases) {
+    TIME_ZONE_INFORMATION zone{};
+    zone.Bias = c.bias;
+    zone.StandardBias = c.standardBias;
+    zone.DaylightBias = c.daylightBias;
+    EXPECT_EQ(c.want, PdfDateText(local, c.zoneId, zone)) << c.zoneId << " " << c.bias;
+  }
+}
+
 TEST_F(PdfWriterTest, BlackAndWhiteSamplesDoNotDependOnPaletteOrder)
 {
   TWrittenPdf whiteFirst(WritePdf("bw_white_first.pdf", {Checker16x8(WhiteBlack)}));
@@ -525,6 +547,32 @@ TEST_F(PdfWriterTest, ReleaseDestroysAnUnsavedDocument)
   ReleaseFn(nullptr);
   // The block is still the caller's to free.
   EXPECT_EQ(0u, ::GlobalFlags(block.Get()) & GMEM_LOCKCOUNT);
+
+  // Each way of releasing gives back the memory of the pages it held.
+  auto privateBytes = [] {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters);
+    return static_cast<double>(counters.PagefileUsage);
+  };
+  owl::TGlobalHandle noise = MakeDib({1200, 1200, 24, {}, [](int x, int y) {
+    return static_cast<unsigned>((x * 2654435761u) ^ (y * 40503u) ^ (x * y * 97u)) & 0xFFFFFF;
+  }});
+  for (int byExportFn : {0, 1}) {
+    SCOPED_TRACE(byExportFn ? "_ReleasePDF" : "Release");
+    const double start = privateBytes();
+    QvPDF* pdf = Make();
+    ASSERT_NE(nullptr, pdf);
+    for (int i = 0; i < 12; ++i)
+      ASSERT_TRUE(pdf->AddPage(noise.Get(), 100));
+    const double held = privateBytes() - start;
+    ASSERT_GT(held, 8e6) << "the pages' images are kept until saved or released";
+    if (byExportFn)
+      ReleaseFn(pdf);
+    else
+      pdf->Release();
+    EXPECT_LT(privateBytes() - start, held / 4) << "released writer kept its document";
+  }
 }
 
 } // namespace

@@ -309,6 +309,8 @@ TEST_F(DocumentPrinting, FaxWithoutAFaxPrinterAsksTwiceThenUsesTheDefault)
   asked = again.Wait();
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], Strings->LoadString(IDS_FAX_IS_PRINTER));
+  // Its job is awaited here, or it lands in the next test's output.
+  EXPECT_EQ(Printed(false).Pages, 1);
 }
 
 TEST_F(DocumentPrinting, APrinterThatIsGoneKeepsTheOldPrinterObject)

@@ -7,7 +7,7 @@
 class TRecordingReporter : public TImageFileReporter {
 public:
   struct TEntry {
-    std::string Kind; // "file", "id", "ask", "jpeg"
+    std::string Kind; // "file", "id", "ask", "jpeg", "tiff"
     UINT Id;
     std::string Text;  // file name or library text
   };
@@ -19,13 +19,14 @@ public:
     return Answer;
   }
   void JpegFatalError(const char* text) override { Entries.push_back({"jpeg", 0, text}); }
+  void TiffError(const char* text) override { Entries.push_back({"tiff", 0, text ? text : ""}); }
 
   // "file 1034", "id 1037", "jpeg", ... in order, for compact expectations.
   std::string Summary() const
   {
     std::string s;
     for (const TEntry& e : Entries)
-      s += (s.empty() ? "" : ",") + e.Kind + (e.Kind == "jpeg" ? "" : " " + std::to_string(e.Id));
+      s += (s.empty() ? "" : ",") + e.Kind + (e.Kind == "jpeg" || e.Kind == "tiff" ? "" : " " + std::to_string(e.Id));
     return s;
   }
 

@@ -1,6 +1,5 @@
-#include "imagefile/PdfJob.h"
+#include "imagefile/TSavePDFThread.h"
 #include "resources/LanguageIds.h"
-#include <algorithm>
 
 namespace {
 
@@ -8,13 +7,10 @@ namespace {
 void ShowLastError()
 {
   const DWORD error = ::GetLastError();
-  char* text = nullptr;
-  ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0,
-                   nullptr);
-  ::MessageBoxExA(nullptr, text ? text : "", "GetLastError", MB_ICONINFORMATION, LANG_NEUTRAL);
-  if (text)
-    ::LocalFree(text);
+  char text[512] = "";
+  ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                   MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, nullptr);
+  ::MessageBoxExA(nullptr, text, "GetLastError", MB_ICONINFORMATION, LANG_NEUTRAL);
 }
 
 } // namespace
@@ -31,12 +27,9 @@ std::string DefaultPdfLibraryPath()
 
 TSavePDFThread::TSavePDFThread(const char* fileName, int pageCount, std::vector<ImageCharacteristics> pages,
                                int quality, owl::TModule* strings, const std::string& libraryPath)
-  : TJobThread(strings), FileName(fileName), Quality(quality),
-    LibraryPath(libraryPath.empty() ? DefaultPdfLibraryPath() : libraryPath)
+  : TJobThread(strings), FileName(fileName), Pages(LimitedPageList(pageCount, std::move(pages))),
+    Quality(quality), LibraryPath(libraryPath.empty() ? DefaultPdfLibraryPath() : libraryPath)
 {
-  Pages.Pages = std::move(pages);
-  Pages.PageCount = static_cast<std::uint32_t>(
-    std::clamp<std::size_t>(pageCount < 0 ? 0 : pageCount, 0, Pages.Pages.size()));
 }
 
 TSavePDFThread::~TSavePDFThread()
@@ -53,27 +46,23 @@ int TSavePDFThread::GetPercent() const
 
 bool TSavePDFThread::LoadPDFWriter()
 {
-  Writer = nullptr;
+  FreePDFWriter();
   // By full path: the job binds the library afresh and only the program's own.
-  Library = ::LoadLibraryExA(LibraryPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  FARPROC make = Library ? ::GetProcAddress(Library, QV_PDF_MAKE_EXPORT) : nullptr;
+  Library.Reset(::LoadLibraryExA(LibraryPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  FARPROC make = Library ? ::GetProcAddress(Library.Get(), QV_PDF_MAKE_EXPORT) : nullptr;
   if (!make) {
     ShowLastError();
     return false;
   }
-  Writer = reinterpret_cast<TMakePDF>(reinterpret_cast<void (*)()>(make))();
-  return Writer != nullptr;
+  Writer.Reset(reinterpret_cast<TMakePDF>(reinterpret_cast<void (*)()>(make))());
+  return static_cast<bool>(Writer);
 }
 
 void TSavePDFThread::FreePDFWriter()
 {
   // The writer's code lives in the library: it must go first.
-  if (Writer)
-    Writer->Release();
-  Writer = nullptr;
-  if (Library && !::FreeLibrary(Library))
-    ShowLastError();
-  Library = nullptr;
+  Writer.Reset();
+  Library.Reset();
 }
 
 int TSavePDFThread::Run()
@@ -98,13 +87,4 @@ int TSavePDFThread::Run()
     Status = -1;
   }
   return 0;
-}
-
-TSavePDFFile::TSavePDFFile(owl::TWindow* parent, const char* caption, const char* fileName, int pageCount,
-                           std::vector<ImageCharacteristics> pages, int quality, owl::TModule* strings,
-                           const std::string& libraryPath)
-  : TJobDialog(parent, caption, SaveMode, strings,
-               std::make_unique<TSavePDFThread>(fileName, pageCount, std::move(pages), quality, strings,
-                                                libraryPath))
-{
 }

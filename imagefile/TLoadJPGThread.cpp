@@ -1,0 +1,13 @@
+#include "imagefile/TLoadJPGThread.h"
+#include "imagefile/JpegFile.h"
+
+TLoadJPGThread::TLoadJPGThread(const char* fileName, const TDibParts& page, owl::TModule* strings)
+  : TLoadThread(fileName, strings), Page(page)
+{
+}
+
+int TLoadJPGThread::Run()
+{
+  Status = LoadJPGFile(FileName, Page, Progress, *Report);
+  return 0;
+}

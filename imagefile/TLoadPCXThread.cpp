@@ -1,0 +1,13 @@
+#include "imagefile/TLoadPCXThread.h"
+#include "imagefile/PcxFile.h"
+
+TLoadPCXThread::TLoadPCXThread(const char* fileName, const TDibParts& page, owl::TModule* strings)
+  : TLoadThread(fileName, strings), Page(page)
+{
+}
+
+int TLoadPCXThread::Run()
+{
+  Status = LoadPCXFile(FileName, Page, Progress, *Report);
+  return 0;
+}

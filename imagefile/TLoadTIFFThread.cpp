@@ -1,0 +1,14 @@
+#include "imagefile/TLoadTIFFThread.h"
+#include "imagefile/TiffFile.h"
+
+TLoadTIFFThread::TLoadTIFFThread(const char* fileName, int pageCount, ImagefileCharacteristics pages,
+                                 owl::TModule* strings)
+  : TLoadThread(fileName, strings, LimitedPageList(pageCount, std::move(pages.Pages)))
+{
+}
+
+int TLoadTIFFThread::Run()
+{
+  Status = LoadTIFFFile(FileName, Pages, Progress, &Reason);
+  return 0;
+}

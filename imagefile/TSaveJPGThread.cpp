@@ -1,0 +1,14 @@
+#include "imagefile/TSaveJPGThread.h"
+#include "imagefile/JpegFile.h"
+
+TSaveJPGThread::TSaveJPGThread(const TDibParts& page, const char* fileName, int dpi, int quality,
+                               owl::TModule* strings)
+  : TJobThread(strings), Page(page), FileName(fileName), Dpi(dpi), Quality(quality)
+{
+}
+
+int TSaveJPGThread::Run()
+{
+  Status = SaveJPGFile(FileName, Page, Dpi, Quality, Progress, *Report);
+  return 0;
+}

@@ -1,0 +1,16 @@
+// The JPEG save worker: an 8-bit page as gray, a 24-bit page as colour.
+#pragma once
+#include "document/image/PackedDib.h"
+#include "imagefile/TJobThread.h"
+
+class TSaveJPGThread : public TJobThread {
+public:
+  TSaveJPGThread(const TDibParts& page, const char* fileName, int dpi, int quality, owl::TModule* strings);
+protected:
+  int Run() override;
+private:
+  TDibParts Page;
+  const char* FileName;
+  int Dpi;
+  int Quality;
+};

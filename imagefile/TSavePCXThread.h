@@ -1,0 +1,15 @@
+// The PCX save worker: writes a 1-bit page.
+#pragma once
+#include "document/image/PackedDib.h"
+#include "imagefile/TJobThread.h"
+
+class TSavePCXThread : public TJobThread {
+public:
+  TSavePCXThread(const TDibParts& page, int dpi, const char* fileName, owl::TModule* strings);
+protected:
+  int Run() override;
+private:
+  TDibParts Page;
+  int Dpi;
+  const char* FileName;
+};

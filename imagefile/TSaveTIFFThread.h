@@ -1,0 +1,15 @@
+// The TIFF save worker: every record's block as one directory, in order.
+#pragma once
+#include "imagefile/TJobThread.h"
+
+class TSaveTIFFThread : public TJobThread {
+public:
+  TSaveTIFFThread(const char* fileName, int pageCount, ImagefileCharacteristics pages, int quality,
+                  owl::TModule* strings);
+protected:
+  int Run() override;
+private:
+  const char* FileName;
+  ImagefileCharacteristics Pages;
+  int Quality;
+};
