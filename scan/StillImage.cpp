@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include "app/base/SettingsStore.h"
+#include "app/base/TStillImageService.h"
 #include "app/base/TTrace.h"
 
 namespace {
@@ -42,8 +43,8 @@ int DecodeLaunch(TScanDevice* device)
     trace.End("DoStillImage");
     return 0;
   }
-  char folder[MAX_PATH];
-  std::string program = std::string(GetProgramFolder(folder)) + "velmora.exe";
+  // The program's own file, quoted: the service starts exactly this program.
+  std::string program = StillImageLaunchCommand();
 
   HMODULE sti = LoadLibraryA("sti.dll");
   auto create = sti ? reinterpret_cast<TStiCreateInstanceW>(
