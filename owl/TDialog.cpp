@@ -50,10 +50,29 @@ void TDialog::Destroy(int retVal)
     TWindow::Destroy(retVal);
 }
 
+void TDialog::SetupWindow()
+{
+  TWindow::SetupWindow();
+  TransferData(TTransferDirection::SetData);
+}
+
+void TDialog::TransferData(TTransferDirection direction)
+{
+  if (!TransferBuffer)
+    return;
+  char* field = static_cast<char*>(TransferBuffer);
+  for (TWindow* child : Children)
+    if (auto* control = dynamic_cast<TControl*>(child); control && control->IsTransferEnabled())
+      field += control->Transfer(field, direction);
+}
+
 void TDialog::CloseWindow(int retVal)
 {
-  if (CanClose())
-    Destroy(retVal);
+  if (!CanClose())
+    return;
+  if (retVal == IDOK)
+    TransferData(TTransferDirection::GetData);
+  Destroy(retVal);
 }
 
 void TDialog::CmOk()

@@ -1,5 +1,6 @@
 // A dialog from a template of a module, modal (Execute) or modeless (Create).
 #pragma once
+#include "owl/TControl.h"
 #include "owl/TWindow.h"
 
 namespace owl {
@@ -15,6 +16,13 @@ public:
   bool Create() override;
   void Destroy(int retVal = 0) override;
   void CloseWindow(int retVal = IDCANCEL) override;
+
+  // Set-up puts the record's values into the controls that take part in
+  // the transfer, in the order they were made; OK reads them back.
+  void SetupWindow() override;
+  void SetTransferBuffer(void* buffer) { TransferBuffer = buffer; }
+  void* GetTransferBuffer() const { return TransferBuffer; }
+  void TransferData(TTransferDirection direction);
 
   bool IsModal() const { return Modal; }
   UINT GetResId() const { return ResId; }
@@ -34,6 +42,7 @@ protected:
   UINT ResId = 0;
   std::string ResName;
   bool Modal = false;
+  void* TransferBuffer = nullptr;
 };
 
 } // namespace owl

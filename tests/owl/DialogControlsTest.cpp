@@ -1,0 +1,161 @@
+// Static, edit and up-down controls of a dialog template and the transfer of
+// their values through the dialog's record.
+#include <windows.h>
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <cstring>
+#include <string>
+#include "owl/TDialog.h"
+#include "owl/TEdit.h"
+#include "owl/TModule.h"
+#include "owl/TStatic.h"
+#include "owl/TUpDown.h"
+#include "tests/support/DialogDriver.h"
+
+using namespace testing_support;
+
+namespace {
+
+owl::TModule* Self()
+{
+  static owl::TModule self("test", GetModuleHandleA(nullptr));
+  return &self;
+}
+
+// Two statics, an edit and its spin: a record of 3 x 20 bytes.
+class TProbe : public owl::TDialog {
+public:
+  explicit TProbe(char* record) : owl::TDialog(nullptr, 200, Self())
+  {
+    First = new owl::TStatic(this, 10, 20);
+    First->EnableTransfer();
+    Second = new owl::TStatic(this, 11, 20);
+    Second->EnableTransfer();
+    Number = new owl::TEdit(this, 12, 20);
+    Spin = new owl::TUpDown(this, 13);
+    SetTransferBuffer(record);
+  }
+  void SetupWindow() override
+  {
+    owl::TDialog::SetupWindow();
+    Spin->SetRange(1, 4800);
+    Number->SetNumericRange(1, 4800);
+  }
+  owl::TStatic* First;
+  owl::TStatic* Second;
+  owl::TEdit* Number;
+  owl::TUpDown* Spin;
+};
+
+std::string ItemText(HWND dialog, int id)
+{
+  char text[128] = "";
+  GetDlgItemTextA(dialog, id, text, sizeof text);
+  return text;
+}
+
+struct TRecord {
+  char First[20];
+  char Second[20];
+  char Number[20];
+};
+
+class DialogControls : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    INITCOMMONCONTROLSEX cc{sizeof cc, ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&cc);
+  }
+};
+
+TEST(EditNumber, ParseTable)
+{
+  struct { const char* text; long expected; bool number; } cases[] = {
+    {"300", 300, true},   {" 72 ", 72, true},   {"0", 1, true},       {"-5", 1, true},
+    {"4800", 4800, true}, {"4801", 4800, true}, {"99999999999999999999", 4800, true},
+    {"", 0, false},       {"abc", 0, false},    {"12x", 0, false},    {"  ", 0, false},
+  };
+  for (auto& c : cases) {
+    auto v = owl::TEdit::ParseClamped(c.text, 1, 4800);
+    EXPECT_EQ(c.number, v.has_value()) << c.text;
+    if (v && c.number) {
+      EXPECT_EQ(c.expected, *v) << c.text;
+    }
+  }
+}
+
+TEST_F(DialogControls, RecordFillsTheControlsAndOkReadsThemBack)
+{
+  TRecord record{};
+  std::memset(record.First, 'a', sizeof record.First); // no terminating zero in its field
+  std::strcpy(record.Second, "second");
+  std::strcpy(record.Number, "300");
+  std::string first, second, number;
+  int lower = 0, upper = 0;
+  TProbe probe(reinterpret_cast<char*>(&record));
+  TDriver driver([&] {
+    HWND d = WaitForProcessWindow(GetCurrentProcessId(), "#32770", "Controls Probe", 15000);
+    if (!d)
+      return;
+    first = ItemText(d, 10);
+    second = ItemText(d, 11);
+    number = ItemText(d, 12);
+    SendMessageA(GetDlgItem(d, 13), UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower),
+                 reinterpret_cast<LPARAM>(&upper));
+    SetDlgItemTextA(d, 12, "5000");
+    SetDlgItemTextA(d, 10, "changed");
+    PressDialogButton(d, IDOK);
+  });
+  EXPECT_EQ(IDOK, probe.Execute());
+  EXPECT_EQ(std::string(19, 'a'), first);
+  EXPECT_EQ("second", second);
+  EXPECT_EQ("300", number);
+  EXPECT_EQ(1, lower);
+  EXPECT_EQ(4800, upper);
+  EXPECT_STREQ("changed", record.First);
+  EXPECT_STREQ("4800", record.Number); // clamped to the range
+}
+
+TEST_F(DialogControls, NotANumberKeepsTheDialogOpen)
+{
+  TRecord record{};
+  std::strcpy(record.Number, "300");
+  std::string box, afterBox;
+  bool openAfterBox = false;
+  TProbe probe(reinterpret_cast<char*>(&record));
+  TDriver driver([&] {
+    HWND d = WaitForProcessWindow(GetCurrentProcessId(), "#32770", "Controls Probe", 15000);
+    if (!d)
+      return;
+    SetDlgItemTextA(d, 12, "12x");
+    TBoxAnswer answer("Error");
+    PressDialogButton(d, IDOK);
+    box = answer.Wait();
+    openAfterBox = IsWindow(d) && IsWindowVisible(d);
+    SetDlgItemTextA(d, 12, "72");
+    PressDialogButton(d, IDOK);
+  });
+  EXPECT_EQ(IDOK, probe.Execute());
+  EXPECT_EQ("Enter a whole number from 1 to 4800.", box);
+  EXPECT_TRUE(openAfterBox);
+  EXPECT_STREQ("72", record.Number);
+}
+
+TEST_F(DialogControls, CancelLeavesTheRecordAlone)
+{
+  TRecord record{};
+  std::strcpy(record.Number, "300");
+  TProbe probe(reinterpret_cast<char*>(&record));
+  TDriver driver([&] {
+    HWND d = WaitForProcessWindow(GetCurrentProcessId(), "#32770", "Controls Probe", 15000);
+    if (!d)
+      return;
+    SetDlgItemTextA(d, 12, "abc");
+    PressDialogButton(d, IDCANCEL);
+  });
+  EXPECT_EQ(IDCANCEL, probe.Execute());
+  EXPECT_STREQ("300", record.Number);
+}
+
+} // namespace
