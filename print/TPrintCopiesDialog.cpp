@@ -93,8 +93,10 @@ UINT TPrintCopiesDialog::CopyPreviewBitmap() const
 void TPrintCopiesDialog::ZoomChanged(UINT)
 {
   ::InvalidateRect(GetDlgItem(IDC_COPIES_ZOOM_SAMPLE), nullptr, TRUE);
-  if (LeadingNumber(Zoom->GetText()) < 1)
+  if (LeadingNumber(Zoom->GetText()) < 1) {
     Zoom->SetText("1");
+    Zoom->SendMessage(EM_SETSEL, 0, -1); // the next digit typed replaces it
+  }
 }
 
 void TPrintCopiesDialog::CopiesChanged(UINT)
