@@ -57,7 +57,10 @@ void LoadPropertyStruct(TPropertyStruct& s)
   s.AssumeDPI = Flag("FilePage", "AssumeDPI", 0);
   s.Warning = Flag("FilePage", "Warning", 1);
   s.JPEGCompression = ReadSettingInt("FilePage", "JPEGCompression", 75);
+  // Pages divide by their resolution: one that no page may have is the default.
   s.AssumedDPI = ReadSettingInt("FilePage", "AssumedDPI", 200);
+  if (s.AssumedDPI < 1 || s.AssumedDPI > MaxAssumedDpi)
+    s.AssumedDPI = 200;
   s.AlwaysShowInterface = Flag("General", "AlwaysShowInterface", 0);
   s.TWAINError = Flag("FilePage", "TWAINError", 1);
   s.ScanInverted = Flag("FilePage", "ScanInverted", 0);

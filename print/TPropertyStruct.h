@@ -59,6 +59,8 @@ struct TPropertyStruct {
 
 // Zoom and copies are loaded within 1 to this.
 constexpr int32_t MaxZoomOrCopies = 999;
+// AssumedDPI outside 1 to this loads as the default, 200.
+constexpr int32_t MaxAssumedDpi = 4800;
 
 void LoadPrintAlignStruct(TPrintAlignStruct& align);
 void LoadPrintClipStruct(TPrintClipStruct& clip);

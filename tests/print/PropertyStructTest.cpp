@@ -117,6 +117,17 @@ TEST_F(PropertyStructTest, ZoomAndCopiesLoadWithinWhatThePageShows)
   }
 }
 
+TEST_F(PropertyStructTest, AnAssumedResolutionNoPageMayHaveLoadsAsTheDefault)
+{
+  const struct { int stored, loaded; } cases[] = {{0, 200}, {-72, 200}, {1, 1}, {4800, 4800}, {4801, 200}};
+  for (const auto& c : cases) {
+    WriteSettingInt("FilePage", "AssumedDPI", c.stored);
+    TPropertyStruct s{};
+    LoadPropertyStruct(s);
+    EXPECT_EQ(c.loaded, s.AssumedDPI) << c.stored;
+  }
+}
+
 TEST_F(PropertyStructTest, TheWritersStoreWhatTheLoadersRead)
 {
   TPropertyStruct s{};
