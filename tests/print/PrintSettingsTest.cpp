@@ -164,6 +164,7 @@ TEST_F(PrintSettingsTest, CancelKeepsTheRecordButStoresThePrintersShown)
 // The pages on a sheet of the test's own: which preview each shows.
 TEST_F(PrintSettingsTest, PreviewsFollowTheChoices)
 {
+  std::string zoomTexts;
   struct TSeen { UINT align[3]; UINT large[2], small[2]; UINT zoom[3]; UINT copy[3]; bool second[2]; } seen{};
   TMyPropertySheet sheet(Frame, "Preview probe", 0, false, PSH_NOAPPLYNOW);
   auto* align = new TPrintAlignDialog(&sheet, Settings->PrintAlign, Strings);
@@ -194,6 +195,7 @@ TEST_F(PrintSettingsTest, PreviewsFollowTheChoices)
       for (int i = 0; i < 3; ++i) {
         Type(page, IDC_COPIES_ZOOM, zooms[i]);
         seen.zoom[i] = copies->ZoomPreviewBitmap();
+        zoomTexts += ItemText(page, IDC_COPIES_ZOOM) + " ";
       }
       seen.copy[0] = copies->CopyPreviewBitmap();
       Click(page, IDC_COPIES_MULTI_IMAGES);
@@ -215,6 +217,7 @@ TEST_F(PrintSettingsTest, PreviewsFollowTheChoices)
   EXPECT_EQ(6u, seen.small[0]);
   EXPECT_EQ(5u, seen.large[1]);
   EXPECT_EQ(5u, seen.small[1]);
+  EXPECT_EQ("125 100 75 ", zoomTexts);
   EXPECT_EQ(4u, seen.zoom[0]);
   EXPECT_EQ(5u, seen.zoom[1]);
   EXPECT_EQ(6u, seen.zoom[2]);
