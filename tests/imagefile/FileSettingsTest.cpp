@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "app/base/ContextHelp.h"
 #include "app/base/SettingsStore.h"
 #include "app/base/TMyPropertySheet.h"
 #include "imagefile/FileRegistrations.h"
@@ -198,6 +199,35 @@ TEST_F(FileSettingsTest, TheStillImageBoxRegistersAndRemovesTheProgram)
   EXPECT_EQ(1, ReadSettingInt("General", "StillImage", -1));
   EXPECT_TRUE(QueryRegistry(HKEY_LOCAL_MACHINE, apps, "Velmora", nullptr, &data));
   DisableStillImage();
+}
+
+std::vector<std::string> HelpAsked;
+void RecordHelp(HWND control, const std::string& path, const DWORD* ids)
+{
+  HelpAsked.push_back(std::to_string(GetDlgCtrlID(control)) + " " + std::to_string(ids[0]) + " " +
+                      std::to_string(ids[1]) + " " + path.substr(path.rfind("::")));
+}
+
+TEST_F(FileSettingsTest, ContextHelpNamesTheControlsTopic)
+{
+  HelpAsked.clear();
+  SetContextHelpViewer(RecordHelp);
+  Run([&](HWND sheet, HWND page) {
+    for (int id : {IDC_FILE_ASSOC_JPG, IDC_FILE_STILL_IMAGE, IDC_FILE_ASSUMED_DPI}) {
+      HELPINFO info{};
+      info.cbSize = sizeof info;
+      info.iContextType = HELPINFO_WINDOW;
+      info.iCtrlId = id;
+      info.hItemHandle = GetDlgItem(page, id);
+      SendMessageA(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    }
+    PressSheetButton(sheet, PSBTN_CANCEL);
+  });
+  SetContextHelpViewer(nullptr);
+  // The Still Image box has no topic.
+  ASSERT_EQ(2u, HelpAsked.size());
+  EXPECT_EQ("116 116 337 ::/TextPopups.txt", HelpAsked[0]);
+  EXPECT_EQ("104 104 301 ::/TextPopups.txt", HelpAsked[1]);
 }
 
 } // namespace
