@@ -470,6 +470,9 @@ TEST_F(FrameCommandTest, SettingsCommandsOpenTheirSheetsAtTheirPages)
   EXPECT_EQ(-1, ReadSettingInt("FilePage", "JPEGCompression", -1));
   EXPECT_EQ(-1, ReadSettingInt("ScannerSettings", "UsePredefined", -1));
   DisableStillImage(); // the options sheet renewed it
+  // The print and options commands need nothing: never grayed.
+  for (UINT id : {CM_PRINT_SETTINGS, CM_OPTIONS, CM_QUICK_PRINT, CM_QUICK_PRINT2})
+    EXPECT_TRUE(Ask(id).IsEnabled()) << id;
 }
 
 TEST_F(FrameCommandTest, OptionsOkStoresBothPagesAndAsksTheScannerAgain)
