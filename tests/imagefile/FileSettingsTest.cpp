@@ -213,14 +213,8 @@ TEST_F(FileSettingsTest, ContextHelpNamesTheControlsTopic)
   HelpAsked.clear();
   SetContextHelpViewer(RecordHelp);
   Run([&](HWND sheet, HWND page) {
-    for (int id : {IDC_FILE_ASSOC_JPG, IDC_FILE_STILL_IMAGE, IDC_FILE_ASSUMED_DPI}) {
-      HELPINFO info{};
-      info.cbSize = sizeof info;
-      info.iContextType = HELPINFO_WINDOW;
-      info.iCtrlId = id;
-      info.hItemHandle = GetDlgItem(page, id);
-      SendMessageA(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
-    }
+    for (int id : {IDC_FILE_ASSOC_JPG, IDC_FILE_STILL_IMAGE, IDC_FILE_ASSUMED_DPI})
+      AskHelp(page, id);
     PressSheetButton(sheet, PSBTN_CANCEL);
   });
   SetContextHelpViewer(nullptr);

@@ -245,14 +245,8 @@ TEST_F(PrintSettingsTest, ContextHelpShowsTheControlsPopUp)
       if (!sheet)
         return;
       HWND page = CurrentPage(sheet); // zoom and copies
-      for (int id : {IDC_COPIES_ZOOM, IDC_COPIES_MULTI_PAGE}) { // the second has no topic
-        HELPINFO info{};
-        info.cbSize = sizeof info;
-        info.iContextType = HELPINFO_WINDOW;
-        info.iCtrlId = id;
-        info.hItemHandle = GetDlgItem(page, id);
-        SendMessageA(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
-      }
+      for (int id : {IDC_COPIES_ZOOM, IDC_COPIES_MULTI_PAGE}) // the second has no topic
+        AskHelp(page, id);
       PressSheetButton(sheet, PSBTN_CANCEL);
     });
     Client->PrintSetting(2);

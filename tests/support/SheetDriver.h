@@ -105,6 +105,17 @@ inline int SliderPosition(HWND page, int id)
   return static_cast<int>(::SendMessageA(::GetDlgItem(page, id), TBM_GETPOS, 0, 0));
 }
 
+// What F1 on a page's control sends the page.
+inline void AskHelp(HWND page, int id)
+{
+  HELPINFO info{};
+  info.cbSize = sizeof info;
+  info.iContextType = HELPINFO_WINDOW;
+  info.iCtrlId = id;
+  info.hItemHandle = ::GetDlgItem(page, id);
+  ::SendMessageA(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+}
+
 // OK or Cancel of the sheet; the sheet then ends on its own thread.
 inline void PressSheetButton(HWND sheet, int button)
 {
