@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commdlg.h>
 #include <cstdio>
+#include <initializer_list>
 #include <cstring>
 #include <string>
 #include "app/base/AppMessages.h"
@@ -11,17 +12,20 @@
 #include "app/base/SettingsStore.h"
 #include "app/base/TextFormat.h"
 #include "app/TMyDecoratedMDIFrame.h"
+#include "app/base/TMyPropertySheet.h"
 #include "app/base/TTrace.h"
 #include "app/TVelmoraApp.h"
 #include "app/TEasyBar.h"
 #include "app/TMyDockableControlBar.h"
 #include "document/TVelmoraClient.h"
+#include "imagefile/TFileSetDialog.h"
 #include "owl/TCommandEnabler.h"
 #include "owl/TModule.h"
 #include "print/TMyPrinter.h"
 #include "resources/CommandIds.h"
 #include "resources/LanguageIds.h"
 #include "scan/TTwain.h"
+#include "scan/TTwainSetDialog.h"
 
 namespace {
 
@@ -61,17 +65,7 @@ void CopyUnlessNone(const char* text, char* field, std::size_t size)
 // Commands whose work is not part of the program yet: shown grayed, so that
 // nothing looks available while it does nothing. One a line; a command
 // leaves the list with its work.
-const UINT CommandsNotBuilt[] = {
-  CM_PRINT_SETTINGS,
-  CM_QUICK_PRINT,
-  CM_QUICK_PRINT2,
-  CM_OPTIONS,
-  CM_SCANNER_SETTINGS,
-  CM_QUICK_SCANNER,
-  CM_QUICK_RESOLUTION,
-  CM_QUICK_RESOLUTION2,
-  CM_QUICK_COLOR,
-  CM_QUICK_COLOR2,
+const std::initializer_list<UINT> CommandsNotBuilt = {
 };
 
 // The About box; the About dialog puts itself in place.
@@ -220,29 +214,41 @@ void TVelmoraApp::CmScannerSettings()
 
 void TVelmoraApp::CmQuickSetting(UINT id)
 {
-  // The settings sheets refresh the status line when they are done.
+  TTwain* twain = Client ? Client->Twain : nullptr;
   switch (id) {
-  case CM_SCANNER_SETTINGS:
-  case CM_QUICK_SCANNER:
+  case CM_QUICK_PRINT:
+  case CM_QUICK_PRINT2:
+    if (Client)
+      Client->PrintSetting(2);
+    return;
   case CM_QUICK_RESOLUTION:
   case CM_QUICK_RESOLUTION2:
+    if (twain)
+      twain->CmScannerSettings(1);
+    break;
   case CM_QUICK_COLOR:
   case CM_QUICK_COLOR2:
-    if (EasyBar)
-      EasyBar->WriteScannerCache();
-    if (Frame && Frame->GetHandle())
-      ::PostMessageA(Frame->GetHandle(), WM_USER, WMU_SCAN_PRINT_SETTINGS, 0);
-    if (EasyBar && id == CM_SCANNER_SETTINGS)
-      EasyBar->UpdateSettings(false);
+    if (twain)
+      twain->CmScannerSettings(2);
     break;
-  default:
+  default: // the scanner settings command and its quick button
+    if (twain)
+      twain->CmScannerSettings(0);
     break;
   }
+  // The status line and the simple-mode panel show the new scanner settings.
+  if (EasyBar)
+    EasyBar->WriteScannerCache();
+  if (Frame && Frame->GetHandle())
+    ::PostMessageA(Frame->GetHandle(), WM_USER, WMU_SCAN_PRINT_SETTINGS, 0);
+  if (EasyBar && id == CM_SCANNER_SETTINGS)
+    EasyBar->UpdateSettings(false);
 }
 
 void TVelmoraApp::CmPrintSettings()
 {
-  // The print settings sheet is the client's; it is not part of the program yet.
+  if (Client)
+    Client->PrintSetting(0);
 }
 
 void TVelmoraApp::SetupPrinter()
@@ -270,8 +276,18 @@ void TVelmoraApp::CmFileOpen()
 
 void TVelmoraApp::CmOptions()
 {
-  // The options sheet's pages (file settings, scanner settings) are not
-  // part of the program yet; the scanner's values are asked anew either way.
+  char title[50] = "";
+  if (LanguageModule)
+    LanguageModule->LoadString(IDS_OPTIONS_TITLE, title, sizeof title);
+  // The sheet owns its pages and deletes them with itself.
+  TMyPropertySheet sheet(Frame, title, 0, false, PSH_NOAPPLYNOW);
+  auto* files = new TFileSetDialog(&sheet, Settings, LanguageModule);
+  auto* scanner = new TTwainSetDialog(&sheet, Settings, LanguageModule);
+  if (sheet.Execute() != IDOK)
+    return;
+  files->SaveSettings(Settings);
+  scanner->SaveSettings(Settings);
+  // The scanner's values are asked anew before the next use.
   if (TTwain* twain = Client ? Client->Twain : nullptr)
     twain->CapabilitiesKnown = false;
   if (EasyBar)

@@ -73,13 +73,12 @@ bool AskVelmora(owl::TModule* strings, UINT textId)
   return ::MessageBoxExA(nullptr, text, "Velmora", MB_YESNO, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL)) == IDYES;
 }
 
-// The print settings sheet at its devices page. The sheet is the frame's
-// print settings command until the client opens it at a given page.
-void OpenDevicesSettings()
+// The print settings sheet at its devices page, before the fax printer is
+// chosen, so that the choice made there is the one faxed to.
+void OpenDevicesSettings(TVelmoraClient* client)
 {
-  if (owl::TApplication* app = owl::TApplication::Current())
-    if (owl::TFrameWindow* main = app->GetMainWindow(); main && main->GetHandle())
-      ::PostMessageA(main->GetHandle(), WM_COMMAND, CM_PRINT_SETTINGS, 0);
+  if (client)
+    client->PrintSetting(3);
 }
 
 } // namespace
@@ -137,7 +136,7 @@ void TVelmoraDocument::FaxChecks()
   char fax[260];
   ReadSettingString("PrintPage", "FaxPrinter", "-", fax, sizeof fax);
   if (std::strcmp(fax, "-") == 0 && AskVelmora(Strings, IDS_NO_FAX_PRINTER))
-    OpenDevicesSettings();
+    OpenDevicesSettings(Client);
   CompareFaxWithPrinter();
 }
 
@@ -152,7 +151,7 @@ void TVelmoraDocument::CompareFaxWithPrinter()
   if (std::strcmp(printer, "-") == 0)
     std::snprintf(printer, sizeof printer, "<default>");
   if (std::strcmp(fax, printer) == 0 && AskVelmora(Strings, IDS_FAX_IS_PRINTER))
-    OpenDevicesSettings();
+    OpenDevicesSettings(Client);
 }
 
 bool TVelmoraDocument::SelectPrinter(int role)

@@ -14,6 +14,9 @@ public:
 
   // The page as the sheet API wants it; valid while the page lives.
   virtual HPROPSHEETPAGE CreatePropertyPage();
+  // The sheet makes the page's window when it first shows the page; the
+  // sheet's set-up must not make one of its own.
+  bool Create() override { return HWindow != nullptr; }
   // The sheet tells the page it is leaving it (PSN_KILLACTIVE) or ends with OK (PSN_APPLY).
   virtual bool CanLeave() { return true; }
   virtual void Apply() {}

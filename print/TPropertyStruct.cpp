@@ -13,6 +13,14 @@ void PutFlag(const char* section, const char* name, bool value)
   WriteSettingInt(section, name, value ? 1 : 0);
 }
 
+// Zoom and copies divide and loop in the renderer and the print job: a
+// stored 0, a negative or a huge number is brought into what the settings
+// page can show (three digits).
+int32_t InPageRange(int value)
+{
+  return value < 1 ? 1 : value > MaxZoomOrCopies ? MaxZoomOrCopies : value;
+}
+
 } // namespace
 
 void LoadPrintAlignStruct(TPrintAlignStruct& a)
@@ -34,8 +42,8 @@ void LoadPrintClipStruct(TPrintClipStruct& c)
 
 void LoadPrintCopyStruct(TPrintCopyStruct& c)
 {
-  c.Zoom = ReadSettingInt("PrintPage", "Zoom", 100);
-  c.Copies = ReadSettingInt("PrintPage", "Copies", 1);
+  c.Zoom = InPageRange(ReadSettingInt("PrintPage", "Zoom", 100));
+  c.Copies = InPageRange(ReadSettingInt("PrintPage", "Copies", 1));
   c.MultiImages = Flag("PrintPage", "MultiImages", 0);
   c.MultiPage = Flag("PrintPage", "MultiPage", 0);
 }
@@ -49,7 +57,10 @@ void LoadPropertyStruct(TPropertyStruct& s)
   s.AssumeDPI = Flag("FilePage", "AssumeDPI", 0);
   s.Warning = Flag("FilePage", "Warning", 1);
   s.JPEGCompression = ReadSettingInt("FilePage", "JPEGCompression", 75);
+  // Pages divide by their resolution: one that no page may have is the default.
   s.AssumedDPI = ReadSettingInt("FilePage", "AssumedDPI", 200);
+  if (s.AssumedDPI < 1 || s.AssumedDPI > MaxAssumedDpi)
+    s.AssumedDPI = 200;
   s.AlwaysShowInterface = Flag("General", "AlwaysShowInterface", 0);
   s.TWAINError = Flag("FilePage", "TWAINError", 1);
   s.ScanInverted = Flag("FilePage", "ScanInverted", 0);

@@ -57,9 +57,14 @@ struct TPropertyStruct {
 
 #pragma pack(pop)
 
+// Zoom and copies are loaded within 1 to this.
+constexpr int32_t MaxZoomOrCopies = 999;
+// AssumedDPI outside 1 to this loads as the default, 200.
+constexpr int32_t MaxAssumedDpi = 4800;
+
 void LoadPrintAlignStruct(TPrintAlignStruct& align);
 void LoadPrintClipStruct(TPrintClipStruct& clip);
-// JobCopies is left as it is.
+// JobCopies is left as it is; Zoom and Copies come within 1 to MaxZoomOrCopies.
 void LoadPrintCopyStruct(TPrintCopyStruct& copy);
 void LoadPropertyStruct(TPropertyStruct& settings);
 

@@ -73,6 +73,20 @@
 #define IDS_FILE_READ_FAILED    1032
 #define IDS_UNKNOWN_FILE_TYPE   1071
 #define IDS_TILED_TIFF          1083
+// The file settings page of the options sheet (template 5) and its controls.
+#define IDD_FILE_SETTINGS       5
+#define IDC_FILE_ASSUME_DPI     102 // radio: assume a resolution
+#define IDC_FILE_WARN_DPI       103 // radio: warn
+#define IDC_FILE_ASSUMED_DPI    104 // combo: the resolution assumed
+#define IDC_FILE_JPEG_QUALITY   106 // edit
+#define IDC_FILE_JPEG_SPIN      107 // up-down of 106
+#define IDC_FILE_ASSOC_BMP      113
+#define IDC_FILE_ASSOC_PCX      114
+#define IDC_FILE_SCAN_INVERTED  115
+#define IDC_FILE_ASSOC_JPG      116 // two or three states
+#define IDC_FILE_ASSOC_TIF      117 // two or three states
+#define IDC_FILE_ASK_NEXT_PAGE  119
+#define IDC_FILE_STILL_IMAGE    120
 
 
 // Strings of scanning.
@@ -96,6 +110,41 @@
 #define IDS_SCAN_SOURCE_NOT_STARTED     3102
 #define IDS_SCAN_IMAGE_REJECTED         3103
 #define IDS_SCAN_DEVICE_NOT_FOUND       3104 // the scanner of a WIA device is not there
+#define IDS_SCAN_SETTINGS_TITLE         1073
+// The scanner options page of the options sheet (template 9): check boxes.
+#define IDD_SCANNER_OPTIONS     9
+#define IDC_OPT_NEG_RES         101
+#define IDC_OPT_NEG_CON         102
+#define IDC_OPT_NEG_BRI         103
+#define IDC_OPT_NEG_ORI         105
+#define IDC_OPT_NEG_COL         107
+#define IDC_OPT_TWAIN_ERROR     109
+#define IDC_OPT_USE_BRI         110
+#define IDC_OPT_USE_RES         111
+#define IDC_OPT_USE_CON         112
+#define IDC_OPT_USE_ORI         113
+#define IDC_OPT_USE_COL         114
+#define IDC_OPT_DO_TRACE        115
+#define IDC_OPT_SHOW_INTERFACE  116
+#define IDC_OPT_NEG_PAGE        117
+#define IDC_OPT_USE_PAGE        118
+// The scanner settings sheet: page size and orientation (10), brightness and
+// contrast (11), resolution and colour mode (12).
+#define IDD_SCAN_PAGE           10
+#define IDC_SCAN_SAMPLE         103 // owner-drawn orientation picture
+#define IDC_SCAN_PAGE_SIZE      104 // combo
+#define IDC_SCAN_LANDSCAPE      110
+#define IDC_SCAN_PORTRAIT       122
+#define IDD_SCAN_BALANCE        11
+#define IDC_SCAN_BRIGHTNESS     115 // edit
+#define IDC_SCAN_BRIGHTNESS_BAR 116
+#define IDC_SCAN_CONTRAST       120 // edit
+#define IDC_SCAN_CONTRAST_BAR   121
+#define IDD_SCAN_DEPTH          12
+#define IDC_SCAN_RES_SAMPLE     104 // owner-drawn resolution picture
+#define IDC_SCAN_COLOR_SAMPLE   105 // owner-drawn colour picture
+#define IDC_SCAN_RESOLUTION     112 // combo
+#define IDC_SCAN_COLOR          113 // combo
 
 
 // Strings of printing.
@@ -106,6 +155,39 @@
 #define IDS_PRINT_FAILED        1048 // no printer, or the job could not start
 #define IDS_NO_FAX_PRINTER      1156 // question: choose a fax printer?
 #define IDS_FAX_IS_PRINTER      1166 // question: fax printer equals the printer
+#define IDS_PRINT_SETTINGS_TITLE 1072
+#define IDS_DEFAULT_PRINTER     1154 // first entry of the printer lists
+// The print settings sheet: zoom and copies (13), placement (14), large and
+// small images (15), printers (16).
+#define IDD_PRINT_COPIES        13
+#define IDC_COPIES_ZOOM         103 // edit
+#define IDC_COPIES_ZOOM_SPIN    104
+#define IDC_COPIES_COUNT        106 // edit
+#define IDC_COPIES_COUNT_SPIN   107
+#define IDC_COPIES_MULTI_IMAGES 108
+#define IDC_COPIES_SECOND       111 // owner-drawn second copy
+#define IDC_COPIES_FIRST        112 // owner-drawn first copy
+#define IDC_COPIES_ZOOM_SAMPLE  113 // owner-drawn zoom picture
+#define IDC_COPIES_MULTI_PAGE   114
+#define IDD_PRINT_ALIGN         14
+#define IDC_ALIGN_BOTTOM        103
+#define IDC_ALIGN_VCENTER       104
+#define IDC_ALIGN_TOP           105
+#define IDC_ALIGN_SAMPLE        106 // owner-drawn
+#define IDC_ALIGN_LEFT          107
+#define IDC_ALIGN_HCENTER       108
+#define IDC_ALIGN_RIGHT         109
+#define IDD_PRINT_CLIP          15
+#define IDC_CLIP_SHRINK         102 // radio: shrink a too large image
+#define IDC_CLIP_CLIP           103 // radio: clip it
+#define IDC_CLIP_ENLARGE        105 // check: enlarge a small image
+#define IDC_CLIP_LARGE_SAMPLE   106 // owner-drawn
+#define IDC_CLIP_SMALL_SAMPLE   107 // owner-drawn
+#define IDD_PRINT_DEVICES       16
+#define IDC_DEVICES_FAX         104 // drop-down list
+#define IDC_DEVICES_PRINT_SETUP 106
+#define IDC_DEVICES_FAX_SETUP   107
+#define IDC_DEVICES_PRINTER     109 // drop-down list
 
 
 // Strings of the main window's messages and frame commands.

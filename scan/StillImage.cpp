@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include "app/base/SettingsStore.h"
+#include "app/base/TStillImageService.h"
 #include "app/base/TTrace.h"
 #include "app/base/TTraceScope.h"
 #include "owl/Handles.h"
@@ -53,8 +54,8 @@ int DecodeLaunch(TScanDevice* device)
     trace.Write("No Still Image available");
     return 0;
   }
-  char folder[MAX_PATH];
-  std::string program = std::string(GetProgramFolder(folder)) + "velmora.exe";
+  // The program's own file, quoted: the service starts exactly this program.
+  std::string program = StillImageLaunchCommand();
 
   owl::TLibraryHandle sti = LoadStillImageLibrary();
   auto create = sti ? reinterpret_cast<TStiCreateInstanceW>(

@@ -57,6 +57,9 @@ public:
 
   // Capabilities of the current device into the settings record, once.
   void InitScannerSet();
+  // The scanner settings sheet at page startPage (0 page size, 1 brightness
+  // and contrast, 2 resolution and colour mode); OK stores the pages.
+  void CmScannerSettings(int startPage);
   bool NegotiateResolution();
   bool NegotiateBrightness();
   bool NegotiateContrast();

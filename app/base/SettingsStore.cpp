@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include "owl/Handles.h"
 
 const char* const SettingsRootKey = "Software\\Orvenwick\\Velmora\\";
+const char* const ClassesRootKey = "Software\\Classes";
 
 namespace {
 
@@ -23,11 +25,31 @@ owl::TRegKeyHandle OpenSection(const char* section)
   return key;
 }
 
-owl::TRegKeyHandle OpenClassesRoot(const char* path)
+// File types are the user's own: HKEY_CURRENT_USER\Software\Classes, which
+// HKEY_CLASSES_ROOT shows over the machine's types, and which a program
+// without administrator rights may write.
+std::string ClassesPath(const char* path)
+{
+  std::string full = ClassesRootKey;
+  if (path && *path)
+    full += std::string("\\") + path;
+  return full;
+}
+
+owl::TRegKeyHandle CreateClassesKey(const char* path)
 {
   owl::TRegKeyHandle key;
-  if (::RegCreateKeyExA(HKEY_CLASSES_ROOT, path, 0, nullptr, REG_OPTION_NON_VOLATILE,
+  if (::RegCreateKeyExA(HKEY_CURRENT_USER, ClassesPath(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                         KEY_ALL_ACCESS, nullptr, key.Put(), nullptr) != ERROR_SUCCESS)
+    key.Reset();
+  return key;
+}
+
+// Reading never makes a key.
+owl::TRegKeyHandle OpenClassesKey(const char* path, REGSAM access)
+{
+  owl::TRegKeyHandle key;
+  if (::RegOpenKeyExA(HKEY_CURRENT_USER, ClassesPath(path).c_str(), 0, access, key.Put()) != ERROR_SUCCESS)
     key.Reset();
   return key;
 }
@@ -114,10 +136,10 @@ char* ReadSettingString(const char* section, const char* valueName, const char* 
 void SetClassesRootValue(const char* keyPath, const char* valueName, const char* text)
 {
   if (!keyPath || !*keyPath) {
-    owl::TRegKeyHandle key = OpenClassesRoot(valueName);
+    owl::TRegKeyHandle key = CreateClassesKey(valueName);
     SetText(key.Get(), nullptr, text);
   } else {
-    owl::TRegKeyHandle key = OpenClassesRoot(keyPath);
+    owl::TRegKeyHandle key = CreateClassesKey(keyPath);
     SetText(key.Get(), valueName, text);
   }
 }
@@ -127,24 +149,35 @@ char* ReadClassesRootValue(const char* keyPath, const char* subKey, const char* 
 {
   if (!buffer || bufferSize <= 0)
     return buffer;
-  owl::TRegKeyHandle key = OpenClassesRoot(keyPath ? keyPath : "");
-  bool ok = false;
-  if (key) {
-    owl::TRegKeyHandle sub;
-    if (::RegOpenKeyExA(key.Get(), subKey ? subKey : "", 0, KEY_READ, sub.Put()) == ERROR_SUCCESS)
-      ok = QueryText(sub.Get(), nullptr, buffer, bufferSize);
-  }
-  if (!ok)
+  std::string path = keyPath ? keyPath : "";
+  if (subKey && *subKey)
+    path += (path.empty() ? "" : "\\") + std::string(subKey);
+  owl::TRegKeyHandle key = OpenClassesKey(path.c_str(), KEY_READ);
+  if (!QueryText(key.Get(), nullptr, buffer, bufferSize))
     CopyDefault(defaultText, buffer, bufferSize);
   return buffer;
+}
+
+bool ReadClassesRootNamedValue(const char* keyPath, const char* valueName, char* buffer, int bufferSize)
+{
+  owl::TRegKeyHandle key = OpenClassesKey(keyPath, KEY_READ);
+  return QueryText(key.Get(), valueName, buffer, bufferSize);
+}
+
+void DeleteClassesRootValue(const char* keyPath, const char* valueName)
+{
+  owl::TRegKeyHandle key = OpenClassesKey(keyPath, KEY_SET_VALUE);
+  if (key)
+    ::RegDeleteValueA(key.Get(), valueName);
 }
 
 void DeleteClassesRootKey(const char* keyName)
 {
   if (!keyName || !*keyName)
-    return; // never the whole of HKEY_CLASSES_ROOT
-  ::RegDeleteTreeA(HKEY_CLASSES_ROOT, keyName);
-  ::RegDeleteKeyA(HKEY_CLASSES_ROOT, keyName);
+    return; // never the whole of the user's classes
+  const std::string path = ClassesPath(keyName);
+  ::RegDeleteTreeA(HKEY_CURRENT_USER, path.c_str());
+  ::RegDeleteKeyA(HKEY_CURRENT_USER, path.c_str());
 }
 
 char* GetProgramFolder(char* buffer)

@@ -15,11 +15,19 @@ void WriteSettingString(const char* section, const char* valueName, const char* 
 char* ReadSettingString(const char* section, const char* valueName, const char* defaultText,
                         char* buffer, int bufferSize);
 
-// File-type registration under HKEY_CLASSES_ROOT. An empty keyPath sets the
-// default value of HKEY_CLASSES_ROOT\valueName.
+// File-type registration in the user's classes (HKEY_CURRENT_USER under
+// Software\Classes, seen through HKEY_CLASSES_ROOT). An empty keyPath sets the default
+// value of the key valueName. Reads look at the user's classes only, and
+// make no key.
+extern const char* const ClassesRootKey; // "Software\Classes"
 void SetClassesRootValue(const char* keyPath, const char* valueName, const char* text);
+// The default value of the key keyPath, subkey subKey (either may be empty).
 char* ReadClassesRootValue(const char* keyPath, const char* subKey, const char* defaultText,
                            char* buffer, int bufferSize);
+// A named value (null: the default value); false when it is not there or does not fit.
+bool ReadClassesRootNamedValue(const char* keyPath, const char* valueName, char* buffer, int bufferSize);
+// Removes one value (null: the default value) and leaves the key.
+void DeleteClassesRootValue(const char* keyPath, const char* valueName);
 void DeleteClassesRootKey(const char* keyName);
 
 // The running program's folder with a trailing backslash (buffer of 260).

@@ -22,13 +22,17 @@
 #include "document/TVelmoraMDIChild.h"
 #include "document/TVelmoraPages.h"
 #include "owl/Handles.h"
+#include "imagefile/FileRegistrations.h"
 #include "owl/TCommandEnabler.h"
-#include "owl/TModule.h"
 #include "owl/TFrameWindow.h"
+#include "owl/TModule.h"
+#include "print/TPropertyStruct.h"
 #include "resources/CommandIds.h"
 #include "resources/LanguageIds.h"
 #include "scan/StillImage.h"
 #include "scan/TTwain.h"
+#include "tests/support/DialogDriver.h"
+#include "tests/support/SheetDriver.h"
 #include "tests/support/TwainSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -589,6 +593,74 @@ TEST(HelpViewer, ViewerAndTopicAreQuotedSoFoldersWithBlanksWork)
                                   "/html/copy_troubleshooting.htm"));
   EXPECT_FALSE(StartHelpViewer("C:\\no such folder\\velmora.chm", "/x.htm"));
   EXPECT_FALSE(ShowHelpTopic(nullptr, "C:\\no such folder\\velmora.chm", nullptr));
+}
+
+// The settings commands open their sheets at their pages; Cancel stores nothing.
+TEST_F(FrameCommandTest, SettingsCommandsOpenTheirSheetsAtTheirPages)
+{
+  App->GetClient()->Twain->CapabilitiesKnown = true; // no device is asked
+  owl::TModule* strings = App->GetLanguageModule();
+  const struct { UINT command; UINT title; int page; } cases[] = {
+    {CM_SCANNER_SETTINGS, IDS_SCAN_SETTINGS_TITLE, 0},
+    {CM_QUICK_SCANNER, IDS_SCAN_SETTINGS_TITLE, 0},
+    {CM_QUICK_RESOLUTION, IDS_SCAN_SETTINGS_TITLE, 1},
+    {CM_QUICK_RESOLUTION2, IDS_SCAN_SETTINGS_TITLE, 1},
+    {CM_QUICK_COLOR, IDS_SCAN_SETTINGS_TITLE, 2},
+    {CM_QUICK_COLOR2, IDS_SCAN_SETTINGS_TITLE, 2},
+    {CM_QUICK_PRINT, IDS_PRINT_SETTINGS_TITLE, 2},
+    {CM_QUICK_PRINT2, IDS_PRINT_SETTINGS_TITLE, 2},
+    {CM_PRINT_SETTINGS, IDS_PRINT_SETTINGS_TITLE, 0},
+    {CM_OPTIONS, IDS_OPTIONS_TITLE, 0},
+  };
+  for (const auto& c : cases) {
+    const std::string title = strings->LoadString(c.title);
+    int page = -1, pages = 0;
+    {
+      TDriver driver([&] {
+        HWND sheet = WaitForSheet(title.c_str());
+        if (!sheet)
+          return;
+        HWND tabs = reinterpret_cast<HWND>(::SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+        page = static_cast<int>(::SendMessageA(tabs, TCM_GETCURSEL, 0, 0));
+        pages = static_cast<int>(::SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0));
+        PressSheetButton(sheet, PSBTN_CANCEL);
+      });
+      Command(c.command);
+    }
+    EXPECT_EQ(c.page, page) << c.command;
+    EXPECT_EQ(c.title == IDS_PRINT_SETTINGS_TITLE ? 4 : c.title == IDS_OPTIONS_TITLE ? 2 : 3, pages) << c.command;
+  }
+  EXPECT_EQ(-1, ReadSettingInt("FilePage", "JPEGCompression", -1));
+  EXPECT_EQ(-1, ReadSettingInt("ScannerSettings", "UsePredefined", -1));
+  DisableStillImage(); // the options sheet renewed it
+  // The print and options commands need nothing: never grayed.
+  for (UINT id : {CM_PRINT_SETTINGS, CM_OPTIONS, CM_QUICK_PRINT, CM_QUICK_PRINT2})
+    EXPECT_TRUE(Ask(id).IsEnabled()) << id;
+}
+
+TEST_F(FrameCommandTest, OptionsOkStoresBothPagesAndAsksTheScannerAgain)
+{
+  TTwain* twain = App->GetClient()->Twain;
+  twain->CapabilitiesKnown = true;
+  TPropertyStruct* settings = App->GetSettings();
+  const bool negPage = settings->NegPage;
+  {
+    TDriver driver([&] {
+      HWND sheet = WaitForSheet(App->GetLanguageModule()->LoadString(IDS_OPTIONS_TITLE).c_str());
+      if (!sheet)
+        return;
+      Type(CurrentPage(sheet), IDC_FILE_JPEG_QUALITY, "60");
+      Click(ShowPage(sheet, 1), IDC_OPT_NEG_PAGE);
+      PressSheetButton(sheet, PSBTN_OK);
+    });
+    Command(CM_OPTIONS);
+  }
+  EXPECT_EQ(60, settings->JPEGCompression);
+  EXPECT_EQ(60, ReadSettingInt("FilePage", "JPEGCompression", -1));
+  EXPECT_EQ(!negPage, settings->NegPage);
+  EXPECT_EQ(negPage ? 0 : 1, ReadSettingInt("TWPage", "NegPage", -1));
+  EXPECT_FALSE(twain->CapabilitiesKnown);
+  DisableStillImage();
 }
 
 } // namespace

@@ -108,8 +108,12 @@ TEST_F(SettingsStoreTest, ForeignValuesAreReadByTheirBytes)
 
 class ClassesRootTest : public ::testing::Test {
 protected:
-  void SetUp() override { DeleteRegistryTree(HKEY_CLASSES_ROOT, Type); }
-  void TearDown() override { DeleteRegistryTree(HKEY_CLASSES_ROOT, Type); }
+  void SetUp() override { DeleteRegistryTree(HKEY_CURRENT_USER, UserPath()); }
+  void TearDown() override { DeleteRegistryTree(HKEY_CURRENT_USER, UserPath()); }
+  std::string UserPath(const std::string& sub = "") const
+  {
+    return std::string("Software\\Classes\\") + Type + sub;
+  }
   const char* Type = "VelmoraStoreTestType";
 };
 
@@ -121,7 +125,7 @@ TEST_F(ClassesRootTest, EmptyKeyPathSetsTheDefaultValueOfTheNamedKey)
 
   DWORD type = 0;
   std::vector<BYTE> data;
-  ASSERT_TRUE(QueryRegistry(HKEY_CLASSES_ROOT, Type, nullptr, &type, &data));
+  ASSERT_TRUE(QueryRegistry(HKEY_CURRENT_USER, UserPath(), nullptr, &type, &data));
   EXPECT_EQ(static_cast<DWORD>(REG_SZ), type);
   EXPECT_EQ(14u, data.size());
 }
@@ -131,19 +135,34 @@ TEST_F(ClassesRootTest, NamedValuesAndMissingOnes)
   SetClassesRootValue(Type, "Extra", "x");
   DWORD type = 0;
   std::vector<BYTE> data;
-  ASSERT_TRUE(QueryRegistry(HKEY_CLASSES_ROOT, Type, "Extra", &type, &data));
+  ASSERT_TRUE(QueryRegistry(HKEY_CURRENT_USER, UserPath(), "Extra", &type, &data));
   char buffer[10];
+  EXPECT_TRUE(ReadClassesRootNamedValue(Type, "Extra", buffer, sizeof buffer));
+  EXPECT_STREQ("x", buffer);
+  EXPECT_FALSE(ReadClassesRootNamedValue(Type, "Other", buffer, sizeof buffer));
   EXPECT_STREQ("none", ReadClassesRootValue(Type, "Missing", "none", buffer, sizeof buffer));
+  // Reading a missing key makes none.
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, UserPath("\\Missing")));
+}
+
+TEST_F(ClassesRootTest, DeletingAValueKeepsTheKeyAndTheOtherValues)
+{
+  SetClassesRootValue("", Type, "Velmora Image");
+  SetClassesRootValue(Type, "Extra", "x");
+  DeleteClassesRootValue(Type, nullptr);
+  char buffer[20];
+  EXPECT_STREQ("none", ReadClassesRootValue(Type, "", "none", buffer, sizeof buffer));
+  EXPECT_TRUE(ReadClassesRootNamedValue(Type, "Extra", buffer, sizeof buffer));
 }
 
 TEST_F(ClassesRootTest, DeletingAKeyRemovesItsSubkeys)
 {
   std::string command = std::string(Type) + "\\shell\\open\\command";
   SetClassesRootValue("", command.c_str(), "\"velmora.exe\" \"%1\"");
-  ASSERT_TRUE(RegistryKeyExists(HKEY_CLASSES_ROOT, command));
+  ASSERT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, UserPath("\\shell\\open\\command")));
   DeleteClassesRootKey(Type);
-  EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, command));
-  EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, Type));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, UserPath("\\shell")));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, UserPath()));
 }
 
 TEST(ProgramFolder, IsTheExecutablesFolderWithATrailingBackslash)

@@ -23,7 +23,9 @@
 #include "print/TPropertyStruct.h"
 #include "resources/CommandIds.h"
 #include "resources/LanguageIds.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/support/PrintTestSupport.h"
+#include "tests/support/SheetDriver.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -311,6 +313,44 @@ TEST_F(DocumentPrinting, FaxWithoutAFaxPrinterAsksTwiceThenUsesTheDefault)
   EXPECT_EQ(asked[0], Strings->LoadString(IDS_FAX_IS_PRINTER));
   // Its job is awaited here, or it lands in the next test's output.
   EXPECT_EQ(Printed(false).Pages, 1);
+}
+
+TEST_F(DocumentPrinting, YesToTheFaxQuestionChoosesTheFaxPrinterBeforeFaxing)
+{
+  MakeDocument(1);
+  WriteSettingString("PrintPage", "FaxPrinter", "-");
+  int devicesPage = -1;
+  std::string question;
+  bool secondQuestion = false;
+  {
+    TDriver driver([&] {
+      HWND box = WaitForProcessWindow(GetCurrentProcessId(), "#32770", "Velmora", 15000);
+      if (!box)
+        return;
+      question = MessageBoxText(box);
+      PressDialogButton(box, IDYES);
+      HWND sheet = WaitForSheet(Strings->LoadString(IDS_PRINT_SETTINGS_TITLE).c_str());
+      if (!sheet)
+        return;
+      HWND tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+      devicesPage = static_cast<int>(SendMessageA(tabs, TCM_GETCURSEL, 0, 0));
+      Choose(CurrentPage(sheet), IDC_DEVICES_FAX, "Velmora_Fax");
+      PressSheetButton(sheet, PSBTN_OK);
+      // None: the fax printer now differs from the printer.
+      if (HWND again = WaitForProcessWindow(GetCurrentProcessId(), "#32770", "Velmora", 2000)) {
+        secondQuestion = true;
+        PressDialogButton(again, IDNO);
+      }
+    });
+    Command(CM_FAX_BUTTON);
+  }
+  EXPECT_FALSE(secondQuestion);
+  EXPECT_EQ(Strings->LoadString(IDS_NO_FAX_PRINTER), question);
+  EXPECT_EQ(3, devicesPage);
+  char fax[260];
+  EXPECT_STREQ("Velmora_Fax", ReadSettingString("PrintPage", "FaxPrinter", "-", fax, sizeof fax));
+  EXPECT_EQ(Printed(true).Pages, 1);
+  EXPECT_EQ(Printed(false).Files, 0);
 }
 
 TEST_F(DocumentPrinting, APrinterThatIsGoneKeepsTheOldPrinterObject)

@@ -102,6 +102,32 @@ TEST_F(PropertyStructTest, AnyNonZeroFlagLoadsAsOne)
   EXPECT_EQ(1, static_cast<int>(s.NegPage));
 }
 
+TEST_F(PropertyStructTest, ZoomAndCopiesLoadWithinWhatThePageShows)
+{
+  const struct { int stored, loaded; } cases[] = {
+    {0, 1}, {-5, 1}, {1, 1}, {999, 999}, {1000, 999}, {0x7fffffff, 999},
+  };
+  for (const auto& c : cases) {
+    WriteSettingInt("PrintPage", "Zoom", c.stored);
+    WriteSettingInt("PrintPage", "Copies", c.stored);
+    TPrintCopyStruct copy{};
+    LoadPrintCopyStruct(copy);
+    EXPECT_EQ(c.loaded, copy.Zoom) << c.stored;
+    EXPECT_EQ(c.loaded, copy.Copies) << c.stored;
+  }
+}
+
+TEST_F(PropertyStructTest, AnAssumedResolutionNoPageMayHaveLoadsAsTheDefault)
+{
+  const struct { int stored, loaded; } cases[] = {{0, 200}, {-72, 200}, {1, 1}, {4800, 4800}, {4801, 200}};
+  for (const auto& c : cases) {
+    WriteSettingInt("FilePage", "AssumedDPI", c.stored);
+    TPropertyStruct s{};
+    LoadPropertyStruct(s);
+    EXPECT_EQ(c.loaded, s.AssumedDPI) << c.stored;
+  }
+}
+
 TEST_F(PropertyStructTest, TheWritersStoreWhatTheLoadersRead)
 {
   TPropertyStruct s{};

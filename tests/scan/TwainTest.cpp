@@ -4,7 +4,9 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 #include "app/base/SettingsStore.h"
+#include "app/base/TStillImageService.h"
 #include "document/image/PackedDib.h"
 #include "owl/TWindow.h"
 #include "scan/StillImage.h"
@@ -870,6 +872,15 @@ TEST(StillImageLaunch, ANormalStartIsNoLaunch)
   EXPECT_EQ(0, DoStillImage(&device));
   EXPECT_STREQ("", device.cScanningDevice);
   EXPECT_STREQ("", device.cScanningDeviceID);
+  // On the way the program registered itself by its own file, quoted.
+  std::vector<BYTE> data;
+  ASSERT_TRUE(testing_support::QueryRegistry(HKEY_LOCAL_MACHINE,
+                            "Software\\Microsoft\\Windows\\CurrentVersion\\StillImage\\Registered Applications",
+                            "Velmora", nullptr, &data));
+  char module[MAX_PATH];
+  GetModuleFileNameA(nullptr, module, MAX_PATH);
+  EXPECT_EQ(0u, std::string(reinterpret_cast<const char*>(data.data())).find(std::string("\"") + module + "\" "));
+  TStillImageService().UnregisterLaunchApplication("Velmora");
 }
 
 } // namespace

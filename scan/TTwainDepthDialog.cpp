@@ -1,0 +1,139 @@
+#include "scan/TTwainDepthDialog.h"
+#include <cstdlib>
+#include "app/base/SettingsStore.h"
+#include "owl/TComboBox.h"
+#include "owl/TModule.h"
+#include "resources/LanguageIds.h"
+
+namespace {
+
+const TContextHelpTopic Topics[] = {
+  {IDC_SCAN_RESOLUTION, 320}, {IDC_SCAN_COLOR, 321},
+};
+
+constexpr int MaxColourResolution = 400;
+
+} // namespace
+
+DEFINE_RESPONSE_TABLE1(TTwainDepthDialog, TSettingsPage)
+  EV_CHILD_NOTIFY(IDC_SCAN_COLOR, CBN_SELCHANGE, ColorChanged),
+  EV_CHILD_NOTIFY(IDC_SCAN_RESOLUTION, CBN_SELCHANGE, ResolutionChanged),
+  EV_WM_DRAWITEM,
+END_RESPONSE_TABLE;
+
+TTwainDepthDialog::TTwainDepthDialog(owl::TPropertySheet* sheet, TTWAINDepthStruct* record, owl::TModule* strings)
+  : TSettingsPage(sheet, IDD_SCAN_DEPTH, strings, Topics, std::size(Topics)), Record(record), Copy(*record)
+{
+  Color = new owl::TComboBox(this, IDC_SCAN_COLOR);
+  Resolution = new owl::TComboBox(this, IDC_SCAN_RESOLUTION);
+}
+
+std::string TTwainDepthDialog::ModeName(int stringId) const
+{
+  char name[21] = "";
+  if (Strings)
+    Strings->LoadString(static_cast<UINT>(stringId), name, sizeof name);
+  return name;
+}
+
+void TTwainDepthDialog::SetupWindow()
+{
+  TSettingsPage::SetupWindow();
+  Color->TransferList(Copy.ColorList, owl::TTransferDirection::SetData);
+  const int mode = Copy.ColorMode == 2 ? IDS_SCAN_COLOR_GRAY : Copy.ColorMode == 3 ? IDS_SCAN_COLOR_RGB : IDS_SCAN_COLOR_BW;
+  if (!Color->SetSelStringExact(ModeName(mode).c_str()))
+    Color->SetSelIndex(0);
+  Resolution->TransferList(Copy.ResolutionList, owl::TTransferDirection::SetData);
+  if (!Resolution->SetSelStringExact(std::to_string(Copy.Resolution).c_str()))
+    Resolution->SetSelIndex(0);
+  Resolution->EnableWindow(Copy.ResolutionSettable != 0);
+  Color->EnableWindow(Copy.ColorSettable != 0);
+}
+
+int TTwainDepthDialog::SelectedResolution() const
+{
+  return std::atoi(Resolution->GetSelString().c_str());
+}
+
+bool TTwainDepthDialog::BlackWhiteSelected() const
+{
+  return Color->GetSelString() == ModeName(IDS_SCAN_COLOR_BW);
+}
+
+void TTwainDepthDialog::ColorChanged()
+{
+  if (!Copy.ColorSettable)
+    return;
+  if (!BlackWhiteSelected() && SelectedResolution() > MaxColourResolution) {
+    const int selected = Resolution->GetSelIndex();
+    if (selected < 0) {
+      if (Resolution->GetCount() > 0)
+        Resolution->SetSelIndex(0);
+    } else {
+      for (int i = selected - 1; i >= 0; --i)
+        if (std::atoi(Resolution->GetString(i).c_str()) <= MaxColourResolution) {
+          Resolution->SetSelIndex(i);
+          break;
+        }
+      ::InvalidateRect(GetDlgItem(IDC_SCAN_RES_SAMPLE), nullptr, TRUE);
+    }
+  }
+  ::InvalidateRect(GetDlgItem(IDC_SCAN_COLOR_SAMPLE), nullptr, TRUE);
+}
+
+void TTwainDepthDialog::ResolutionChanged()
+{
+  if (!Copy.ResolutionSettable)
+    return;
+  if (SelectedResolution() > MaxColourResolution && !BlackWhiteSelected()) {
+    Color->SetSelStringExact(ModeName(IDS_SCAN_COLOR_BW).c_str());
+    ::InvalidateRect(GetDlgItem(IDC_SCAN_COLOR_SAMPLE), nullptr, TRUE);
+  }
+  ::InvalidateRect(GetDlgItem(IDC_SCAN_RES_SAMPLE), nullptr, TRUE);
+}
+
+UINT TTwainDepthDialog::ColorSampleBitmap() const
+{
+  if (!Copy.ColorSettable)
+    return 0;
+  const std::string mode = Color->GetSelString();
+  return mode == ModeName(IDS_SCAN_COLOR_RGB) ? 11 : mode == ModeName(IDS_SCAN_COLOR_GRAY) ? 10 : 9;
+}
+
+UINT TTwainDepthDialog::ResolutionSampleBitmap() const
+{
+  if (!Copy.ResolutionSettable)
+    return 0;
+  const int dpi = SelectedResolution();
+  return dpi <= 100 ? 12 : dpi <= 250 ? 13 : 14;
+}
+
+void TTwainDepthDialog::EvDrawItem(UINT ctlId, DRAWITEMSTRUCT& item)
+{
+  if (ctlId == IDC_SCAN_COLOR_SAMPLE)
+    DrawPicture(item, ColorSampleBitmap());
+  else if (ctlId == IDC_SCAN_RES_SAMPLE)
+    DrawPicture(item, ResolutionSampleBitmap());
+}
+
+void TTwainDepthDialog::CleanupWindow()
+{
+  Copy.Resolution = SelectedResolution();
+  const std::string mode = Color->GetSelString();
+  Copy.ColorMode = mode == ModeName(IDS_SCAN_COLOR_BW)     ? 1
+                   : mode == ModeName(IDS_SCAN_COLOR_GRAY) ? 2
+                   : mode == ModeName(IDS_SCAN_COLOR_RGB)  ? 3
+                                                           : 0;
+  Color->TransferList(Copy.ColorList, owl::TTransferDirection::GetData);
+  Resolution->TransferList(Copy.ResolutionList, owl::TTransferDirection::GetData);
+  TSettingsPage::CleanupWindow();
+}
+
+void TTwainDepthDialog::Commit()
+{
+  *Record = Copy;
+  if (Copy.ColorSettable)
+    WriteSettingInt("ScannerSettings", "Depth", Copy.ColorMode);
+  if (Copy.ResolutionSettable)
+    WriteSettingInt("ScannerSettings", "XResolution", Copy.Resolution);
+}

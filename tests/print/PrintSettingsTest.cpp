@@ -1,0 +1,262 @@
+// The print settings sheet of the client, driven by its pages' control ids
+// as a user would, against the record and the registry; the printers page
+// lists the private spooler's queues.
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "app/base/ContextHelp.h"
+#include "app/base/SettingsStore.h"
+#include "app/base/TMyPropertySheet.h"
+#include "document/TVelmoraClient.h"
+#include "owl/TApplication.h"
+#include "owl/TMDIFrame.h"
+#include "owl/TModule.h"
+#include "print/TPrintAlignDialog.h"
+#include "print/TPrintClipDialog.h"
+#include "print/TPrintCopiesDialog.h"
+#include "print/TPropertyStruct.h"
+#include "resources/LanguageIds.h"
+#include "tests/support/DialogDriver.h"
+#include "tests/support/PrintTestSupport.h"
+#include "tests/support/SheetDriver.h"
+
+using namespace testing_support;
+using namespace print_testing;
+
+namespace {
+
+std::string Setting(const char* name)
+{
+  char text[260];
+  return ReadSettingString("PrintPage", name, "<missing>", text, sizeof text);
+}
+
+class PrintSettingsTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite()
+  {
+    DeleteRegistryTree(HKEY_CURRENT_USER, std::string(SettingsRootKey) + "PrintPage");
+    App = new owl::TApplication("PrintSettingsTest");
+    Strings = new owl::TModule((BinDir() + "qv_endll.dll").c_str());
+    Settings = new TPropertyStruct(DefaultPrintSettings());
+    Client = new TVelmoraClient(Strings, Settings, "En");
+    Frame = new owl::TMDIFrame("Velmora print settings test", 0, *Client);
+    App->SetMainWindow(Frame);
+    ASSERT_TRUE(Frame->Create());
+    Frame->ShowWindow(SW_SHOW);
+    App->PumpWaitingMessages();
+    Title = Strings->LoadString(IDS_PRINT_SETTINGS_TITLE);
+  }
+
+  void SetUp() override
+  {
+    ASSERT_FALSE(Env("CUPS_SERVER").empty()) << "run through CTest: the spooler fixture sets CUPS_SERVER";
+    DeleteRegistryTree(HKEY_CURRENT_USER, std::string(SettingsRootKey) + "PrintPage");
+    *Settings = DefaultPrintSettings();
+  }
+
+  static owl::TApplication* App;
+  static owl::TModule* Strings;
+  static TPropertyStruct* Settings;
+  static TVelmoraClient* Client;
+  static owl::TMDIFrame* Frame;
+  static std::string Title;
+};
+
+owl::TApplication* PrintSettingsTest::App = nullptr;
+owl::TModule* PrintSettingsTest::Strings = nullptr;
+TPropertyStruct* PrintSettingsTest::Settings = nullptr;
+TVelmoraClient* PrintSettingsTest::Client = nullptr;
+owl::TMDIFrame* PrintSettingsTest::Frame = nullptr;
+std::string PrintSettingsTest::Title;
+
+TEST_F(PrintSettingsTest, OkStoresEveryPageInTheRecordAndTheRegistry)
+{
+  std::string zoomAfterZero, multiImagesAfterMultiPage, firstPrinter;
+  int printers = 0;
+  {
+    TDriver driver([&] {
+      HWND sheet = WaitForSheet(Title.c_str());
+      if (!sheet)
+        return;
+      HWND page = CurrentPage(sheet); // placement
+      Click(page, IDC_ALIGN_HCENTER);
+      Click(page, IDC_ALIGN_BOTTOM);
+      page = ShowPage(sheet, 1);
+      Click(page, IDC_CLIP_SHRINK);
+      Click(page, IDC_CLIP_ENLARGE);
+      page = ShowPage(sheet, 2);
+      Type(page, IDC_COPIES_ZOOM, "0");
+      zoomAfterZero = ItemText(page, IDC_COPIES_ZOOM);
+      Type(page, IDC_COPIES_ZOOM, "250");
+      Type(page, IDC_COPIES_COUNT, "0");
+      Click(page, IDC_COPIES_MULTI_IMAGES);
+      Click(page, IDC_COPIES_MULTI_PAGE);
+      multiImagesAfterMultiPage = IsChecked(page, IDC_COPIES_MULTI_IMAGES) ? "checked" : "unchecked";
+      page = ShowPage(sheet, 3);
+      printers = ComboCount(page, IDC_DEVICES_PRINTER);
+      firstPrinter = ComboSelection(page, IDC_DEVICES_PRINTER);
+      Choose(page, IDC_DEVICES_FAX, "Velmora_Fax");
+      PressSheetButton(sheet, PSBTN_OK);
+    });
+    Client->PrintSetting(0);
+  }
+  EXPECT_EQ("1", zoomAfterZero);
+  EXPECT_EQ("unchecked", multiImagesAfterMultiPage);
+  EXPECT_EQ(Strings->LoadString(IDS_DEFAULT_PRINTER), firstPrinter);
+  EXPECT_GE(printers, 3); // the default entry and the two queues
+
+  const TPropertyStruct& s = *Settings;
+  EXPECT_FALSE(s.PrintAlign.HLeft);
+  EXPECT_TRUE(s.PrintAlign.HCenter);
+  EXPECT_FALSE(s.PrintAlign.VTop);
+  EXPECT_TRUE(s.PrintAlign.VBottom);
+  EXPECT_TRUE(s.PrintClip.LargeStretch);
+  EXPECT_FALSE(s.PrintClip.LargeClip);
+  EXPECT_TRUE(s.PrintClip.SmallStretch);
+  EXPECT_EQ(250, s.PrintCopy.Zoom);
+  EXPECT_EQ(1, s.PrintCopy.Copies); // a copies text of 0 is stored as 1
+  EXPECT_TRUE(s.PrintCopy.MultiPage);
+  EXPECT_FALSE(s.PrintCopy.MultiImages);
+
+  TPropertyStruct stored{};
+  LoadPropertyStruct(stored);
+  EXPECT_EQ(0, std::memcmp(&stored.PrintAlign, &s.PrintAlign, sizeof s.PrintAlign));
+  EXPECT_EQ(0, std::memcmp(&stored.PrintClip, &s.PrintClip, sizeof s.PrintClip));
+  EXPECT_EQ(250, stored.PrintCopy.Zoom);
+  EXPECT_EQ(1, stored.PrintCopy.Copies);
+  EXPECT_TRUE(stored.PrintCopy.MultiPage);
+  EXPECT_EQ("Velmora_Fax", Setting("FaxPrinter"));
+  EXPECT_EQ("<default>", Setting("PrintPrinter"));
+}
+
+TEST_F(PrintSettingsTest, CancelKeepsTheRecordButStoresThePrintersShown)
+{
+  WriteSettingString("PrintPage", "PrintPrinter", "Velmora_Fax");
+  WriteSettingString("PrintPage", "FaxPrinter", "Removed_Printer");
+  const TPropertyStruct before = *Settings;
+  std::string shownPrinter, shownFax;
+  {
+    TDriver driver([&] {
+      HWND sheet = WaitForSheet(Title.c_str());
+      if (!sheet)
+        return;
+      HWND page = CurrentPage(sheet); // opened at the printers page
+      shownPrinter = ComboSelection(page, IDC_DEVICES_PRINTER);
+      shownFax = ComboSelection(page, IDC_DEVICES_FAX);
+      Choose(page, IDC_DEVICES_PRINTER, "Velmora_PDF");
+      page = ShowPage(sheet, 2);
+      Type(page, IDC_COPIES_COUNT, "7");
+      PressSheetButton(sheet, PSBTN_CANCEL);
+    });
+    Client->PrintSetting(3);
+  }
+  EXPECT_EQ("Velmora_Fax", shownPrinter);
+  EXPECT_EQ(Strings->LoadString(IDS_DEFAULT_PRINTER), shownFax); // no longer installed
+  EXPECT_EQ(0, std::memcmp(&before, Settings, sizeof before));
+  EXPECT_EQ("<missing>", Setting("Copies"));
+  EXPECT_EQ("Velmora_PDF", Setting("PrintPrinter"));
+  EXPECT_EQ("<default>", Setting("FaxPrinter"));
+}
+
+// The pages on a sheet of the test's own: which preview each shows.
+TEST_F(PrintSettingsTest, PreviewsFollowTheChoices)
+{
+  std::string zoomTexts;
+  struct TSeen { UINT align[3]; UINT large[2], small[2]; UINT zoom[3]; UINT copy[3]; bool second[2]; } seen{};
+  TMyPropertySheet sheet(Frame, "Preview probe", 0, false, PSH_NOAPPLYNOW);
+  auto* align = new TPrintAlignDialog(&sheet, Settings->PrintAlign, Strings);
+  auto* clip = new TPrintClipDialog(&sheet, Settings->PrintClip, Strings);
+  auto* copies = new TPrintCopiesDialog(&sheet, Settings->PrintCopy, Strings);
+  {
+    TDriver driver([&] {
+      HWND s = WaitForSheet("Preview probe");
+      if (!s)
+        return;
+      HWND page = CurrentPage(s);
+      seen.align[0] = align->PreviewBitmap(); // left and top
+      Click(page, IDC_ALIGN_RIGHT);
+      Click(page, IDC_ALIGN_VCENTER);
+      seen.align[1] = align->PreviewBitmap();
+      Click(page, IDC_ALIGN_HCENTER);
+      Click(page, IDC_ALIGN_BOTTOM);
+      seen.align[2] = align->PreviewBitmap();
+      page = ShowPage(s, 1);
+      seen.large[0] = clip->LargePreviewBitmap();
+      seen.small[0] = clip->SmallPreviewBitmap();
+      Click(page, IDC_CLIP_SHRINK);
+      Click(page, IDC_CLIP_ENLARGE);
+      seen.large[1] = clip->LargePreviewBitmap();
+      seen.small[1] = clip->SmallPreviewBitmap();
+      page = ShowPage(s, 2);
+      const char* zooms[] = {"125", "100", "75"};
+      for (int i = 0; i < 3; ++i) {
+        Type(page, IDC_COPIES_ZOOM, zooms[i]);
+        seen.zoom[i] = copies->ZoomPreviewBitmap();
+        zoomTexts += ItemText(page, IDC_COPIES_ZOOM) + " ";
+      }
+      seen.copy[0] = copies->CopyPreviewBitmap();
+      Click(page, IDC_COPIES_MULTI_IMAGES);
+      seen.copy[1] = copies->CopyPreviewBitmap();
+      Click(page, IDC_COPIES_MULTI_PAGE);
+      seen.copy[2] = copies->CopyPreviewBitmap();
+      Type(page, IDC_COPIES_COUNT, "1");
+      seen.second[0] = IsWindowVisible(GetDlgItem(page, IDC_COPIES_SECOND)) != FALSE;
+      Type(page, IDC_COPIES_COUNT, "2");
+      seen.second[1] = IsWindowVisible(GetDlgItem(page, IDC_COPIES_SECOND)) != FALSE;
+      PressSheetButton(s, PSBTN_CANCEL);
+    });
+    sheet.Execute();
+  }
+  EXPECT_EQ(17u, seen.align[0]);
+  EXPECT_EQ(22u, seen.align[1]);
+  EXPECT_EQ(24u, seen.align[2]);
+  EXPECT_EQ(4u, seen.large[0]);
+  EXPECT_EQ(6u, seen.small[0]);
+  EXPECT_EQ(5u, seen.large[1]);
+  EXPECT_EQ(5u, seen.small[1]);
+  EXPECT_EQ("125 100 75 ", zoomTexts);
+  EXPECT_EQ(4u, seen.zoom[0]);
+  EXPECT_EQ(5u, seen.zoom[1]);
+  EXPECT_EQ(6u, seen.zoom[2]);
+  EXPECT_EQ(7u, seen.copy[0]);
+  EXPECT_EQ(8u, seen.copy[1]);
+  EXPECT_EQ(30u, seen.copy[2]);
+  EXPECT_FALSE(seen.second[0]);
+  EXPECT_TRUE(seen.second[1]);
+}
+
+std::vector<std::string> HelpRequests;
+void RecordHelp(HWND, const std::string& path, const DWORD* ids)
+{
+  HelpRequests.push_back(path + " " + std::to_string(ids[0]) + " " + std::to_string(ids[1]) + " " +
+                         std::to_string(ids[2]));
+}
+
+TEST_F(PrintSettingsTest, ContextHelpShowsTheControlsPopUp)
+{
+  HelpRequests.clear();
+  SetContextHelpViewer(RecordHelp);
+  {
+    TDriver driver([&] {
+      HWND sheet = WaitForSheet(Title.c_str());
+      if (!sheet)
+        return;
+      HWND page = CurrentPage(sheet); // zoom and copies
+      for (int id : {IDC_COPIES_ZOOM, IDC_COPIES_MULTI_PAGE}) // the second has no topic
+        AskHelp(page, id);
+      PressSheetButton(sheet, PSBTN_CANCEL);
+    });
+    Client->PrintSetting(2);
+  }
+  SetContextHelpViewer(nullptr);
+  char folder[MAX_PATH];
+  const std::string expected = std::string(GetProgramFolder(folder)) + Strings->LoadString(IDS_HELP_FILE) +
+                               "::/TextPopups.txt 103 335 0";
+  ASSERT_EQ(1u, HelpRequests.size());
+  EXPECT_EQ(expected, HelpRequests[0]);
+}
+
+} // namespace

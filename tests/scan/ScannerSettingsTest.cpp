@@ -1,0 +1,225 @@
+// The scanner settings sheet of the connection and the scanner options page,
+// driven by their control ids as a user would, against the record and the
+// registry. The capabilities are set by the test, as a query would leave them.
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include "app/base/SettingsStore.h"
+#include "app/base/TMyPropertySheet.h"
+#include "owl/TApplication.h"
+#include "owl/TModule.h"
+#include "print/TPropertyStruct.h"
+#include "resources/LanguageIds.h"
+#include "scan/TTwain.h"
+#include "scan/TTwainSetDialog.h"
+#include "tests/support/DialogDriver.h"
+#include "tests/support/SheetDriver.h"
+
+using namespace testing_support;
+
+namespace {
+
+std::string Scanner(const char* name)
+{
+  char text[50];
+  return ReadSettingString("ScannerSettings", name, "<missing>", text, sizeof text);
+}
+
+class ScannerSettingsTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite()
+  {
+    App = new owl::TApplication("ScannerSettingsTest");
+    Strings = new owl::TModule((BinDir() + "qv_endll.dll").c_str());
+    Title = Strings->LoadString(IDS_SCAN_SETTINGS_TITLE);
+  }
+  void SetUp() override
+  {
+    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
+  }
+  void TearDown() override { DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora"); }
+
+  // A connection whose device offers everything, with the usual lists.
+  TTwain* MakeTwain()
+  {
+    Twain = std::make_unique<TTwain>(nullptr, nullptr, Strings);
+    Twain->CapabilitiesKnown = true;
+    TTWAINSettingStruct& s = *Twain->GetSettings();
+    s.Page.OrientationSettable = 1;
+    s.Page.PageSettable = 1;
+    s.Balance.BrightnessSettable = 1;
+    s.Balance.ContrastSettable = 1;
+    s.Depth.ResolutionSettable = 1;
+    s.Depth.ColorSettable = 1;
+    for (const char* r : {"75", "100", "150", "200", "300", "400", "600", "1200"})
+      s.Depth.ResolutionList.AddString(r);
+    for (UINT id : {IDS_SCAN_COLOR_BW, IDS_SCAN_COLOR_GRAY, IDS_SCAN_COLOR_RGB})
+      s.Depth.ColorList.AddString(Strings->LoadString(id));
+    return Twain.get();
+  }
+
+  static owl::TApplication* App;
+  static owl::TModule* Strings;
+  static std::string Title;
+  std::unique_ptr<TTwain> Twain;
+};
+
+owl::TApplication* ScannerSettingsTest::App = nullptr;
+owl::TModule* ScannerSettingsTest::Strings = nullptr;
+std::string ScannerSettingsTest::Title;
+
+TEST_F(ScannerSettingsTest, HighResolutionsGoOnlyWithBlackAndWhite)
+{
+  WriteSettingInt("ScannerSettings", "XResolution", 1200);
+  WriteSettingInt("ScannerSettings", "Depth", 1);
+  TTwain* twain = MakeTwain();
+  std::string shown, afterGray, modeAfterHigh, resAfterBack;
+  {
+    TDriver driver([&] {
+      HWND sheet = WaitForSheet(Title.c_str());
+      if (!sheet)
+        return;
+      HWND page = CurrentPage(sheet);
+      shown = ComboSelection(page, IDC_SCAN_RESOLUTION) + " " + ComboSelection(page, IDC_SCAN_COLOR);
+      Choose(page, IDC_SCAN_COLOR, Strings->LoadString(IDS_SCAN_COLOR_GRAY).c_str());
+      afterGray = ComboSelection(page, IDC_SCAN_RESOLUTION);
+      Choose(page, IDC_SCAN_RESOLUTION, "1200");
+      modeAfterHigh = ComboSelection(page, IDC_SCAN_COLOR);
+      PressSheetButton(sheet, PSBTN_OK);
+    });
+    twain->CmScannerSettings(2);
+  }
+  EXPECT_EQ("1200 " + Strings->LoadString(IDS_SCAN_COLOR_BW), shown);
+  EXPECT_EQ("400", afterGray);
+  EXPECT_EQ(Strings->LoadString(IDS_SCAN_COLOR_BW), modeAfterHigh);
+  const TTWAINDepthStruct& depth = twain->GetSettings()->Depth;
+  EXPECT_EQ(1200, depth.Resolution);
+  EXPECT_EQ(1, depth.ColorMode);
+  EXPECT_EQ(1200, ReadSettingInt("ScannerSettings", "XResolution", -1));
+  EXPECT_EQ(1, ReadSettingInt("ScannerSettings", "Depth", -1));
+}
+
+TEST_F(ScannerSettingsTest, SlidersAndEditsFollowEachOther)
+{
+  TTwain* twain = MakeTwain();
+  std::string middle;
+  int afterTyping = -1;
+  {
+    TDriver driver([&] {
+      HWND sheet = WaitForSheet(Title.c_str());
+      if (!sheet)
+        return;
+      HWND page = CurrentPage(sheet);
+      Slide(page, IDC_SCAN_BRIGHTNESS_BAR, 140);
+      Slide(page, IDC_SCAN_BRIGHTNESS_BAR, 100);
+      middle = ItemText(page, IDC_SCAN_BRIGHTNESS);
+      Type(page, IDC_SCAN_BRIGHTNESS, "-35");
+      afterTyping = SliderPosition(page, IDC_SCAN_BRIGHTNESS_BAR);
+      Type(page, IDC_SCAN_CONTRAST, "150"); // out of range: the nearer end
+      PressSheetButton(sheet, PSBTN_OK);
+    });
+    twain->CmScannerSettings(1);
+  }
+  EXPECT_EQ("+0", middle);
+  EXPECT_EQ(65, afterTyping);
+  EXPECT_STREQ("-35", twain->GetSettings()->Balance.Brightness);
+  EXPECT_EQ("-35", Scanner("Brightness"));
+  EXPECT_EQ("+100", Scanner("Contrast"));
+}
+
+TEST_F(ScannerSettingsTest, WithoutPredefinedSizesOnlyTheScannersDefaultIsOffered)
+{
+  WriteSettingInt("ScannerSettings", "UsePredefined", 2);
+  TTwain* twain = MakeTwain();
+  int entries = -1;
+  std::string selection;
+  bool portraitEnabled = false;
+  {
+    TDriver driver([&] {
+      HWND sheet = WaitForSheet(Title.c_str());
+      if (!sheet)
+        return;
+      HWND page = CurrentPage(sheet);
+      entries = ComboCount(page, IDC_SCAN_PAGE_SIZE);
+      selection = ComboSelection(page, IDC_SCAN_PAGE_SIZE);
+      portraitEnabled = IsWindowEnabled(GetDlgItem(page, IDC_SCAN_PORTRAIT)) != FALSE;
+      Click(page, IDC_SCAN_LANDSCAPE);
+      PressSheetButton(sheet, PSBTN_OK);
+    });
+    twain->CmScannerSettings(0);
+  }
+  EXPECT_EQ(1, entries);
+  EXPECT_EQ("<none>", selection);
+  EXPECT_TRUE(portraitEnabled);
+  EXPECT_EQ(-1, twain->GetSettings()->Page.PageIndex);
+  EXPECT_EQ(-1, ReadSettingInt("ScannerSettings", "UsePredefined", 0));
+  EXPECT_EQ(1, ReadSettingInt("ScannerSettings", "Orientation", -1));
+  EXPECT_EQ(1, twain->GetSettings()->Page.Landscape);
+}
+
+TEST_F(ScannerSettingsTest, CancelLeavesTheRecordAndTheRegistry)
+{
+  WriteSettingInt("TWPage", "UsePage", 1);
+  TTwain* twain = MakeTwain();
+  int entries = -1;
+  {
+    TDriver driver([&] {
+      HWND sheet = WaitForSheet(Title.c_str());
+      if (!sheet)
+        return;
+      HWND page = CurrentPage(sheet);
+      entries = ComboCount(page, IDC_SCAN_PAGE_SIZE);
+      Choose(page, IDC_SCAN_PAGE_SIZE, "A4 210mm x 297mm");
+      page = ShowPage(sheet, 2);
+      Choose(page, IDC_SCAN_RESOLUTION, "300");
+      PressSheetButton(sheet, PSBTN_CANCEL);
+    });
+    twain->CmScannerSettings(0);
+  }
+  EXPECT_EQ(5, entries);
+  EXPECT_EQ(0, twain->GetSettings()->Page.PageIndex);
+  EXPECT_EQ(200, twain->GetSettings()->Depth.Resolution);
+  EXPECT_EQ("<missing>", Scanner("UsePredefined"));
+  EXPECT_EQ("<missing>", Scanner("XResolution"));
+}
+
+TEST_F(ScannerSettingsTest, UseBoxesFollowTheirNegotiationBoxesButKeepTheirTicks)
+{
+  TPropertyStruct settings{};
+  LoadPropertyStruct(settings);
+  settings.UseBri = true;
+  bool useBriEnabled = true, useBriTicked = false, useConEnabled = false;
+  TMyPropertySheet sheet(nullptr, "Options probe", 0, false, PSH_NOAPPLYNOW);
+  auto* page = new TTwainSetDialog(&sheet, &settings, Strings);
+  {
+    TDriver driver([&] {
+      HWND s = WaitForSheet("Options probe");
+      if (!s)
+        return;
+      HWND p = CurrentPage(s);
+      Click(p, IDC_OPT_NEG_BRI);
+      useBriEnabled = IsWindowEnabled(GetDlgItem(p, IDC_OPT_USE_BRI)) != FALSE;
+      useBriTicked = IsChecked(p, IDC_OPT_USE_BRI);
+      useConEnabled = IsWindowEnabled(GetDlgItem(p, IDC_OPT_USE_CON)) != FALSE;
+      Click(p, IDC_OPT_SHOW_INTERFACE);
+      Click(p, IDC_OPT_USE_PAGE);
+      PressSheetButton(s, PSBTN_OK);
+    });
+    ASSERT_EQ(IDOK, sheet.Execute());
+  }
+  page->SaveSettings(&settings);
+  EXPECT_FALSE(useBriEnabled);
+  EXPECT_TRUE(useBriTicked);
+  EXPECT_TRUE(useConEnabled);
+  EXPECT_FALSE(settings.NegBri);
+  EXPECT_TRUE(settings.UseBri);
+  EXPECT_TRUE(settings.AlwaysShowInterface);
+  EXPECT_TRUE(settings.UsePage);
+  EXPECT_EQ(0, ReadSettingInt("TWPage", "NegBri", -1));
+  EXPECT_EQ(1, ReadSettingInt("TWPage", "UseBri", -1));
+  EXPECT_EQ(1, ReadSettingInt("TWPage", "UsePage", -1));
+  EXPECT_EQ(1, ReadSettingInt("General", "AlwaysShowInterface", -1));
+}
+
+} // namespace
