@@ -88,7 +88,7 @@ void TVelmoraDocument::CmPrintMenu()
   if (TMyPrinter::HoldWhilePrinting(HWindow, WM_COMMAND, CM_PRINT_MENU, 0))
     return;
   Trace->Begin("CmPrintMenu");
-  if (SelectPrinter(0))
+  if (SelectPrinter(TPrinterRole::Print))
     PrintDocument(true);
   else
     ShowMessageByIdEx(nullptr, IDS_PRINT_FAILED, Strings, false);
@@ -102,7 +102,7 @@ void TVelmoraDocument::CmPrintButton()
   if (TMyPrinter::HoldWhilePrinting(HWindow, WM_COMMAND, CM_PRINT_BUTTON, 0))
     return;
   Trace->Begin("CmPrintButton");
-  if (SelectPrinter(0))
+  if (SelectPrinter(TPrinterRole::Print))
     PrintDocument(false);
   else
     ShowMessageByIdEx(nullptr, IDS_PRINT_FAILED, Strings, false);
@@ -115,7 +115,7 @@ void TVelmoraDocument::CmFaxMenu()
     return;
   Trace->Begin("CmFaxMenu");
   FaxChecks();
-  if (SelectPrinter(1))
+  if (SelectPrinter(TPrinterRole::Fax))
     PrintDocument(true);
   else
     ShowMessageByIdEx(nullptr, IDS_PRINT_FAILED, Strings, false);
@@ -128,7 +128,7 @@ void TVelmoraDocument::CmFaxButton()
     return;
   Trace->Begin("CmFaxButton");
   FaxChecks();
-  if (SelectPrinter(1))
+  if (SelectPrinter(TPrinterRole::Fax))
     PrintDocument(false);
   else
     ShowMessageByIdEx(nullptr, IDS_PRINT_FAILED, Strings, false);
@@ -159,7 +159,7 @@ void TVelmoraDocument::CompareFaxWithPrinter()
   Trace->End("CompareFaxWithPrinter");
 }
 
-bool TVelmoraDocument::SelectPrinter(int role)
+bool TVelmoraDocument::SelectPrinter(TPrinterRole role)
 {
   Trace->Begin("SelectPrinter");
   if (!Client) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include "owl/TLayoutWindow.h"
+#include "print/TPrinterRole.h"
 
 class TTrace;
 class TVelmoraClient;
@@ -55,9 +56,9 @@ public:
   void CmPrintMenu();
   void CmFaxMenu();
   void CompareFaxWithPrinter();
-  // The client's printer becomes the role's (0 print, 1 fax); false, with
-  // the old printer kept, when the role's printer is not there.
-  bool SelectPrinter(int role);
+  // The client's printer becomes the role's; false, with the old printer
+  // kept, when the role's printer is not there.
+  bool SelectPrinter(TPrinterRole role);
   // All pages through the client's printer, with or without the print dialog.
   void PrintDocument(bool prompt);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include "app/base/SettingsStore.h"
@@ -149,19 +150,19 @@ TEST_F(PrinterJobs, PrintersByNameAndRole)
 
   WriteSettingString("PrintPage", "FaxPrinter", Fax);
   WriteSettingString("PrintPage", "PrintPrinter", "-");
-  std::unique_ptr<TMyPrinter> byRole(CreatePrinterForRole(1, Language()));
+  std::unique_ptr<TMyPrinter> byRole(CreatePrinterForRole(TPrinterRole::Fax, Language()));
   ASSERT_TRUE(byRole);
   EXPECT_STREQ(byRole->GetSetup().GetDeviceName(), Fax);
-  byRole.reset(CreatePrinterForRole(0, Language()));
+  byRole.reset(CreatePrinterForRole(TPrinterRole::Print, Language()));
   ASSERT_TRUE(byRole);
   EXPECT_STREQ(byRole->GetSetup().GetDeviceName(), Printer);
-  byRole.reset(CreatePrinterForRole(2, Language()));
+  byRole.reset(CreatePrinterForRole(TPrinterRole::Copy, Language()));
   ASSERT_TRUE(byRole);
   EXPECT_STREQ(byRole->GetSetup().GetDeviceName(), Printer);
   WriteSettingString("PrintPage", "FaxPrinter", "Removed_Printer");
-  byRole.reset(CreatePrinterForRole(1, Language()));
+  byRole.reset(CreatePrinterForRole(TPrinterRole::Fax, Language()));
   EXPECT_FALSE(byRole);
-  EXPECT_FALSE(std::unique_ptr<TMyPrinter>(CreatePrinterForRole(7, Language())));
+  EXPECT_FALSE(std::unique_ptr<TMyPrinter>(CreatePrinterForRole(static_cast<TPrinterRole>(7), Language())));
 }
 
 TEST_F(PrinterJobs, PageSetupFromTheRegistry)
@@ -411,6 +412,36 @@ TEST_F(PrinterJobs, CancellingThePrintDialogPrintsNothing)
   std::string why;
   ASSERT_TRUE(ReadPrintedPdf(&pdf, 0, &why)) << why;
   EXPECT_EQ(pdf.Files, 0);
+}
+
+// A page that throws ends the job with AbortDoc and enables the parent
+// again, in the class layer's loop and in the program's own: nothing reaches
+// the spooler's output and the next job prints.
+TEST_F(PrinterJobs, APageThatThrowsAbortsTheJobAndEnablesTheParent)
+{
+  auto program = Make(Printer);
+  ASSERT_TRUE(program);
+  owl::TPrinter plain; // the system's default printer, the same queue
+  ASSERT_STREQ(plain.GetSetup().GetDeviceName(), Printer);
+  for (owl::TPrinter* printer : {static_cast<owl::TPrinter*>(program.get()), &plain}) {
+    SCOPED_TRACE(printer == &plain ? "class layer" : "program");
+    ClearOutput(false);
+    TMarkPrintout out(2);
+    out.OnPage = [](TMarkPrintout&) { throw std::runtime_error("page failed"); };
+    EXPECT_THROW(printer->Print(Parent, out, false), std::runtime_error);
+    EXPECT_TRUE(IsWindowEnabled(Parent->GetHandle()));
+    EXPECT_FALSE(TMyPrinter::IsPrinting());
+    TPrintedPdf pdf;
+    std::string why;
+    ASSERT_TRUE(ReadPrintedPdf(&pdf, 0, &why)) << why;
+    EXPECT_EQ(pdf.Files, 0);
+
+    TMarkPrintout next(1);
+    EXPECT_TRUE(printer->Print(Parent, next, false));
+    ASSERT_TRUE(ReadPrintedPdf(&pdf, 0, &why)) << why;
+    EXPECT_EQ(pdf.Files, 1);
+    EXPECT_EQ(pdf.Pages, 1);
+  }
 }
 
 } // namespace
