@@ -188,7 +188,7 @@ void TVelmoraDocument::PrintDocument(bool prompt)
     return;
   }
   char title[2 * MAX_PATH] = "";
-  if (CopyMode == 0 && DocumentName[0]) {
+  if (CopyMode == TCopyMode::None && DocumentName[0]) {
     char base[MAX_PATH] = "";
     if (Strings)
       Strings->LoadString(IDS_PRINT_TITLE, base, sizeof base);

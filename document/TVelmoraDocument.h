@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include "owl/TLayoutWindow.h"
+#include "document/CopyMode.h"
 #include "print/TPrinterRole.h"
 
 class TTrace;
@@ -75,7 +76,7 @@ public:
 
   DECLARE_RESPONSE_TABLE(TVelmoraDocument);
 
-  int CopyMode;
+  TCopyMode CopyMode;
 
 private:
   // The fax printer is chosen and is not the printer, or the user is asked.

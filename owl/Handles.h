@@ -113,6 +113,34 @@ inline TPrinterHandle OpenPrinterByName(const char* device)
   return printer;
 }
 
+// A named mutex this process creates holding it (the single-instance mark):
+// released and closed with the object, or by Reset.
+class TOwnedMutex {
+public:
+  TOwnedMutex() = default;
+  ~TOwnedMutex() { Reset(); }
+  TOwnedMutex(const TOwnedMutex&) = delete;
+  TOwnedMutex& operator=(const TOwnedMutex&) = delete;
+
+  bool Create(const char* name)
+  {
+    Reset();
+    H.Reset(::CreateMutexA(nullptr, TRUE, name));
+    return static_cast<bool>(H);
+  }
+  void Reset()
+  {
+    if (H)
+      ::ReleaseMutex(H.Get());
+    H.Reset();
+  }
+  HANDLE Get() const { return H.Get(); }
+  explicit operator bool() const { return static_cast<bool>(H); }
+
+private:
+  TKernelHandle H;
+};
+
 // Locks a global memory block for its own lifetime and hands out a typed pointer.
 template <class T = BYTE>
 class TGlobalLock {

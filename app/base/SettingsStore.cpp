@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include "owl/Handles.h"
 
 const char* const SettingsRootKey = "Software\\Orvenwick\\Velmora\\";
@@ -165,4 +166,12 @@ char* GetProgramFolder(char* buffer)
   else
     buffer[0] = '\0';
   return buffer;
+}
+
+void DeleteAllSettings()
+{
+  std::string root(SettingsRootKey);
+  root.pop_back(); // the key itself, not a section below it
+  ::RegDeleteTreeA(HKEY_CURRENT_USER, root.c_str());
+  ::RegDeleteKeyA(HKEY_CURRENT_USER, root.c_str());
 }

@@ -5,6 +5,7 @@
 // and 1 inch high at 100 dpi, so its printed width tells it apart.
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -77,7 +78,7 @@ private:
     return 0;
   }
   HANDLE Handle = nullptr;
-  volatile bool Stop = false;
+  std::atomic<bool> Stop{false};
 };
 
 class DocumentPrinting : public ::testing::Test {
@@ -190,7 +191,7 @@ TEST_F(DocumentPrinting, EveryPageOnItsSheetTimesTheCopies)
 {
   MakeDocument(3);
   Settings->PrintCopy.Copies = 2;
-  Document->CopyMode = 1; // a copy job: the title is the untitled page's text
+  Document->CopyMode = TCopyMode::Print; // a copy job: the title is the untitled page's text
   Command(CM_PRINT_BUTTON);
   TPrintedPdf pdf = Printed();
   ASSERT_EQ(pdf.Pages, 6);
