@@ -206,28 +206,10 @@ public:
   }
 
 private:
-  static BOOL CALLBACK Find(HWND w, LPARAM p)
-  {
-    auto* self = reinterpret_cast<TOpenDialogAnswer*>(p);
-    char cls[16] = "", caption[64] = "";
-    ::GetClassNameA(w, cls, sizeof cls);
-    ::GetWindowTextA(w, caption, sizeof caption);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(w, &pid);
-    if (pid == ::GetCurrentProcessId() && std::strcmp(cls, "#32770") == 0 && std::strcmp(caption, "Open") == 0 &&
-        ::IsWindowVisible(w)) {
-      self->Dialog = w;
-      return FALSE;
-    }
-    return TRUE;
-  }
   static DWORD WINAPI Run(void* p)
   {
     auto* self = static_cast<TOpenDialogAnswer*>(p);
-    for (int i = 0; i < 200 && !self->Dialog; ++i) {
-      ::Sleep(100);
-      ::EnumWindows(Find, reinterpret_cast<LPARAM>(self));
-    }
+    self->Dialog = WaitForProcessWindow(::GetCurrentProcessId(), "#32770", "Open", 20000);
     if (!self->Dialog)
       return 0;
     // The file name box (cmb13) once the dialog has set itself up.

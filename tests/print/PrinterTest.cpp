@@ -17,6 +17,7 @@
 #include "print/TMyPrinter.h"
 #include "resources/LanguageIds.h"
 #include "tests/support/PrintTestSupport.h"
+#include "tests/support/LanguageLibrary.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -30,8 +31,7 @@ constexpr int SheetDpi = 20;
 
 owl::TModule* Language()
 {
-  static owl::TModule module((BinDir() + "qv_endll.dll").c_str());
-  return &module;
+  return EnglishLanguageLibrary();
 }
 
 std::string LanguageString(UINT id)
@@ -326,7 +326,9 @@ DWORD WINAPI AnswerPrintDialog(void* p)
   if (!dialog)
     return 0;
   a->found = true;
-  Sleep(300);
+  // Shown means set up: the printer list is filled in by then.
+  if (!WaitForDialogControl(dialog, 0x0473 /* cmb4: the printer list */, 10000))
+    return 0;
   GetWindowRect(dialog, &a->rect);
   char printer[256] = "";
   GetDlgItemTextA(dialog, 0x0473 /* cmb4: the printer list */, printer, sizeof printer);
@@ -442,6 +444,53 @@ TEST_F(PrinterJobs, APageThatThrowsAbortsTheJobAndEnablesTheParent)
     EXPECT_EQ(pdf.Files, 1);
     EXPECT_EQ(pdf.Pages, 1);
   }
+}
+
+struct TPageSetupAnswer {
+  int button;
+  bool found = false;
+  std::string caption;
+};
+
+DWORD WINAPI AnswerPageSetup(void* p)
+{
+  auto* a = static_cast<TPageSetupAnswer*>(p);
+  // Wine's caption for the page setup dialog.
+  HWND dialog = WaitForProcessWindow(GetCurrentProcessId(), "#32770", "Setup Page", 20000);
+  a->found = dialog && WaitForDialogControl(dialog, IDOK, 10000);
+  if (!a->found) {
+    // Whatever came instead is closed, so that the test ends.
+    dialog = WaitForProcessWindow(GetCurrentProcessId(), "#32770", nullptr, 5000);
+    if (!dialog)
+      return 0;
+  }
+  char caption[100] = "";
+  GetWindowTextA(dialog, caption, sizeof caption);
+  a->caption = caption;
+  PressDialogButton(dialog, a->found ? a->button : IDCANCEL);
+  return 0;
+}
+
+// The page setup dialog gets the printer's device blocks and hands back its
+// own: OK answers true, Cancel false; the printer stays the one it was.
+TEST_F(PrinterJobs, ThePageSetupDialogAnswersByItsButton)
+{
+  auto p = Make(Fax);
+  ASSERT_TRUE(p);
+  for (int button : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(button == IDOK ? "OK" : "Cancel");
+    TPageSetupAnswer a{button, false, ""};
+    HANDLE t = CreateThread(nullptr, 0, AnswerPageSetup, &a, 0, nullptr);
+    const bool ok = p->Setup(Parent);
+    WaitForSingleObject(t, 30000);
+    CloseHandle(t);
+    ASSERT_TRUE(a.found) << "no page setup dialog: " << a.caption;
+    EXPECT_EQ(ok, button == IDOK);
+    EXPECT_STREQ(p->GetSetup().GetDeviceName(), Fax);
+    ASSERT_NE(p->GetSetup().GetDevMode(), nullptr);
+  }
+  const std::string key = std::string("PrintPage\\") + Fax;
+  EXPECT_EQ(ReadSettingInt(key.c_str(), "Defined", 0), 1);
 }
 
 } // namespace
