@@ -25,6 +25,7 @@
 #include "resources/CommandIds.h"
 #include "resources/LanguageIds.h"
 #include "tests/support/PrintTestSupport.h"
+#include "tests/support/InProcessClient.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -86,16 +87,13 @@ protected:
   static void SetUpTestSuite()
   {
     DeleteRegistryTree(HKEY_CURRENT_USER, std::string(SettingsRootKey) + "PrintPage");
-    App = new owl::TApplication("DocumentPrintTest");
-    Strings = new owl::TModule((BinDir() + "qv_endll.dll").c_str());
-    Settings = new TPropertyStruct(DefaultPrintSettings());
-    Client = new TVelmoraClient(Strings, Settings, "En");
-    Frame = new owl::TMDIFrame("Velmora print test", 0, *Client);
-    App->SetMainWindow(Frame);
-    ASSERT_TRUE(Frame->Create());
-    Frame->SetWindowPos(nullptr, 0, 0, 900, 700, SWP_NOZORDER);
-    Frame->ShowWindow(SW_SHOW);
-    App->PumpWaitingMessages();
+    const TInProcessClient c = StartInProcessClient("DocumentPrintTest", "Velmora print test", DefaultPrintSettings());
+    App = c.App;
+    Strings = c.Strings;
+    Settings = c.Settings;
+    Client = c.Client;
+    Frame = c.Frame;
+    ASSERT_TRUE(Frame->GetHandle());
   }
 
   void SetUp() override
