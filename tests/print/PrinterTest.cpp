@@ -493,4 +493,58 @@ TEST_F(PrinterJobs, ThePageSetupDialogAnswersByItsButton)
   EXPECT_EQ(ReadSettingInt(key.c_str(), "Defined", 0), 1);
 }
 
+bool BoxSeen = false;
+
+// Lets a test set the job's error code the spooler would give.
+template <class TBase>
+struct TFailedJob : TBase {
+  using TBase::TBase;
+  void Fail(int code) { this->Error = code; }
+};
+
+// The class layer says nothing about a failed job; the program's printer
+// tells the user what the spooler's code means, captioned with the job.
+TEST_F(PrinterJobs, AFailedJobIsReportedByTheProgramNotByTheClassLayer)
+{
+  TMarkPrintout out(1);
+  {
+    TFailedJob<owl::TPrinter> plain;
+    plain.Fail(SP_OUTOFDISK);
+    // A box here would be answered, and reported, rather than hang the test.
+    HANDLE t = CreateThread(nullptr, 0, [](void* seen) -> DWORD {
+      HWND box = WaitForProcessWindow(GetCurrentProcessId(), "#32770", nullptr, 2000);
+      *static_cast<bool*>(seen) = box != nullptr;
+      if (box)
+        PressDialogButton(box, IDOK);
+      return 0;
+    }, &BoxSeen, 0, nullptr);
+    plain.ReportError(Parent, out);
+    WaitForSingleObject(t, 20000);
+    CloseHandle(t);
+    EXPECT_FALSE(BoxSeen);
+  }
+  struct TCase {
+    int code;
+    const char* text;
+  };
+  const TCase cases[] = {
+    {SP_APPABORT, "The job was cancelled by the program."},
+    {SP_USERABORT, "The job was cancelled from the spooler."},
+    {SP_OUTOFDISK, "Out of disk space while spooling."},
+    {SP_OUTOFMEMORY, "Out of memory while spooling."},
+    {SP_ERROR, "The printer reported an error."},
+  };
+  TFailedJob<TMyPrinter> program(Language());
+  for (const TCase& c : cases) {
+    program.Fail(c.code);
+    TBoxAnswer answer;
+    HANDLE t = CreateThread(nullptr, 0, AnswerMessageBox, &answer, 0, nullptr);
+    program.ReportError(Parent, out);
+    WaitForSingleObject(t, 20000);
+    CloseHandle(t);
+    EXPECT_EQ(answer.text, c.text) << c.code;
+    EXPECT_EQ(answer.caption, "Printing Marks") << c.code;
+  }
+}
+
 } // namespace
