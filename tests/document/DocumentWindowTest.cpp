@@ -168,12 +168,8 @@ class DocumentWindowTest : public TBlockCountingTest {
 protected:
   static void SetUpTestSuite()
   {
-    const TInProcessClient c = StartInProcessClient("DocumentWindowTest", "Velmora test", TPropertyStruct{});
-    App = c.App;
-    Strings = c.Strings;
-    Settings = c.Settings;
-    Client = c.Client;
-    Frame = c.Frame;
+    StartInProcessClient("DocumentWindowTest", "Velmora test", TPropertyStruct{})
+        .Into(App, Strings, Settings, Client, Frame);
     ASSERT_TRUE(Frame->GetHandle());
   }
 

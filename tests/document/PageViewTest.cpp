@@ -55,12 +55,8 @@ protected:
     for (UINT id : ZoomCommands)
       ::AppendMenuA(zoom, MF_STRING, id, "zoom");
     ::AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(zoom), "Zoom");
-    const TInProcessClient c = StartInProcessClient("PageViewTest", "Velmora page view test", TPropertyStruct{}, bar);
-    App = c.App;
-    Strings = c.Strings;
-    Settings = c.Settings;
-    Client = c.Client;
-    Frame = c.Frame;
+    StartInProcessClient("PageViewTest", "Velmora page view test", TPropertyStruct{}, bar)
+        .Into(App, Strings, Settings, Client, Frame);
     ASSERT_TRUE(Frame->GetHandle());
   }
 

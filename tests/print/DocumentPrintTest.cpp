@@ -87,12 +87,8 @@ protected:
   static void SetUpTestSuite()
   {
     DeleteRegistryTree(HKEY_CURRENT_USER, std::string(SettingsRootKey) + "PrintPage");
-    const TInProcessClient c = StartInProcessClient("DocumentPrintTest", "Velmora print test", DefaultPrintSettings());
-    App = c.App;
-    Strings = c.Strings;
-    Settings = c.Settings;
-    Client = c.Client;
-    Frame = c.Frame;
+    StartInProcessClient("DocumentPrintTest", "Velmora print test", DefaultPrintSettings())
+        .Into(App, Strings, Settings, Client, Frame);
     ASSERT_TRUE(Frame->GetHandle());
   }
 

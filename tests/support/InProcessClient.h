@@ -19,6 +19,17 @@ struct TInProcessClient {
   TPropertyStruct* Settings = nullptr;
   TVelmoraClient* Client = nullptr;
   owl::TMDIFrame* Frame = nullptr;
+
+  // Hands the parts to a suite's own pointers.
+  void Into(owl::TApplication*& app, owl::TModule*& strings, TPropertyStruct*& settings, TVelmoraClient*& client,
+            owl::TMDIFrame*& frame) const
+  {
+    app = App;
+    strings = Strings;
+    settings = Settings;
+    client = Client;
+    frame = Frame;
+  }
 };
 
 // menuBar, when given, becomes the frame's menu. The frame has no window
