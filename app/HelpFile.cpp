@@ -1,5 +1,6 @@
 #include "app/HelpFile.h"
 #include "app/base/SettingsStore.h"
+#include "owl/Handles.h"
 
 namespace {
 
@@ -7,6 +8,15 @@ bool FileThere(const std::string& path)
 {
   const DWORD a = ::GetFileAttributesA(path.c_str());
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+HMODULE LoadSystemLibrary(const char* fileName)
+{
+  char folder[MAX_PATH] = "";
+  const UINT n = ::GetSystemDirectoryA(folder, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH)
+    return nullptr;
+  return ::LoadLibraryA((std::string(folder) + "\\" + fileName).c_str());
 }
 
 } // namespace
@@ -24,7 +34,9 @@ bool ShowHelpTopic(HWND owner, const std::string& helpFile, const char* topic)
     return false;
   // HTML Help lives in hhctrl.ocx; a system without it simply has no help.
   using THtmlHelp = HWND(WINAPI*)(HWND, LPCSTR, UINT, DWORD_PTR);
-  static HMODULE library = ::LoadLibraryA("hhctrl.ocx");
+  // From the system folder only: a planted hhctrl.ocx beside a document
+  // never loads. Kept loaded for the rest of the run.
+  static HMODULE library = LoadSystemLibrary("hhctrl.ocx");
   auto htmlHelp = library ? reinterpret_cast<THtmlHelp>(reinterpret_cast<void*>(::GetProcAddress(library, "HtmlHelpA")))
                           : nullptr;
   if (!htmlHelp)
@@ -61,7 +73,7 @@ bool StartHelpViewer(const std::string& helpFile, const char* topic)
   PROCESS_INFORMATION pi{};
   if (!::CreateProcessA(viewer.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
     return false;
-  ::CloseHandle(pi.hThread);
-  ::CloseHandle(pi.hProcess);
+  // The viewer runs on its own; nothing waits for it.
+  owl::TKernelHandle thread(pi.hThread), process(pi.hProcess);
   return true;
 }

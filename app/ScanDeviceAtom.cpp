@@ -1,6 +1,7 @@
 #include "app/ScanDeviceAtom.h"
 #include <windows.h>
 #include <cstdio>
+#include "owl/Handles.h"
 #include "tinyxml.h"
 
 namespace {
@@ -64,6 +65,7 @@ bool TakeScanDeviceAtom(unsigned short atom, TScanDevice& device)
     ClearScanDevice(device);
     return false;
   }
-  ::GlobalDeleteAtom(atom);
+  // The request is taken: its atom goes.
+  owl::TGlobalAtom taken(atom);
   return true;
 }

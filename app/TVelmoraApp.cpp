@@ -1,6 +1,7 @@
 #include "app/TVelmoraApp.h"
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include "app/base/AppMessages.h"
 #include "app/base/SettingsStore.h"
@@ -9,6 +10,7 @@
 #include "owl/TFont.h"
 #include "owl/THarbor.h"
 #include "app/base/TTrace.h"
+#include "app/base/TTraceScope.h"
 #include "document/TVelmoraClient.h"
 #include "owl/Exceptions.h"
 #include "owl/Handles.h"
@@ -108,51 +110,45 @@ TVelmoraApp::TVelmoraApp(int argc, char** argv)
     if (answer == IDNO)
       WriteSettingInt("FilePage", "DoTrace", 0);
   }
-  Trace->Begin("TVelmoraApp");
-  TraceVersion();
+  // Until the object stands, the constructor owns the writer: a failure
+  // below runs no destructor. The mutex member releases itself.
+  std::unique_ptr<TTrace> traceUntilBuilt(Trace);
+  {
+    TTraceScope scope(Trace, "TVelmoraApp");
+    TraceVersion();
 
-  Mutex = ::CreateMutexA(nullptr, TRUE, VELMORA_MUTEX_NAME);
-  ExitAfterCopy = false;
+    Mutex.Create(VELMORA_MUTEX_NAME);
+    ExitAfterCopy = false;
 
-  // A settings layout of another version is dropped whole.
-  char version[10];
-  ReadSettingString("General", "Version", "1.13", version, sizeof version);
-  if (std::strcmp(version, "2.00") != 0) {
-    ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
-    ::RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
-    WriteSettingString("General", "Version", "2.00");
-    WriteSettingInt("FilePage", "TraceDepth", 1);
-  }
-
-  ReadSettingString("General", "Language", "En", Language, sizeof Language);
-  ReadScanDevice(ScanDevice);
-  try {
-    LoadLanguageModule();
-  } catch (...) {
-    // The application object is not finished: release what it holds.
-    if (Mutex) {
-      ::ReleaseMutex(Mutex);
-      ::CloseHandle(Mutex);
+    // A settings layout of another version is dropped whole.
+    char version[10];
+    ReadSettingString("General", "Version", "1.13", version, sizeof version);
+    if (std::strcmp(version, "2.00") != 0) {
+      DeleteAllSettings();
+      WriteSettingString("General", "Version", "2.00");
+      WriteSettingInt("FilePage", "TraceDepth", 1);
     }
-    delete Trace;
-    throw;
-  }
 
-  // A scan this program started did not deliver before the program ended.
-  if (ReadSettingInt("General", "AcquireStart", 0) != 0) {
-    WriteSettingInt("General", "AcquireStart", 0);
-    WriteSettingInt("General", "AlwaysShowInterface", 1);
-  }
+    ReadSettingString("General", "Language", "En", Language, sizeof Language);
+    ReadScanDevice(ScanDevice);
+    LoadLanguageModule();
 
-  Settings = new TPropertyStruct{};
-  LoadPropertyStruct(*Settings);
-  ReadScanDevice(ScanDevice);
-  Trace->End("TVelmoraApp");
+    // A scan this program started did not deliver before the program ended.
+    if (ReadSettingInt("General", "AcquireStart", 0) != 0) {
+      WriteSettingInt("General", "AcquireStart", 0);
+      WriteSettingInt("General", "AlwaysShowInterface", 1);
+    }
+
+    Settings = new TPropertyStruct{};
+    LoadPropertyStruct(*Settings);
+    ReadScanDevice(ScanDevice);
+  }
+  traceUntilBuilt.release();
 }
 
 void TVelmoraApp::TraceVersion()
 {
-  Trace->Begin("Version");
+  TTraceScope scope(Trace, "Version");
   char path[MAX_PATH];
   char text[40] = "";
   if (::GetModuleFileNameA(nullptr, path, MAX_PATH)) {
@@ -166,7 +162,7 @@ void TVelmoraApp::TraceVersion()
       std::snprintf(text, sizeof text, "%u.%u%u", HIWORD(info->dwFileVersionMS),
                     LOWORD(info->dwFileVersionMS), HIWORD(info->dwFileVersionLS));
   }
-  Trace->End("Version= ", text);
+  scope.EndWith("Version= ", static_cast<const char*>(text));
 }
 
 void TVelmoraApp::LoadLanguageModule()
@@ -192,24 +188,22 @@ void TVelmoraApp::LoadLanguageModule()
 
 TVelmoraApp::~TVelmoraApp()
 {
-  Trace->Begin("~TVelmoraApp");
-  if (Mutex) {
-    ::ReleaseMutex(Mutex);
-    ::CloseHandle(Mutex);
+  {
+    TTraceScope scope(Trace, "~TVelmoraApp");
+    Mutex.Reset();
+    // The windows go first: they hold pointers to the library and the record.
+    delete MainWindow;
+    MainWindow = nullptr;
+    delete Harbor;
+    delete LanguageModule;
+    delete Settings;
   }
-  // The windows go first: they hold pointers to the library and the record.
-  delete MainWindow;
-  MainWindow = nullptr;
-  delete Harbor;
-  delete LanguageModule;
-  delete Settings;
-  Trace->End("~TVelmoraApp");
   delete Trace;
 }
 
 void TVelmoraApp::InitMainWindow()
 {
-  Trace->Begin("InitMainWindow");
+  TTraceScope scope(Trace, "InitMainWindow");
   Client = new TVelmoraClient(LanguageModule, Settings, Language);
   Frame = new TMyDecoratedMDIFrame("Velmora", IDM_MAIN, *Client, true, nullptr);
   SetMainWindow(Frame);
@@ -242,12 +236,12 @@ void TVelmoraApp::InitMainWindow()
   }
   if (maximized == 1)
     nCmdShow = SW_SHOWMAXIMIZED;
-  Trace->End("InitMainWindow");
 }
 
 bool TVelmoraApp::CanClose()
 {
-  Trace->Begin("CanClose");
+  TTraceScope scope(Trace, "CanClose");
+  scope.EndWith("CanClose", true);
   if (Frame && Frame->GetHandle()) {
     // The restored place and size: what the next start opens at.
     WINDOWPLACEMENT wp{};
@@ -263,22 +257,20 @@ bool TVelmoraApp::CanClose()
     WriteSettingInt("WindowSettings", "ClientMaximized", active && ::IsZoomed(active) ? 1 : 0);
     SaveToolbars();
   }
-  Trace->End("CanClose", true);
   return true;
 }
 
 int TVelmoraApp::MessageLoop()
 {
-  Trace->Begin("MessageLoop");
+  TTraceScope scope(Trace, "MessageLoop");
   int result = owl::TApplication::MessageLoop();
-  Trace->End("MessageLoop: iResult=", result);
+  scope.EndWith("MessageLoop: iResult=", result);
   return result;
 }
 
 void TVelmoraApp::ExitProgram()
 {
-  Trace->Begin("ExitProgram");
+  TTraceScope scope(Trace, "ExitProgram");
   if (MainWindow)
     MainWindow->CloseWindow(1);
-  Trace->End("ExitProgram");
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <string>
+#include "owl/Handles.h"
 #include "owl/TApplication.h"
 #include "scan/TScanDevice.h"
 
@@ -132,7 +133,7 @@ private:
   char** Argv;
   int Argc;
   TScanDevice ScanDevice;
-  HANDLE Mutex = nullptr; // owned
+  owl::TOwnedMutex Mutex;
   bool ExitAfterCopy = false;
   bool InitialActionsDone = false;
   std::string StatusText;

@@ -14,6 +14,7 @@
 #include "app/TMyDecoratedMDIFrame.h"
 #include "app/base/TMyPropertySheet.h"
 #include "app/base/TTrace.h"
+#include "app/base/TTraceScope.h"
 #include "app/TVelmoraApp.h"
 #include "app/TEasyBar.h"
 #include "app/TMyDockableControlBar.h"
@@ -132,7 +133,7 @@ void TVelmoraApp::CmAcquire()
   TTwain* twain = Client ? Client->Twain : nullptr;
   if (!twain || !twain->TwainAvailable)
     return;
-  Client->CopyMode = 0;
+  Client->CopyMode = TCopyMode::None;
   Client->CommandLineCopy = 0;
   WriteSettingInt("General", "AcquireStart", 1);
   if (ScanDevice.cScanningDevice[0] == '\0')
@@ -143,17 +144,16 @@ void TVelmoraApp::CmAcquire()
 
 void TVelmoraApp::CmAcquireMenu()
 {
-  Trace->Begin("CmAcquireMenu");
+  TTraceScope scope(Trace, "CmAcquireMenu");
   TTwain* twain = Client ? Client->Twain : nullptr;
   if (twain) {
     WriteSettingInt("General", "AcquireStart", 1);
-    Client->CopyMode = 0;
+    Client->CopyMode = TCopyMode::None;
     Client->CommandLineCopy = 0;
     ScanWithDefaultDevice(true);
     twain->CmAcquire(ScanDevice, true);
     ClearScanDevice(ScanDevice);
   }
-  Trace->End("CmAcquireMenu");
 }
 
 void TVelmoraApp::CmScanAndPrint()
@@ -168,8 +168,8 @@ void TVelmoraApp::CmScanAndPrint()
   if (Frame && Frame->GetHandle() &&
       TMyPrinter::HoldWhilePrinting(Frame->GetHandle(), WM_COMMAND, MAKEWPARAM(CM_SCAN_AND_PRINT, 0), 0))
     return;
-  if (Client->CopyMode == 0)
-    Client->CopyMode = 1;
+  if (Client->CopyMode == TCopyMode::None)
+    Client->CopyMode = TCopyMode::Print;
   if (ScanDevice.cScanningDevice[0] == '\0')
     ScanWithDefaultDevice(true);
   twain->CmAcquire(ScanDevice, ReadSettingInt("General", "AlwaysShowInterface", 0) != 0);
@@ -253,13 +253,12 @@ void TVelmoraApp::CmPrintSettings()
 
 void TVelmoraApp::SetupPrinter()
 {
-  Trace->Begin("SetupPrinter");
+  TTraceScope scope(Trace, "SetupPrinter");
   if (Client && Client->Printer) {
     Client->Printer->Setup(Frame);
     Client->CalculatePageSize();
     Client->InvalidatePageViews();
   }
-  Trace->End("SetupPrinter");
 }
 
 void TVelmoraApp::CmFileOpen()

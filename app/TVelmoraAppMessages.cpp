@@ -12,6 +12,7 @@
 #include "app/base/TextFormat.h"
 #include "app/TMyDecoratedMDIFrame.h"
 #include "app/base/TTrace.h"
+#include "app/base/TTraceScope.h"
 #include "app/TVelmoraApp.h"
 #include "app/TEasyBar.h"
 #include "app/TMyStatusBar.h"
@@ -62,59 +63,61 @@ bool TVelmoraApp::ProcessAppMsg(MSG& msg)
 
 LRESULT TVelmoraApp::ProcessWMMessage(WPARAM code, LPARAM param)
 {
-  Trace->Begin("ProcessWMMessage");
+  TTraceScope scope(Trace, "ProcessWMMessage");
+  scope.EndWith("ProcessWMMessage: id=", static_cast<int>(code));
   LRESULT result = 1;
   switch (code) {
-  case WMU_IMAGES_RECEIVED:
-    Trace->Begin("case 1: picture received");
+  case WMU_IMAGES_RECEIVED: {
+    TTraceScope step(Trace, "case 1: picture received");
+    step.EndWith("case 1: Image(s) received");
     ImagesReceived(param);
-    Trace->End("case 1: Image(s) received");
     break;
-  case WMU_SCAN_PRINT_SETTINGS:
-    Trace->Begin("case 2: set scan and print settings");
+  }
+  case WMU_SCAN_PRINT_SETTINGS: {
+    TTraceScope step(Trace, "case 2: set scan and print settings");
     SetScanPrintSettings();
-    Trace->End("case 2: set scan and print settings");
     break;
-  case WMU_INITIAL_ACTIONS:
-    Trace->Begin("case 3: position toolbars and init main window and do initial actions");
+  }
+  case WMU_INITIAL_ACTIONS: {
+    TTraceScope step(Trace, "case 3: position toolbars and init main window and do initial actions");
+    step.EndWith("case 3: set the toolbars at their right location");
     // Once per run: a message posted from elsewhere must not replay the command line.
     if (!InitialActionsDone) {
       InitialActionsDone = true;
       InitialActions();
     }
-    Trace->End("case 3: set the toolbars at their right location");
     break;
-  case WMU_SCAN:
-    Trace->Begin("case 4: Scannen door commandline optie");
+  }
+  case WMU_SCAN: {
+    TTraceScope step(Trace, "case 4: Scannen door commandline optie");
     if (param != 0)
       ReadScanRequest(param);
     CmAcquire();
-    Trace->End("case 4: Scannen door commandline optie");
     break;
-  case WMU_SCAN_AND_PRINT:
-    Trace->Begin("case 5: Scannen en printen door commandline optie");
+  }
+  case WMU_SCAN_AND_PRINT: {
+    TTraceScope step(Trace, "case 5: Scannen en printen door commandline optie");
     // A copy must not replace the printer that is printing: after the job.
     if (Frame && Frame->GetHandle() &&
         TMyPrinter::HoldWhilePrinting(Frame->GetHandle(), WM_USER, code, param)) {
-      Trace->End("case 5: held until the print job ends");
+      step.EndWith("case 5: held until the print job ends");
       break;
     }
     if (param != 0 && param != 1 && param != 2)
       ReadScanRequest(param);
     if (Client)
-      Client->CopyMode = param == 1 ? 2 : param == 2 ? 3 : 1;
+      Client->CopyMode = param == 1 ? TCopyMode::Fax : param == 2 ? TCopyMode::Mail : TCopyMode::Print;
     CmScanAndPrint();
-    Trace->End("case 5: Scannen en printen door commandline optie");
     break;
-  case WMU_INIT_EASY_DIALOG:
-    Trace->Begin("case 6: Init EasyDialog");
-    Trace->End("case 6: Init EasyDialog");
+  }
+  case WMU_INIT_EASY_DIALOG: {
+    TTraceScope step(Trace, "case 6: Init EasyDialog");
     break;
+  }
   default:
     result = 0;
     break;
   }
-  Trace->End("ProcessWMMessage: id=", static_cast<int>(code));
   return result;
 }
 
@@ -137,7 +140,7 @@ void TVelmoraApp::ImagesReceived(LPARAM param)
     // waited for a further page still holds what was scanned: its job runs.
     TVelmoraDocument* waiting = Client->WaitingDocument;
     Client->WaitingDocument = nullptr;
-    if (waiting && waiting->CopyMode != 0)
+    if (waiting && waiting->CopyMode != TCopyMode::None)
       RunCopyJob(waiting);
     EndCopyWithoutPages();
     return;
@@ -167,17 +170,17 @@ void TVelmoraApp::TakeImages()
         continue;
       Client->WaitingDocument = nullptr;
       bool further = false;
-      if (!twain->PagesAvailable() && waiting->CopyMode == 0 &&
+      if (!twain->PagesAvailable() && waiting->CopyMode == TCopyMode::None &&
           ReadSettingInt("General", "AskForScanNextPage", 0) == 0)
         further = AskForFurtherPage(waiting);
-      if (waiting->CopyMode != 0 && !further)
+      if (waiting->CopyMode != TCopyMode::None && !further)
         RunCopyJob(waiting);
       continue;
     }
 
     auto* document = new TVelmoraDocument(Client, LanguageModule, title);
     document->AddPage(title, image.hImage, image.iDpi, false);
-    const bool copy = Client->CopyMode != 0;
+    const bool copy = Client->CopyMode != TCopyMode::None;
     if (copy)
       document->CopyMode = Client->CopyMode;
     Client->OpenDocumentWindow(document, title, copy);
@@ -188,7 +191,7 @@ void TVelmoraApp::TakeImages()
     bool further = false;
     if (ReadSettingInt("General", "AskForScanNextPage", 0) == 0)
       further = AskForFurtherPage(document);
-    if (document->CopyMode != 0 && !further)
+    if (document->CopyMode != TCopyMode::None && !further)
       RunCopyJob(document);
   }
 }
@@ -213,7 +216,7 @@ bool TVelmoraApp::AskForFurtherPage(TVelmoraDocument* document)
   // The document waits for the next batch, which is never printed on its
   // own: a copy's document keeps its own copy mode for its job.
   Client->WaitingDocument = document;
-  Client->CopyMode = 0;
+  Client->CopyMode = TCopyMode::None;
   twain->CmAcquire(twain->oActualDevice, twain->LastShowInterface);
   if (!ScanStarted(twain)) {
     // Nothing will arrive: the document waits no more, so that the next
@@ -227,24 +230,23 @@ bool TVelmoraApp::AskForFurtherPage(TVelmoraDocument* document)
 
 void TVelmoraApp::RunCopyJob(TVelmoraDocument* document)
 {
-  Trace->Begin("RunCopyJob");
-  const int mode = document->CopyMode;
-  if (mode == 3) {
+  TTraceScope scope(Trace, "RunCopyJob");
+  const TCopyMode mode = document->CopyMode;
+  if (mode == TCopyMode::Mail) {
     // Mailing is not part of the program yet: the scan is not thrown away,
     // the document is shown instead.
     Trace->Write("mail is not available: the document is shown");
-    document->CopyMode = 0;
+    document->CopyMode = TCopyMode::None;
     if (Client->WaitingDocument == document)
       Client->WaitingDocument = nullptr;
     if (TVelmoraMDIChild* child = document->GetParentMDIChild()) {
       ::ShowWindow(child->GetHandle(), SW_SHOW);
       Client->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child->GetHandle()));
     }
-    Client->CopyMode = 0;
-    Trace->End("RunCopyJob");
+    Client->CopyMode = TCopyMode::None;
     return;
   }
-  if (mode == 2) {
+  if (mode == TCopyMode::Fax) {
     document->CmFaxButton();
   } else {
     const bool swap = Client->CommandLineCopy == 1 && Settings;
@@ -262,13 +264,12 @@ void TVelmoraApp::RunCopyJob(TVelmoraDocument* document)
   else
     delete document;
   // The next Copy press prints again, with the settings' own copy count.
-  Client->CopyMode = 0;
+  Client->CopyMode = TCopyMode::None;
   if (Client->CommandLineCopy == 1) {
     if (ExitAfterCopy && Frame && Frame->GetHandle())
       ::PostMessageA(Frame->GetHandle(), WM_QUIT, 0, 0);
     Client->CommandLineCopy = 0;
   }
-  Trace->End("RunCopyJob");
 }
 
 void TVelmoraApp::SetScanPrintSettings()

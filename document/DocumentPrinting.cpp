@@ -88,7 +88,7 @@ void TVelmoraDocument::CmPrintMenu()
   if (TMyPrinter::HoldWhilePrinting(HWindow, WM_COMMAND, CM_PRINT_MENU, 0))
     return;
   TTraceScope trace(Trace, "CmPrintMenu");
-  if (SelectPrinter(0))
+  if (SelectPrinter(TPrinterRole::Print))
     PrintDocument(true);
   else
     ShowMessageByIdEx(nullptr, IDS_PRINT_FAILED, Strings, false);
@@ -101,7 +101,7 @@ void TVelmoraDocument::CmPrintButton()
   if (TMyPrinter::HoldWhilePrinting(HWindow, WM_COMMAND, CM_PRINT_BUTTON, 0))
     return;
   TTraceScope trace(Trace, "CmPrintButton");
-  if (SelectPrinter(0))
+  if (SelectPrinter(TPrinterRole::Print))
     PrintDocument(false);
   else
     ShowMessageByIdEx(nullptr, IDS_PRINT_FAILED, Strings, false);
@@ -113,7 +113,7 @@ void TVelmoraDocument::CmFaxMenu()
     return;
   TTraceScope trace(Trace, "CmFaxMenu");
   FaxChecks();
-  if (SelectPrinter(1))
+  if (SelectPrinter(TPrinterRole::Fax))
     PrintDocument(true);
   else
     ShowMessageByIdEx(nullptr, IDS_PRINT_FAILED, Strings, false);
@@ -125,7 +125,7 @@ void TVelmoraDocument::CmFaxButton()
     return;
   TTraceScope trace(Trace, "CmFaxButton");
   FaxChecks();
-  if (SelectPrinter(1))
+  if (SelectPrinter(TPrinterRole::Fax))
     PrintDocument(false);
   else
     ShowMessageByIdEx(nullptr, IDS_PRINT_FAILED, Strings, false);
@@ -154,7 +154,7 @@ void TVelmoraDocument::CompareFaxWithPrinter()
     OpenDevicesSettings(Client);
 }
 
-bool TVelmoraDocument::SelectPrinter(int role)
+bool TVelmoraDocument::SelectPrinter(TPrinterRole role)
 {
   TTraceScope trace(Trace, "SelectPrinter");
   if (!Client)
@@ -179,7 +179,7 @@ void TVelmoraDocument::PrintDocument(bool prompt)
     return;
   }
   char title[2 * MAX_PATH] = "";
-  if (CopyMode == 0 && DocumentName[0]) {
+  if (CopyMode == TCopyMode::None && DocumentName[0]) {
     char base[MAX_PATH] = "";
     if (Strings)
       Strings->LoadString(IDS_PRINT_TITLE, base, sizeof base);

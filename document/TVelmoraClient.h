@@ -6,6 +6,7 @@
 #pragma once
 #include <windows.h>
 #include "app/base/TBmpMenuMDIClient.h"
+#include "document/CopyMode.h"
 #include "app/base/TTrace.h"
 
 struct TPropertyStruct;
@@ -73,7 +74,7 @@ public:
   int DocumentCounter = 0;
   bool FirstMaximizePending = true;
   // Output of the next copy job: 0 none, 1 print, 2 fax, 3 e-mail.
-  int CopyMode = 0;
+  TCopyMode CopyMode = TCopyMode::None;
   int CommandLineCopy = 0;
   TTwain* Twain = nullptr;
   TVelmoraPages* ActivePageView = nullptr;

@@ -6,6 +6,7 @@
 #include "app/base/SettingsStore.h"
 #include "app/base/TTrace.h"
 #include "document/PathParts.h"
+#include "document/TPageArrowGadget.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraMDIChild.h"
 #include "document/TVelmoraPage.h"
@@ -74,7 +75,7 @@ DEFINE_RESPONSE_TABLE1(TVelmoraDocument, owl::TLayoutWindow)
 END_RESPONSE_TABLE;
 
 TVelmoraDocument::TVelmoraDocument(TVelmoraClient* client, owl::TModule* strings, const char* name)
-  : owl::TLayoutWindow(client), CopyMode(0), Dragging(false), DragImage(nullptr), DragItemRect{0, 0, 0, 0},
+  : owl::TLayoutWindow(client), CopyMode(TCopyMode::None), Dragging(false), DragImage(nullptr), DragItemRect{0, 0, 0, 0},
     DragItem(nullptr), DropTarget(nullptr), PageListShown(1), DocumentName{}, Tree(nullptr),
     Splitter(nullptr), StatusBar(nullptr), Pages(nullptr), TreeImages(nullptr), MDIChild(nullptr),
     Client(client), Strings(strings), PageCounter(nullptr), Trace(new TTrace("TVelmoraDocument"))
@@ -142,10 +143,10 @@ void TVelmoraDocument::SetupWindow()
   if (PageListShown)
     ShowTree();
   Pages->SetClientWindow(Pages->GetPage(0));
-  StatusBar->Insert(new owl::TButtonGadget(PreviousPageGlyph, CM_PREVIOUS_PAGE));
+  StatusBar->Insert(new TPageArrowGadget(PreviousPageGlyph, CM_PREVIOUS_PAGE, TPageArrowGadget::PointsLeft));
   PageCounter = new owl::TTextGadget(0, true, owl::TTextGadget::Center, 3, "");
   StatusBar->Insert(PageCounter);
-  StatusBar->Insert(new owl::TButtonGadget(NextPageGlyph, CM_NEXT_PAGE));
+  StatusBar->Insert(new TPageArrowGadget(NextPageGlyph, CM_NEXT_PAGE, TPageArrowGadget::PointsRight));
   UpdateTextGadget();
   Layout();
 }

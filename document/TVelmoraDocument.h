@@ -7,6 +7,8 @@
 #include <vector>
 #include "document/TImageFileOpener.h"
 #include "owl/TLayoutWindow.h"
+#include "document/CopyMode.h"
+#include "print/TPrinterRole.h"
 
 class TImageFileReporter;
 class TTrace;
@@ -63,9 +65,9 @@ public:
   void CmPrintMenu();
   void CmFaxMenu();
   void CompareFaxWithPrinter();
-  // The client's printer becomes the role's (0 print, 1 fax); false, with
-  // the old printer kept, when the role's printer is not there.
-  bool SelectPrinter(int role);
+  // The client's printer becomes the role's; false, with the old printer
+  // kept, when the role's printer is not there.
+  bool SelectPrinter(TPrinterRole role);
   // All pages through the client's printer, with or without the print dialog.
   void PrintDocument(bool prompt);
 
@@ -85,7 +87,7 @@ public:
 
   DECLARE_RESPONSE_TABLE(TVelmoraDocument);
 
-  int CopyMode;
+  TCopyMode CopyMode;
 
 private:
   // The fax printer is chosen and is not the printer, or the user is asked.

@@ -1,6 +1,7 @@
 // Move-only owners of Win32 handles: each releases its handle exactly once.
 #pragma once
 #include <windows.h>
+#include <winspool.h>
 #include <utility>
 
 namespace owl {
@@ -84,6 +85,13 @@ struct AtomTraits {
   static void Close(Handle h) { ::GlobalDeleteAtom(h); }
 };
 
+struct PrinterTraits {
+  using Handle = HANDLE;
+  static Handle Invalid() { return nullptr; }
+  static bool Valid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { ::ClosePrinter(h); }
+};
+
 using TRegKeyHandle = TUniqueHandle<RegKeyTraits>;
 using TKernelHandle = TUniqueHandle<KernelHandleTraits>;
 using TFileHandle = TUniqueHandle<FileHandleTraits>;
@@ -93,6 +101,45 @@ using TGdiObject = TUniqueHandle<GdiObjectTraits>;
 using TDcHandle = TUniqueHandle<DcTraits>;
 using TMenuHandle = TUniqueHandle<MenuTraits>;
 using TGlobalAtom = TUniqueHandle<AtomTraits>;
+using TPrinterHandle = TUniqueHandle<PrinterTraits>;
+
+// The spooler's handle of a printer by its name; empty when there is no such
+// printer (or no name).
+inline TPrinterHandle OpenPrinterByName(const char* device)
+{
+  TPrinterHandle printer;
+  if (device && *device && !::OpenPrinterA(const_cast<char*>(device), printer.Put(), nullptr))
+    printer.Release(); // a failed open leaves nothing to close
+  return printer;
+}
+
+// A named mutex this process creates holding it (the single-instance mark):
+// released and closed with the object, or by Reset.
+class TOwnedMutex {
+public:
+  TOwnedMutex() = default;
+  ~TOwnedMutex() { Reset(); }
+  TOwnedMutex(const TOwnedMutex&) = delete;
+  TOwnedMutex& operator=(const TOwnedMutex&) = delete;
+
+  bool Create(const char* name)
+  {
+    Reset();
+    H.Reset(::CreateMutexA(nullptr, TRUE, name));
+    return static_cast<bool>(H);
+  }
+  void Reset()
+  {
+    if (H)
+      ::ReleaseMutex(H.Get());
+    H.Reset();
+  }
+  HANDLE Get() const { return H.Get(); }
+  explicit operator bool() const { return static_cast<bool>(H); }
+
+private:
+  TKernelHandle H;
+};
 
 // Locks a global memory block for its own lifetime and hands out a typed pointer.
 template <class T = BYTE>

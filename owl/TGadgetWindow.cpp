@@ -95,7 +95,7 @@ void TTextGadget::Paint(HDC dc)
   ::SelectObject(dc, old);
 }
 
-TButtonGadget::TButtonGadget(int glyphResId, int commandId) : TGadget(commandId), Glyph(glyphResId)
+TButtonGadget::TButtonGadget(int glyphResId, int commandId) : TGadget(commandId)
 {
   Bitmap = ::LoadBitmapA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(glyphResId));
 }
@@ -119,15 +119,7 @@ void TButtonGadget::Paint(HDC dc)
              bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
     ::SelectObject(mem, old);
     ::DeleteDC(mem);
-    return;
   }
-  // No glyph: a plain arrow, left for odd glyph ids, right for even ones.
-  const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-  const int d = Glyph % 2 ? -3 : 3;
-  POINT tri[3] = {{cx - d, cy - 5}, {cx + d, cy}, {cx - d, cy + 5}};
-  HGDIOBJ oldBrush = ::SelectObject(dc, ::GetStockObject(BLACK_BRUSH));
-  ::Polygon(dc, tri, 3);
-  ::SelectObject(dc, oldBrush);
 }
 
 void TButtonGadget::Activate()

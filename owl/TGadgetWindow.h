@@ -97,14 +97,16 @@ private:
 // A button that sends its command to the gadget window's parent.
 class TButtonGadget : public TGadget {
 public:
-  // glyph: bitmap resource of the program; an arrow is drawn when it is missing.
+  // glyph: bitmap resource of the program; a missing one leaves the face
+  // blank for a derived gadget to draw.
   TButtonGadget(int glyphResId, int commandId);
   ~TButtonGadget() override;
   int GetDesiredWidth() const override { return 24; }
   void Paint(HDC dc) override;
   void Activate() override;
+protected:
+  bool HasGlyph() const { return Bitmap != nullptr; }
 private:
-  int Glyph;
   HBITMAP Bitmap = nullptr;
 };
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 #include "app/base/SettingsStore.h"
+#include "owl/Handles.h"
+#include "owl/TStdioFile.h"
 #include "print/TPropertyStruct.h"
 
 namespace {
@@ -77,9 +79,10 @@ void LogPrinterInformation(HDC dc, const TPropertyStruct& settings)
   if (raster & RC_STRETCHDIB) caps += "\n     RC_STRETCHDIB";
   if (raster & RC_STRETCHBLT) caps += "\n     RC_STRETCHBLT";
 
-  FILE* f = std::fopen(RendererLogPath, "a+");
-  if (!f)
+  TStdioFile log(RendererLogPath, "a+");
+  if (!log)
     return;
+  std::FILE* f = log.Get();
   std::fputs(caps.c_str(), f);
 
   const TPrintAlignStruct& a = settings.PrintAlign;
@@ -100,7 +103,6 @@ void LogPrinterInformation(HDC dc, const TPropertyStruct& settings)
   if (c.LargeClip) s += "if too large then clip, ";
   if (c.SmallStretch) s += "if too small then stretch";
   std::fputs(s.c_str(), f);
-  std::fclose(f);
 }
 
 void RenderPageImage(HDC dc, const TPageLayoutInput& in, const BITMAPINFO* header, const void* bits,
@@ -113,8 +115,8 @@ void RenderPageImage(HDC dc, const TPageLayoutInput& in, const BITMAPINFO* heade
     ::SetStretchBltMode(dc, COLORONCOLOR);
     TPageLayout layout = ComputePageLayout(in);
     if (layout.Draw) {
-      HPALETTE palette = MakeImagePalette(header);
-      HPALETTE old = palette ? ::SelectPalette(dc, palette, FALSE) : nullptr;
+      owl::TGdiObject palette(MakeImagePalette(header));
+      HPALETTE old = palette ? ::SelectPalette(dc, static_cast<HPALETTE>(palette.Get()), FALSE) : nullptr;
       if (palette)
         ::RealizePalette(dc);
       int sw = layout.SrcRight - layout.SrcLeft, sh = layout.SrcUpper - layout.SrcLower;
@@ -124,10 +126,9 @@ void RenderPageImage(HDC dc, const TPageLayoutInput& in, const BITMAPINFO* heade
           ::StretchDIBits(dc, t.left, t.top, t.right - t.left, t.bottom - t.top,
                           layout.SrcLeft, layout.SrcLower, sw, sh, bits, header, DIB_RGB_COLORS, SRCCOPY);
         }
-      if (palette) {
+      // The image's palette leaves the context before it is deleted.
+      if (palette)
         ::SelectPalette(dc, old, FALSE);
-        ::DeleteObject(palette);
-      }
     }
   }
   ::RestoreDC(dc, saved);

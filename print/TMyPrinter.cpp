@@ -6,16 +6,20 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 #include "app/base/Centring.h"
 #include "app/base/MessageBoxes.h"
 #include "app/base/SettingsStore.h"
 #include "app/base/TextFormat.h"
 #include "owl/Handles.h"
-#include "owl/TApplication.h"
+#include "owl/TDeviceBlocks.h"
 #include "owl/TModule.h"
+#include "owl/TPrintJob.h"
 #include "owl/TPrintout.h"
 #include "owl/TWindow.h"
+#include "print/TPrintProgressDialog.h"
 #include "resources/LanguageIds.h"
 
 namespace {
@@ -53,21 +57,6 @@ public:
   TJobMark& operator=(const TJobMark&) = delete;
 };
 
-class TOpenPrinter {
-public:
-  explicit TOpenPrinter(const char* device)
-  {
-    if (!device || !*device || !::OpenPrinterA(const_cast<char*>(device), &H, nullptr))
-      H = nullptr;
-  }
-  ~TOpenPrinter() { if (H) ::ClosePrinter(H); }
-  TOpenPrinter(const TOpenPrinter&) = delete;
-  TOpenPrinter& operator=(const TOpenPrinter&) = delete;
-  HANDLE Get() const { return H; }
-private:
-  HANDLE H = nullptr;
-};
-
 class TWaitCursor {
 public:
   TWaitCursor() : Old(::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(32514)))) {}
@@ -78,17 +67,6 @@ public:
 private:
   HCURSOR Old;
   bool Restored = false;
-};
-
-// Re-enables the disabled parent however the job ends.
-class TDisableWindow {
-public:
-  explicit TDisableWindow(owl::TWindow* w) : W(w) { if (W && W->GetHandle()) W->EnableWindow(false); }
-  ~TDisableWindow() { if (W && W->GetHandle()) W->EnableWindow(true); }
-  TDisableWindow(const TDisableWindow&) = delete;
-  TDisableWindow& operator=(const TDisableWindow&) = delete;
-private:
-  owl::TWindow* W;
 };
 
 unsigned Fnv1a(const char* s)
@@ -274,12 +252,74 @@ owl::TWindow* TMyPrinter::CreateAbortWindow(owl::TWindow* parent, owl::TPrintout
   return dialog;
 }
 
+void TMyPrinter::ReportError(owl::TWindow* parent, owl::TPrintout& printout)
+{
+  const char* text = nullptr;
+  switch (Error) {
+  case SP_APPABORT: text = "The job was cancelled by the program."; break;
+  case SP_USERABORT: text = "The job was cancelled from the spooler."; break;
+  case SP_OUTOFDISK: text = "Out of disk space while spooling."; break;
+  case SP_OUTOFMEMORY: text = "Out of memory while spooling."; break;
+  default: text = "The printer reported an error."; break;
+  }
+  std::string caption = std::string("Printing ") + printout.GetTitle();
+  ::MessageBoxA(parent ? parent->GetHandle() : nullptr, text, caption.c_str(), MB_OK | MB_ICONSTOP);
+}
+
 bool TMyPrinter::Print(owl::TWindow* parent, owl::TPrintout& printout, bool prompt)
 {
   Error = 1;
   TWaitCursor cursor;
-
   int selFrom = 0, selTo = 0;
+  PreparePageRange(printout, selFrom, selTo);
+
+  owl::TPrinterHandle printer = owl::OpenPrinterByName(Data.GetDeviceName());
+  if (!printer) {
+    // Nothing can be printed: say so rather than answer success.
+    Error = SP_ERROR;
+    cursor.Restore();
+    ShowMessageByIdEx(parent ? parent->GetHandle() : nullptr, IDS_PRINT_FAILED, Module, false);
+    return false;
+  }
+  owl::TGlobalHandle modeBlock = PageSetupDevMode(printer.Get());
+
+  PRINTDLGA pd{};
+  pd.lStructSize = sizeof(PRINTDLGA);
+  pd.Flags = Data.Flags;
+  pd.nFromPage = static_cast<WORD>(Data.FromPage);
+  pd.nToPage = static_cast<WORD>(Data.ToPage);
+  pd.nMinPage = static_cast<WORD>(Data.MinPage);
+  pd.nMaxPage = static_cast<WORD>(Data.MaxPage);
+  int copies = Data.Copies;
+  if (prompt) {
+    cursor.Restore();
+    if (!RunPrintDialog(parent, pd, std::move(modeBlock), copies))
+      return false;
+  } else if (DEVMODEA* mode = Data.GetDevMode()) {
+    // The program counts the copies: a driver's own count would multiply them.
+    mode->dmCopies = 1;
+    mode->dmFields |= DM_COPIES;
+  }
+  if (copies < 1)
+    copies = 1;
+
+  owl::TPrintDC dc(Data.GetDriverName(), Data.GetDeviceName(), Data.GetOutputName(), Data.GetDevMode());
+  SetPageSizes(dc);
+  printout.SetPrintParams(&dc, PageSize);
+  std::unique_ptr<owl::TWindow> progress(CreateAbortWindow(parent, printout));
+  TJobMark job;
+  cursor.Restore();
+  PrintPages(parent, printout, dc, JobPageRange(prompt, pd, selFrom, selTo), copies);
+  progress.reset();
+
+  // A spooler failure the spooler did not report itself.
+  if (Error <= 0 && (Error & SP_NOTREPORTED))
+    ReportError(parent, printout);
+  return Error > 0;
+}
+
+void TMyPrinter::PreparePageRange(owl::TPrintout& printout, int& selFrom, int& selTo)
+{
   printout.GetDialogInfo(Data.MinPage, Data.MaxPage, selFrom, selTo);
   if (selFrom != 0) {
     Data.Flags &= ~static_cast<DWORD>(PD_NOSELECTION);
@@ -298,186 +338,131 @@ bool TMyPrinter::Print(owl::TWindow* parent, owl::TPrintout& printout, bool prom
   } else {
     Data.Flags |= PD_NOPAGENUMS;
   }
+}
 
-  TOpenPrinter printer(Data.GetDeviceName());
-  if (!printer.Get()) {
-    // Nothing can be printed: say so rather than answer success.
-    Error = SP_ERROR;
-    cursor.Restore();
-    ShowMessageByIdEx(parent ? parent->GetHandle() : nullptr, IDS_PRINT_FAILED, Module, false);
+owl::TGlobalHandle TMyPrinter::PageSetupDevMode(HANDLE printer)
+{
+  char* device = const_cast<char*>(Data.GetDeviceName());
+  LONG modeBytes = ::DocumentPropertiesA(nullptr, printer, device, nullptr, nullptr, 0);
+  if (modeBytes <= 0)
+    return owl::TGlobalHandle();
+  std::vector<BYTE> current(static_cast<size_t>(modeBytes));
+  DEVMODEA* out = reinterpret_cast<DEVMODEA*>(current.data());
+  if (::DocumentPropertiesA(nullptr, printer, device, out, nullptr, DM_OUT_BUFFER) != IDOK)
+    return owl::TGlobalHandle();
+  std::vector<BYTE> merged(current.size());
+  if (::DocumentPropertiesA(nullptr, printer, device, reinterpret_cast<DEVMODEA*>(merged.data()), out,
+                            DM_IN_BUFFER | DM_OUT_BUFFER) == IDOK)
+    current.swap(merged);
+
+  const DEVMODEA* src = reinterpret_cast<const DEVMODEA*>(current.data());
+  SIZE_T bytes = static_cast<SIZE_T>(src->dmSize) + src->dmDriverExtra;
+  bytes = std::min<SIZE_T>(bytes, current.size());
+  owl::TGlobalHandle block(::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, std::max<SIZE_T>(bytes, sizeof(DEVMODEA))));
+  if (!block)
+    return block;
+  owl::TGlobalLock<DEVMODEA> mode(block.Get());
+  if (mode) {
+    const std::string key = PrintPageSection(Data.GetDeviceName());
+    std::memcpy(mode.Get(), src, bytes);
+    mode->dmOrientation = static_cast<short>(ReadSettingInt(key.c_str(), "Orientation", 1));
+    mode->dmPaperSize = static_cast<short>(ReadSettingInt(key.c_str(), "PaperSize", 1));
+    Data.SetDevMode(mode.Get());
+  }
+  return block;
+}
+
+bool TMyPrinter::RunPrintDialog(owl::TWindow* parent, PRINTDLGA& pd, owl::TGlobalHandle mode, int& copies)
+{
+  pd.Flags = PD_ENABLEPRINTHOOK | PD_NOSELECTION;
+  pd.hwndOwner = parent ? parent->GetHandle() : nullptr;
+  pd.nCopies = static_cast<WORD>(Data.Copies);
+  if (mode) {
+    owl::TGlobalLock<DEVMODEA> m(mode.Get());
+    if (m)
+      m->dmCopies = static_cast<short>(Data.Copies);
+  }
+  // The printer's names too, so that the dialog opens on this printer
+  // (a device mode holds at most 31 characters of its name).
+  owl::TDeviceBlocks<PRINTDLGA> blocks(pd, std::move(mode), Data.MakeDevNamesBlock());
+  pd.lpfnPrintHook = CenterOnParentHook;
+  if (!::PrintDlgA(&pd)) {
+    if (const char* text = PrintDialogErrorText(::CommDlgExtendedError()))
+      ::MessageBoxA(nullptr, text, "Error", MB_OK);
     return false;
   }
-
-  // The printer's current device mode, merged and checked by its driver,
-  // with the page setup's orientation and paper.
-  char* device = const_cast<char*>(Data.GetDeviceName());
-  LONG modeBytes = ::DocumentPropertiesA(nullptr, printer.Get(), device, nullptr, nullptr, 0);
-  std::vector<BYTE> current(modeBytes > 0 ? static_cast<size_t>(modeBytes) : 0);
-  bool haveMode = false;
-  if (modeBytes > 0) {
-    DEVMODEA* out = reinterpret_cast<DEVMODEA*>(current.data());
-    if (::DocumentPropertiesA(nullptr, printer.Get(), device, out, nullptr, DM_OUT_BUFFER) == IDOK) {
-      std::vector<BYTE> merged(current.size());
-      haveMode = true;
-      if (::DocumentPropertiesA(nullptr, printer.Get(), device, reinterpret_cast<DEVMODEA*>(merged.data()),
-                                out, DM_IN_BUFFER | DM_OUT_BUFFER) == IDOK)
-        current.swap(merged);
-    }
-  }
-  std::string key = PrintPageSection(Data.GetDeviceName());
-  owl::TGlobalHandle modeBlock;
-  if (haveMode) {
-    const DEVMODEA* src = reinterpret_cast<const DEVMODEA*>(current.data());
-    SIZE_T bytes = static_cast<SIZE_T>(src->dmSize) + src->dmDriverExtra;
-    bytes = std::min<SIZE_T>(bytes, current.size());
-    modeBlock.Reset(::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, std::max<SIZE_T>(bytes, sizeof(DEVMODEA))));
-    if (modeBlock) {
-      owl::TGlobalLock<DEVMODEA> mode(modeBlock.Get());
-      if (mode) {
-        std::memcpy(mode.Get(), src, bytes);
-        mode->dmOrientation = static_cast<short>(ReadSettingInt(key.c_str(), "Orientation", 1));
-        mode->dmPaperSize = static_cast<short>(ReadSettingInt(key.c_str(), "PaperSize", 1));
-        Data.SetDevMode(mode.Get());
+  copies = pd.nCopies;
+  if (blocks.DevMode()) {
+    owl::TGlobalLock<DEVMODEA> m(blocks.DevMode());
+    if (m) {
+      if ((m->dmFields & DM_COPIES) && m->dmCopies > copies) {
+        copies = m->dmCopies;
+        m->dmCopies = 1;
       }
+      Data.SetDevMode(m.Get());
     }
   }
+  Data.SetDevNamesFromBlock(blocks.DevNames());
+  return true;
+}
 
-  PRINTDLGA pd{};
-  pd.lStructSize = sizeof(PRINTDLGA);
-  pd.Flags = Data.Flags;
-  pd.nFromPage = static_cast<WORD>(Data.FromPage);
-  pd.nToPage = static_cast<WORD>(Data.ToPage);
-  pd.nMinPage = static_cast<WORD>(Data.MinPage);
-  pd.nMaxPage = static_cast<WORD>(Data.MaxPage);
+TMyPrinter::TPageRange TMyPrinter::JobPageRange(bool prompt, const PRINTDLGA& pd, int selFrom, int selTo) const
+{
+  if ((prompt && (pd.Flags & PD_SELECTION)) || selFrom != 0)
+    return {selFrom, selTo};
+  if (prompt && (pd.Flags & PD_PAGENUMS))
+    return {pd.nFromPage, pd.nToPage};
+  if (Data.MinPage != 0)
+    return {Data.MinPage, Data.MaxPage};
+  return {1, INT_MAX};
+}
 
-  int copies = Data.Copies;
-  std::unique_ptr<owl::TPrintDC> dc;
-  owl::TGlobalHandle dialogMode, dialogNames;
-  if (prompt) {
-    pd.Flags = PD_ENABLEPRINTHOOK | PD_NOSELECTION;
-    pd.hwndOwner = parent ? parent->GetHandle() : nullptr;
-    pd.nCopies = static_cast<WORD>(Data.Copies);
-    if (modeBlock) {
-      owl::TGlobalLock<DEVMODEA> mode(modeBlock.Get());
-      if (mode)
-        mode->dmCopies = static_cast<short>(Data.Copies);
-    }
-    pd.hDevMode = modeBlock.Release();
-    // The printer's names too, so that the dialog opens on this printer
-    // (a device mode holds at most 31 characters of its name).
-    pd.hDevNames = Data.MakeDevNamesBlock();
-    pd.lpfnPrintHook = CenterOnParentHook;
-    cursor.Restore();
-    BOOL ok = ::PrintDlgA(&pd);
-    dialogMode.Reset(pd.hDevMode);
-    dialogNames.Reset(pd.hDevNames);
-    if (!ok) {
-      if (const char* text = PrintDialogErrorText(::CommDlgExtendedError()))
-        ::MessageBoxA(nullptr, text, "Error", MB_OK);
-      return false;
-    }
-    copies = pd.nCopies;
-    if (dialogMode) {
-      owl::TGlobalLock<DEVMODEA> mode(dialogMode.Get());
-      if (mode) {
-        if ((mode->dmFields & DM_COPIES) && mode->dmCopies > copies) {
-          copies = mode->dmCopies;
-          mode->dmCopies = 1;
+void TMyPrinter::PrintPages(owl::TWindow* parent, owl::TPrintout& printout, owl::TPrintDC& dc, TPageRange range,
+                            int copies)
+{
+  // However the job ends, a page that throws included, the spooler's job is
+  // aborted unless it was ended and the parent is enabled again.
+  owl::TWindowDisabler disabled(parent ? parent->GetHandle() : nullptr);
+  ::SetAbortProc(dc, AbortProc);
+  owl::TRect band(0, 0, PageSize.cx, PageSize.cy);
+  printout.BeginPrinting();
+  const unsigned flags = owl::pfBoth;
+  owl::TPrintJob job(dc, printout.GetTitle());
+  Error = job.StartResult();
+  printout.BeginDocument(range.First, range.Last, flags);
+
+  const DEVMODEA* mode = Data.GetDevMode();
+  const bool collate = mode && mode->dmCollate != 0;
+  const int outer = collate ? copies : 1, inner = collate ? 1 : copies;
+  for (int o = 0; o < outer && Error > 0; ++o)
+    for (int p = range.First; Error > 0 && p <= range.Last && printout.HasPage(p); ++p) {
+      for (int i = 0; i < inner && Error > 0; ++i) {
+        Error = ::StartPage(dc);
+        if (Error > 0) {
+          printout.PrintPage(p, band, flags);
+          dc.RestoreObjects();
+          Error = ::EndPage(dc);
+          if (Error == 0)
+            Error = 1;
         }
-        Data.SetDevMode(mode.Get());
       }
+      if (p == INT_MAX)
+        break;
     }
-    Data.SetDevNamesFromBlock(dialogNames.Get());
-    dc.reset(new owl::TPrintDC(Data.GetDriverName(), Data.GetDeviceName(), Data.GetOutputName(),
-                               Data.GetDevMode()));
-  } else {
-    // The program counts the copies: a driver's own count would multiply them.
-    if (DEVMODEA* mode = Data.GetDevMode()) {
-      mode->dmCopies = 1;
-      mode->dmFields |= DM_COPIES;
-    }
-    dc.reset(new owl::TPrintDC(Data.GetDriverName(), Data.GetDeviceName(), Data.GetOutputName(),
-                               Data.GetDevMode()));
-  }
-  if (copies < 1)
-    copies = 1;
-
-  SetPageSizes(*dc);
-  printout.SetPrintParams(dc.get(), PageSize);
-  std::unique_ptr<owl::TWindow> progress(CreateAbortWindow(parent, printout));
-
-  TJobMark job;
-  cursor.Restore();
-  {
-    TDisableWindow disabled(parent);
-    ::SetAbortProc(*dc, PrintAbortProc);
-    owl::TRect band(0, 0, PageSize.cx, PageSize.cy);
-
-    int first, last;
-    if ((prompt && (pd.Flags & PD_SELECTION)) || selFrom != 0) {
-      first = selFrom;
-      last = selTo;
-    } else if (prompt && (pd.Flags & PD_PAGENUMS)) {
-      first = pd.nFromPage;
-      last = pd.nToPage;
-    } else if (Data.MinPage != 0) {
-      first = Data.MinPage;
-      last = Data.MaxPage;
-    } else {
-      first = 1;
-      last = INT_MAX;
-    }
-
-    printout.BeginPrinting();
-    unsigned flags = owl::pfBoth;
-    DOCINFOA doc{};
-    doc.cbSize = sizeof doc;
-    doc.lpszDocName = printout.GetTitle();
-    Error = ::StartDocA(*dc, &doc);
-    printout.BeginDocument(first, last, flags);
-
-    const DEVMODEA* mode = Data.GetDevMode();
-    bool collate = mode && mode->dmCollate != 0;
-    int outer = collate ? copies : 1, inner = collate ? 1 : copies;
-    for (int o = 0; o < outer && Error > 0; ++o)
-      for (int p = first; Error > 0 && p <= last && printout.HasPage(p); ++p) {
-        for (int i = 0; i < inner && Error > 0; ++i) {
-          Error = ::StartPage(*dc);
-          if (Error > 0) {
-            printout.PrintPage(p, band, flags);
-            dc->RestoreObjects();
-            Error = ::EndPage(*dc);
-            if (Error == 0)
-              Error = 1;
-          }
-        }
-        if (p == INT_MAX)
-          break;
-      }
-    if (Error > 0)
-      ::EndDoc(*dc);
-    else
-      ::AbortDoc(*dc);
-    printout.EndDocument();
-    printout.EndPrinting();
-  }
-  progress.reset();
-  dc.reset();
-
-  // A spooler failure the spooler did not report itself.
-  if (Error <= 0 && (Error & SP_NOTREPORTED))
-    ReportError(parent, printout);
-  return Error > 0;
+  if (Error > 0)
+    job.End();
+  printout.EndDocument();
+  printout.EndPrinting();
 }
 
 // ---- the printer by role or name
 
-TMyPrinter* CreatePrinterForRole(int role, owl::TModule* languageModule)
+TMyPrinter* CreatePrinterForRole(TPrinterRole role, owl::TModule* languageModule)
 {
   char name[260] = "";
-  if (role == 0 || role == 2)
+  if (role == TPrinterRole::Print || role == TPrinterRole::Copy)
     ReadSettingString("PrintPage", "PrintPrinter", "-", name, sizeof name);
-  else if (role == 1)
+  else if (role == TPrinterRole::Fax)
     ReadSettingString("PrintPage", "FaxPrinter", "-", name, sizeof name);
   return CreatePrinterByName(name, languageModule);
 }
@@ -516,17 +501,6 @@ TMyPrinter* CreatePrinterByName(const char* name, owl::TModule* languageModule)
 }
 
 // ---- job helpers
-
-BOOL CALLBACK PrintAbortProc(HDC dc, int code)
-{
-  if (owl::TApplication* app = owl::TApplication::Current())
-    app->PumpWaitingMessages();
-  if (owl::TPrinter::UserAbortDC == dc || owl::TPrinter::UserAbortDC == reinterpret_cast<HDC>(-1)) {
-    owl::TPrinter::UserAbortDC = nullptr;
-    return FALSE;
-  }
-  return code == 0 || code == SP_OUTOFDISK;
-}
 
 UINT_PTR CALLBACK CenterOnParentHook(HWND dialog, UINT message, WPARAM, LPARAM)
 {
@@ -571,22 +545,4 @@ const char* PrintDialogErrorText(DWORD code)
   case 65535: return "The dialog box could not be created. The common dialog box function's call to the DialogBox function failed. For example, this error occurs if the common dialog box call specifies an invalid window handle.";
   default: return nullptr;
   }
-}
-
-// ---- TPrintProgressDialog
-
-TPrintProgressDialog::TPrintProgressDialog(owl::TWindow* parent, owl::TModule* languageModule, const char* title)
-  : TCenterDialog(parent, IDD_PRINT_PROGRESS, languageModule)
-{
-  std::snprintf(Title, sizeof Title, "%s", title ? title : "");
-}
-
-void TPrintProgressDialog::SetupWindow()
-{
-  TCenterDialog::SetupWindow();
-  char format[260] = "";
-  ::GetDlgItemTextA(GetHandle(), IDC_PRINT_PROGRESS_TEXT, format, sizeof format);
-  char text[520];
-  FormatText(text, sizeof text, format, "s", Title);
-  ::SetDlgItemTextA(GetHandle(), IDC_PRINT_PROGRESS_TEXT, text);
 }

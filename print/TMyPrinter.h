@@ -4,9 +4,9 @@
 #pragma once
 #include <windows.h>
 #include <string>
-#include "owl/TDialog.h"
+#include "owl/Handles.h"
 #include "owl/TPrinter.h"
-#include "app/base/TCenterDialog.h"
+#include "print/TPrinterRole.h"
 
 namespace owl { class TModule; class TPrintout; class TWindow; }
 
@@ -25,6 +25,8 @@ public:
   void SetPageSizes(const owl::TPrintDC& dc) override;
   void SetPrinter(const char* driver, const char* device, const char* output) override;
   owl::TWindow* CreateAbortWindow(owl::TWindow* parent, owl::TPrintout& printout) override;
+  // Tells the user why the spooler ended the job, unless the spooler did.
+  void ReportError(owl::TWindow* parent, owl::TPrintout& printout) override;
 
   owl::TModule* Module;
   owl::TRect MinMargins; // left, top, right, bottom
@@ -38,6 +40,24 @@ public:
   // (a scan-and-print must not replace the printer that is printing): true
   // when it was kept.
   static bool HoldWhilePrinting(HWND target, UINT msg, WPARAM wParam, LPARAM lParam);
+
+private:
+  struct TPageRange {
+    int First;
+    int Last;
+  };
+  // The printout's pages and selection into the dialog data.
+  void PreparePageRange(owl::TPrintout& printout, int& selFrom, int& selTo);
+  // The printer's current device mode, merged and checked by its driver,
+  // with the page setup's orientation and paper; none when the driver has none.
+  owl::TGlobalHandle PageSetupDevMode(HANDLE printer);
+  // The print dialog on this printer: false when the user cancelled it or
+  // it failed; copies becomes the count the program prints.
+  bool RunPrintDialog(owl::TWindow* parent, PRINTDLGA& pd, owl::TGlobalHandle mode, int& copies);
+  TPageRange JobPageRange(bool prompt, const PRINTDLGA& pd, int selFrom, int selTo) const;
+  // One spooler job of the range, copies times; Error holds the outcome.
+  void PrintPages(owl::TWindow* parent, owl::TPrintout& printout, owl::TPrintDC& dc, TPageRange range,
+                  int copies);
 };
 
 // The registry section of a printer's page setup: "PrintPage\" + device name.
@@ -45,14 +65,11 @@ public:
 // key of their own that the same name always gives.
 std::string PrintPageSection(const char* deviceName);
 
-// The printer for a role: 0 and 2 "PrintPage"/"PrintPrinter", 1
-// "PrintPage"/"FaxPrinter"; null when it is not installed or cannot be used.
-TMyPrinter* CreatePrinterForRole(int role, owl::TModule* languageModule);
+// The printer for a role; null when it is not installed or cannot be used.
+TMyPrinter* CreatePrinterForRole(TPrinterRole role, owl::TModule* languageModule);
 // "-" and "<default>" mean the system's default printer.
 TMyPrinter* CreatePrinterByName(const char* name, owl::TModule* languageModule);
 
-// The abort procedure of the program's jobs.
-BOOL CALLBACK PrintAbortProc(HDC dc, int code);
 // Centres the print dialog over its parent.
 UINT_PTR CALLBACK CenterOnParentHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // The text for an error code of the print dialog, or null for none.
@@ -65,12 +82,3 @@ owl::TRect MinimumMargins(int offsetX, int offsetY, int physicalWidth, int physi
 int MetricToThousandths(int value);
 // A minimum margin in thousandths of an inch as the metric dialog shows it.
 int ThousandthsToMetricMinimum(int value);
-
-// Shown while a job spools; made and destroyed by TMyPrinter::Print.
-class TPrintProgressDialog : public TCenterDialog {
-public:
-  TPrintProgressDialog(owl::TWindow* parent, owl::TModule* languageModule, const char* title);
-  void SetupWindow() override;
-private:
-  char Title[260];
-};

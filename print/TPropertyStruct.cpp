@@ -3,14 +3,96 @@
 
 namespace {
 
-bool Flag(const char* section, const char* name, int def)
+// One registry value of the record: a flag (stored 0 or 1) or a number.
+template <class TRecord>
+struct TField {
+  const char* Section;
+  const char* Name;
+  int Default;
+  bool TRecord::*Flag;
+  int32_t TRecord::*Number;
+};
+
+template <class TRecord>
+constexpr TField<TRecord> FlagField(const char* section, const char* name, int def, bool TRecord::*flag)
 {
-  return ReadSettingInt(section, name, def) != 0;
+  return {section, name, def, flag, nullptr};
 }
 
-void PutFlag(const char* section, const char* name, bool value)
+template <class TRecord>
+constexpr TField<TRecord> NumberField(const char* section, const char* name, int def, int32_t TRecord::*number)
 {
-  WriteSettingInt(section, name, value ? 1 : 0);
+  return {section, name, def, nullptr, number};
+}
+
+// Each group is loaded and saved by the same table, so names and defaults
+// cannot drift apart between the two.
+const TField<TPrintAlignStruct> AlignFields[] = {
+  FlagField("PrintPage", "HLeft", 1, &TPrintAlignStruct::HLeft),
+  FlagField("PrintPage", "HCenter", 0, &TPrintAlignStruct::HCenter),
+  FlagField("PrintPage", "HRight", 0, &TPrintAlignStruct::HRight),
+  FlagField("PrintPage", "VTop", 1, &TPrintAlignStruct::VTop),
+  FlagField("PrintPage", "VCenter", 0, &TPrintAlignStruct::VCenter),
+  FlagField("PrintPage", "VBottom", 0, &TPrintAlignStruct::VBottom),
+};
+
+const TField<TPrintClipStruct> ClipFields[] = {
+  FlagField("PrintPage", "LargeStretch", 0, &TPrintClipStruct::LargeStretch),
+  FlagField("PrintPage", "LargeClip", 1, &TPrintClipStruct::LargeClip),
+  FlagField("PrintPage", "SmallStretch", 0, &TPrintClipStruct::SmallStretch),
+};
+
+// JobCopies is the command line's and never stored.
+const TField<TPrintCopyStruct> CopyFields[] = {
+  NumberField("PrintPage", "Zoom", 100, &TPrintCopyStruct::Zoom),
+  NumberField("PrintPage", "Copies", 1, &TPrintCopyStruct::Copies),
+  FlagField("PrintPage", "MultiImages", 0, &TPrintCopyStruct::MultiImages),
+  FlagField("PrintPage", "MultiPage", 0, &TPrintCopyStruct::MultiPage),
+};
+
+const TField<TPropertyStruct> FileFields[] = {
+  FlagField("FilePage", "ScanInverted", 0, &TPropertyStruct::ScanInverted),
+  FlagField("FilePage", "AssumeDPI", 0, &TPropertyStruct::AssumeDPI),
+  FlagField("FilePage", "Warning", 1, &TPropertyStruct::Warning),
+  NumberField("FilePage", "AssumedDPI", 200, &TPropertyStruct::AssumedDPI),
+  NumberField("FilePage", "JPEGCompression", 75, &TPropertyStruct::JPEGCompression),
+};
+
+const TField<TPropertyStruct> ScannerFields[] = {
+  FlagField("General", "AlwaysShowInterface", 0, &TPropertyStruct::AlwaysShowInterface),
+  FlagField("FilePage", "TWAINError", 1, &TPropertyStruct::TWAINError),
+  FlagField("FilePage", "DoTrace", 0, &TPropertyStruct::DoTrace),
+  FlagField("TWPage", "NegRes", 1, &TPropertyStruct::NegRes),
+  FlagField("TWPage", "NegBri", 1, &TPropertyStruct::NegBri),
+  FlagField("TWPage", "NegCon", 1, &TPropertyStruct::NegCon),
+  FlagField("TWPage", "NegOri", 1, &TPropertyStruct::NegOri),
+  FlagField("TWPage", "NegCol", 1, &TPropertyStruct::NegCol),
+  FlagField("TWPage", "NegPage", 0, &TPropertyStruct::NegPage),
+  FlagField("TWPage", "UsePage", 0, &TPropertyStruct::UsePage),
+  FlagField("TWPage", "UseRes", 1, &TPropertyStruct::UseRes),
+  FlagField("TWPage", "UseBri", 1, &TPropertyStruct::UseBri),
+  FlagField("TWPage", "UseCon", 1, &TPropertyStruct::UseCon),
+  FlagField("TWPage", "UseOri", 1, &TPropertyStruct::UseOri),
+  FlagField("TWPage", "UseCol", 1, &TPropertyStruct::UseCol),
+};
+
+template <class TRecord, size_t N>
+void LoadFields(TRecord& record, const TField<TRecord> (&fields)[N])
+{
+  for (const TField<TRecord>& f : fields) {
+    const int value = ReadSettingInt(f.Section, f.Name, f.Default);
+    if (f.Flag)
+      record.*f.Flag = value != 0;
+    else
+      record.*f.Number = value;
+  }
+}
+
+template <class TRecord, size_t N>
+void SaveFields(const TRecord& record, const TField<TRecord> (&fields)[N])
+{
+  for (const TField<TRecord>& f : fields)
+    WriteSettingInt(f.Section, f.Name, f.Flag ? (record.*f.Flag ? 1 : 0) : record.*f.Number);
 }
 
 // Zoom and copies divide and loop in the renderer and the print job: a
@@ -25,27 +107,19 @@ int32_t InPageRange(int value)
 
 void LoadPrintAlignStruct(TPrintAlignStruct& a)
 {
-  a.HLeft = Flag("PrintPage", "HLeft", 1);
-  a.HCenter = Flag("PrintPage", "HCenter", 0);
-  a.HRight = Flag("PrintPage", "HRight", 0);
-  a.VTop = Flag("PrintPage", "VTop", 1);
-  a.VCenter = Flag("PrintPage", "VCenter", 0);
-  a.VBottom = Flag("PrintPage", "VBottom", 0);
+  LoadFields(a, AlignFields);
 }
 
 void LoadPrintClipStruct(TPrintClipStruct& c)
 {
-  c.LargeStretch = Flag("PrintPage", "LargeStretch", 0);
-  c.LargeClip = Flag("PrintPage", "LargeClip", 1);
-  c.SmallStretch = Flag("PrintPage", "SmallStretch", 0);
+  LoadFields(c, ClipFields);
 }
 
 void LoadPrintCopyStruct(TPrintCopyStruct& c)
 {
-  c.Zoom = InPageRange(ReadSettingInt("PrintPage", "Zoom", 100));
-  c.Copies = InPageRange(ReadSettingInt("PrintPage", "Copies", 1));
-  c.MultiImages = Flag("PrintPage", "MultiImages", 0);
-  c.MultiPage = Flag("PrintPage", "MultiPage", 0);
+  LoadFields(c, CopyFields);
+  c.Zoom = InPageRange(c.Zoom);
+  c.Copies = InPageRange(c.Copies);
 }
 
 void LoadPropertyStruct(TPropertyStruct& s)
@@ -53,80 +127,34 @@ void LoadPropertyStruct(TPropertyStruct& s)
   LoadPrintAlignStruct(s.PrintAlign);
   LoadPrintClipStruct(s.PrintClip);
   LoadPrintCopyStruct(s.PrintCopy);
-  s.DoTrace = Flag("FilePage", "DoTrace", 0);
-  s.AssumeDPI = Flag("FilePage", "AssumeDPI", 0);
-  s.Warning = Flag("FilePage", "Warning", 1);
-  s.JPEGCompression = ReadSettingInt("FilePage", "JPEGCompression", 75);
+  LoadFields(s, FileFields);
   // Pages divide by their resolution: one that no page may have is the default.
-  s.AssumedDPI = ReadSettingInt("FilePage", "AssumedDPI", 200);
   if (s.AssumedDPI < 1 || s.AssumedDPI > MaxAssumedDpi)
     s.AssumedDPI = 200;
-  s.AlwaysShowInterface = Flag("General", "AlwaysShowInterface", 0);
-  s.TWAINError = Flag("FilePage", "TWAINError", 1);
-  s.ScanInverted = Flag("FilePage", "ScanInverted", 0);
-  s.NegRes = Flag("TWPage", "NegRes", 1);
-  s.NegBri = Flag("TWPage", "NegBri", 1);
-  s.NegCon = Flag("TWPage", "NegCon", 1);
-  s.NegOri = Flag("TWPage", "NegOri", 1);
-  s.NegCol = Flag("TWPage", "NegCol", 1);
-  s.NegPage = Flag("TWPage", "NegPage", 0);
-  s.UseRes = Flag("TWPage", "UseRes", 1);
-  s.UseBri = Flag("TWPage", "UseBri", 1);
-  s.UseCon = Flag("TWPage", "UseCon", 1);
-  s.UseOri = Flag("TWPage", "UseOri", 1);
-  s.UseCol = Flag("TWPage", "UseCol", 1);
-  s.UsePage = Flag("TWPage", "UsePage", 0);
+  LoadFields(s, ScannerFields);
 }
 
 void SavePrintAlignStruct(const TPrintAlignStruct& a)
 {
-  PutFlag("PrintPage", "HLeft", a.HLeft);
-  PutFlag("PrintPage", "HCenter", a.HCenter);
-  PutFlag("PrintPage", "HRight", a.HRight);
-  PutFlag("PrintPage", "VTop", a.VTop);
-  PutFlag("PrintPage", "VCenter", a.VCenter);
-  PutFlag("PrintPage", "VBottom", a.VBottom);
+  SaveFields(a, AlignFields);
 }
 
 void SavePrintClipStruct(const TPrintClipStruct& c)
 {
-  PutFlag("PrintPage", "LargeStretch", c.LargeStretch);
-  PutFlag("PrintPage", "LargeClip", c.LargeClip);
-  PutFlag("PrintPage", "SmallStretch", c.SmallStretch);
+  SaveFields(c, ClipFields);
 }
 
 void SavePrintCopyStruct(const TPrintCopyStruct& c)
 {
-  WriteSettingInt("PrintPage", "Zoom", c.Zoom);
-  WriteSettingInt("PrintPage", "Copies", c.Copies);
-  PutFlag("PrintPage", "MultiImages", c.MultiImages);
-  PutFlag("PrintPage", "MultiPage", c.MultiPage);
+  SaveFields(c, CopyFields);
 }
 
 void SaveFileSettings(const TPropertyStruct& s)
 {
-  PutFlag("FilePage", "ScanInverted", s.ScanInverted);
-  PutFlag("FilePage", "AssumeDPI", s.AssumeDPI);
-  PutFlag("FilePage", "Warning", s.Warning);
-  WriteSettingInt("FilePage", "AssumedDPI", s.AssumedDPI);
-  WriteSettingInt("FilePage", "JPEGCompression", s.JPEGCompression);
+  SaveFields(s, FileFields);
 }
 
 void SaveScannerSettings(const TPropertyStruct& s)
 {
-  PutFlag("General", "AlwaysShowInterface", s.AlwaysShowInterface);
-  PutFlag("FilePage", "TWAINError", s.TWAINError);
-  PutFlag("FilePage", "DoTrace", s.DoTrace);
-  PutFlag("TWPage", "NegRes", s.NegRes);
-  PutFlag("TWPage", "NegBri", s.NegBri);
-  PutFlag("TWPage", "NegCon", s.NegCon);
-  PutFlag("TWPage", "NegOri", s.NegOri);
-  PutFlag("TWPage", "NegCol", s.NegCol);
-  PutFlag("TWPage", "NegPage", s.NegPage);
-  PutFlag("TWPage", "UsePage", s.UsePage);
-  PutFlag("TWPage", "UseRes", s.UseRes);
-  PutFlag("TWPage", "UseBri", s.UseBri);
-  PutFlag("TWPage", "UseCon", s.UseCon);
-  PutFlag("TWPage", "UseOri", s.UseOri);
-  PutFlag("TWPage", "UseCol", s.UseCol);
+  SaveFields(s, ScannerFields);
 }

@@ -13,6 +13,7 @@
 #include "owl/TModule.h"
 #include "owl/TWindow.h"
 #include "resources/LanguageIds.h"
+#include "scan/ScanPageSizes.h"
 #include "scan/TTwainCapability.h"
 #include "scan/TwainItems.h"
 
@@ -59,22 +60,6 @@ std::string FindManager()
       return path;
   }
   return std::string();
-}
-
-struct TPageSize {
-  float Width, Height;
-};
-
-// Page index 1 A4, 2 A5, 3 Letter, 4 Legal; anything else none.
-bool PageSizeByIndex(int index, TPageSize* size)
-{
-  switch (index) {
-  case 1: *size = {8.26f, 11.69f}; return true;
-  case 2: *size = {5.82f, 8.26f}; return true;
-  case 3: *size = {8.5f, 11.0f}; return true;
-  case 4: *size = {8.5f, 14.0f}; return true;
-  default: return false;
-  }
 }
 
 const char* ConditionText(TW_UINT16 condition)
@@ -347,12 +332,13 @@ bool TTwain::TestMemory()
   if (!ShowTwainErrors()) return true;
   int resolution = Settings->Depth.ResolutionSettable ? Settings->Depth.Resolution : 1;
   if (resolution <= 0) resolution = 1;
-  TPageSize size{};
-  if (!PageSizeByIndex(Settings->Page.PageIndex, &size)) PageSizeByIndex(1, &size);
+  // The scanner's own default is costed as A4.
+  const TScanPageSize* page = ScanPageSizeByIndex(Settings->Page.PageIndex);
+  if (!page) page = ScanPageSizeByIndex(1);
   int bits = Settings->Depth.ColorMode == 1 ? 1 : Settings->Depth.ColorMode == 3 ? 24 : 8;
   if (!Settings->Depth.ColorSettable) bits = 8;
-  int width = static_cast<int>(static_cast<float>(resolution) * size.Width);
-  int height = static_cast<int>(static_cast<float>(resolution) * size.Height);
+  int width = static_cast<int>(static_cast<float>(resolution) * page->FrameWidth);
+  int height = static_cast<int>(static_cast<float>(resolution) * page->FrameHeight);
   // A 64-bit process has address space to spare: what can really be
   // committed is the limit.
   MEMORYSTATUSEX status{};

@@ -7,6 +7,7 @@
 #include "app/base/SettingsStore.h"
 #include "owl/TModule.h"
 #include "resources/LanguageIds.h"
+#include "scan/ScanPageSizes.h"
 #include "scan/TTwain.h"
 #include "scan/TTwainCapability.h"
 #include "scan/TwainItems.h"
@@ -385,16 +386,10 @@ bool TTwain::SetMeasure()
 
 bool TTwain::SetPage()
 {
-  int index = Settings->Page.PageIndex;
-  TW_UINT16 size = TWSS_NONE;
-  const char* text = "DEFAULT - ";
-  switch (index) {
-  case 1: size = TWSS_A4LETTER; PageWidth = 8.27f; text = "A4 - "; break;
-  case 2: size = TWSS_A5; PageWidth = 5.83f; text = "A5 - "; break;
-  case 3: size = TWSS_USLETTER; PageWidth = 8.5f; text = "LETTER - "; break;
-  case 4: size = TWSS_USLEGAL; PageWidth = 8.5f; text = "LEGAL - "; break;
-  default: break;
-  }
+  const TScanPageSize* page = ScanPageSizeByIndex(Settings->Page.PageIndex);
+  TW_UINT16 size = page ? page->SupportedSize : TW_UINT16(TWSS_NONE);
+  const char* text = page ? page->LogText : "DEFAULT - ";
+  if (page) PageWidth = page->NominalWidth;
   if (size != TWSS_NONE) PageSizeSet = true;
   TW_UINT16 rc = SendOneValue(ICAP_SUPPORTEDSIZES, TWTY_UINT16, size);
   if (rc == TWRC_SUCCESS) {
@@ -405,14 +400,8 @@ bool TTwain::SetPage()
   SetOneValue(ICAP_UNITS, TWTY_UINT16, TWUN_INCHES);
   TW_IMAGELAYOUT layout{};
   CallSource(DG_IMAGE, DAT_IMAGELAYOUT, MSG_GET, &layout);
-  float width = 0, height = 0;
-  switch (index) {
-  case 1: width = 8.26f; height = 11.69f; break;
-  case 2: width = 5.82f; height = 8.26f; break;
-  case 3: width = 8.5f; height = 11.0f; break;
-  case 4: width = 8.5f; height = 14.0f; break;
-  default: return false;
-  }
+  if (!page) return false;
+  const float width = page->FrameWidth, height = page->FrameHeight;
   layout.Frame.Left = TwainFloatToFrame(0);
   layout.Frame.Top = TwainFloatToFrame(0);
   layout.Frame.Right = TwainFloatToFrame(width);

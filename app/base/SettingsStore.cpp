@@ -199,3 +199,11 @@ char* GetProgramFolder(char* buffer)
     buffer[0] = '\0';
   return buffer;
 }
+
+void DeleteAllSettings()
+{
+  std::string root(SettingsRootKey);
+  root.pop_back(); // the key itself, not a section below it
+  ::RegDeleteTreeA(HKEY_CURRENT_USER, root.c_str());
+  ::RegDeleteKeyA(HKEY_CURRENT_USER, root.c_str());
+}

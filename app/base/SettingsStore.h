@@ -14,6 +14,8 @@ void WriteSettingString(const char* section, const char* valueName, const char* 
 // not fit into bufferSize; always zero-terminated within bufferSize.
 char* ReadSettingString(const char* section, const char* valueName, const char* defaultText,
                         char* buffer, int bufferSize);
+// Deletes the program's whole key with every section.
+void DeleteAllSettings();
 
 // File-type registration in the user's classes (HKEY_CURRENT_USER under
 // Software\Classes, seen through HKEY_CLASSES_ROOT). An empty keyPath sets the default

@@ -156,12 +156,12 @@ TEST_F(FrameCommandTest, ScanCommandsDoNothingWithoutAScannerManager)
   TTwain* twain = App->GetClient()->Twain;
   twain->TwainAvailable = false;
   WriteSettingInt("General", "AcquireStart", 0);
-  App->GetClient()->CopyMode = 2;
+  App->GetClient()->CopyMode = TCopyMode::Fax;
   EXPECT_EQ(1, App->ProcessWMMessage(WMU_SCAN, 0));
   EXPECT_EQ(0, ReadSettingInt("General", "AcquireStart", 0));
   EXPECT_EQ(1, App->ProcessWMMessage(WMU_SCAN_AND_PRINT, 0));
   EXPECT_FALSE(twain->ScanRunning());
-  App->GetClient()->CopyMode = 0;
+  App->GetClient()->CopyMode = TCopyMode::None;
 }
 
 TEST_F(FrameCommandTest, ToolbarToggleShowsAndHidesItsBarAndChecksWhenShown)
@@ -239,34 +239,18 @@ public:
   }
 
 private:
-  static BOOL CALLBACK Find(HWND w, LPARAM p)
-  {
-    auto* self = reinterpret_cast<TOpenDialogAnswer*>(p);
-    char cls[16] = "", caption[64] = "";
-    ::GetClassNameA(w, cls, sizeof cls);
-    ::GetWindowTextA(w, caption, sizeof caption);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(w, &pid);
-    if (pid == ::GetCurrentProcessId() && std::strcmp(cls, "#32770") == 0 && std::strcmp(caption, "Open") == 0 &&
-        ::IsWindowVisible(w)) {
-      self->Dialog = w;
-      return FALSE;
-    }
-    return TRUE;
-  }
   static DWORD WINAPI Run(void* p)
   {
     auto* self = static_cast<TOpenDialogAnswer*>(p);
-    for (int i = 0; i < 200 && !self->Dialog; ++i) {
-      ::Sleep(100);
-      ::EnumWindows(Find, reinterpret_cast<LPARAM>(self));
-    }
+    self->Dialog = WaitForProcessWindow(::GetCurrentProcessId(), "#32770", "Open", 20000);
     if (!self->Dialog)
       return 0;
-    ::Sleep(300);
+    // The file name box (cmb13) once the dialog has set itself up.
+    HWND nameBox = WaitForDialogControl(self->Dialog, 0x47c, 10000);
+    if (!nameBox)
+      return 0;
     if (!self->Name.empty())
-      ::SendMessageA(::GetDlgItem(self->Dialog, 0x47c), WM_SETTEXT, 0,
-                     reinterpret_cast<LPARAM>(self->Name.c_str()));
+      ::SendMessageA(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(self->Name.c_str()));
     PressDialogButton(self->Dialog, self->Button);
     self->Answered = true;
     return 0;
@@ -348,13 +332,13 @@ TEST_F(FrameCommandTest, ASourceClosedWithoutImagesForgetsTheWaitingDocument)
   client->OpenDocumentWindow(doc, "Waiting");
   Pump();
   client->WaitingDocument = doc;
-  client->CopyMode = 2;
+  client->CopyMode = TCopyMode::Fax;
   client->CommandLineCopy = 1;
   WriteSettingInt("General", "AcquireStart", 1);
   EXPECT_EQ(1, App->ProcessWMMessage(WMU_IMAGES_RECEIVED, 1));
   EXPECT_EQ(nullptr, client->WaitingDocument);
   EXPECT_EQ(0, ReadSettingInt("General", "AcquireStart", 1));
-  EXPECT_EQ(0, client->CopyMode) << "the next Copy press prints";
+  EXPECT_EQ(TCopyMode::None, client->CopyMode) << "the next Copy press prints";
   EXPECT_EQ(0, client->CommandLineCopy) << "a later manual copy is not the command line's";
   EXPECT_EQ(1, doc->GetPages()->GetPageCount()) << "the document itself stays";
   doc->GetParentMDIChild()->Destroy(0);

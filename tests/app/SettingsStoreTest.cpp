@@ -60,6 +60,17 @@ TEST_F(SettingsStoreTest, SectionsMayNameSubkeys)
   EXPECT_EQ(-12, ReadSettingInt(sub.c_str(), "Top", 0));
 }
 
+TEST_F(SettingsStoreTest, DeletingAllSettingsRemovesTheProgramsKeyAndNothingAboveIt)
+{
+  EXPECT_EQ(Root.back(), '\\');
+  WriteSettingInt(Section, "Left", 1);
+  WriteSettingInt("StoreTest\\Deeper", "Right", 2);
+  DeleteAllSettings();
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, Root.substr(0, Root.size() - 1)));
+  EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, "Software\\Orvenwick"));
+  EXPECT_EQ(ReadSettingInt(Section, "Left", 9), 9);
+}
+
 TEST_F(SettingsStoreTest, TextsAreStoredWithTheirTerminatingZero)
 {
   WriteSettingString(Section, "Version", "2.00");

@@ -26,12 +26,7 @@ protected:
   // Starts the program and waits for its main window.
   HWND StartProgram(TestProcess& p, const std::string& exe = Exe())
   {
-    EXPECT_TRUE(p.Start(exe));
-    HWND main = WaitForProcessWindow(p.Id(), MainClass, nullptr, Patience);
-    // The window exists while its children are still being set up: shown is done.
-    for (DWORD waited = 0; main && !IsWindowVisible(main) && waited < Patience; waited += 50)
-      Sleep(50);
-    return main;
+    return testing_support::StartProgram(p, "", exe, Patience);
   }
   void CloseProgram(TestProcess& p, HWND main)
   {

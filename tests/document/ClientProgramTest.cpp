@@ -25,15 +25,7 @@ protected:
   }
   void TearDown() override { DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora"); }
 
-  HWND Start(TestProcess& p)
-  {
-    EXPECT_TRUE(p.Start(BinDir() + "velmora.exe"));
-    HWND main = WaitForProcessWindow(p.Id(), "Orvenwick.Velmora", nullptr, Patience);
-    // Shown once the frame and its client are set up.
-    for (int i = 0; main && !::IsWindowVisible(main) && i < 200; ++i)
-      ::Sleep(50);
-    return main;
-  }
+  HWND Start(TestProcess& p) { return StartProgram(p, "", "", Patience); }
 };
 
 BOOL CALLBACK FindPageView(HWND w, LPARAM p)

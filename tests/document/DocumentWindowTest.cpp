@@ -32,6 +32,7 @@
 #include "resources/CommandIds.h"
 #include "resources/LanguageIds.h"
 #include "tests/support/TBlockCountingTest.h"
+#include "tests/support/InProcessClient.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -169,16 +170,9 @@ class DocumentWindowTest : public TBlockCountingTest {
 protected:
   static void SetUpTestSuite()
   {
-    App = new owl::TApplication("DocumentWindowTest");
-    Strings = new owl::TModule((BinDir() + "qv_endll.dll").c_str());
-    Settings = new TPropertyStruct{};
-    Client = new TVelmoraClient(Strings, Settings, "En");
-    Frame = new owl::TMDIFrame("Velmora test", 0, *Client);
-    App->SetMainWindow(Frame);
-    ASSERT_TRUE(Frame->Create());
-    Frame->SetWindowPos(nullptr, 0, 0, 900, 700, SWP_NOZORDER);
-    Frame->ShowWindow(SW_SHOW);
-    App->PumpWaitingMessages();
+    StartInProcessClient("DocumentWindowTest", "Velmora test", TPropertyStruct{})
+        .Into(App, Strings, Settings, Client, Frame);
+    ASSERT_TRUE(Frame->GetHandle());
   }
 
   void SetUp() override

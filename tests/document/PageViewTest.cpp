@@ -18,6 +18,7 @@
 #include "resources/CommandIds.h"
 #include "resources/LanguageIds.h"
 #include "tests/support/TBlockCountingTest.h"
+#include "tests/support/InProcessClient.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -50,22 +51,14 @@ class PageViewTest : public TBlockCountingTest {
 protected:
   static void SetUpTestSuite()
   {
-    App = new owl::TApplication("PageViewTest");
-    Strings = new owl::TModule((BinDir() + "qv_endll.dll").c_str());
-    Settings = new TPropertyStruct{};
-    Client = new TVelmoraClient(Strings, Settings, "En");
-    Frame = new owl::TMDIFrame("Velmora page view test", 0, *Client);
     HMENU bar = ::CreateMenu();
     HMENU zoom = ::CreatePopupMenu();
     for (UINT id : ZoomCommands)
       ::AppendMenuA(zoom, MF_STRING, id, "zoom");
     ::AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(zoom), "Zoom");
-    Frame->SetMenu(bar);
-    App->SetMainWindow(Frame);
-    ASSERT_TRUE(Frame->Create());
-    Frame->SetWindowPos(nullptr, 0, 0, 900, 700, SWP_NOZORDER);
-    Frame->ShowWindow(SW_SHOW);
-    App->PumpWaitingMessages();
+    StartInProcessClient("PageViewTest", "Velmora page view test", TPropertyStruct{}, bar)
+        .Into(App, Strings, Settings, Client, Frame);
+    ASSERT_TRUE(Frame->GetHandle());
   }
 
   void TearDown() override

@@ -7,6 +7,7 @@
 #include "resources/LanguageIds.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/ImageFixtures.h"
+#include "tests/support/LanguageLibrary.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <cstring>
@@ -20,8 +21,7 @@ namespace {
 
 owl::TModule* LanguageLibrary()
 {
-  static owl::TModule strings((BinDir() + "qv_endll.dll").c_str());
-  return &strings;
+  return EnglishLanguageLibrary();
 }
 
 std::string DialogText(HWND dialog, int id)

@@ -11,6 +11,7 @@
 #include "resources/LanguageIds.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/ImageFixtures.h"
+#include "tests/support/LanguageLibrary.h"
 #include <gtest/gtest.h>
 #include <cstring>
 
@@ -21,8 +22,7 @@ namespace {
 
 owl::TModule* LanguageLibrary()
 {
-  static owl::TModule strings((BinDir() + "qv_endll.dll").c_str());
-  return &strings;
+  return EnglishLanguageLibrary();
 }
 
 std::string String(UINT id) { return LanguageLibrary()->LoadString(id); }

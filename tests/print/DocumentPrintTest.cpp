@@ -5,6 +5,7 @@
 // and 1 inch high at 100 dpi, so its printed width tells it apart.
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -25,6 +26,7 @@
 #include "resources/LanguageIds.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/PrintTestSupport.h"
+#include "tests/support/InProcessClient.h"
 #include "tests/support/SheetDriver.h"
 #include "tests/support/TestSupport.h"
 
@@ -79,7 +81,7 @@ private:
     return 0;
   }
   HANDLE Handle = nullptr;
-  volatile bool Stop = false;
+  std::atomic<bool> Stop{false};
 };
 
 class DocumentPrinting : public ::testing::Test {
@@ -87,16 +89,9 @@ protected:
   static void SetUpTestSuite()
   {
     DeleteRegistryTree(HKEY_CURRENT_USER, std::string(SettingsRootKey) + "PrintPage");
-    App = new owl::TApplication("DocumentPrintTest");
-    Strings = new owl::TModule((BinDir() + "qv_endll.dll").c_str());
-    Settings = new TPropertyStruct(DefaultPrintSettings());
-    Client = new TVelmoraClient(Strings, Settings, "En");
-    Frame = new owl::TMDIFrame("Velmora print test", 0, *Client);
-    App->SetMainWindow(Frame);
-    ASSERT_TRUE(Frame->Create());
-    Frame->SetWindowPos(nullptr, 0, 0, 900, 700, SWP_NOZORDER);
-    Frame->ShowWindow(SW_SHOW);
-    App->PumpWaitingMessages();
+    StartInProcessClient("DocumentPrintTest", "Velmora print test", DefaultPrintSettings())
+        .Into(App, Strings, Settings, Client, Frame);
+    ASSERT_TRUE(Frame->GetHandle());
   }
 
   void SetUp() override
@@ -192,7 +187,7 @@ TEST_F(DocumentPrinting, EveryPageOnItsSheetTimesTheCopies)
 {
   MakeDocument(3);
   Settings->PrintCopy.Copies = 2;
-  Document->CopyMode = 1; // a copy job: the title is the untitled page's text
+  Document->CopyMode = TCopyMode::Print; // a copy job: the title is the untitled page's text
   Command(CM_PRINT_BUTTON);
   TPrintedPdf pdf = Printed();
   ASSERT_EQ(pdf.Pages, 6);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include "app/base/SettingsStore.h"
@@ -16,6 +17,7 @@
 #include "print/TMyPrinter.h"
 #include "resources/LanguageIds.h"
 #include "tests/support/PrintTestSupport.h"
+#include "tests/support/LanguageLibrary.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -29,8 +31,7 @@ constexpr int SheetDpi = 20;
 
 owl::TModule* Language()
 {
-  static owl::TModule module((BinDir() + "qv_endll.dll").c_str());
-  return &module;
+  return EnglishLanguageLibrary();
 }
 
 std::string LanguageString(UINT id)
@@ -149,19 +150,19 @@ TEST_F(PrinterJobs, PrintersByNameAndRole)
 
   WriteSettingString("PrintPage", "FaxPrinter", Fax);
   WriteSettingString("PrintPage", "PrintPrinter", "-");
-  std::unique_ptr<TMyPrinter> byRole(CreatePrinterForRole(1, Language()));
+  std::unique_ptr<TMyPrinter> byRole(CreatePrinterForRole(TPrinterRole::Fax, Language()));
   ASSERT_TRUE(byRole);
   EXPECT_STREQ(byRole->GetSetup().GetDeviceName(), Fax);
-  byRole.reset(CreatePrinterForRole(0, Language()));
+  byRole.reset(CreatePrinterForRole(TPrinterRole::Print, Language()));
   ASSERT_TRUE(byRole);
   EXPECT_STREQ(byRole->GetSetup().GetDeviceName(), Printer);
-  byRole.reset(CreatePrinterForRole(2, Language()));
+  byRole.reset(CreatePrinterForRole(TPrinterRole::Copy, Language()));
   ASSERT_TRUE(byRole);
   EXPECT_STREQ(byRole->GetSetup().GetDeviceName(), Printer);
   WriteSettingString("PrintPage", "FaxPrinter", "Removed_Printer");
-  byRole.reset(CreatePrinterForRole(1, Language()));
+  byRole.reset(CreatePrinterForRole(TPrinterRole::Fax, Language()));
   EXPECT_FALSE(byRole);
-  EXPECT_FALSE(std::unique_ptr<TMyPrinter>(CreatePrinterForRole(7, Language())));
+  EXPECT_FALSE(std::unique_ptr<TMyPrinter>(CreatePrinterForRole(static_cast<TPrinterRole>(7), Language())));
 }
 
 TEST_F(PrinterJobs, PageSetupFromTheRegistry)
@@ -325,7 +326,9 @@ DWORD WINAPI AnswerPrintDialog(void* p)
   if (!dialog)
     return 0;
   a->found = true;
-  Sleep(300);
+  // Shown means set up: the printer list is filled in by then.
+  if (!WaitForDialogControl(dialog, 0x0473 /* cmb4: the printer list */, 10000))
+    return 0;
   GetWindowRect(dialog, &a->rect);
   char printer[256] = "";
   GetDlgItemTextA(dialog, 0x0473 /* cmb4: the printer list */, printer, sizeof printer);
@@ -411,6 +414,137 @@ TEST_F(PrinterJobs, CancellingThePrintDialogPrintsNothing)
   std::string why;
   ASSERT_TRUE(ReadPrintedPdf(&pdf, 0, &why)) << why;
   EXPECT_EQ(pdf.Files, 0);
+}
+
+// A page that throws ends the job with AbortDoc and enables the parent
+// again, in the class layer's loop and in the program's own: nothing reaches
+// the spooler's output and the next job prints.
+TEST_F(PrinterJobs, APageThatThrowsAbortsTheJobAndEnablesTheParent)
+{
+  auto program = Make(Printer);
+  ASSERT_TRUE(program);
+  owl::TPrinter plain; // the system's default printer, the same queue
+  ASSERT_STREQ(plain.GetSetup().GetDeviceName(), Printer);
+  for (owl::TPrinter* printer : {static_cast<owl::TPrinter*>(program.get()), &plain}) {
+    SCOPED_TRACE(printer == &plain ? "class layer" : "program");
+    ClearOutput(false);
+    TMarkPrintout out(2);
+    out.OnPage = [](TMarkPrintout&) { throw std::runtime_error("page failed"); };
+    EXPECT_THROW(printer->Print(Parent, out, false), std::runtime_error);
+    EXPECT_TRUE(IsWindowEnabled(Parent->GetHandle()));
+    EXPECT_FALSE(TMyPrinter::IsPrinting());
+    TPrintedPdf pdf;
+    std::string why;
+    ASSERT_TRUE(ReadPrintedPdf(&pdf, 0, &why)) << why;
+    EXPECT_EQ(pdf.Files, 0);
+
+    TMarkPrintout next(1);
+    EXPECT_TRUE(printer->Print(Parent, next, false));
+    ASSERT_TRUE(ReadPrintedPdf(&pdf, 0, &why)) << why;
+    EXPECT_EQ(pdf.Files, 1);
+    EXPECT_EQ(pdf.Pages, 1);
+  }
+}
+
+struct TPageSetupAnswer {
+  int button;
+  bool found = false;
+  std::string caption;
+};
+
+DWORD WINAPI AnswerPageSetup(void* p)
+{
+  auto* a = static_cast<TPageSetupAnswer*>(p);
+  // Wine's caption for the page setup dialog.
+  HWND dialog = WaitForProcessWindow(GetCurrentProcessId(), "#32770", "Setup Page", 20000);
+  a->found = dialog && WaitForDialogControl(dialog, IDOK, 10000);
+  if (!a->found) {
+    // Whatever came instead is closed, so that the test ends.
+    dialog = WaitForProcessWindow(GetCurrentProcessId(), "#32770", nullptr, 5000);
+    if (!dialog)
+      return 0;
+  }
+  char caption[100] = "";
+  GetWindowTextA(dialog, caption, sizeof caption);
+  a->caption = caption;
+  PressDialogButton(dialog, a->found ? a->button : IDCANCEL);
+  return 0;
+}
+
+// The page setup dialog gets the printer's device blocks and hands back its
+// own: OK answers true, Cancel false; the printer stays the one it was.
+TEST_F(PrinterJobs, ThePageSetupDialogAnswersByItsButton)
+{
+  auto p = Make(Fax);
+  ASSERT_TRUE(p);
+  for (int button : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(button == IDOK ? "OK" : "Cancel");
+    TPageSetupAnswer a{button, false, ""};
+    HANDLE t = CreateThread(nullptr, 0, AnswerPageSetup, &a, 0, nullptr);
+    const bool ok = p->Setup(Parent);
+    WaitForSingleObject(t, 30000);
+    CloseHandle(t);
+    ASSERT_TRUE(a.found) << "no page setup dialog: " << a.caption;
+    EXPECT_EQ(ok, button == IDOK);
+    EXPECT_STREQ(p->GetSetup().GetDeviceName(), Fax);
+    ASSERT_NE(p->GetSetup().GetDevMode(), nullptr);
+  }
+  const std::string key = std::string("PrintPage\\") + Fax;
+  EXPECT_EQ(ReadSettingInt(key.c_str(), "Defined", 0), 1);
+}
+
+bool BoxSeen = false;
+
+// Lets a test set the job's error code the spooler would give.
+template <class TBase>
+struct TFailedJob : TBase {
+  using TBase::TBase;
+  void Fail(int code) { this->Error = code; }
+};
+
+// The class layer says nothing about a failed job; the program's printer
+// tells the user what the spooler's code means, captioned with the job.
+TEST_F(PrinterJobs, AFailedJobIsReportedByTheProgramNotByTheClassLayer)
+{
+  TMarkPrintout out(1);
+  {
+    TFailedJob<owl::TPrinter> plain;
+    plain.Fail(SP_OUTOFDISK);
+    // A box here would be answered, and reported, rather than hang the test.
+    HANDLE t = CreateThread(nullptr, 0, [](void* seen) -> DWORD {
+      HWND box = WaitForProcessWindow(GetCurrentProcessId(), "#32770", nullptr, 2000);
+      *static_cast<bool*>(seen) = box != nullptr;
+      if (box)
+        PressDialogButton(box, IDOK);
+      return 0;
+    }, &BoxSeen, 0, nullptr);
+    plain.ReportError(Parent, out);
+    WaitForSingleObject(t, 20000);
+    CloseHandle(t);
+    EXPECT_FALSE(BoxSeen);
+  }
+  struct TCase {
+    int code;
+    const char* text;
+  };
+  const TCase cases[] = {
+    {SP_APPABORT, "The job was cancelled by the program."},
+    {SP_USERABORT, "The job was cancelled from the spooler."},
+    {SP_OUTOFDISK, "Out of disk space while spooling."},
+    {SP_OUTOFMEMORY, "Out of memory while spooling."},
+    {SP_ERROR, "The printer reported an error."},
+  };
+  TFailedJob<TMyPrinter> program(Language());
+  for (const TCase& c : cases) {
+    program.Fail(c.code);
+    TBoxAnswer answer;
+    HANDLE t = CreateThread(nullptr, 0, AnswerMessageBox, &answer, 0, nullptr);
+    program.ReportError(Parent, out);
+    WaitForSingleObject(t, 20000);
+    CloseHandle(t);
+    EXPECT_EQ(answer.text, c.text) << c.code;
+    EXPECT_EQ(answer.caption, "Printing Marks") << c.code;
+  }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "print/TMyPrinter.h"
 #include "print/TPropertyStruct.h"
 #include "tests/support/PrintTestSupport.h"
+#include "tests/support/LanguageLibrary.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -27,8 +28,7 @@ constexpr int RasterDpi = 50;
 
 owl::TModule* Language()
 {
-  static owl::TModule module((BinDir() + "qv_endll.dll").c_str());
-  return &module;
+  return EnglishLanguageLibrary();
 }
 
 // An 8-bit gray image, all black.

@@ -6,6 +6,7 @@
 #include "app/base/SettingsStore.h"
 #include "owl/TModule.h"
 #include "scan/TNextPageDialogs.h"
+#include "tests/support/LanguageLibrary.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -14,8 +15,7 @@ namespace {
 
 owl::TModule* Strings()
 {
-  static owl::TModule* module = new owl::TModule((BinDir() + "qv_endll.dll").c_str());
-  return module;
+  return EnglishLanguageLibrary();
 }
 
 std::string ItemText(HWND dialog, int id)

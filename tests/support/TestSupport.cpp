@@ -173,6 +173,32 @@ HWND WaitForProcessWindow(DWORD pid, const char* className, const char* caption,
   }
 }
 
+HWND WaitForDialogControl(HWND dialog, int controlId, DWORD ms)
+{
+  DWORD start = ::GetTickCount();
+  for (;;) {
+    if (!::IsWindow(dialog))
+      return nullptr;
+    HWND control = ::GetDlgItem(dialog, controlId);
+    if (control && ::IsWindowVisible(dialog) && ::IsWindowVisible(control) && ::IsWindowEnabled(control))
+      return control;
+    if (::GetTickCount() - start > ms)
+      return nullptr;
+    ::Sleep(20);
+  }
+}
+
+HWND StartProgram(TestProcess& process, const std::string& args, const std::string& exe, DWORD ms)
+{
+  if (!process.Start(exe.empty() ? BinDir() + "velmora.exe" : exe, args))
+    return nullptr;
+  DWORD start = ::GetTickCount();
+  HWND main = WaitForProcessWindow(process.Id(), "Orvenwick.Velmora", nullptr, ms);
+  while (main && !::IsWindowVisible(main) && ::GetTickCount() - start <= ms)
+    ::Sleep(50);
+  return main;
+}
+
 std::string MessageBoxText(HWND box)
 {
   std::string text;

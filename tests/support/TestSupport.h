@@ -53,6 +53,16 @@ private:
 // A top-level window of process pid with that class (and caption, when not
 // null), waited for up to ms; null when none came.
 HWND WaitForProcessWindow(DWORD pid, const char* className, const char* caption, DWORD ms);
+// A control of dialog once the dialog is shown and the control is visible
+// and enabled (the dialog has set itself up: typing into it now sticks),
+// waited for up to ms; null when that did not happen.
+HWND WaitForDialogControl(HWND dialog, int controlId, DWORD ms);
+// Starts the shipped program (velmora.exe of BinDir() unless exe names
+// another) with args and waits up to ms until its main window is shown, as it
+// is once the frame and its client are set up; the window (null when none
+// came).
+HWND StartProgram(TestProcess& process, const std::string& args = "", const std::string& exe = "",
+                  DWORD ms = 20000);
 // The text of a message box (its static text control).
 std::string MessageBoxText(HWND box);
 // Clicks a dialog's button as a user would.

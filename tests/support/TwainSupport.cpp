@@ -4,6 +4,7 @@
 #include "app/base/AppMessages.h"
 #include "owl/TModule.h"
 #include "scan/TTwain.h"
+#include "tests/support/LanguageLibrary.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -114,8 +115,7 @@ void Pump(TTwain* twain, DWORD ms)
 
 owl::TModule* Strings()
 {
-  static owl::TModule* module = new owl::TModule((BinDir() + "qv_endll.dll").c_str());
-  return module;
+  return EnglishLanguageLibrary();
 }
 
 TBoxAnswerer::TBoxAnswerer(const char* caption, int button, DWORD waitMs)
