@@ -183,7 +183,7 @@ void TVelmoraApp::EndCopyWithoutPages()
   if (!Client)
     return;
   // The next Copy press prints, with the settings' own copy count.
-  Client->CopyMode = 0;
+  Client->CopyMode = TCopyMode::None;
   if (Client->CommandLineCopy == 1) {
     Client->CommandLineCopy = 0;
     // A batch run that asked to end after its copy ends without one.
