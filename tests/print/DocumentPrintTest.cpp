@@ -47,7 +47,17 @@ public:
   {
     if (Handle) {
       Stop = true;
-      WaitForSingleObject(Handle, 30000);
+      // The answering thread may be inside a SendMessage to this thread's
+      // windows: keep them answering until it has ended.
+      const DWORD start = GetTickCount();
+      while (MsgWaitForMultipleObjects(1, &Handle, FALSE, 100, QS_ALLINPUT) != WAIT_OBJECT_0 &&
+             GetTickCount() - start < 30000) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+          TranslateMessage(&msg);
+          DispatchMessageA(&msg);
+        }
+      }
       CloseHandle(Handle);
       Handle = nullptr;
     }
