@@ -143,8 +143,15 @@ bool TVelmoraClient::CanClose()
 void TVelmoraClient::CalculatePageSize()
 {
   int pixelsX = 2400, pixelsY = 3345, dpiX = 300, dpiY = 300;
+  // The current printer object with its own device mode: a page setup or
+  // another printer changes the paper.
+  if (Printer)
+    std::snprintf(PrinterDevice, sizeof PrinterDevice, "%s", Printer->GetSetup().GetDeviceName());
+  else
+    PrinterDevice[0] = '\0';
   if (PrinterDevice[0]) {
-    owl::TDcHandle ic(::CreateICA("WINSPOOL", PrinterDevice, nullptr, nullptr));
+    const DEVMODEA* mode = Printer->GetSetup().GetDevMode();
+    owl::TDcHandle ic(::CreateICA("WINSPOOL", PrinterDevice, nullptr, mode));
     if (ic) {
       const int hx = ::GetDeviceCaps(ic.Get(), HORZRES), hy = ::GetDeviceCaps(ic.Get(), VERTRES);
       const int lx = ::GetDeviceCaps(ic.Get(), LOGPIXELSX), ly = ::GetDeviceCaps(ic.Get(), LOGPIXELSY);

@@ -65,6 +65,10 @@ public:
   // Makes the picture shown at 1/n and answers n (1 when memory for the
   // reduced copy is short: then owl::TXOutOfMemory follows).
   int MakeBitmapCore(int n);
+  // The print preview: the reduced copy rendered onto the paper, and the
+  // paper with its margins and the rendered page.
+  void MakeBitmapPrintPreview();
+  void PaintPrintPreview(owl::TDC& dc, const owl::TRect& update);
   // The image view's painting, and one piece of it in view coordinates.
   void PaintNormal(owl::TDC& dc, const owl::TRect& update);
   void DrawImageInWindow(owl::TDC& dc, const owl::TDib& source, const owl::TRect& r);

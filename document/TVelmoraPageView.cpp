@@ -8,6 +8,7 @@
 #include "document/image/TEnhDib.h"
 #include "document/TMyScroller.h"
 #include "document/TVelmoraPage.h"
+#include "document/TVelmoraClient.h"
 #include "document/TVelmoraPages.h"
 #include "owl/TApplication.h"
 #include "owl/TFrameWindow.h"
@@ -97,9 +98,11 @@ void TVelmoraPage::DoZoom(int divisor)
         memoryShort = true; // shown at full size; told once the view is in order
       }
     } else {
-      // The preview's own copy of the paper is made by the preview.
-      ShownWidth = Dib ? Dib->Width() : 0;
-      ShownHeight = Dib ? Dib->Height() : 0;
+      try {
+        MakeBitmapPrintPreview();
+      } catch (const owl::TXOutOfMemory&) {
+        memoryShort = true;
+      }
       PreviewZoom = static_cast<float>(divisor);
     }
     AdjustScroller(ViewClientSize());
@@ -198,8 +201,10 @@ int TVelmoraPage::MakeBitmapCore(int n)
 
 void TVelmoraPage::MakeBitmap()
 {
-  if (View != ImageView)
+  if (View != ImageView) {
+    MakeBitmapPrintPreview();
     return;
+  }
   const int wanted = static_cast<int>(ZoomDivisor);
   const int made = MakeBitmapCore(wanted);
   ZoomDivisor = static_cast<float>(made);
@@ -289,8 +294,13 @@ void TVelmoraPage::AdjustScroller(const owl::TSize& clientSize)
   HWND view = ViewHandle();
   if (!view || !Scroller || !Dib)
     return;
-  const int docWidth = ZoomDivisor == 1 ? Dib->Width() : ShownWidth;
-  const int docHeight = ZoomDivisor == 1 ? Dib->Height() : ShownHeight;
+  int docWidth = ZoomDivisor == 1 ? Dib->Width() : ShownWidth;
+  int docHeight = ZoomDivisor == 1 ? Dib->Height() : ShownHeight;
+  if (View == PreviewView && Client && ZoomDivisor > 0) {
+    Client->CalculatePageSize();
+    docWidth = static_cast<int>(static_cast<float>(Client->PageWidth) / ZoomDivisor + 20);
+    docHeight = static_cast<int>(static_cast<float>(Client->PageHeight) / ZoomDivisor + 20);
+  }
   NONCLIENTMETRICSA ncm{};
   ncm.cbSize = sizeof ncm;
   ::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
@@ -366,7 +376,7 @@ void TVelmoraPage::Paint(owl::TDC& dc, bool, const owl::TRect& update)
     PaintNormal(dc, update);
     return;
   }
-  dc.FillRect(update, ::GetSysColorBrush(COLOR_APPWORKSPACE));
+  PaintPrintPreview(dc, update);
 }
 
 void TVelmoraPage::DrawImageInWindow(owl::TDC& dc, const owl::TDib& source, const owl::TRect& r)
