@@ -22,15 +22,6 @@ bool AdjustingForSize = false;
 constexpr UINT ZoomCursorId = 902;
 constexpr UINT DrawCursorId = 903;
 
-struct TZoomCommand {
-  UINT Command;
-  int Divisor;
-};
-const TZoomCommand ZoomCommands[] = {
-  {CM_ZOOM_1, 1}, {CM_ZOOM_2, 2}, {CM_ZOOM_3, 3}, {CM_ZOOM_4, 4}, {CM_ZOOM_5, 5}, {CM_ZOOM_6, 6},
-  {CM_ZOOM_8, 8}, {CM_ZOOM_10, 10}, {CM_ZOOM_12, 12}, {CM_ZOOM_14, 14}, {CM_ZOOM_16, 16},
-};
-
 // The program's own cursor; a system one when the program has none.
 HCURSOR ProgramCursor(UINT id)
 {
@@ -141,7 +132,8 @@ void TVelmoraPage::DoZoomMin()
 void TVelmoraPage::DoZoomFitWindow()
 {
   const owl::TSize client = ViewClientSize();
-  if (!Dib)
+  // No client area: nothing can fit it.
+  if (!Dib || client.cx <= 0 || client.cy <= 0)
     return;
   DoZoom(FitWindowDivisor(Dib->Width(), Dib->Height(), client.cx, client.cy));
 }
