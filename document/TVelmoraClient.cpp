@@ -15,6 +15,7 @@
 #include "document/TVelmoraPages.h"
 #include "owl/Handles.h"
 #include "owl/TApplication.h"
+#include "owl/TClipboard.h"
 #include "owl/TCommandEnabler.h"
 #include "owl/TFrameWindow.h"
 #include "owl/TMDIChild.h"
@@ -26,17 +27,6 @@
 #include "resources/LanguageIds.h"
 
 namespace {
-
-// The clipboard, open for one window until the object is gone.
-class TOpenClipboard {
-public:
-  explicit TOpenClipboard(HWND owner) : Open(::OpenClipboard(owner) != FALSE) {}
-  ~TOpenClipboard() { Close(); }
-  void Close() { if (Open) ::CloseClipboard(); Open = false; }
-  explicit operator bool() const { return Open; }
-private:
-  bool Open;
-};
 
 int LowByte(int v) { return v & 0xFF; }
 
@@ -213,7 +203,7 @@ TVelmoraMDIChild* TVelmoraClient::OpenDocumentWindow(TVelmoraDocument* document,
 void TVelmoraClient::CmPaste()
 {
   TTraceScope trace(Trace, "CmPaste");
-  TOpenClipboard clipboard(HWindow);
+  owl::TClipboard clipboard(HWindow);
   if (!clipboard || !::IsClipboardFormatAvailable(CF_DIB)) {
     trace.EndWith("CmPaste: no bitmap");
     return;

@@ -72,8 +72,22 @@ public:
   // The image view's painting, and one piece of it in view coordinates.
   void PaintNormal(owl::TDC& dc, const owl::TRect& update);
   void DrawImageInWindow(owl::TDC& dc, const owl::TDib& source, const owl::TRect& r);
-  // The selection's outline in view coordinates.
+  // The selection's outline in view coordinates, in order.
   owl::TRect SelectionOutline() const;
+
+  // The selection tool, and the commands on the selection.
+  void SelectionButtonDown(const owl::TPoint& point);
+  void DoMouseMoveSelectionTool(const owl::TPoint& point);
+  void DoLeftButtonUpSelectionTool();
+  void CmSelectAll();
+  // The selection to the clipboard as a device-independent bitmap.
+  void CmCopy();
+  bool CanCopy() const { return HasSelection; }
+  // The image becomes its selection; the undo queue is emptied.
+  void CmCropSelection();
+  // The dotted outline, and the four one-pixel edges of a client rectangle.
+  void DrawInvertRect(owl::TDC& dc);
+  void InvalidateRectangle(int left, int top, int right, int bottom, bool erase);
 
   // Undo steps of the drawing tools, newest last. r in image pixels.
   void AddToUndoQueue(owl::TRect r);
@@ -151,6 +165,11 @@ private:
   template <class TDialog> void ReduceDepth(int stringId);
 
   HWND ViewHandle() const;
+  // The image pixel under a client point (not clamped), and the outline in client coordinates.
+  void ImagePointAt(const owl::TPoint& point, int& x, int& y) const;
+  owl::TRect ClientOutline() const;
+  // Where the pointer lies relative to the selection; sets the cursor for it.
+  void SetHoverState(int state);
   owl::TSize ViewClientSize() const;
   void DoViewChange();
   void DoToolChange();

@@ -358,8 +358,14 @@ void TVelmoraPage::AdjustScroller(const owl::TSize& clientSize)
 owl::TRect TVelmoraPage::SelectionOutline() const
 {
   const float d = ZoomDivisor > 0 ? ZoomDivisor : 1.0f;
-  return owl::TRect(ImageToView(SelectionRect.left, OriginX, d), ImageToView(SelectionRect.top, OriginY, d),
-                    ImageToView(SelectionRect.right, OriginX, d), ImageToView(SelectionRect.bottom, OriginY, d));
+  owl::TRect a(ImageToView(SelectionRect.left, OriginX, d), ImageToView(SelectionRect.top, OriginY, d),
+               ImageToView(SelectionRect.right, OriginX, d), ImageToView(SelectionRect.bottom, OriginY, d));
+  // A drag may run up or left.
+  if (a.right < a.left)
+    std::swap(a.left, a.right);
+  if (a.bottom < a.top)
+    std::swap(a.top, a.bottom);
+  return a;
 }
 
 void TVelmoraPage::Paint(owl::TDC& dc, bool, const owl::TRect& update)
@@ -402,6 +408,8 @@ void TVelmoraPage::PaintNormal(owl::TDC& dc, const owl::TRect& update)
     for (int i = 0; i < count; ++i)
       DrawImageInWindow(dc, *source, owl::TRect(pieces[i]));
   }
+  if (HasSelection)
+    DrawInvertRect(dc);
 
   HBRUSH brush = ::GetSysColorBrush(COLOR_APPWORKSPACE);
   const int right = OriginX + ShownWidth, bottom = OriginY + ShownHeight;
@@ -440,6 +448,10 @@ void TVelmoraPage::EvLButtonDown(UINT, const owl::TPoint& point)
 {
   if (Tool == ZoomTool || View == PreviewView)
     ZoomAtPoint(point, true);
+  if (View != ImageView)
+    return;
+  if (Tool == SelectionTool)
+    SelectionButtonDown(point);
 }
 
 void TVelmoraPage::EvRButtonDown(UINT, const owl::TPoint& point)
@@ -448,14 +460,19 @@ void TVelmoraPage::EvRButtonDown(UINT, const owl::TPoint& point)
     ZoomAtPoint(point, false);
 }
 
-void TVelmoraPage::EvMouseMove(UINT, const owl::TPoint&)
+// The tools act in the image view only: in the preview a click zooms.
+void TVelmoraPage::EvMouseMove(UINT, const owl::TPoint& point)
 {
+  if (View != ImageView)
+    return;
+  if (Tool == SelectionTool)
+    DoMouseMoveSelectionTool(point);
 }
 
 void TVelmoraPage::EvLButtonUp(UINT, const owl::TPoint&)
 {
-}
-
-void TVelmoraPage::EvTimer()
-{
+  if (View != ImageView)
+    return;
+  if (Tool == SelectionTool)
+    DoLeftButtonUpSelectionTool();
 }

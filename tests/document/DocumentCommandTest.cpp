@@ -9,6 +9,7 @@
 #include "app/base/SettingsStore.h"
 #include "document/image/PackedDib.h"
 #include "document/image/TEnhDib.h"
+#include "document/SelectionCopy.h"
 #include "document/TMyScroller.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
@@ -101,6 +102,28 @@ protected:
   {
     ::SendMessageA(doc->GetHandle(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
     Pump();
+  }
+
+  // Mouse messages at an image pixel of the current page, as the page view gets them.
+  static LPARAM At(TVelmoraPage* page, int x, int y)
+  {
+    const float d = page->ZoomDivisor;
+    return MAKELPARAM(static_cast<int>(x / d) + page->OriginX - page->Scroller->XPos,
+                      static_cast<int>(y / d) + page->OriginY - page->Scroller->YPos);
+  }
+  static void Drag(TVelmoraPage* page, POINT from, POINT to)
+  {
+    HWND view = page->Pages->GetHandle();
+    ::SendMessageA(view, WM_MOUSEMOVE, 0, At(page, from.x, from.y));
+    ::SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, At(page, from.x, from.y));
+    ::SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, At(page, (from.x + to.x) / 2, (from.y + to.y) / 2));
+    ::SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, At(page, to.x, to.y));
+    ::SendMessageA(view, WM_LBUTTONUP, 0, At(page, to.x, to.y));
+    Pump();
+  }
+  static bool SelectionIs(TVelmoraPage* page, RECT r)
+  {
+    return page->HasSelection && std::memcmp(&page->SelectionRect, &r, sizeof r) == 0;
   }
 
   static bool Enabled(owl::TWindow* w, UINT id)
@@ -230,6 +253,231 @@ TEST_F(DocumentCommandTest, ScanNewPageWaitsOnceAndPasteGoesIntoTheDocument)
   EXPECT_FALSE(Enabled(second, CM_NEW_PAGE_FROM_CLIPBOARD));
 }
 
+TEST(SelectionCopy, OneBitColumnsReadNothingBeyondTheRowAndClearTheirTail)
+{
+  // 40 pixels in 5 bytes, then padding that must not be read.
+  const BYTE row[8] = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xFF, 0xFF, 0xFF};
+  BYTE out[8];
+  std::memset(out, 0xEE, sizeof out);
+  TakeColumns(row, 5, out, 8, 3, 32, 1);
+  // Each byte from two source bytes, shifted left by 3.
+  EXPECT_EQ(0x91, out[0]);
+  EXPECT_EQ(0xA2, out[1]);
+  EXPECT_EQ(0xB3, out[2]);
+  EXPECT_EQ(0xC4, out[3]);
+  EXPECT_EQ(0, out[4]) << "the row's padding is cleared";
+  // The last pixels: the byte after the row counts as 0, the bits after the 5th pixel are clear.
+  TakeColumns(row, 5, out, 4, 35, 5, 1);
+  EXPECT_EQ(0xD0, out[0]);
+  EXPECT_EQ(0, out[1]);
+  TakeColumns(row, 5, out, 4, 1, 3, 1);
+  EXPECT_EQ(0x20, out[0]) << "three pixels, the rest of the byte clear";
+  const BYTE rgb[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  TakeColumns(rgb, 9, out, 4, 1, 1, 24);
+  EXPECT_EQ((std::vector<BYTE>{4, 5, 6, 0}), std::vector<BYTE>(out, out + 4));
+}
+
+TEST(SelectionCopy, ToleranceHoverAndHeader)
+{
+  EXPECT_EQ(3, SelectionTolerance(1.0f));
+  EXPECT_EQ(12, SelectionTolerance(4.0f));
+  const RECT r{10, 10, 100, 80};
+  const struct { int x, y, state; } cases[] = {
+    {0, 0, 0}, {50, 40, 3}, {10, 40, 2}, {99, 40, 2}, {50, 10, 1}, {50, 81, 1},
+    {10, 10, 4}, {100, 80, 4}, {100, 10, 5}, {10, 80, 5}, {200, 40, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.state, SelectionHoverState(r, c.x, c.y, 3)) << c.x << "," << c.y;
+  const BITMAPINFOHEADER h = SelectionHeader(10, 10, 8, 300, 256);
+  EXPECT_EQ(11811, h.biXPelsPerMeter);
+  EXPECT_EQ(120u, h.biSizeImage);
+  EXPECT_EQ(1184u, sizeof h + 256 * 4 + h.biSizeImage) << "a 10 x 10 copy of an 8-bit page";
+}
+
+TEST_F(DocumentCommandTest, DragsMakeMoveAndRemoveTheSelection)
+{
+  TVelmoraDocument* doc = OpenDocument({PatternBlock(300, 200)});
+  Command(doc, CM_ZOOM_1);
+  TVelmoraPage* page = doc->GetPages()->GetCurrentPage();
+  ASSERT_EQ(0, page->Scroller->XPos);
+  EXPECT_FALSE(Enabled(doc, CM_COPY_SELECTION));
+  EXPECT_FALSE(Enabled(doc, CM_CROP_SELECTION));
+
+  Drag(page, {10, 10}, {5, 3});
+  EXPECT_TRUE(SelectionIs(page, {5, 3, 10, 10})) << "put in order";
+  EXPECT_TRUE(Enabled(doc, CM_COPY_SELECTION));
+  EXPECT_TRUE(Enabled(doc, CM_CROP_SELECTION));
+  EXPECT_FALSE(page->Dragging);
+  EXPECT_EQ(nullptr, ::GetCapture());
+
+  Drag(page, {50, 50}, {50, 50});
+  EXPECT_FALSE(page->HasSelection) << "a drag that ends where it began";
+
+  // Moving a 100 x 50 selection past the left edge and then the right edge.
+  Drag(page, {20, 20}, {120, 70});
+  ASSERT_TRUE(SelectionIs(page, {20, 20, 120, 70}));
+  ::SendMessageA(page->Pages->GetHandle(), WM_MOUSEMOVE, 0, At(page, 60, 40));
+  EXPECT_EQ(3, page->HoverState);
+  EXPECT_EQ(::LoadCursorA(nullptr, IDC_SIZEALL), page->Pages->GetViewCursor());
+  Drag(page, {60, 40}, {10, 40});
+  EXPECT_TRUE(SelectionIs(page, {0, 20, 100, 70}));
+  Drag(page, {50, 40}, {290, 40});
+  EXPECT_TRUE(SelectionIs(page, {200, 20, 300, 70}));
+
+  // The top-left corner is grabbed: the opposite corner stays.
+  Drag(page, {200, 20}, {150, 10});
+  EXPECT_TRUE(SelectionIs(page, {150, 10, 300, 70}));
+  // The right edge.
+  Drag(page, {299, 40}, {250, 40});
+  EXPECT_TRUE(SelectionIs(page, {150, 10, 250, 70}));
+
+  // A click beyond the image removes the selection and starts no drag.
+  ::SendMessageA(page->Pages->GetHandle(), WM_MOUSEMOVE, 0, At(page, 280, 190));
+  ::SendMessageA(page->Pages->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(page->OriginX - 3, page->OriginY + 5));
+  EXPECT_FALSE(page->HasSelection);
+  EXPECT_FALSE(page->Dragging);
+  EXPECT_EQ(6, page->DragMode);
+  EXPECT_EQ(nullptr, ::GetCapture());
+  ::SendMessageA(page->Pages->GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(page->OriginX - 3, page->OriginY + 5));
+
+  // At 1/4 the edge tolerance is 12 image pixels.
+  Command(doc, CM_SELECT_ALL);
+  EXPECT_TRUE(SelectionIs(page, {0, 0, 300, 200}));
+  Command(doc, CM_ZOOM_4);
+  ::SendMessageA(page->Pages->GetHandle(), WM_MOUSEMOVE, 0, At(page, 20, 100));
+  EXPECT_EQ(3, page->HoverState);
+  ::SendMessageA(page->Pages->GetHandle(), WM_MOUSEMOVE, 0, At(page, 8, 100));
+  EXPECT_EQ(2, page->HoverState);
+}
+
+TEST_F(DocumentCommandTest, InThePreviewTheMouseOnlyZooms)
+{
+  TVelmoraDocument* doc = OpenDocument({PatternBlock(300, 200)});
+  TVelmoraPage* page = doc->GetPages()->GetCurrentPage();
+  Command(doc, CM_SELECT_ALL);
+  Command(doc, CM_VIEW_PREVIEW);
+  page->Tool = SelectionTool; // as a tool command would leave it
+  const float before = page->ZoomDivisor;
+  HWND view = page->Pages->GetHandle();
+  ::SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 30));
+  ::SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(80, 80));
+  ::SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(80, 80));
+  Pump();
+  EXPECT_TRUE(SelectionIs(page, {0, 0, 300, 200}));
+  EXPECT_FALSE(page->Dragging);
+  EXPECT_EQ(before - 1, page->ZoomDivisor) << "the click zoomed in";
+}
+
+TEST_F(DocumentCommandTest, TheOutlineMarchesThreeBlackFiveWhite)
+{
+  TVelmoraDocument* doc = OpenDocument({PatternBlock(60, 40)});
+  Command(doc, CM_ZOOM_1);
+  TVelmoraPage* page = doc->GetPages()->GetCurrentPage();
+  Command(doc, CM_SELECT_ALL);
+  HWND view = page->Pages->GetHandle();
+  auto topEdge = [&] {
+    ::UpdateWindow(view);
+    HDC dc = ::GetDC(view);
+    std::string dots;
+    for (int i = 1; i <= 10; ++i)
+      dots += ::GetPixel(dc, page->OriginX + 60 - i, page->OriginY) == RGB(0, 0, 0) ? 'B' : 'w';
+    ::ReleaseDC(view, dc);
+    return dots;
+  };
+  page->AntsPhase = 0;
+  ::InvalidateRect(view, nullptr, TRUE);
+  EXPECT_EQ("BBBwwwwwBB", topEdge()) << "from the top-right corner leftwards";
+  page->EvTimer();
+  EXPECT_EQ(1, page->AntsPhase);
+  EXPECT_EQ("BBwwwwwBBB", topEdge()) << "one pixel on per tick";
+  page->AntsPhase = 7;
+  page->EvTimer();
+  EXPECT_EQ(0, page->AntsPhase);
+}
+
+// The selection of a page of bits bits on the clipboard, read back with the
+// clipboard API and compared pixel for pixel with the page image.
+TEST_F(DocumentCommandTest, CopyPutsTheSelectionOnTheClipboardPixelForPixel)
+{
+  for (int bits : {1, 8, 24}) {
+    SCOPED_TRACE(bits);
+    const int W = 37, H = 23;
+    TVelmoraDocument* doc = OpenDocument({PatternBlock(W, H, bits)});
+    TVelmoraPage* page = doc->GetPages()->GetCurrentPage();
+    page->HasSelection = true;
+    page->SelectionRect = RECT{3, 4, 3 + 32, 4 + 17}; // from column 3, 32 wide
+    Command(doc, CM_COPY_SELECTION);
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    HGLOBAL data = ::GetClipboardData(CF_DIB);
+    ASSERT_NE(nullptr, data);
+    const auto* info = static_cast<const BITMAPINFOHEADER*>(::GlobalLock(data));
+    ASSERT_NE(nullptr, info);
+    const int colors = page->Dib->NumColors();
+    EXPECT_EQ(32, info->biWidth);
+    EXPECT_EQ(17, info->biHeight);
+    EXPECT_EQ(bits, info->biBitCount);
+    EXPECT_EQ(11811, info->biXPelsPerMeter);
+    EXPECT_EQ(static_cast<DWORD>(colors), info->biClrUsed);
+    EXPECT_GE(::GlobalSize(data), sizeof *info + colors * 4u + DibRowBytes(32, bits) * 17u);
+    const BYTE* copy = reinterpret_cast<const BYTE*>(info) + sizeof *info + colors * 4;
+    if (colors) {
+      EXPECT_EQ(0, std::memcmp(reinterpret_cast<const BYTE*>(info) + sizeof *info, page->Dib->GetColors(), colors * 4u));
+    }
+    const int S = DibRowBytes(W, bits), D = DibRowBytes(32, bits);
+    int wrong = 0;
+    for (int y = 0; y < 17; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const BYTE* srow = page->Dib->GetBits() + (H - 1 - (4 + y)) * S;
+        const BYTE* drow = copy + (17 - 1 - y) * D;
+        const int sx = 3 + x;
+        bool same;
+        if (bits == 1)
+          same = ((srow[sx / 8] >> (7 - sx % 8)) & 1) == ((drow[x / 8] >> (7 - x % 8)) & 1);
+        else if (bits == 8)
+          same = srow[sx] == drow[x];
+        else
+          same = std::memcmp(srow + 3 * sx, drow + 3 * x, 3) == 0;
+        wrong += same ? 0 : 1;
+      }
+    EXPECT_EQ(0, wrong);
+    ::GlobalUnlock(data);
+    ::CloseClipboard();
+  }
+  // Each copy freed the one before; the clipboard keeps the last.
+  HeldByOthers = 1;
+}
+
+TEST_F(DocumentCommandTest, CropKeepsTheSelectionsPixels)
+{
+  TVelmoraDocument* doc = OpenDocument({PatternBlock(40, 30)});
+  TVelmoraPage* page = doc->GetPages()->GetCurrentPage();
+  Command(doc, CM_SELECT_ALL);
+  Command(doc, CM_CROP_SELECTION);
+  EXPECT_EQ(40, page->Dib->Width()) << "the whole image stays as it was";
+  EXPECT_EQ(30, page->Dib->Height());
+  page->AddToUndoQueue(owl::TRect(0, 0, 4, 4));
+  page->HasSelection = true;
+  page->SelectionRect = RECT{7, 9, 12, 14};
+  Command(doc, CM_CROP_SELECTION);
+  ASSERT_EQ(5, page->Dib->Width());
+  ASSERT_EQ(5, page->Dib->Height());
+  EXPECT_FALSE(page->HasSelection);
+  EXPECT_FALSE(page->CanUndo()) << "crop empties the undo queue";
+  EXPECT_FALSE(page->Changed);
+  EXPECT_EQ(page->DibHandle, page->Dib->GetHandle());
+  const int D = DibRowBytes(5, 24);
+  EXPECT_EQ(16, D);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 5; ++x) {
+      const BYTE* px = page->Dib->GetBits() + (4 - y) * D + 3 * x;
+      EXPECT_EQ(7 + x, px[0]);
+      EXPECT_EQ(9 + y, px[1]);
+      EXPECT_EQ(0x5A, px[2]);
+    }
+  for (int y = 0; y < 5; ++y)
+    EXPECT_EQ(0, page->Dib->GetBits()[y * D + 15]) << "row padding";
+}
+
 TEST_F(DocumentCommandTest, EveryDocumentCommandHasAMenuEntry)
 {
   owl::TMenuHandle main(Strings->LoadMenu(IDM_MAIN));
@@ -239,7 +487,7 @@ TEST_F(DocumentCommandTest, EveryDocumentCommandHasAMenuEntry)
                   CM_ZOOM_5, CM_ZOOM_6, CM_ZOOM_8, CM_ZOOM_10, CM_ZOOM_12, CM_ZOOM_14, CM_ZOOM_16, CM_ZOOM_FIT,
                   CM_ZOOM_OUT, CM_ZOOM_IN, CM_VIEW_PREVIEW, CM_VIEW_IMAGE, CM_TOOL_ZOOM, CM_TOOL_SELECTION,
                   CM_TOOL_DRAW, CM_DRAW_PIPETTE, CM_DRAW_FREEHAND, CM_DRAW_LINE, CM_DRAW_RECTANGLE,
-                  CM_DRAW_ELLIPSE, CM_DRAW_TEXT})
+                  CM_DRAW_ELLIPSE, CM_DRAW_TEXT, CM_COPY_SELECTION, CM_CROP_SELECTION, CM_SELECT_ALL})
     EXPECT_NE(static_cast<UINT>(-1), ::GetMenuState(main.Get(), id, MF_BYCOMMAND)) << id;
 }
 
