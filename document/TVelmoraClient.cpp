@@ -9,6 +9,7 @@
 #include "document/image/PackedDib.h"
 #include "document/DocumentTitle.h"
 #include "document/DpiRule.h"
+#include "document/DrawText.h"
 #include "document/TVelmoraDocument.h"
 #include "document/TVelmoraMDIChild.h"
 #include "document/TVelmoraPage.h"
@@ -122,7 +123,9 @@ void TVelmoraClient::SetupWindow()
   const int blue = LowByte(ReadSettingInt("Draw", "ColorBlue", 255));
   const int green = LowByte(ReadSettingInt("Draw", "ColorGreen", 255));
   const int red = LowByte(ReadSettingInt("Draw", "ColorRed", 255));
-  DrawingColor = RGB(red, green, blue);
+  DrawingColor = RememberedColor = RGB(red, green, blue);
+  // A width GDI draws, whatever the registry holds.
+  PenWidth = ClampPenWidth(PenWidth);
 }
 
 bool TVelmoraClient::CanClose()

@@ -81,6 +81,12 @@ public:
   int PenWidth = 1;
   // The drawing colour (the colour button shows it when there is one).
   COLORREF DrawingColor = RGB(255, 255, 255);
+  // The colour the pipette shows live, the one kept when the drawing tool
+  // is chosen or a colour is picked, and going back to it.
+  void ShowDrawingColor(COLORREF color) { DrawingColor = color; }
+  void RememberDrawingColor() { RememberedColor = DrawingColor; }
+  void RestoreDrawingColor() { DrawingColor = RememberedColor; }
+  COLORREF RememberedColor = RGB(255, 255, 255);
   int PageWidth = 0, PageHeight = 0;   // screen pixels
   int PaperWidth = 0, PaperHeight = 0; // hundredths of an inch
   TMyPrinter* Printer = nullptr;

@@ -55,8 +55,11 @@ public:
   int GetView() const { return View; }
   void SetTool(int tool);
   int GetTool() const { return Tool; }
-  void SetDrawTool(int drawTool) { DrawTool = drawTool; }
+  // A drawing tool chosen for the page; the pipette's picked colour is dropped.
+  void SetDrawTool(int drawTool);
   int GetDrawTool() const { return DrawTool; }
+  // The drawing tool a click uses: the chosen one, else freehand.
+  int GetDrawToolNumber() const;
   void InvalidateWindow();
   void SizeToFit();
   void AdjustScroller(const owl::TSize& clientSize);
@@ -85,6 +88,16 @@ public:
   bool CanCopy() const { return HasSelection; }
   // The image becomes its selection; the undo queue is emptied.
   void CmCropSelection();
+  // The drawing tools: the button-down, move and release of a stroke, the
+  // image pixel under a client point (inside the image), the rubber band on
+  // the screen, the finished shape into the image and the text.
+  void DrawingButtonDown(const owl::TPoint& point);
+  void DoMouseMoveDrawingTool(const owl::TPoint& point);
+  void DoLeftButtonUpDrawingTool(const owl::TPoint& point);
+  owl::TPoint GetImageCursorPos(const owl::TPoint& p) const;
+  void DrawInvertedTool(const RECT& r, int tool);
+  void DoDrawOnSourceBitmap();
+  void DrawTextOnImage(owl::TDC& dc, int x, int y, bool onScreen, bool newBitmap);
   // The dotted outline, and the four one-pixel edges of a client rectangle.
   void DrawInvertRect(owl::TDC& dc);
   void InvalidateRectangle(int left, int top, int right, int bottom, bool erase);
@@ -168,6 +181,11 @@ private:
   // The image pixel under a client point (not clamped), and the outline in client coordinates.
   void ImagePointAt(const owl::TPoint& point, int& x, int& y) const;
   owl::TRect ClientOutline() const;
+  int PenWidth() const;
+  COLORREF DrawingColor() const;
+  owl::TPoint ImageToClient(int x, int y) const;
+  // The text's extent with the overhang of its last character.
+  SIZE MeasureText(HDC dc, const char* text) const;
   // Where the pointer lies relative to the selection; sets the cursor for it.
   void SetHoverState(int state);
   owl::TSize ViewClientSize() const;

@@ -230,11 +230,16 @@ void TVelmoraPage::SetTool(int tool)
   Tool = tool;
   if (View == ImageView)
     ImageViewTool = tool;
+  if (tool == DrawingTool && DrawTool == -1)
+    DrawTool = GetDrawToolNumber();
   DoToolChange();
 }
 
 void TVelmoraPage::DoToolChange()
 {
+  // The colour the pipette may replace for a moment.
+  if (Tool == DrawingTool && Client)
+    Client->RememberDrawingColor();
   UpdateCursor();
 }
 
@@ -452,6 +457,8 @@ void TVelmoraPage::EvLButtonDown(UINT, const owl::TPoint& point)
     return;
   if (Tool == SelectionTool)
     SelectionButtonDown(point);
+  else if (Tool == DrawingTool)
+    DrawingButtonDown(point);
 }
 
 void TVelmoraPage::EvRButtonDown(UINT, const owl::TPoint& point)
@@ -467,12 +474,16 @@ void TVelmoraPage::EvMouseMove(UINT, const owl::TPoint& point)
     return;
   if (Tool == SelectionTool)
     DoMouseMoveSelectionTool(point);
+  else if (Tool == DrawingTool)
+    DoMouseMoveDrawingTool(point);
 }
 
-void TVelmoraPage::EvLButtonUp(UINT, const owl::TPoint&)
+void TVelmoraPage::EvLButtonUp(UINT, const owl::TPoint& point)
 {
   if (View != ImageView)
     return;
   if (Tool == SelectionTool)
     DoLeftButtonUpSelectionTool();
+  else if (Tool == DrawingTool)
+    DoLeftButtonUpDrawingTool(point);
 }

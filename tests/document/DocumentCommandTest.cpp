@@ -9,6 +9,8 @@
 #include "app/base/SettingsStore.h"
 #include "document/image/PackedDib.h"
 #include "document/image/TEnhDib.h"
+#include "document/DrawText.h"
+#include "document/TUndoAction.h"
 #include "document/SelectionCopy.h"
 #include "document/TMyScroller.h"
 #include "document/TVelmoraClient.h"
@@ -25,6 +27,7 @@
 #include "print/TPropertyStruct.h"
 #include "resources/CommandIds.h"
 #include "resources/LanguageIds.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/support/TBlockCountingTest.h"
 #include "tests/support/TestSupport.h"
 
@@ -476,6 +479,241 @@ TEST_F(DocumentCommandTest, CropKeepsTheSelectionsPixels)
     }
   for (int y = 0; y < 5; ++y)
     EXPECT_EQ(0, page->Dib->GetBits()[y * D + 15]) << "row padding";
+}
+
+// The text dialog the tests stand in for: it stores what the test asks for.
+struct TTextAnswer {
+  bool Confirm = true;
+  int Calls = 0;
+} TextAnswer;
+bool AnswerTextDialog(HWND, owl::TModule*)
+{
+  ++TextAnswer.Calls;
+  return TextAnswer.Confirm;
+}
+
+class DrawingToolTest : public DocumentCommandTest {
+protected:
+  void SetUp() override
+  {
+    DocumentCommandTest::SetUp();
+    DeleteRegistryTree(HKEY_CURRENT_USER, std::string(SettingsRootKey) + "Draw");
+    Client->PenWidth = 3;
+    Client->DrawingColor = Client->RememberedColor = RGB(255, 0, 0);
+    SetTextDialogFunction(&AnswerTextDialog);
+    TextAnswer = TTextAnswer{};
+  }
+  void TearDown() override
+  {
+    SetTextDialogFunction(nullptr);
+    DocumentCommandTest::TearDown();
+  }
+
+  // A page at 1/1 with the drawing tool and draw tool chosen.
+  TVelmoraPage* DrawingPage(HGLOBAL block, int drawTool)
+  {
+    Doc = OpenDocument({block});
+    Command(Doc, CM_ZOOM_1);
+    TVelmoraPage* page = Doc->GetPages()->GetCurrentPage();
+    Doc->GetPages()->SetTool(DrawingTool);
+    Doc->GetPages()->SetDrawTool(drawTool);
+    return page;
+  }
+
+  static const BYTE* Pixel24(TVelmoraPage* page, int x, int y)
+  {
+    const int stride = DibRowBytes(page->Dib->Width(), 24);
+    return page->Dib->GetBits() + (page->Dib->Height() - 1 - y) * stride + 3 * x;
+  }
+  static bool IsRed(TVelmoraPage* page, int x, int y)
+  {
+    const BYTE* p = Pixel24(page, x, y);
+    return p[0] == 0 && p[1] == 0 && p[2] == 255;
+  }
+  // The newest undo step in image pixels of a 24-bit page: left, top, right, bottom (included).
+  static RECT NewestUndo(TVelmoraPage* page)
+  {
+    const TUndoAction* a = page->UndoQueue.back();
+    return RECT{a->LeftByte / 3, a->TopRow, a->RightByte / 3, a->BottomRow};
+  }
+
+  TVelmoraDocument* Doc = nullptr;
+};
+
+TEST_F(DrawingToolTest, LineIsDrawnIntoTheImageAfterItsUndoStep)
+{
+  TVelmoraPage* page = DrawingPage(PatternBlock(80, 40), 2);
+  EXPECT_EQ(2, page->GetDrawToolNumber());
+  Drag(page, {10, 10}, {50, 20});
+  ASSERT_EQ(1u, page->UndoQueue.size());
+  const RECT u = NewestUndo(page);
+  EXPECT_EQ(7, u.left);
+  EXPECT_EQ(7, u.top);
+  EXPECT_EQ(53, u.right);
+  EXPECT_EQ(23, u.bottom);
+  EXPECT_TRUE(IsRed(page, 10, 10));
+  EXPECT_TRUE(IsRed(page, 30, 15));
+  EXPECT_TRUE(IsRed(page, 30, 16)) << "three pixels wide";
+  EXPECT_FALSE(IsRed(page, 30, 25));
+  EXPECT_TRUE(page->Changed);
+  EXPECT_FALSE(page->Dragging);
+  // Undo puts the pattern back.
+  page->CmUndo();
+  EXPECT_EQ(30, Pixel24(page, 30, 15)[0]);
+  EXPECT_EQ(15, Pixel24(page, 30, 15)[1]);
+}
+
+TEST_F(DrawingToolTest, FilledRectangleAndEllipseDraggedUpwards)
+{
+  TVelmoraPage* page = DrawingPage(PatternBlock(80, 60), 3);
+  Drag(page, {50, 40}, {10, 10});
+  const RECT u = NewestUndo(page);
+  EXPECT_EQ(10, u.left);
+  EXPECT_EQ(10, u.top);
+  EXPECT_EQ(50, u.right);
+  EXPECT_EQ(40, u.bottom);
+  EXPECT_TRUE(IsRed(page, 11, 11));
+  EXPECT_TRUE(IsRed(page, 30, 25)) << "filled";
+  EXPECT_TRUE(IsRed(page, 48, 38));
+  EXPECT_FALSE(IsRed(page, 52, 25));
+  EXPECT_FALSE(IsRed(page, 30, 42));
+
+  page->CmUndo();
+  Doc->GetPages()->SetDrawTool(4);
+  Drag(page, {10, 10}, {50, 40});
+  EXPECT_TRUE(IsRed(page, 30, 25)) << "the ellipse's middle";
+  EXPECT_FALSE(IsRed(page, 11, 11)) << "its bounding corner";
+  EXPECT_TRUE(IsRed(page, 30, 11));
+}
+
+TEST_F(DrawingToolTest, FreehandFollowsThePointer)
+{
+  TVelmoraPage* page = DrawingPage(PatternBlock(80, 60), 1);
+  HWND view = page->Pages->GetHandle();
+  ::SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, At(page, 10, 10));
+  ::SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, At(page, 40, 10));
+  ::SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, At(page, 40, 50));
+  ::SendMessageA(view, WM_LBUTTONUP, 0, At(page, 40, 50));
+  Pump();
+  EXPECT_TRUE(IsRed(page, 25, 10));
+  EXPECT_TRUE(IsRed(page, 40, 30));
+  EXPECT_FALSE(IsRed(page, 25, 30)) << "not the straight way";
+  const RECT u = NewestUndo(page);
+  EXPECT_EQ(7, u.left);
+  EXPECT_EQ(7, u.top);
+  EXPECT_EQ(43, u.right);
+  EXPECT_EQ(53, u.bottom);
+  EXPECT_TRUE(page->FreehandPoints.empty());
+}
+
+TEST_F(DrawingToolTest, OnAGrayPageTheNearestEntryIsDrawn)
+{
+  TVelmoraPage* page = DrawingPage(PatternBlock(40, 30, 8), 3);
+  const RGBQUAD* table = page->Dib->GetColors();
+  ASSERT_EQ(256, page->Dib->NumColors());
+  ASSERT_EQ(100, table[100].rgbRed);
+  Client->DrawingColor = Client->RememberedColor = RGB(101, 99, 100);
+  Drag(page, {5, 5}, {30, 20});
+  const int stride = DibRowBytes(40, 8);
+  EXPECT_EQ(100, page->Dib->GetBits()[(30 - 1 - 10) * stride + 15]);
+}
+
+TEST_F(DrawingToolTest, TextIsPlacedWithTheSecondClickAtTheDrawFontsSize)
+{
+  TVelmoraPage* page = DrawingPage(PatternBlock(600, 300), 7);
+  WriteSettingInt("Draw", "FontSize", 24);
+  WriteSettingString("Draw", "LastText", "Velmora");
+  WriteSettingString("Draw", "FontName", "Arial");
+  HWND view = page->Pages->GetHandle();
+  ::SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, At(page, 20, 30));
+  ::SendMessageA(view, WM_LBUTTONUP, 0, At(page, 20, 30));
+  EXPECT_EQ(1, TextAnswer.Calls);
+  EXPECT_TRUE(page->Dragging) << "the text follows the pointer";
+  EXPECT_TRUE(page->UndoQueue.empty());
+  ::SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, At(page, 40, 50));
+  ::SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, At(page, 40, 50));
+  Pump();
+  EXPECT_FALSE(page->Dragging);
+  ASSERT_EQ(1u, page->UndoQueue.size());
+  const RECT u = NewestUndo(page);
+  EXPECT_EQ(40, u.left);
+  EXPECT_EQ(50, u.top);
+  // 24 points at 300 dpi: 100 pixels high.
+  EXPECT_NEAR(100, u.bottom - u.top, 2);
+  const int width = u.right - u.left;
+  EXPECT_GT(width, 100);
+  int red = 0;
+  for (int y = 50; y < 150; ++y)
+    for (int x = 40; x < u.right; ++x)
+      red += IsRed(page, x, y) ? 1 : 0;
+  EXPECT_GT(red, 200) << "ink in the drawing colour";
+  EXPECT_TRUE(page->Changed);
+
+  // Only 1 makes bold: 2 draws as wide as the normal weight.
+  WriteSettingInt("Draw", "FontStyleBold", 2);
+  ::SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, At(page, 20, 160));
+  ::SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, At(page, 20, 160));
+  EXPECT_EQ(width, NewestUndo(page).right - NewestUndo(page).left);
+  // A size GDI cannot take is clamped, and a missing text draws one space.
+  WriteSettingInt("Draw", "FontSize", 2000000000);
+  ::RegDeleteKeyValueA(HKEY_CURRENT_USER, (std::string(SettingsRootKey) + "Draw").c_str(), "LastText");
+  EXPECT_EQ(MaxFontSize, ReadDrawTextSettings().FontSize);
+  EXPECT_STREQ(" ", ReadDrawTextSettings().Text);
+  WriteSettingInt("Draw", "FontSize", 24);
+  const std::size_t steps = page->UndoQueue.size();
+  ::SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, At(page, 300, 200));
+  ::SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, At(page, 300, 200));
+  ASSERT_EQ(steps + 1, page->UndoQueue.size());
+  EXPECT_LT(NewestUndo(page).right - NewestUndo(page).left, 40) << "one space";
+
+  // The dialog cancelled: nothing happens.
+  TextAnswer.Confirm = false;
+  ::SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, At(page, 20, 30));
+  EXPECT_FALSE(page->Dragging);
+  EXPECT_EQ(steps + 1, page->UndoQueue.size());
+}
+
+TEST_F(DrawingToolTest, WithoutTheDialogsLibraryTheTextToolSaysSoAndDrawsNothing)
+{
+  SetTextDialogFunction(nullptr);
+  TVelmoraPage* page = DrawingPage(PatternBlock(60, 40), 7);
+  TBoxAnswer box("Error");
+  ::SendMessageA(page->Pages->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, At(page, 20, 20));
+  EXPECT_EQ("Can't load qv_dialogs.dll", box.Wait());
+  EXPECT_FALSE(page->Dragging);
+  EXPECT_FALSE(page->Changed);
+}
+
+TEST_F(DrawingToolTest, PipetteShowsTheColourUnderThePointerAndAClickKeepsIt)
+{
+  TVelmoraPage* page = DrawingPage(PatternBlock(60, 40), 3);
+  Doc->GetPages()->SetDrawTool(0);
+  HWND view = page->Pages->GetHandle();
+  ::UpdateWindow(view);
+  const COLORREF workspace = ::GetSysColor(COLOR_APPWORKSPACE);
+  ::SendMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(page->OriginX - 5, page->OriginY + 5));
+  EXPECT_EQ(workspace, Client->DrawingColor);
+  // Another tool without a click: the colour from before.
+  Doc->GetPages()->SetDrawTool(2);
+  EXPECT_EQ(RGB(255, 0, 0), Client->DrawingColor);
+
+  Doc->GetPages()->SetDrawTool(0);
+  ::SendMessageA(view, WM_MOUSEMOVE, 0, At(page, 20, 10));
+  ::SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, At(page, 20, 10));
+  ::SendMessageA(view, WM_LBUTTONUP, 0, At(page, 20, 10));
+  EXPECT_EQ(RGB(0x5A, 10, 20), Client->DrawingColor);
+  EXPECT_EQ(2, page->GetDrawTool()) << "back to the line";
+  EXPECT_TRUE(page->UndoQueue.empty());
+  EXPECT_FALSE(page->Changed);
+
+  // In the preview the pipette takes nothing: a click there zooms.
+  Doc->GetPages()->SetDrawTool(0);
+  Command(Doc, CM_VIEW_PREVIEW);
+  page->Tool = DrawingTool;
+  ::SendMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+  ::SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+  EXPECT_EQ(RGB(0x5A, 10, 20), Client->DrawingColor);
+  EXPECT_EQ(0, page->GetDrawTool());
 }
 
 TEST_F(DocumentCommandTest, EveryDocumentCommandHasAMenuEntry)
