@@ -186,6 +186,8 @@ private:
   owl::TPoint ImageToClient(int x, int y) const;
   // The text's extent with the overhang of its last character.
   SIZE MeasureText(HDC dc, const char* text) const;
+  // A selection in order that lies on the image: copy and crop take nothing else.
+  bool SelectionOnImage() const;
   // Where the pointer lies relative to the selection; sets the cursor for it.
   void SetHoverState(int state);
   owl::TSize ViewClientSize() const;

@@ -254,16 +254,22 @@ void TVelmoraPage::CmSelectAll()
   InvalidateWindow();
 }
 
-void TVelmoraPage::CmCopy()
+bool TVelmoraPage::SelectionOnImage() const
 {
   if (!HasSelection || !Dib || !Dib->GetBits())
+    return false;
+  const RECT& r = SelectionRect;
+  return r.right > r.left && r.bottom > r.top && r.left >= 0 && r.top >= 0 && r.right <= Dib->Width() &&
+         r.bottom <= Dib->Height();
+}
+
+void TVelmoraPage::CmCopy()
+{
+  if (!SelectionOnImage())
     return;
   const RECT r = SelectionRect;
   const int w = r.right - r.left, h = r.bottom - r.top;
   const int W = Dib->Width(), H = Dib->Height();
-  // A selection that does not lie on the image copies nothing.
-  if (w <= 0 || h <= 0 || r.left < 0 || r.top < 0 || r.right > W || r.bottom > H)
-    return;
   owl::TClipboard clipboard(ViewHandle());
   if (!clipboard || !clipboard.EmptyClipboard())
     return;
@@ -294,13 +300,11 @@ void TVelmoraPage::CmCopy()
 
 void TVelmoraPage::CmCropSelection()
 {
-  if (!HasSelection || !Dib || !Dib->GetBits())
+  if (!SelectionOnImage())
     return;
   const RECT r = SelectionRect;
   const int w = r.right - r.left, h = r.bottom - r.top;
   const int W = Dib->Width(), H = Dib->Height();
-  if (w <= 0 || h <= 0 || r.left < 0 || r.top < 0 || r.right > W || r.bottom > H)
-    return;
   ClearUndoQueue();
   const int bpp = Dib->BitsPixel();
   const int S = DibRowBytes(W, bpp), D = DibRowBytes(w, bpp);

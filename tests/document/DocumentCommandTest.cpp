@@ -18,6 +18,7 @@
 #include "document/TVelmoraPage.h"
 #include "document/TVelmoraPages.h"
 #include "document/TVelmoraTreeView.h"
+#include "owl/GdiExceptions.h"
 #include "owl/Handles.h"
 #include "owl/TApplication.h"
 #include "owl/TCommandEnabler.h"
@@ -84,8 +85,13 @@ protected:
       Pump();
     }
     Pump();
-    TBlockCountingTest::TearDown();
+    if (CountBlocks)
+      TBlockCountingTest::TearDown();
   }
+
+  // The clipboard frees the blocks put on it some time after it is emptied,
+  // not within the test: those tests run last, uncounted.
+  bool CountBlocks = true;
 
   static void Pump() { App->PumpWaitingMessages(); }
 
@@ -398,58 +404,6 @@ TEST_F(DocumentCommandTest, TheOutlineMarchesThreeBlackFiveWhite)
   EXPECT_EQ(0, page->AntsPhase);
 }
 
-// The selection of a page of bits bits on the clipboard, read back with the
-// clipboard API and compared pixel for pixel with the page image.
-TEST_F(DocumentCommandTest, CopyPutsTheSelectionOnTheClipboardPixelForPixel)
-{
-  for (int bits : {1, 8, 24}) {
-    SCOPED_TRACE(bits);
-    const int W = 37, H = 23;
-    TVelmoraDocument* doc = OpenDocument({PatternBlock(W, H, bits)});
-    TVelmoraPage* page = doc->GetPages()->GetCurrentPage();
-    page->HasSelection = true;
-    page->SelectionRect = RECT{3, 4, 3 + 32, 4 + 17}; // from column 3, 32 wide
-    Command(doc, CM_COPY_SELECTION);
-    ASSERT_TRUE(::OpenClipboard(nullptr));
-    HGLOBAL data = ::GetClipboardData(CF_DIB);
-    ASSERT_NE(nullptr, data);
-    const auto* info = static_cast<const BITMAPINFOHEADER*>(::GlobalLock(data));
-    ASSERT_NE(nullptr, info);
-    const int colors = page->Dib->NumColors();
-    EXPECT_EQ(32, info->biWidth);
-    EXPECT_EQ(17, info->biHeight);
-    EXPECT_EQ(bits, info->biBitCount);
-    EXPECT_EQ(11811, info->biXPelsPerMeter);
-    EXPECT_EQ(static_cast<DWORD>(colors), info->biClrUsed);
-    EXPECT_GE(::GlobalSize(data), sizeof *info + colors * 4u + DibRowBytes(32, bits) * 17u);
-    const BYTE* copy = reinterpret_cast<const BYTE*>(info) + sizeof *info + colors * 4;
-    if (colors) {
-      EXPECT_EQ(0, std::memcmp(reinterpret_cast<const BYTE*>(info) + sizeof *info, page->Dib->GetColors(), colors * 4u));
-    }
-    const int S = DibRowBytes(W, bits), D = DibRowBytes(32, bits);
-    int wrong = 0;
-    for (int y = 0; y < 17; ++y)
-      for (int x = 0; x < 32; ++x) {
-        const BYTE* srow = page->Dib->GetBits() + (H - 1 - (4 + y)) * S;
-        const BYTE* drow = copy + (17 - 1 - y) * D;
-        const int sx = 3 + x;
-        bool same;
-        if (bits == 1)
-          same = ((srow[sx / 8] >> (7 - sx % 8)) & 1) == ((drow[x / 8] >> (7 - x % 8)) & 1);
-        else if (bits == 8)
-          same = srow[sx] == drow[x];
-        else
-          same = std::memcmp(srow + 3 * sx, drow + 3 * x, 3) == 0;
-        wrong += same ? 0 : 1;
-      }
-    EXPECT_EQ(0, wrong);
-    ::GlobalUnlock(data);
-    ::CloseClipboard();
-  }
-  // Each copy freed the one before; the clipboard keeps the last.
-  HeldByOthers = 1;
-}
-
 TEST_F(DocumentCommandTest, CropKeepsTheSelectionsPixels)
 {
   TVelmoraDocument* doc = OpenDocument({PatternBlock(40, 30)});
@@ -727,6 +681,84 @@ TEST_F(DocumentCommandTest, EveryDocumentCommandHasAMenuEntry)
                   CM_TOOL_DRAW, CM_DRAW_PIPETTE, CM_DRAW_FREEHAND, CM_DRAW_LINE, CM_DRAW_RECTANGLE,
                   CM_DRAW_ELLIPSE, CM_DRAW_TEXT, CM_COPY_SELECTION, CM_CROP_SELECTION, CM_SELECT_ALL})
     EXPECT_NE(static_cast<UINT>(-1), ::GetMenuState(main.Get(), id, MF_BYCOMMAND)) << id;
+}
+
+class ClipboardCopyTest : public DocumentCommandTest {
+protected:
+  void SetUp() override
+  {
+    DocumentCommandTest::SetUp();
+    CountBlocks = false;
+  }
+};
+
+// The selection of a page of bits bits on the clipboard, read back with the
+// clipboard API and compared pixel for pixel with the page image.
+TEST_F(ClipboardCopyTest, SelectionGoesOnTheClipboardPixelForPixel)
+{
+  for (int bits : {1, 8, 24}) {
+    SCOPED_TRACE(bits);
+    const int W = 37, H = 23;
+    TVelmoraDocument* doc = OpenDocument({PatternBlock(W, H, bits)});
+    TVelmoraPage* page = doc->GetPages()->GetCurrentPage();
+    page->HasSelection = true;
+    page->SelectionRect = RECT{3, 4, 3 + 32, 4 + 17}; // from column 3, 32 wide
+    Command(doc, CM_COPY_SELECTION);
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    HGLOBAL data = ::GetClipboardData(CF_DIB);
+    ASSERT_NE(nullptr, data);
+    const auto* info = static_cast<const BITMAPINFOHEADER*>(::GlobalLock(data));
+    ASSERT_NE(nullptr, info);
+    const int colors = page->Dib->NumColors();
+    EXPECT_EQ(32, info->biWidth);
+    EXPECT_EQ(17, info->biHeight);
+    EXPECT_EQ(bits, info->biBitCount);
+    EXPECT_EQ(11811, info->biXPelsPerMeter);
+    EXPECT_EQ(static_cast<DWORD>(colors), info->biClrUsed);
+    EXPECT_GE(::GlobalSize(data), sizeof *info + colors * 4u + DibRowBytes(32, bits) * 17u);
+    const BYTE* copy = reinterpret_cast<const BYTE*>(info) + sizeof *info + colors * 4;
+    if (colors) {
+      EXPECT_EQ(0, std::memcmp(reinterpret_cast<const BYTE*>(info) + sizeof *info, page->Dib->GetColors(), colors * 4u));
+    }
+    const int S = DibRowBytes(W, bits), D = DibRowBytes(32, bits);
+    int wrong = 0;
+    for (int y = 0; y < 17; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const BYTE* srow = page->Dib->GetBits() + (H - 1 - (4 + y)) * S;
+        const BYTE* drow = copy + (17 - 1 - y) * D;
+        const int sx = 3 + x;
+        bool same;
+        if (bits == 1)
+          same = ((srow[sx / 8] >> (7 - sx % 8)) & 1) == ((drow[x / 8] >> (7 - x % 8)) & 1);
+        else if (bits == 8)
+          same = srow[sx] == drow[x];
+        else
+          same = std::memcmp(srow + 3 * sx, drow + 3 * x, 3) == 0;
+        wrong += same ? 0 : 1;
+      }
+    EXPECT_EQ(0, wrong);
+    ::GlobalUnlock(data);
+    ::CloseClipboard();
+  }
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  ::CloseClipboard();
+}
+
+TEST_F(ClipboardCopyTest, ACopyWithoutMemoryLetsTheClipboardGo)
+{
+  TVelmoraDocument* doc = OpenDocument({PatternBlock(200, 100)});
+  TVelmoraPage* page = doc->GetPages()->GetCurrentPage();
+  page->CmSelectAll();
+  const std::size_t before = TGlobalBlockCounter::Live();
+  TGlobalBlockCounter::FailAllocationsOver(50000);
+  EXPECT_THROW(page->CmCopy(), owl::TXOutOfMemory);
+  TGlobalBlockCounter::FailAllocationsOver(static_cast<std::size_t>(-1));
+  EXPECT_EQ(nullptr, ::GetOpenClipboardWindow());
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  EXPECT_FALSE(::IsClipboardFormatAvailable(CF_DIB)) << "emptied before the copy failed";
+  ::CloseClipboard();
+  EXPECT_LE(TGlobalBlockCounter::Live(), before) << "the failed copy keeps no block";
 }
 
 } // namespace

@@ -11,14 +11,7 @@ protected:
     ASSERT_TRUE(TGlobalBlockCounter::Install());
     LiveAtStart = TGlobalBlockCounter::Live();
   }
-  void TearDown() override
-  {
-    EXPECT_EQ(LiveAtStart + HeldByOthers, TGlobalBlockCounter::Live()) << "global blocks leaked";
-  }
-
-  // Blocks the test handed to someone who keeps them past the test (the
-  // clipboard keeps the last block put on it).
-  std::size_t HeldByOthers = 0;
+  void TearDown() override { EXPECT_EQ(LiveAtStart, TGlobalBlockCounter::Live()) << "global blocks leaked"; }
 
 private:
   std::size_t LiveAtStart = 0;
