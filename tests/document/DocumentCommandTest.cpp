@@ -517,6 +517,28 @@ TEST_F(DrawingToolTest, LineIsDrawnIntoTheImageAfterItsUndoStep)
   EXPECT_EQ(15, Pixel24(page, 30, 15)[1]);
 }
 
+TEST_F(DrawingToolTest, DrawValuesAreClampedToWhatGdiTakes)
+{
+  EXPECT_EQ(1, ClampPenWidth(0));
+  EXPECT_EQ(1, ClampPenWidth(-7));
+  EXPECT_EQ(MaxPenWidth, ClampPenWidth(1 << 30));
+  EXPECT_EQ(40, ClampPenWidth(40));
+  WriteSettingString("Draw", "FontName", std::string(100, 'F').c_str());
+  WriteSettingInt("Draw", "FontSize", -3);
+  const TDrawTextSettings s = ReadDrawTextSettings();
+  EXPECT_EQ(LF_FACESIZE - 1, static_cast<int>(std::strlen(s.FontName)));
+  EXPECT_EQ(1, s.FontSize);
+  // A line drawn with a width below 1 is one pixel wide.
+  Client->PenWidth = -4;
+  TVelmoraPage* page = DrawingPage(PatternBlock(80, 40), 2);
+  Drag(page, {10, 10}, {50, 10});
+  const RECT u = NewestUndo(page);
+  EXPECT_EQ(9, u.left);
+  EXPECT_EQ(9, u.top);
+  EXPECT_TRUE(IsRed(page, 30, 10));
+  EXPECT_FALSE(IsRed(page, 30, 12));
+}
+
 TEST_F(DrawingToolTest, FilledRectangleAndEllipseDraggedUpwards)
 {
   TVelmoraPage* page = DrawingPage(PatternBlock(80, 60), 3);
