@@ -454,6 +454,7 @@ protected:
     DeleteRegistryTree(HKEY_CURRENT_USER, std::string(SettingsRootKey) + "Draw");
     Client->PenWidth = 3;
     Client->DrawingColor = Client->RememberedColor = RGB(255, 0, 0);
+    Client->ShowingPipetteColor = false;
     SetTextDialogFunction(&AnswerTextDialog);
     TextAnswer = TTextAnswer{};
   }
@@ -672,6 +673,11 @@ TEST_F(DrawingToolTest, PipetteShowsTheColourUnderThePointerAndAClickKeepsIt)
   // Another tool without a click: the colour from before.
   Doc->GetPages()->SetDrawTool(2);
   EXPECT_EQ(RGB(255, 0, 0), Client->DrawingColor);
+  // A colour chosen elsewhere (the colour dialog) stays when a tool is chosen.
+  Client->DrawingColor = RGB(0, 0, 255);
+  Doc->GetPages()->SetDrawTool(3);
+  EXPECT_EQ(RGB(0, 0, 255), Client->DrawingColor);
+  Doc->GetPages()->SetDrawTool(2);
 
   Doc->GetPages()->SetDrawTool(0);
   ::SendMessageA(view, WM_MOUSEMOVE, 0, At(page, 20, 10));
