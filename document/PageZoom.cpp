@@ -5,6 +5,20 @@
 #include <cstring>
 #include "document/image/PackedDib.h"
 #include "owl/TDib.h"
+#include "resources/CommandIds.h"
+
+const TZoomCommand ZoomCommands[11] = {
+  {CM_ZOOM_1, 1}, {CM_ZOOM_2, 2}, {CM_ZOOM_3, 3}, {CM_ZOOM_4, 4}, {CM_ZOOM_5, 5}, {CM_ZOOM_6, 6},
+  {CM_ZOOM_8, 8}, {CM_ZOOM_10, 10}, {CM_ZOOM_12, 12}, {CM_ZOOM_14, 14}, {CM_ZOOM_16, 16},
+};
+
+int ZoomCommandDivisor(UINT command)
+{
+  for (const TZoomCommand& z : ZoomCommands)
+    if (z.Command == command)
+      return z.Divisor;
+  return 0;
+}
 
 int ClampZoomDivisor(int divisor)
 {

@@ -7,6 +7,15 @@
 namespace owl { class TDib; }
 
 constexpr int MinZoomDivisor = 1;
+
+// The fixed-divisor zoom commands and their divisors.
+struct TZoomCommand {
+  UINT Command;
+  int Divisor;
+};
+extern const TZoomCommand ZoomCommands[11];
+// The divisor of a zoom command; 0 for any other command.
+int ZoomCommandDivisor(UINT command);
 constexpr int MaxZoomDivisor = 16;
 
 // A zoom divisor in 1 .. 16.

@@ -10,12 +10,14 @@
 #include "document/image/PackedDib.h"
 #include "document/DocumentTitle.h"
 #include "document/DpiRule.h"
+#include "document/DrawText.h"
 #include "document/TVelmoraDocument.h"
 #include "document/TVelmoraMDIChild.h"
 #include "document/TVelmoraPage.h"
 #include "document/TVelmoraPages.h"
 #include "owl/Handles.h"
 #include "owl/TApplication.h"
+#include "owl/TClipboard.h"
 #include "owl/TCommandEnabler.h"
 #include "owl/TFrameWindow.h"
 #include "owl/TMDIChild.h"
@@ -27,17 +29,6 @@
 #include "resources/LanguageIds.h"
 
 namespace {
-
-// The clipboard, open for one window until the object is gone.
-class TOpenClipboard {
-public:
-  explicit TOpenClipboard(HWND owner) : Open(::OpenClipboard(owner) != FALSE) {}
-  ~TOpenClipboard() { Close(); }
-  void Close() { if (Open) ::CloseClipboard(); Open = false; }
-  explicit operator bool() const { return Open; }
-private:
-  bool Open;
-};
 
 int LowByte(int v) { return v & 0xFF; }
 
@@ -133,7 +124,9 @@ void TVelmoraClient::SetupWindow()
   const int blue = LowByte(ReadSettingInt("Draw", "ColorBlue", 255));
   const int green = LowByte(ReadSettingInt("Draw", "ColorGreen", 255));
   const int red = LowByte(ReadSettingInt("Draw", "ColorRed", 255));
-  DrawingColor = RGB(red, green, blue);
+  DrawingColor = RememberedColor = RGB(red, green, blue);
+  // A width GDI draws, whatever the registry holds.
+  PenWidth = ClampPenWidth(PenWidth);
 }
 
 bool TVelmoraClient::CanClose()
@@ -144,8 +137,15 @@ bool TVelmoraClient::CanClose()
 void TVelmoraClient::CalculatePageSize()
 {
   int pixelsX = 2400, pixelsY = 3345, dpiX = 300, dpiY = 300;
+  // The current printer object with its own device mode: a page setup or
+  // another printer changes the paper.
+  if (Printer)
+    std::snprintf(PrinterDevice, sizeof PrinterDevice, "%s", Printer->GetSetup().GetDeviceName());
+  else
+    PrinterDevice[0] = '\0';
   if (PrinterDevice[0]) {
-    owl::TDcHandle ic(::CreateICA("WINSPOOL", PrinterDevice, nullptr, nullptr));
+    const DEVMODEA* mode = Printer->GetSetup().GetDevMode();
+    owl::TDcHandle ic(::CreateICA("WINSPOOL", PrinterDevice, nullptr, mode));
     if (ic) {
       const int hx = ::GetDeviceCaps(ic.Get(), HORZRES), hy = ::GetDeviceCaps(ic.Get(), VERTRES);
       const int lx = ::GetDeviceCaps(ic.Get(), LOGPIXELSX), ly = ::GetDeviceCaps(ic.Get(), LOGPIXELSY);
@@ -207,7 +207,7 @@ TVelmoraMDIChild* TVelmoraClient::OpenDocumentWindow(TVelmoraDocument* document,
 void TVelmoraClient::CmPaste()
 {
   TTraceScope trace(Trace, "CmPaste");
-  TOpenClipboard clipboard(HWindow);
+  owl::TClipboard clipboard(HWindow);
   if (!clipboard || !::IsClipboardFormatAvailable(CF_DIB)) {
     trace.EndWith("CmPaste: no bitmap");
     return;

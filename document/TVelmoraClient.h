@@ -82,6 +82,29 @@ public:
   int PenWidth = 1;
   // The drawing colour (the colour button shows it when there is one).
   COLORREF DrawingColor = RGB(255, 255, 255);
+  // The colour the pipette shows live; keeping the colour shown (a pick, or
+  // the drawing tool chosen); dropping a colour the pipette only showed. A
+  // colour set in any other way is never taken back.
+  void ShowDrawingColor(COLORREF color)
+  {
+    if (!ShowingPipetteColor)
+      RememberedColor = DrawingColor;
+    ShowingPipetteColor = true;
+    DrawingColor = color;
+  }
+  void RememberDrawingColor()
+  {
+    RememberedColor = DrawingColor;
+    ShowingPipetteColor = false;
+  }
+  void RestoreDrawingColor()
+  {
+    if (ShowingPipetteColor)
+      DrawingColor = RememberedColor;
+    ShowingPipetteColor = false;
+  }
+  COLORREF RememberedColor = RGB(255, 255, 255);
+  bool ShowingPipetteColor = false;
   int PageWidth = 0, PageHeight = 0;   // screen pixels
   int PaperWidth = 0, PaperHeight = 0; // hundredths of an inch
   TMyPrinter* Printer = nullptr;

@@ -5,6 +5,7 @@
 #include "app/base/TTraceScope.h"
 #include "app/base/SettingsStore.h"
 #include "app/base/TTrace.h"
+#include "document/PageZoom.h"
 #include "document/PathParts.h"
 #include "document/TPageArrowGadget.h"
 #include "document/TVelmoraClient.h"
@@ -22,6 +23,7 @@
 #include "owl/TSplitter.h"
 #include "resources/CommandIds.h"
 #include "resources/LanguageIds.h"
+#include "scan/TTwain.h"
 
 namespace {
 
@@ -72,6 +74,37 @@ DEFINE_RESPONSE_TABLE1(TVelmoraDocument, owl::TLayoutWindow)
   EV_COMMAND_ENABLE(CM_ROTATE_90, CePageCommand),
   EV_COMMAND_ENABLE(CM_ROTATE_180, CePageCommand),
   EV_COMMAND_ENABLE(CM_ROTATE_270, CePageCommand),
+  EV_COMMAND_AND_ID(CM_COPY_SELECTION, CmPageCommand),
+  EV_COMMAND_AND_ID(CM_CROP_SELECTION, CmPageCommand),
+  EV_COMMAND_AND_ID(CM_SELECT_ALL, CmPageCommand),
+  EV_COMMAND_ENABLE(CM_COPY_SELECTION, CePageCommand),
+  EV_COMMAND_ENABLE(CM_CROP_SELECTION, CePageCommand),
+  EV_COMMAND_AND_ID(CM_ZOOM_FIT, CmPageCommand),
+  EV_COMMAND_AND_ID(CM_ZOOM_OUT, CmPageCommand),
+  EV_COMMAND_AND_ID(CM_ZOOM_IN, CmPageCommand),
+  EV_COMMAND_ENABLE(CM_ZOOM_OUT, CePageCommand),
+  EV_COMMAND_ENABLE(CM_ZOOM_IN, CePageCommand),
+  EV_COMMAND_AND_ID(CM_ZOOM_1, CmZoom),
+  EV_COMMAND_AND_ID(CM_ZOOM_2, CmZoom),
+  EV_COMMAND_AND_ID(CM_ZOOM_3, CmZoom),
+  EV_COMMAND_AND_ID(CM_ZOOM_4, CmZoom),
+  EV_COMMAND_AND_ID(CM_ZOOM_5, CmZoom),
+  EV_COMMAND_AND_ID(CM_ZOOM_6, CmZoom),
+  EV_COMMAND_AND_ID(CM_ZOOM_8, CmZoom),
+  EV_COMMAND_AND_ID(CM_ZOOM_10, CmZoom),
+  EV_COMMAND_AND_ID(CM_ZOOM_12, CmZoom),
+  EV_COMMAND_AND_ID(CM_ZOOM_14, CmZoom),
+  EV_COMMAND_AND_ID(CM_ZOOM_16, CmZoom),
+  EV_COMMAND_AND_ID(CM_VIEW_PREVIEW, CmView),
+  EV_COMMAND_AND_ID(CM_VIEW_IMAGE, CmView),
+  EV_COMMAND(CM_NEXT_PAGE, CmNextPage),
+  EV_COMMAND(CM_PREVIOUS_PAGE, CmPreviousPage),
+  EV_COMMAND_ENABLE(CM_NEXT_PAGE, CeNextPage),
+  EV_COMMAND_ENABLE(CM_PREVIOUS_PAGE, CePreviousPage),
+  EV_COMMAND(CM_SCAN_NEW_PAGE, CmScanNewPage),
+  EV_COMMAND_ENABLE(CM_SCAN_NEW_PAGE, CeScanNewPage),
+  EV_COMMAND(CM_NEW_PAGE_FROM_CLIPBOARD, CmNewPageFromClipboard),
+  EV_COMMAND_ENABLE(CM_NEW_PAGE_FROM_CLIPBOARD, CeNewPageFromClipboard),
 END_RESPONSE_TABLE;
 
 TVelmoraDocument::TVelmoraDocument(TVelmoraClient* client, owl::TModule* strings, const char* name)
@@ -452,4 +485,88 @@ void TVelmoraDocument::CmPageList()
   }
   MarkPageListMenuItem();
   WriteSettingInt("DocumentWindow", "Pagelist", PageListShown);
+}
+
+void TVelmoraDocument::CmZoom(UINT id)
+{
+  if (const int divisor = ZoomCommandDivisor(id))
+    Pages->DoZoom(divisor);
+}
+
+void TVelmoraDocument::CmView(UINT id)
+{
+  Pages->SetView(static_cast<int>(id) - CM_VIEW_PREVIEW);
+}
+
+void TVelmoraDocument::GoToPage(int order)
+{
+  TVelmoraPage* page = Pages->GetPageByOrder(order);
+  if (!page)
+    return;
+  if (Tree && page->TreeItem)
+    Tree->SelectItem(page->TreeItem);
+  Pages->SetClientWindow(page);
+  Pages->Invalidate(true);
+  UpdateTextGadget();
+}
+
+void TVelmoraDocument::CmNextPage()
+{
+  if (Tree && Tree->GetHandle())
+    ::InvalidateRect(Tree->GetHandle(), nullptr, TRUE);
+  if (TVelmoraPage* current = Pages->GetCurrentPage())
+    GoToPage(current->Order + 1);
+}
+
+void TVelmoraDocument::CmPreviousPage()
+{
+  if (TVelmoraPage* current = Pages->GetCurrentPage())
+    GoToPage(current->Order - 1);
+}
+
+void TVelmoraDocument::CeNextPage(owl::TCommandEnabler& ce)
+{
+  TVelmoraPage* current = Pages->GetCurrentPage();
+  ce.Enable(current && Pages->GetPageCount() > 0 && current->Order < Pages->GetPageCount() - 1);
+}
+
+void TVelmoraDocument::CePreviousPage(owl::TCommandEnabler& ce)
+{
+  TVelmoraPage* current = Pages->GetCurrentPage();
+  ce.Enable(current && Pages->GetPageCount() > 0 && current->Order > 0);
+}
+
+void TVelmoraDocument::CmScanNewPage()
+{
+  CmScanNewPageCore(ReadSettingInt("General", "AlwaysShowInterface", 0) != 0);
+}
+
+void TVelmoraDocument::CmScanNewPageCore(bool showInterface)
+{
+  TTraceScope trace(Trace, "CmScanNewPageCore");
+  if (!Client || !Client->Twain || !Client->Twain->TwainAvailable)
+    return;
+  Client->WaitingDocument = this;
+  // A page scanned into a document is never printed.
+  Client->CopyMode = 0;
+  Client->Twain->CmAcquire(Client->Twain->oActualDevice, showInterface);
+}
+
+void TVelmoraDocument::CeScanNewPage(owl::TCommandEnabler& ce)
+{
+  ce.Enable(Client && !Client->WaitingDocument);
+}
+
+void TVelmoraDocument::CmNewPageFromClipboard()
+{
+  if (!Client)
+    return;
+  // A refused paste leaves this document waiting.
+  Client->WaitingDocument = this;
+  Client->CmPaste();
+}
+
+void TVelmoraDocument::CeNewPageFromClipboard(owl::TCommandEnabler& ce)
+{
+  ce.Enable(::IsClipboardFormatAvailable(CF_DIB) != FALSE);
 }

@@ -84,6 +84,20 @@ public:
   void CmPageCommand(UINT id);
   void CePageCommand(owl::TCommandEnabler& ce);
   void CmRenumberPages();
+  // Zoom to a fixed divisor, and the two views of the current page.
+  void CmZoom(UINT id);
+  void CmView(UINT id);
+  // Page navigation by order, also from the status bar's buttons.
+  void CmNextPage();
+  void CmPreviousPage();
+  void CeNextPage(owl::TCommandEnabler& ce);
+  void CePreviousPage(owl::TCommandEnabler& ce);
+  // This document waits for the next scanned batch, or takes the clipboard's bitmap.
+  void CmScanNewPage();
+  void CmScanNewPageCore(bool showInterface);
+  void CeScanNewPage(owl::TCommandEnabler& ce);
+  void CmNewPageFromClipboard();
+  void CeNewPageFromClipboard(owl::TCommandEnabler& ce);
 
   DECLARE_RESPONSE_TABLE(TVelmoraDocument);
 
@@ -96,6 +110,8 @@ private:
   void ShowTree();
   void MarkPageListMenuItem();
   void ShowPageButtons();
+  // Makes the page of that order the current one, as a click in the tree does.
+  void GoToPage(int order);
 
   bool Dragging;
   owl::TImageList* DragImage;

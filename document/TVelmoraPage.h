@@ -55,8 +55,11 @@ public:
   int GetView() const { return View; }
   void SetTool(int tool);
   int GetTool() const { return Tool; }
-  void SetDrawTool(int drawTool) { DrawTool = drawTool; }
+  // A drawing tool chosen for the page; the pipette's picked colour is dropped.
+  void SetDrawTool(int drawTool);
   int GetDrawTool() const { return DrawTool; }
+  // The drawing tool a click uses: the chosen one, else freehand.
+  int GetDrawToolNumber() const;
   void InvalidateWindow();
   void SizeToFit();
   void AdjustScroller(const owl::TSize& clientSize);
@@ -65,11 +68,39 @@ public:
   // Makes the picture shown at 1/n and answers n (1 when memory for the
   // reduced copy is short: then owl::TXOutOfMemory follows).
   int MakeBitmapCore(int n);
+  // The print preview: the reduced copy rendered onto the paper, and the
+  // paper with its margins and the rendered page.
+  void MakeBitmapPrintPreview();
+  void PaintPrintPreview(owl::TDC& dc, const owl::TRect& update);
   // The image view's painting, and one piece of it in view coordinates.
   void PaintNormal(owl::TDC& dc, const owl::TRect& update);
   void DrawImageInWindow(owl::TDC& dc, const owl::TDib& source, const owl::TRect& r);
-  // The selection's outline in view coordinates.
+  // The selection's outline in view coordinates, in order.
   owl::TRect SelectionOutline() const;
+
+  // The selection tool, and the commands on the selection.
+  void SelectionButtonDown(const owl::TPoint& point);
+  void DoMouseMoveSelectionTool(const owl::TPoint& point);
+  void DoLeftButtonUpSelectionTool();
+  void CmSelectAll();
+  // The selection to the clipboard as a device-independent bitmap.
+  void CmCopy();
+  bool CanCopy() const { return HasSelection; }
+  // The image becomes its selection; the undo queue is emptied.
+  void CmCropSelection();
+  // The drawing tools: the button-down, move and release of a stroke, the
+  // image pixel under a client point (inside the image), the rubber band on
+  // the screen, the finished shape into the image and the text.
+  void DrawingButtonDown(const owl::TPoint& point);
+  void DoMouseMoveDrawingTool(const owl::TPoint& point);
+  void DoLeftButtonUpDrawingTool(const owl::TPoint& point);
+  owl::TPoint GetImageCursorPos(const owl::TPoint& p) const;
+  void DrawInvertedTool(const RECT& r, int tool);
+  void DoDrawOnSourceBitmap();
+  void DrawTextOnImage(owl::TDC& dc, int x, int y, bool onScreen, bool newBitmap);
+  // The dotted outline, and the four one-pixel edges of a client rectangle.
+  void DrawInvertRect(owl::TDC& dc);
+  void InvalidateRectangle(int left, int top, int right, int bottom, bool erase);
 
   // Undo steps of the drawing tools, newest last. r in image pixels.
   void AddToUndoQueue(owl::TRect r);
@@ -147,6 +178,18 @@ private:
   template <class TDialog> void ReduceDepth(int stringId);
 
   HWND ViewHandle() const;
+  // The image pixel under a client point (not clamped), and the outline in client coordinates.
+  void ImagePointAt(const owl::TPoint& point, int& x, int& y) const;
+  owl::TRect ClientOutline() const;
+  int PenWidth() const;
+  COLORREF DrawingColor() const;
+  owl::TPoint ImageToClient(int x, int y) const;
+  // The text's extent with the overhang of its last character.
+  SIZE MeasureText(HDC dc, const char* text) const;
+  // A selection in order that lies on the image: copy and crop take nothing else.
+  bool SelectionOnImage() const;
+  // Where the pointer lies relative to the selection; sets the cursor for it.
+  void SetHoverState(int state);
   owl::TSize ViewClientSize() const;
   void DoViewChange();
   void DoToolChange();

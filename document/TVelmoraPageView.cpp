@@ -8,6 +8,7 @@
 #include "document/image/TEnhDib.h"
 #include "document/TMyScroller.h"
 #include "document/TVelmoraPage.h"
+#include "document/TVelmoraClient.h"
 #include "document/TVelmoraPages.h"
 #include "owl/TApplication.h"
 #include "owl/TFrameWindow.h"
@@ -20,15 +21,6 @@ bool AdjustingForSize = false;
 
 constexpr UINT ZoomCursorId = 902;
 constexpr UINT DrawCursorId = 903;
-
-struct TZoomCommand {
-  UINT Command;
-  int Divisor;
-};
-const TZoomCommand ZoomCommands[] = {
-  {CM_ZOOM_1, 1}, {CM_ZOOM_2, 2}, {CM_ZOOM_3, 3}, {CM_ZOOM_4, 4}, {CM_ZOOM_5, 5}, {CM_ZOOM_6, 6},
-  {CM_ZOOM_8, 8}, {CM_ZOOM_10, 10}, {CM_ZOOM_12, 12}, {CM_ZOOM_14, 14}, {CM_ZOOM_16, 16},
-};
 
 // The program's own cursor; a system one when the program has none.
 HCURSOR ProgramCursor(UINT id)
@@ -97,9 +89,11 @@ void TVelmoraPage::DoZoom(int divisor)
         memoryShort = true; // shown at full size; told once the view is in order
       }
     } else {
-      // The preview's own copy of the paper is made by the preview.
-      ShownWidth = Dib ? Dib->Width() : 0;
-      ShownHeight = Dib ? Dib->Height() : 0;
+      try {
+        MakeBitmapPrintPreview();
+      } catch (const owl::TXOutOfMemory&) {
+        memoryShort = true;
+      }
       PreviewZoom = static_cast<float>(divisor);
     }
     AdjustScroller(ViewClientSize());
@@ -138,7 +132,8 @@ void TVelmoraPage::DoZoomMin()
 void TVelmoraPage::DoZoomFitWindow()
 {
   const owl::TSize client = ViewClientSize();
-  if (!Dib)
+  // No client area: nothing can fit it.
+  if (!Dib || client.cx <= 0 || client.cy <= 0)
     return;
   DoZoom(FitWindowDivisor(Dib->Width(), Dib->Height(), client.cx, client.cy));
 }
@@ -198,8 +193,10 @@ int TVelmoraPage::MakeBitmapCore(int n)
 
 void TVelmoraPage::MakeBitmap()
 {
-  if (View != ImageView)
+  if (View != ImageView) {
+    MakeBitmapPrintPreview();
     return;
+  }
   const int wanted = static_cast<int>(ZoomDivisor);
   const int made = MakeBitmapCore(wanted);
   ZoomDivisor = static_cast<float>(made);
@@ -233,11 +230,16 @@ void TVelmoraPage::SetTool(int tool)
   Tool = tool;
   if (View == ImageView)
     ImageViewTool = tool;
+  if (tool == DrawingTool && DrawTool == -1)
+    DrawTool = GetDrawToolNumber();
   DoToolChange();
 }
 
 void TVelmoraPage::DoToolChange()
 {
+  // The colour the pipette may replace for a moment.
+  if (Tool == DrawingTool && Client)
+    Client->RememberDrawingColor();
   UpdateCursor();
 }
 
@@ -289,8 +291,13 @@ void TVelmoraPage::AdjustScroller(const owl::TSize& clientSize)
   HWND view = ViewHandle();
   if (!view || !Scroller || !Dib)
     return;
-  const int docWidth = ZoomDivisor == 1 ? Dib->Width() : ShownWidth;
-  const int docHeight = ZoomDivisor == 1 ? Dib->Height() : ShownHeight;
+  int docWidth = ZoomDivisor == 1 ? Dib->Width() : ShownWidth;
+  int docHeight = ZoomDivisor == 1 ? Dib->Height() : ShownHeight;
+  if (View == PreviewView && Client && ZoomDivisor > 0) {
+    Client->CalculatePageSize();
+    docWidth = static_cast<int>(static_cast<float>(Client->PageWidth) / ZoomDivisor + 20);
+    docHeight = static_cast<int>(static_cast<float>(Client->PageHeight) / ZoomDivisor + 20);
+  }
   NONCLIENTMETRICSA ncm{};
   ncm.cbSize = sizeof ncm;
   ::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
@@ -356,8 +363,14 @@ void TVelmoraPage::AdjustScroller(const owl::TSize& clientSize)
 owl::TRect TVelmoraPage::SelectionOutline() const
 {
   const float d = ZoomDivisor > 0 ? ZoomDivisor : 1.0f;
-  return owl::TRect(ImageToView(SelectionRect.left, OriginX, d), ImageToView(SelectionRect.top, OriginY, d),
-                    ImageToView(SelectionRect.right, OriginX, d), ImageToView(SelectionRect.bottom, OriginY, d));
+  owl::TRect a(ImageToView(SelectionRect.left, OriginX, d), ImageToView(SelectionRect.top, OriginY, d),
+               ImageToView(SelectionRect.right, OriginX, d), ImageToView(SelectionRect.bottom, OriginY, d));
+  // A drag may run up or left.
+  if (a.right < a.left)
+    std::swap(a.left, a.right);
+  if (a.bottom < a.top)
+    std::swap(a.top, a.bottom);
+  return a;
 }
 
 void TVelmoraPage::Paint(owl::TDC& dc, bool, const owl::TRect& update)
@@ -366,7 +379,7 @@ void TVelmoraPage::Paint(owl::TDC& dc, bool, const owl::TRect& update)
     PaintNormal(dc, update);
     return;
   }
-  dc.FillRect(update, ::GetSysColorBrush(COLOR_APPWORKSPACE));
+  PaintPrintPreview(dc, update);
 }
 
 void TVelmoraPage::DrawImageInWindow(owl::TDC& dc, const owl::TDib& source, const owl::TRect& r)
@@ -400,6 +413,8 @@ void TVelmoraPage::PaintNormal(owl::TDC& dc, const owl::TRect& update)
     for (int i = 0; i < count; ++i)
       DrawImageInWindow(dc, *source, owl::TRect(pieces[i]));
   }
+  if (HasSelection)
+    DrawInvertRect(dc);
 
   HBRUSH brush = ::GetSysColorBrush(COLOR_APPWORKSPACE);
   const int right = OriginX + ShownWidth, bottom = OriginY + ShownHeight;
@@ -438,6 +453,12 @@ void TVelmoraPage::EvLButtonDown(UINT, const owl::TPoint& point)
 {
   if (Tool == ZoomTool || View == PreviewView)
     ZoomAtPoint(point, true);
+  if (View != ImageView)
+    return;
+  if (Tool == SelectionTool)
+    SelectionButtonDown(point);
+  else if (Tool == DrawingTool)
+    DrawingButtonDown(point);
 }
 
 void TVelmoraPage::EvRButtonDown(UINT, const owl::TPoint& point)
@@ -446,14 +467,23 @@ void TVelmoraPage::EvRButtonDown(UINT, const owl::TPoint& point)
     ZoomAtPoint(point, false);
 }
 
-void TVelmoraPage::EvMouseMove(UINT, const owl::TPoint&)
+// The tools act in the image view only: in the preview a click zooms.
+void TVelmoraPage::EvMouseMove(UINT, const owl::TPoint& point)
 {
+  if (View != ImageView)
+    return;
+  if (Tool == SelectionTool)
+    DoMouseMoveSelectionTool(point);
+  else if (Tool == DrawingTool)
+    DoMouseMoveDrawingTool(point);
 }
 
-void TVelmoraPage::EvLButtonUp(UINT, const owl::TPoint&)
+void TVelmoraPage::EvLButtonUp(UINT, const owl::TPoint& point)
 {
-}
-
-void TVelmoraPage::EvTimer()
-{
+  if (View != ImageView)
+    return;
+  if (Tool == SelectionTool)
+    DoLeftButtonUpSelectionTool();
+  else if (Tool == DrawingTool)
+    DoLeftButtonUpDrawingTool(point);
 }

@@ -276,7 +276,8 @@ bool TVelmoraPages::GetCommandState(int command) const
     return false;
   switch (command) {
   case CM_BW_IMAGE: return CurrentPage->CanMakeBlackWhite();
-  case CM_COPY_SELECTION: return CurrentPage->HasSelection;
+  case CM_COPY_SELECTION:
+  case CM_CROP_SELECTION: return CurrentPage->CanCopy();
   case CM_ROTATE_180:
   case CM_ROTATE_270:
   case CM_ROTATE_90:
@@ -310,6 +311,9 @@ void TVelmoraPages::DoGeneralCommand(int command)
   case CM_ROTATE_270: CurrentPage->RotateImage(IDS_ROTATE_270_TITLE, 270.0f); break;
   case CM_FORCE_PAGE: CurrentPage->CmForcePage(); break;
   case CM_PICTURE_INFORMATION: CurrentPage->PictureInformation(); break;
+  case CM_SELECT_ALL: CurrentPage->CmSelectAll(); break;
+  case CM_COPY_SELECTION: CurrentPage->CmCopy(); break;
+  case CM_CROP_SELECTION: CurrentPage->CmCropSelection(); break;
   default: break;
   }
 }

@@ -19,8 +19,14 @@ TAlloc RealAlloc;
 TReAlloc RealReAlloc;
 TFree RealFree;
 
+SIZE_T FailOver = static_cast<SIZE_T>(-1);
+
 HGLOBAL WINAPI CountingAlloc(UINT flags, SIZE_T bytes)
 {
+  if (bytes > FailOver) {
+    ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   HGLOBAL h = RealAlloc(flags, bytes);
   if (h) {
     std::lock_guard<std::mutex> guard(Lock);
@@ -101,4 +107,9 @@ std::size_t TGlobalBlockCounter::Live()
 {
   std::lock_guard<std::mutex> guard(Lock);
   return Blocks().size();
+}
+
+void TGlobalBlockCounter::FailAllocationsOver(std::size_t bytes)
+{
+  FailOver = static_cast<SIZE_T>(bytes);
 }

@@ -12,4 +12,7 @@ public:
   static bool Install();
   // Blocks allocated and not yet freed since Install.
   static std::size_t Live();
+  // From now on a GlobalAlloc of more than bytes fails as when memory runs
+  // out (-1: none fails).
+  static void FailAllocationsOver(std::size_t bytes);
 };
