@@ -2,6 +2,7 @@
 #include "document/TVelmoraClient.h"
 #include "app/base/AppMessages.h"
 #include "app/base/TMyPropertySheet.h"
+#include "app/base/TTraceScope.h"
 #include "owl/TApplication.h"
 #include "owl/TFrameWindow.h"
 #include "owl/TModule.h"
@@ -15,7 +16,7 @@
 
 void TVelmoraClient::PrintSetting(int startPage)
 {
-  Trace->Begin("PrintSetting");
+  TTraceScope trace(Trace, "PrintSetting");
   char title[50] = "";
   if (LanguageModule)
     LanguageModule->LoadString(IDS_PRINT_SETTINGS_TITLE, title, sizeof title);
@@ -43,5 +44,4 @@ void TVelmoraClient::PrintSetting(int startPage)
     Printer->LoadPageSetup();
   CalculatePageSize();
   InvalidatePageViews();
-  Trace->End("PrintSetting");
 }

@@ -548,7 +548,7 @@ void TVelmoraDocument::CmScanNewPageCore(bool showInterface)
     return;
   Client->WaitingDocument = this;
   // A page scanned into a document is never printed.
-  Client->CopyMode = 0;
+  Client->CopyMode = TCopyMode::None;
   Client->Twain->CmAcquire(Client->Twain->oActualDevice, showInterface);
 }
 
