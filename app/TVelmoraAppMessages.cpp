@@ -217,10 +217,9 @@ void TVelmoraApp::RunCopyJob(TVelmoraDocument* document)
 {
   Trace->Begin("RunCopyJob");
   const int mode = document->CopyMode;
-  if (mode == 3) {
-    // Mailing is not part of the program yet: the scan is not thrown away,
-    // the document is shown instead.
-    Trace->Write("mail is not available: the document is shown");
+  // A mail that did not reach the mail client keeps the scan as a visible document.
+  if (mode == 3 && !document->MailDocument()) {
+    Trace->Write("mail failed: the document is shown");
     document->CopyMode = 0;
     if (Client->WaitingDocument == document)
       Client->WaitingDocument = nullptr;
@@ -234,7 +233,7 @@ void TVelmoraApp::RunCopyJob(TVelmoraDocument* document)
   }
   if (mode == 2) {
     document->CmFaxButton();
-  } else {
+  } else if (mode != 3) {
     const bool swap = Client->CommandLineCopy == 1 && Settings;
     const int copies = Settings ? Settings->PrintCopy.Copies : 1;
     if (swap)

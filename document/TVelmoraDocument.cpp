@@ -89,6 +89,10 @@ DEFINE_RESPONSE_TABLE1(TVelmoraDocument, owl::TLayoutWindow)
   EV_COMMAND(CM_PRINT_BUTTON, CmPrintButton),
   EV_COMMAND(CM_FAX_MENU, CmFaxMenu),
   EV_COMMAND(CM_FAX_BUTTON, CmFaxButton),
+  EV_COMMAND(CM_LOAD_NEW_PAGE, CmLoadNewPage),
+  EV_COMMAND(CM_SAVE_FILE, CmSaveFile),
+  EV_COMMAND(CM_SAVE_FILE_AS, CmSaveFileAs),
+  EV_COMMAND(CM_EMAIL, CmEmail),
 END_RESPONSE_TABLE;
 
 TVelmoraDocument::TVelmoraDocument(TVelmoraClient* client, owl::TModule* strings, const char* name)

@@ -14,6 +14,7 @@ class TMyScroller;
 class TTrace;
 class TUndoAction;
 class TVelmoraPages;
+namespace owl { class TModule; }
 
 class TVelmoraPage : public TPrintChild {
 public:
@@ -62,6 +63,10 @@ public:
   void DrawImageInWindow(owl::TDC& dc, const owl::TDib& source, const owl::TRect& r);
   // The selection's outline in view coordinates.
   owl::TRect SelectionOutline() const;
+
+  // Writes the page as type 0 PCX, 1 gray JPEG, 2 colour JPEG or 3 BMP;
+  // the page counts as unchanged afterwards. Failures are shown.
+  void SaveFile(const char* fileName, int type, owl::TModule* strings);
 
   bool CanUndo() const { return !UndoQueue.empty(); }
   // Deletes every undo step.

@@ -46,3 +46,15 @@ int ShowMessageByIdEx(HWND owner, int textId, owl::TModule* strings, bool yesNo)
   TBoxTexts t = LoadTexts(textId, strings);
   return ::MessageBoxExA(owner, t.text, t.caption, BoxStyle(yesNo), 0);
 }
+
+void ShowLastErrorMessage()
+{
+  const DWORD error = ::GetLastError();
+  char* text = nullptr;
+  ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0,
+                   nullptr);
+  ::MessageBoxExA(nullptr, text ? text : "", "GetLastError", MB_ICONINFORMATION, LANG_NEUTRAL);
+  if (text)
+    ::LocalFree(text);
+}

@@ -9,3 +9,7 @@ namespace owl { class TModule; class TWindow; }
 int ShowMessageById(owl::TWindow* owner, int textId, owl::TModule* strings, bool yesNo);
 // From any thread; owner may be null.
 int ShowMessageByIdEx(HWND owner, int textId, owl::TModule* strings, bool yesNo);
+
+// The system's text for the calling thread's last error, captioned
+// "GetLastError", with the information icon and no owner.
+void ShowLastErrorMessage();

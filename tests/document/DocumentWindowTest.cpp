@@ -590,10 +590,14 @@ TEST_F(DocumentWindowTest, ClosingAChangedDocumentAsks)
   Pump();
   EXPECT_FALSE(::IsWindow(child));
 
-  // Changed, Yes: the save command runs and the window stays.
-  doc = MakeDocument(1);
+  // Changed, Yes: the save command writes the page's own file (a gray
+  // JPEG, no dialog) and the window stays.
+  const std::string saved = MakeScratchFolder("close_question") + "closed.jpg";
+  doc = MakeDocument(1, saved.c_str());
   child = doc->GetParentMDIChild()->GetHandle();
-  doc->GetPages()->GetPage(0)->Changed = true;
+  TVelmoraPage* page = doc->GetPages()->GetPage(0);
+  page->OwnFile = true;
+  page->Changed = true;
   {
     TBoxAnswer answer(IDYES);
     ::SendMessageA(child, WM_CLOSE, 0, 0);
@@ -601,8 +605,15 @@ TEST_F(DocumentWindowTest, ClosingAChangedDocumentAsks)
   }
   Pump();
   EXPECT_TRUE(::IsWindow(child));
+  std::string jpeg;
+  ASSERT_TRUE(ReadWholeFile(saved, &jpeg)) << "Yes did not save";
+  ASSERT_GT(jpeg.size(), 3u);
+  EXPECT_EQ(std::string("\xFF\xD8\xFF"), jpeg.substr(0, 3)) << "not a JPEG file";
+  EXPECT_FALSE(page->Changed) << "what was saved is no longer a change";
 
   // Changed, No: it closes without saving.
+  page->Changed = true;
+  ::DeleteFileA(saved.c_str());
   {
     TBoxAnswer answer(IDNO);
     ::SendMessageA(child, WM_CLOSE, 0, 0);
@@ -610,6 +621,7 @@ TEST_F(DocumentWindowTest, ClosingAChangedDocumentAsks)
   }
   Pump();
   EXPECT_FALSE(::IsWindow(child));
+  EXPECT_FALSE(FileExists(saved));
 }
 
 TEST_F(DocumentWindowTest, ClosingTheProgramDoesNotAskTheDocuments)
