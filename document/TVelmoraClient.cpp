@@ -71,6 +71,8 @@ DEFINE_RESPONSE_TABLE1(TVelmoraClient, owl::TWindow)
   EV_COMMAND_ENABLE(CM_DRAW_ELLIPSE, CeTools),
   EV_COMMAND_ENABLE(CM_TOOL_DRAW, CeTools),
   EV_COMMAND_ENABLE(CM_DRAW_TEXT, CeTools),
+  EV_COMMAND(CM_CHANGE_PEN_SIZE, CmChangePenSize),
+  EV_COMMAND_ENABLE(CM_CHANGE_PEN_SIZE, CeTools),
 END_RESPONSE_TABLE;
 
 TVelmoraClient::TVelmoraClient(owl::TModule* languageModule, TPropertyStruct* settings,

@@ -52,6 +52,8 @@ public:
   void CeWhenDocuments(owl::TCommandEnabler& ce);
   void CeTools(owl::TCommandEnabler& ce);
   void CmTool(UINT id);
+  // The pen width dialog of the dialogs library; the width is taken at once.
+  void CmChangePenSize();
   void CmDrawingTool(UINT id);
   // Whether the active page view's current page is in its image view.
   bool ToolsAvailable() const;

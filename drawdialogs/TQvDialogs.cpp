@@ -1,14 +1,20 @@
 #include "drawdialogs/TQvDialogs.h"
 #include "drawdialogs/FileDialogs.h"
+#include "drawdialogs/FormInstances.h"
+#include "drawdialogs/TLineThickness.h"
 
 void TQvDialogs::Release()
 {
   delete this;
 }
 
-bool TQvDialogs::LineThicknessDialog(HWND, int, HINSTANCE, const unsigned short*)
+bool TQvDialogs::LineThicknessDialog(HWND owner, int dpi, HINSTANCE strings, const unsigned short* stringIds)
 {
-  return false;
+  TLineThickness form(owner, dpi, strings, stringIds);
+  LineThickness = &form;
+  const INT_PTR result = form.Execute();
+  LineThickness = nullptr;
+  return result == IDOK;
 }
 
 bool TQvDialogs::ColorDialog(HWND, HINSTANCE, const unsigned short*)

@@ -96,3 +96,16 @@
 #define IDS_STATUS_FORMAT       1066 // status line: device, copies, zoom, resolution, colour mode
 #define IDS_HELP_FILE_MISSING   3601 // %s the help file's path
 
+
+
+// Strings of the drawing-option dialogs (the program hands the ids to qv_dialogs).
+// (drawing dialogs: add below this line)
+#define IDS_DIALOG_CANCEL               1098
+#define IDS_DIALOG_OK                   1099
+#define IDS_COLOR_SELECTED_GROUP        1108
+#define IDS_LINE_THICKNESS_CAPTION      1112
+#define IDS_LINE_THICKNESS_LABEL        1113
+#define IDS_COLOR_CAPTION               1114
+#define IDS_COLOR_RED                   1116
+#define IDS_COLOR_BLUE                  1117
+#define IDS_COLOR_GREEN                 1118
