@@ -2,6 +2,7 @@
 #include "drawdialogs/FileDialogs.h"
 #include "drawdialogs/FormInstances.h"
 #include "drawdialogs/TLineThickness.h"
+#include "drawdialogs/TTMyColorDialog.h"
 
 void TQvDialogs::Release()
 {
@@ -17,9 +18,13 @@ bool TQvDialogs::LineThicknessDialog(HWND owner, int dpi, HINSTANCE strings, con
   return result == IDOK;
 }
 
-bool TQvDialogs::ColorDialog(HWND, HINSTANCE, const unsigned short*)
+bool TQvDialogs::ColorDialog(HWND owner, HINSTANCE strings, const unsigned short* stringIds)
 {
-  return false;
+  TTMyColorDialog form(owner, strings, stringIds);
+  TMyColorDialog = &form;
+  const INT_PTR result = form.Execute();
+  TMyColorDialog = nullptr;
+  return result == IDOK;
 }
 
 bool TQvDialogs::TextDialog(HWND, HINSTANCE, const unsigned short*)

@@ -3,7 +3,9 @@
 // would, its result read back from "Draw".
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <functional>
 #include <string>
+#include <vector>
 #include "app/base/SettingsStore.h"
 #include "drawdialogs/QvDialogs.h"
 #include "drawdialogs/ThicknessUnits.h"
@@ -186,6 +188,113 @@ TEST_F(OptionDialogTest, ATextThatIsNoNumberIsSaidSoAndKeepsTheWidth)
   }));
   EXPECT_EQ("'inf' is not a valid floating point value", message);
   EXPECT_EQ(4, ReadSettingInt("Draw", "LineThickness", -1));
+}
+
+} // namespace
+
+namespace {
+
+class ColorDialogTest : public OptionDialogTest {
+protected:
+  bool Color(const std::function<void(HWND)>& work)
+  {
+    const unsigned short ids[] = {IDS_DIALOG_OK, IDS_DIALOG_CANCEL, IDS_COLOR_CAPTION, IDS_COLOR_SELECTED_GROUP,
+                                  IDS_COLOR_RED, IDS_COLOR_BLUE, IDS_COLOR_GREEN};
+    TDriver driver([&] {
+      HWND dialog = WaitForProcessWindow(::GetCurrentProcessId(), "#32770", "Colour", 15000);
+      if (dialog)
+        work(dialog);
+    });
+    return Dialogs->ColorDialog(nullptr, Strings.Get(), ids);
+  }
+  static std::string Edit(HWND dialog, int id)
+  {
+    char text[32] = "";
+    ::GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+  }
+  static void Click(HWND dialog, int x, int y)
+  {
+    ::SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    ::SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  }
+  static void WriteColor(int red, int green, int blue)
+  {
+    WriteSettingInt("Draw", "ColorRed", red);
+    WriteSettingInt("Draw", "ColorGreen", green);
+    WriteSettingInt("Draw", "ColorBlue", blue);
+  }
+  static std::string StoredColor()
+  {
+    return std::to_string(ReadSettingInt("Draw", "ColorRed", -1)) + "," +
+           std::to_string(ReadSettingInt("Draw", "ColorGreen", -1)) + "," +
+           std::to_string(ReadSettingInt("Draw", "ColorBlue", -1));
+  }
+};
+
+TEST_F(ColorDialogTest, StartsFromDrawAndCancelStoresNothing)
+{
+  WriteColor(10, 20, 30);
+  std::string shown;
+  EXPECT_FALSE(Color([&](HWND dialog) {
+    shown = Edit(dialog, 201) + "," + Edit(dialog, 202) + "," + Edit(dialog, 203);
+    ::SetDlgItemTextA(dialog, 201, "99");
+    PressDialogButton(dialog, IDCANCEL);
+  }));
+  EXPECT_EQ("10,20,30", shown);
+  EXPECT_EQ("10,20,30", StoredColor());
+}
+
+TEST_F(ColorDialogTest, TypedValuesAreHeldToTheirRangeAndOkStoresThem)
+{
+  WriteColor(0, 0, 0);
+  std::string red300, redMinus, red12abc, barAt255;
+  EXPECT_TRUE(Color([&](HWND dialog) {
+    ::SetDlgItemTextA(dialog, 201, "300");
+    red300 = Edit(dialog, 201);
+    ::SetDlgItemTextA(dialog, 201, "-4");
+    redMinus = Edit(dialog, 201);
+    ::SetDlgItemTextA(dialog, 202, "12abc");
+    red12abc = Edit(dialog, 202);
+    ::SetDlgItemTextA(dialog, 203, "255");
+    barAt255 = std::to_string(::GetScrollPos(::GetDlgItem(dialog, 213), SB_CTL));
+    // The down arrow of blue's bar gives 254.
+    ::SendMessageA(dialog, WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(::GetDlgItem(dialog, 213)));
+    PressDialogButton(dialog, IDOK);
+  }));
+  EXPECT_EQ("255", red300);
+  EXPECT_EQ("0", redMinus);
+  EXPECT_EQ("12", red12abc);
+  EXPECT_EQ("0", barAt255) << "255 stands at the top";
+  EXPECT_EQ("0,12,254", StoredColor());
+}
+
+TEST_F(ColorDialogTest, PicksFromTheSpectrumTheRampAndTheSwatches)
+{
+  WriteColor(1, 2, 3);
+  std::vector<std::string> picked;
+  EXPECT_TRUE(Color([&](HWND dialog) {
+    auto now = [&] { picked.push_back(Edit(dialog, 201) + "," + Edit(dialog, 202) + "," + Edit(dialog, 203)); };
+    Click(dialog, 8 + 1, 8 + 65);        // spectrum (0, 64): red
+    now();
+    Click(dialog, 8 + 121, 8 + 65);      // (120, 64): green
+    now();
+    Click(dialog, 8, 8 + 65);            // the edge picks nothing
+    now();
+    Click(dialog, 60 + 129, 144 + 5);    // ramp column 128
+    now();
+    Click(dialog, 336 + 10, 144 + 10);   // white swatch
+    now();
+    Click(dialog, 8 + 10, 144 + 10);     // black swatch
+    now();
+    Click(dialog, 8 + 1, 8 + 128);       // (0, 127)
+    now();
+    PressDialogButton(dialog, IDOK);
+  }));
+  EXPECT_EQ((std::vector<std::string>{"255,0,0", "0,255,0", "0,255,0", "128,128,128", "255,255,255", "0,0,0",
+                                      "3,0,0"}),
+            picked);
+  EXPECT_EQ("3,0,0", StoredColor());
 }
 
 } // namespace
