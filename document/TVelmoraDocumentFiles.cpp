@@ -268,8 +268,7 @@ bool TVelmoraDocument::SaveFileRout(bool ask, bool toGivenName, const char* give
       for (int i = 0; i < count; ++i)
         Pages->GetPage(i)->Changed = false;
   } else {
-    single->SaveFile(name.c_str(), code, Strings);
-    saved = true;
+    saved = single->SaveFile(name.c_str(), code, Strings);
   }
   BuildTree();
 

@@ -65,8 +65,8 @@ public:
   owl::TRect SelectionOutline() const;
 
   // Writes the page as type 0 PCX, 1 gray JPEG, 2 colour JPEG or 3 BMP;
-  // the page counts as unchanged afterwards. Failures are shown.
-  void SaveFile(const char* fileName, int type, owl::TModule* strings);
+  // a written page counts as unchanged. Failures are shown.
+  bool SaveFile(const char* fileName, int type, owl::TModule* strings);
 
   bool CanUndo() const { return !UndoQueue.empty(); }
   // Deletes every undo step.

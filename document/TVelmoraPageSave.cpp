@@ -1,4 +1,5 @@
-// Saving one page as a file of its own type.
+// Saving one page as a file of its own type. (Stands in for the page
+// operations' own page save until they meet.)
 #include "document/TVelmoraPage.h"
 #include "document/image/TDibLock.h"
 #include "document/image/TEnhDib.h"
@@ -25,31 +26,34 @@ std::string LoadTitle(owl::TModule* strings, UINT id)
 
 } // namespace
 
-void TVelmoraPage::SaveFile(const char* fileName, int type, owl::TModule* strings)
+bool TVelmoraPage::SaveFile(const char* fileName, int type, owl::TModule* strings)
 {
   owl::TApplication* app = owl::TApplication::Current();
   owl::TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
   TDibLock lock(DibHandle);
   if (!lock || !Dib)
-    return;
+    return false;
+  bool saved = false;
   switch (type) {
   case 0:
-    TSavePCXFile(main, LoadTitle(strings, IDS_SAVE_PCX_TITLE).c_str(), lock.Get(), Dpi, fileName, strings)
-      .Execute();
+    saved = TSavePCXFile(main, LoadTitle(strings, IDS_SAVE_PCX_TITLE).c_str(), lock.Get(), Dpi, fileName, strings)
+              .Execute() == IDOK;
     break;
   case 1:
   case 2: {
     const TPropertyStruct* settings = Client ? Client->GetSettings() : nullptr;
-    TSaveJPG(main, LoadTitle(strings, IDS_SAVE_JPG_TITLE).c_str(), lock.Get(), fileName, Dpi,
-             settings ? settings->JPEGCompression : 75, strings)
-      .Execute();
+    saved = TSaveJPG(main, LoadTitle(strings, IDS_SAVE_JPG_TITLE).c_str(), lock.Get(), fileName, Dpi,
+                     settings ? settings->JPEGCompression : 75, strings)
+              .Execute() == IDOK;
     break;
   }
   case 3:
-    SaveBmpFile(fileName, *Dib, strings);
+    saved = SaveBmpFile(fileName, *Dib, strings);
     break;
   default:
-    return;
+    return false;
   }
-  Changed = false;
+  if (saved)
+    Changed = false;
+  return saved;
 }

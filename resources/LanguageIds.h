@@ -95,6 +95,9 @@
 // (main window: add below this line)
 #define IDS_STATUS_FORMAT       1066 // status line: device, copies, zoom, resolution, colour mode
 #define IDS_HELP_FILE_MISSING   3601 // %s the help file's path
+#define IDS_TWAIN_NOT_FOUND     1044 // About box: no TWAIN manager or no entry in its version
+#define IDS_ABOUT_VERSION       1091 // About box: printf format, %s the version
+#define IDS_ABOUT_CAPTION       1093
 
 
 

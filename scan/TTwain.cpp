@@ -209,6 +209,11 @@ void TTwain::ShowLowMemoryIfSo()
     ShowMessageByIdEx(nullptr, 1007, Strings, false);
 }
 
+std::string TTwain::ManagerPath()
+{
+  return FindManager();
+}
+
 bool TTwain::EnableDSM()
 {
   Trace->Begin("EnableDSM");
