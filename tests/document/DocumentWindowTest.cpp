@@ -624,6 +624,51 @@ TEST_F(DocumentWindowTest, ClosingAChangedDocumentAsks)
   EXPECT_FALSE(FileExists(saved));
 }
 
+TEST_F(DocumentWindowTest, SavingSeveralPagesAsTiffNamesThePagesAndClearsTheirChanges)
+{
+  const std::string name = MakeScratchFolder("save_document") + "doc.tif";
+  ::DeleteFileA(name.c_str());
+  TVelmoraDocument* doc = MakeDocument(3, name.c_str());
+  TVelmoraPages* pages = doc->GetPages();
+  for (int i = 0; i < 3; ++i)
+    pages->GetPage(i)->Changed = true;
+  // Several pages and a TIFF name: saved again without a dialog.
+  Command(doc->GetHandle(), CM_SAVE_FILE);
+  Pump();
+  std::string tiff;
+  ASSERT_TRUE(ReadWholeFile(name, &tiff)) << "nothing was saved";
+  ASSERT_GT(tiff.size(), 4u);
+  EXPECT_TRUE(tiff.substr(0, 4) == std::string("II*\0", 4) || tiff.substr(0, 4) == std::string("MM\0*", 4));
+  EXPECT_FALSE(pages->Changed()) << "what was saved is no longer a change";
+  EXPECT_STREQ(name.c_str(), doc->GetDocumentName());
+  std::vector<std::string> names;
+  for (int order = 0; order < 3; ++order)
+    names.push_back(pages->GetPageByOrder(order)->FileName);
+  EXPECT_NE(names[0], names[1]);
+  EXPECT_NE(names[1], names[2]);
+  EXPECT_NE(name, names[1]);
+}
+
+TEST_F(DocumentWindowTest, TheMailAttachmentIsNamedAfterTheDocumentsFile)
+{
+  char base[MAX_PATH];
+  struct TCase {
+    const char* Name;
+    const char* Base;
+  };
+  for (const TCase& c : {TCase{"C:\\letters\\Letter.JPEG", "Letter"}, TCase{"notes.txt", "notes.txt"},
+                         TCase{"C:\\a\\scan.TIFF", "scan"}, TCase{"C:\\a\\page.pcx", "page"}}) {
+    TVelmoraDocument* doc = MakeDocument(1, c.Name);
+    EXPECT_STREQ(c.Base, doc->GetMailBaseName(base)) << c.Name;
+  }
+  // An unnamed document takes its window's caption.
+  TVelmoraDocument* unnamed = MakeDocument(1, "");
+  EXPECT_STREQ("", unnamed->GetDocumentName());
+  char caption[MAX_PATH] = "";
+  ::GetWindowTextA(unnamed->GetParentMDIChild()->GetHandle(), caption, sizeof caption);
+  EXPECT_STREQ(caption, unnamed->GetMailBaseName(base));
+}
+
 TEST_F(DocumentWindowTest, ClosingTheProgramDoesNotAskTheDocuments)
 {
   TVelmoraDocument* doc = MakeDocument(1);
