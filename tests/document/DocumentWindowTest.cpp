@@ -7,6 +7,10 @@
 #include <commctrl.h>
 #include <shlobj.h>
 #include <algorithm>
+#include <functional>
+#include <thread>
+#include <commdlg.h>
+#include <dlgs.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -667,6 +671,88 @@ TEST_F(DocumentWindowTest, TheMailAttachmentIsNamedAfterTheDocumentsFile)
   char caption[MAX_PATH] = "";
   ::GetWindowTextA(unnamed->GetParentMDIChild()->GetHandle(), caption, sizeof caption);
   EXPECT_STREQ(caption, unnamed->GetMailBaseName(base));
+}
+
+// Answers this process's "Open" dialog from another thread: types name
+// (when not empty), presses button, and keeps the dialog's folder shown and
+// whether it sat centred on the main window.
+struct TOpenAnswer {
+  std::string Folder;
+  bool Found = false;
+  bool Centred = false;
+};
+
+TOpenAnswer AnswerOpenDialog(HWND main, const std::string& name, int button, const std::function<void()>& run)
+{
+  TOpenAnswer answer;
+  std::thread driver([&] {
+    for (int i = 0; i < 150 && !answer.Found; ++i) {
+      HWND dialog = ::FindWindowA("#32770", "Open");
+      if (dialog && ::IsWindowVisible(dialog)) {
+        answer.Found = true;
+        ::Sleep(300);
+        RECT d, m;
+        ::GetWindowRect(dialog, &d);
+        ::GetWindowRect(main, &m);
+        answer.Centred = std::abs((d.left + d.right) / 2 - (m.left + m.right) / 2) <= 2 &&
+                         std::abs((d.top + d.bottom) / 2 - (m.top + m.bottom) / 2) <= 2;
+        char folder[MAX_PATH] = "";
+        ::SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
+        answer.Folder = folder;
+        if (!name.empty()) {
+          HWND box = ::GetDlgItem(dialog, cmb13);
+          HWND edit = box ? ::FindWindowExA(box, nullptr, "Edit", nullptr) : ::GetDlgItem(dialog, edt1);
+          ::SetWindowTextA(edit ? edit : box, name.c_str());
+        }
+        ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+      }
+      ::Sleep(100);
+    }
+  });
+  run();
+  driver.join();
+  return answer;
+}
+
+TEST_F(DocumentWindowTest, AddingPagesFromAFileRemembersItsFolder)
+{
+  const std::string folder = MakeScratchFolder("add_pages");
+  const std::string bmp = folder + "page1.bmp";
+  {
+    owl::TGlobalHandle block = AllocPackedDib(5, 3, 24, 200);
+    const SIZE_T bytes = ::GlobalSize(block.Get());
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfSize = static_cast<DWORD>(sizeof file + bytes);
+    file.bfOffBits = sizeof file + sizeof(BITMAPINFOHEADER);
+    FILE* f = std::fopen(bmp.c_str(), "wb");
+    ASSERT_NE(nullptr, f);
+    std::fwrite(&file, sizeof file, 1, f);
+    std::fwrite(::GlobalLock(block.Get()), bytes, 1, f);
+    ::GlobalUnlock(block.Get());
+    std::fclose(f);
+  }
+  WriteSettingString("General", "LoadDir", "XXX");
+  TVelmoraDocument* doc = MakeDocument(1);
+  HWND main = Frame->GetHandle();
+  TOpenAnswer answer = AnswerOpenDialog(main, bmp, IDOK, [&] { Command(doc->GetHandle(), CM_LOAD_NEW_PAGE); });
+  ASSERT_TRUE(answer.Found) << "no open dialog came";
+  EXPECT_TRUE(answer.Centred) << "the dialog is centred on the main window";
+  Pump();
+  EXPECT_EQ(2, doc->GetPages()->GetPageCount()) << "the file's page joined the document";
+  EXPECT_STREQ("1 / 2", doc->GetPageCounter()->GetText());
+  char stored[MAX_PATH] = "";
+  ReadSettingString("General", "LoadDir", "", stored, sizeof stored);
+  EXPECT_EQ(folder.substr(0, folder.size() - 1), stored) << "the folder without its trailing backslash";
+
+  // The next dialog opens there; cancelled, it leaves the folder alone.
+  WriteSettingString("General", "LoadDir", stored);
+  answer = AnswerOpenDialog(main, "", IDCANCEL, [&] { Command(doc->GetHandle(), CM_LOAD_NEW_PAGE); });
+  ASSERT_TRUE(answer.Found);
+  EXPECT_EQ(std::string(stored) + "\\", answer.Folder.back() == '\\' ? answer.Folder : answer.Folder + "\\");
+  ReadSettingString("General", "LoadDir", "", stored, sizeof stored);
+  EXPECT_EQ(folder.substr(0, folder.size() - 1), stored);
+  EXPECT_EQ(2, doc->GetPages()->GetPageCount());
 }
 
 TEST_F(DocumentWindowTest, ClosingTheProgramDoesNotAskTheDocuments)
