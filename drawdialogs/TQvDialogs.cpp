@@ -3,6 +3,7 @@
 #include "drawdialogs/FormInstances.h"
 #include "drawdialogs/TLineThickness.h"
 #include "drawdialogs/TTMyColorDialog.h"
+#include "drawdialogs/TTTextDialog.h"
 
 void TQvDialogs::Release()
 {
@@ -27,9 +28,13 @@ bool TQvDialogs::ColorDialog(HWND owner, HINSTANCE strings, const unsigned short
   return result == IDOK;
 }
 
-bool TQvDialogs::TextDialog(HWND, HINSTANCE, const unsigned short*)
+bool TQvDialogs::TextDialog(HWND owner, HINSTANCE strings, const unsigned short* stringIds)
 {
-  return false;
+  TTTextDialog form(owner, strings, stringIds);
+  TTextDialog = &form;
+  const INT_PTR result = form.Execute();
+  TTextDialog = nullptr;
+  return result == IDOK;
 }
 
 bool TQvDialogs::OpenFileDialog(HWND owner, const char* filter, int* filterIndex, char* fileName)

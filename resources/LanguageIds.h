@@ -112,3 +112,15 @@
 #define IDS_COLOR_RED                   1116
 #define IDS_COLOR_BLUE                  1117
 #define IDS_COLOR_GREEN                 1118
+#define IDS_TEXT_CAPTION                1119
+#define IDS_TEXT_FONT_GROUP             1120
+#define IDS_TEXT_ENTER                  1121
+#define IDS_TEXT_PREVIEW                1122
+#define IDS_TEXT_FONT_NAME              1131
+#define IDS_TEXT_FONT_SIZE              1134
+#define IDS_TEXT_FONT_STYLE             1135
+#define IDS_TEXT_BOLD                   1136
+#define IDS_TEXT_ITALIC                 1137
+#define IDS_TEXT_UNDERLINE              1138
+#define IDS_TEXT_STRIKEOUT              1139
+#define IDS_TEXT_EXAMPLE                1140

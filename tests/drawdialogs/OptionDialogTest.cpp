@@ -298,3 +298,78 @@ TEST_F(ColorDialogTest, PicksFromTheSpectrumTheRampAndTheSwatches)
 }
 
 } // namespace
+
+namespace {
+
+class TextDialogTest : public OptionDialogTest {
+protected:
+  bool Text(const std::function<void(HWND)>& work)
+  {
+    const unsigned short ids[] = {IDS_DIALOG_OK,       IDS_DIALOG_CANCEL,   IDS_TEXT_CAPTION,   IDS_TEXT_FONT_GROUP,
+                                  IDS_TEXT_ENTER,      IDS_TEXT_PREVIEW,    IDS_TEXT_FONT_NAME, IDS_TEXT_FONT_SIZE,
+                                  IDS_TEXT_FONT_STYLE, IDS_TEXT_BOLD,       IDS_TEXT_ITALIC,    IDS_TEXT_UNDERLINE,
+                                  IDS_TEXT_STRIKEOUT,  IDS_TEXT_EXAMPLE};
+    TDriver driver([&] {
+      HWND dialog = WaitForProcessWindow(::GetCurrentProcessId(), "#32770", "Text", 15000);
+      if (dialog)
+        work(dialog);
+    });
+    return Dialogs->TextDialog(nullptr, Strings.Get(), ids);
+  }
+  static std::string Item(HWND dialog, int id)
+  {
+    char text[256] = "";
+    ::GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+  }
+};
+
+TEST_F(TextDialogTest, StartsFromDrawAndOkWritesEveryValue)
+{
+  WriteSettingInt("Draw", "FontSize", 72);
+  WriteSettingInt("Draw", "FontStyleBold", 2);
+  WriteSettingInt("Draw", "FontStyleItalic", 1);
+  WriteSettingInt("Draw", "FontStyleUnderline", 0);
+  WriteSettingInt("Draw", "FontStyleStrikeout", 0);
+  WriteSettingString("Draw", "LastText", "Hello");
+  std::string size, text;
+  bool bold = true, italic = false, escClosed = false;
+  EXPECT_TRUE(Text([&](HWND dialog) {
+    size = Item(dialog, 313);
+    text = Item(dialog, 305);
+    bold = ::IsDlgButtonChecked(dialog, 315) == BST_CHECKED;
+    italic = ::IsDlgButtonChecked(dialog, 316) == BST_CHECKED;
+    // Esc does not close the dialog.
+    ::SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    escClosed = !::IsWindow(dialog);
+    ::SetDlgItemTextA(dialog, 305, "World");
+    PressDialogButton(dialog, IDOK);
+  }));
+  EXPECT_EQ("72", size);
+  EXPECT_EQ("Hello", text);
+  EXPECT_FALSE(bold) << "a style is on only when its value is 1";
+  EXPECT_TRUE(italic);
+  EXPECT_FALSE(escClosed);
+  EXPECT_EQ(0, ReadSettingInt("Draw", "FontStyleBold", -1));
+  EXPECT_EQ(1, ReadSettingInt("Draw", "FontStyleItalic", -1));
+  EXPECT_EQ(72, ReadSettingInt("Draw", "FontSize", -1));
+  char stored[64] = "";
+  ReadSettingString("Draw", "LastText", "", stored, sizeof stored);
+  EXPECT_STREQ("World", stored);
+  ReadSettingString("Draw", "FontName", "", stored, sizeof stored);
+  EXPECT_STRNE("", stored) << "the selected font is written";
+}
+
+TEST_F(TextDialogTest, ASizeNotInTheListShowsTwelveAndCancelWritesNothing)
+{
+  WriteSettingInt("Draw", "FontSize", 13);
+  std::string size;
+  EXPECT_FALSE(Text([&](HWND dialog) {
+    size = Item(dialog, 313);
+    PressDialogButton(dialog, 301);
+  }));
+  EXPECT_EQ("12", size);
+  EXPECT_EQ(13, ReadSettingInt("Draw", "FontSize", -1));
+}
+
+} // namespace
