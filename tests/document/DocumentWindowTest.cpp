@@ -653,6 +653,71 @@ TEST_F(DocumentWindowTest, SavingSeveralPagesAsTiffNamesThePagesAndClearsTheirCh
   EXPECT_NE(name, names[1]);
 }
 
+// Answers this process's "Save As" dialog: keeps the proposed name and the
+// chosen type, then saves under path with the type of index (0: as shown).
+struct TSaveAnswer {
+  bool Found = false;
+  std::string Proposed;
+  int ShownType = -1;
+};
+
+TSaveAnswer AnswerSaveDialog(const std::string& path, int index, const std::function<void()>& run)
+{
+  TSaveAnswer answer;
+  std::thread driver([&] {
+    for (int i = 0; i < 150 && !answer.Found; ++i) {
+      HWND dialog = ::FindWindowA("#32770", "Save As");
+      if (dialog && ::IsWindowVisible(dialog)) {
+        answer.Found = true;
+        ::Sleep(300);
+        HWND box = ::GetDlgItem(dialog, cmb13);
+        HWND edit = box ? ::FindWindowExA(box, nullptr, "Edit", nullptr) : ::GetDlgItem(dialog, edt1);
+        char text[MAX_PATH] = "";
+        ::GetWindowTextA(edit ? edit : box, text, sizeof text);
+        answer.Proposed = text;
+        HWND types = ::GetDlgItem(dialog, cmb1);
+        answer.ShownType = static_cast<int>(::SendMessageA(types, CB_GETCURSEL, 0, 0)) + 1;
+        if (index > 0) {
+          ::SendMessageA(types, CB_SETCURSEL, static_cast<WPARAM>(index - 1), 0);
+          ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELENDOK), reinterpret_cast<LPARAM>(types));
+        }
+        ::SetWindowTextA(edit ? edit : box, path.c_str());
+        ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      }
+      ::Sleep(100);
+    }
+  });
+  run();
+  driver.join();
+  return answer;
+}
+
+TEST_F(DocumentWindowTest, SavingWithTheDialogProposesTheKindsTypeAndWritesTheChosenOne)
+{
+  const std::string folder = MakeScratchFolder("save_dialog");
+  // One gray page without a file: the JPEG type and name are proposed.
+  TVelmoraDocument* doc = MakeDocument(1, "Scan 1");
+  TSaveAnswer answer = AnswerSaveDialog(folder + "scan1", 0, [&] { Command(doc->GetHandle(), CM_SAVE_FILE); });
+  ASSERT_TRUE(answer.Found) << "no save dialog came";
+  Pump();
+  EXPECT_EQ("Scan 1.jpg", answer.Proposed);
+  EXPECT_EQ(1, answer.ShownType);
+  std::string data;
+  ASSERT_TRUE(ReadWholeFile(folder + "scan1.jpg", &data)) << "the type's extension is added";
+  EXPECT_EQ(std::string("\xFF\xD8\xFF"), data.substr(0, 3));
+  EXPECT_EQ(folder + "scan1.jpg", doc->GetDocumentName());
+
+  // Several pages, save as with the PDF type: report.pdf, page names unchanged.
+  TVelmoraDocument* several = MakeDocument(2, "Scan 2");
+  const std::string before = several->GetPages()->GetPageByOrder(1)->FileName;
+  answer = AnswerSaveDialog(folder + "report", 2, [&] { Command(several->GetHandle(), CM_SAVE_FILE_AS); });
+  ASSERT_TRUE(answer.Found);
+  Pump();
+  ASSERT_TRUE(ReadWholeFile(folder + "report.pdf", &data)) << "no PDF file";
+  EXPECT_EQ("%PDF", data.substr(0, 4));
+  EXPECT_EQ(before, several->GetPages()->GetPageByOrder(1)->FileName);
+}
+
 TEST_F(DocumentWindowTest, TheMailAttachmentIsNamedAfterTheDocumentsFile)
 {
   char base[MAX_PATH];
