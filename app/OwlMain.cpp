@@ -37,6 +37,9 @@ int HandOverToRunningInstance()
 
 int OwlMain(int argc, char* argv[])
 {
+  // Libraries loaded later by name are never looked for in the working
+  // folder, which may be a document's folder with a planted file.
+  ::SetDllDirectoryA("");
   {
     owl::TKernelHandle mutex(::OpenMutexA(MUTEX_ALL_ACCESS, FALSE, VELMORA_MUTEX_NAME));
     if (mutex)

@@ -1,4 +1,5 @@
 #include "app/TVelmoraApp.h"
+#include "app/TAboutDialog.h"
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -203,6 +204,7 @@ TVelmoraApp::~TVelmoraApp()
 
 void TVelmoraApp::InitMainWindow()
 {
+  SetAboutBoxRunner(&RunAboutBox);
   TTraceScope scope(Trace, "InitMainWindow");
   Client = new TVelmoraClient(LanguageModule, Settings, Language);
   Frame = new TMyDecoratedMDIFrame("Velmora", IDM_MAIN, *Client, true, nullptr);

@@ -1,7 +1,6 @@
 // The frame's commands that need no document: scanning, scanner choice and
 // settings, printer set-up, opening files, language, help, About, tool bars.
 #include <windows.h>
-#include <commdlg.h>
 #include <cstdio>
 #include <initializer_list>
 #include <cstring>
@@ -20,6 +19,7 @@
 #include "app/TMyDockableControlBar.h"
 #include "document/TVelmoraClient.h"
 #include "imagefile/TFileSetDialog.h"
+#include "imagefile/TDialogsLibrary.h"
 #include "owl/TCommandEnabler.h"
 #include "owl/TModule.h"
 #include "print/TMyPrinter.h"
@@ -78,24 +78,6 @@ const char ImageFilter[] =
   "JPEG Compliant (*.jpg, *.jpeg)\0*.jpg;*.jpeg\0"
   "Tagged Image File Format (*.tif, *.tiff)\0*.tif;*.tiff\0"
   "Windows Bitmap (*.bmp)\0*.bmp\0";
-
-// The system's open dialog on the image filter; index is the filter shown
-// first and comes back as the one chosen.
-bool ShowImageOpenDialog(HWND owner, int& index, char* fileName, int size)
-{
-  OPENFILENAMEA ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = owner;
-  ofn.lpstrFilter = ImageFilter;
-  ofn.nFilterIndex = static_cast<DWORD>(index > 0 ? index : 1);
-  ofn.lpstrFile = fileName;
-  ofn.nMaxFile = static_cast<DWORD>(size);
-  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
-  if (!::GetOpenFileNameA(&ofn))
-    return false;
-  index = static_cast<int>(ofn.nFilterIndex);
-  return true;
-}
 
 } // namespace
 
@@ -264,8 +246,8 @@ void TVelmoraApp::SetupPrinter()
 void TVelmoraApp::CmFileOpen()
 {
   int index = ReadSettingInt("General", "LoadFilterIndex", 1);
-  char fileName[260] = "";
-  if (!ShowImageOpenDialog(Frame ? Frame->GetHandle() : nullptr, index, fileName, sizeof fileName))
+  char fileName[QV_DIALOGS_FILE_CHARS] = "";
+  if (!ShowOpenFileDialog(Frame ? Frame->GetHandle() : nullptr, ImageFilter, &index, fileName))
     return;
   PumpWaitingMessages();
   WriteSettingInt("General", "LoadFilterIndex", index);

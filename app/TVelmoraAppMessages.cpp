@@ -232,10 +232,9 @@ void TVelmoraApp::RunCopyJob(TVelmoraDocument* document)
 {
   TTraceScope scope(Trace, "RunCopyJob");
   const TCopyMode mode = document->CopyMode;
-  if (mode == TCopyMode::Mail) {
-    // Mailing is not part of the program yet: the scan is not thrown away,
-    // the document is shown instead.
-    Trace->Write("mail is not available: the document is shown");
+  // A mail that did not reach the mail client keeps the scan as a visible document.
+  if (mode == TCopyMode::Mail && !document->MailDocument()) {
+    Trace->Write("mail failed: the document is shown");
     document->CopyMode = TCopyMode::None;
     if (Client->WaitingDocument == document)
       Client->WaitingDocument = nullptr;
@@ -248,7 +247,7 @@ void TVelmoraApp::RunCopyJob(TVelmoraDocument* document)
   }
   if (mode == TCopyMode::Fax) {
     document->CmFaxButton();
-  } else {
+  } else if (mode != TCopyMode::Mail) {
     const bool swap = Client->CommandLineCopy == 1 && Settings;
     const int copies = Settings ? Settings->PrintCopy.Copies : 1;
     if (swap)

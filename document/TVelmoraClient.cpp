@@ -68,6 +68,10 @@ DEFINE_RESPONSE_TABLE1(TVelmoraClient, owl::TWindow)
   EV_COMMAND_ENABLE(CM_DRAW_TEXT, CeTools),
   EV_COMMAND(CM_UNDO, CmUndo),
   EV_COMMAND_ENABLE(CM_UNDO, CeUndo),
+  EV_COMMAND(CM_CHANGE_PEN_SIZE, CmChangePenSize),
+  EV_COMMAND_ENABLE(CM_CHANGE_PEN_SIZE, CeTools),
+  EV_COMMAND(CM_CHANGE_COLOR, CmChangeColor),
+  EV_COMMAND_ENABLE(CM_CHANGE_COLOR, CeTools),
 END_RESPONSE_TABLE;
 
 TVelmoraClient::TVelmoraClient(owl::TModule* languageModule, TPropertyStruct* settings,

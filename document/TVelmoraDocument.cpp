@@ -105,6 +105,10 @@ DEFINE_RESPONSE_TABLE1(TVelmoraDocument, owl::TLayoutWindow)
   EV_COMMAND_ENABLE(CM_SCAN_NEW_PAGE, CeScanNewPage),
   EV_COMMAND(CM_NEW_PAGE_FROM_CLIPBOARD, CmNewPageFromClipboard),
   EV_COMMAND_ENABLE(CM_NEW_PAGE_FROM_CLIPBOARD, CeNewPageFromClipboard),
+  EV_COMMAND(CM_LOAD_NEW_PAGE, CmLoadNewPage),
+  EV_COMMAND(CM_SAVE_FILE, CmSaveFile),
+  EV_COMMAND(CM_SAVE_FILE_AS, CmSaveFileAs),
+  EV_COMMAND(CM_EMAIL, CmEmail),
 END_RESPONSE_TABLE;
 
 TVelmoraDocument::TVelmoraDocument(TVelmoraClient* client, owl::TModule* strings, const char* name)

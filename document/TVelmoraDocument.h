@@ -60,6 +60,22 @@ public:
   // Where LoadFile's messages and questions go instead of the message boxes
   // (null: the boxes); the reporter must outlive the loads.
   void SetFileReporter(TImageFileReporter* reporter) { FileReporter = reporter; }
+  // Saves the document by file type: with the save dialog when ask (and no
+  // given name), else by the name's ending. toGivenName: to givenName, and
+  // the document keeps its names. True when the file was written.
+  bool SaveFileRout(bool ask, bool toGivenName, const char* givenName);
+  // Save: asks only when the document has no file of a suitable type yet.
+  void CmSaveFile();
+  void CmSaveFileAs();
+  // Pages from a file, added to this document.
+  void CmLoadNewPage();
+  // Mails the document as one PDF attachment.
+  void CmEmail();
+  // The same; true when the message went to the mail client (sent or
+  // cancelled there), false when the file or the mail system failed.
+  bool MailDocument();
+  // The attachment's base name (buffer of at least 260 characters).
+  char* GetMailBaseName(char* buffer);
   void CmPrintButton();
   void CmFaxButton();
   void CmPrintMenu();

@@ -17,6 +17,7 @@ class TMyScroller;
 class TTrace;
 class TUndoAction;
 class TVelmoraPages;
+namespace owl { class TModule; }
 
 // What the page view shows of a page.
 enum TPageView { PreviewView = 0, ImageView = 1 };

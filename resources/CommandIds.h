@@ -99,6 +99,7 @@
 // Printing commands.
 // (printing: add below this line)
 #define CM_FAX_MENU             126
+#define CM_EMAIL                140
 #define CM_FAX_BUTTON           141
 #define CM_PRINT_BUTTON         143
 #define CM_PRINT_MENU           147

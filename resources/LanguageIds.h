@@ -194,6 +194,9 @@
 // (main window: add below this line)
 #define IDS_STATUS_FORMAT       1066 // status line: device, copies, zoom, resolution, colour mode
 #define IDS_HELP_FILE_MISSING   3601 // %s the help file's path
+#define IDS_TWAIN_NOT_FOUND     1044 // About box: no TWAIN manager or no entry in its version
+#define IDS_ABOUT_VERSION       1091 // About box: printf format, %s the version
+#define IDS_ABOUT_CAPTION       1093
 
 
 // Strings of the tool bars, their tooltips and the simple-mode panel.
@@ -228,3 +231,27 @@
 #define IDS_PANEL_COPIES        1159
 #define IDS_PANEL_SCAN_SETTINGS 1161
 #define IDS_PANEL_INTERFACE     1168
+
+// Strings of the drawing-option dialogs (the program hands the ids to qv_dialogs).
+// (drawing dialogs: add below this line)
+#define IDS_DIALOG_CANCEL               1098
+#define IDS_DIALOG_OK                   1099
+#define IDS_COLOR_SELECTED_GROUP        1108
+#define IDS_LINE_THICKNESS_CAPTION      1112
+#define IDS_LINE_THICKNESS_LABEL        1113
+#define IDS_COLOR_CAPTION               1114
+#define IDS_COLOR_RED                   1116
+#define IDS_COLOR_BLUE                  1117
+#define IDS_COLOR_GREEN                 1118
+#define IDS_TEXT_CAPTION                1119
+#define IDS_TEXT_FONT_GROUP             1120
+#define IDS_TEXT_ENTER                  1121
+#define IDS_TEXT_PREVIEW                1122
+#define IDS_TEXT_FONT_NAME              1131
+#define IDS_TEXT_FONT_SIZE              1134
+#define IDS_TEXT_FONT_STYLE             1135
+#define IDS_TEXT_BOLD                   1136
+#define IDS_TEXT_ITALIC                 1137
+#define IDS_TEXT_UNDERLINE              1138
+#define IDS_TEXT_STRIKEOUT              1139
+#define IDS_TEXT_EXAMPLE                1140

@@ -196,6 +196,11 @@ void TTwain::ShowLowMemoryIfSo()
     ShowMessageByIdEx(nullptr, IDS_NOT_ENOUGH_MEMORY, Strings, false);
 }
 
+std::string TTwain::ManagerPath()
+{
+  return FindManager();
+}
+
 bool TTwain::EnableDSM()
 {
   TTraceScope scope(Trace, "EnableDSM");

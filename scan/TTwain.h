@@ -4,6 +4,7 @@
 // notify window gets WMU_IMAGES_RECEIVED once per batch (lParam 0), or
 // lParam 1 when the source asked to be closed.
 #pragma once
+#include <string>
 #include <windows.h>
 #include <vector>
 #include "owl/Handles.h"
@@ -36,6 +37,9 @@ bool WiaOffered(DWORD platformId, DWORD majorVersion, DWORD minorVersion);
 
 class TTwain {
 public:
+  // The data source manager's full path, as the connection loads it; empty
+  // when there is none.
+  static std::string ManagerPath();
   TTwain(HWND dsmParent, owl::TWindow* notifyWindow, owl::TModule* strings);
   ~TTwain();
   TTwain(const TTwain&) = delete;

@@ -56,3 +56,8 @@ void ShowSystemError(DWORD error)
     std::snprintf(text, sizeof text, "Error %lu", static_cast<unsigned long>(error));
   ::MessageBoxA(nullptr, text, "GetLastError", MB_ICONINFORMATION | MB_OK);
 }
+
+void ShowLastErrorMessage()
+{
+  ShowSystemError(::GetLastError());
+}

@@ -12,3 +12,5 @@ int ShowMessageByIdEx(HWND owner, int textId, owl::TModule* strings, bool yesNo)
 // The system's text for an error code (GetLastError), captioned
 // "GetLastError", information icon, no owner.
 void ShowSystemError(DWORD error);
+// The same for the calling thread's last error.
+void ShowLastErrorMessage();

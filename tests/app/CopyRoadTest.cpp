@@ -12,6 +12,7 @@
 #include "app/base/AppMessages.h"
 #include "app/base/SettingsStore.h"
 #include "resources/CommandIds.h"
+#include "tests/support/MapiSupport.h"
 #include "tests/support/PrintTestSupport.h"
 #include "tests/support/TwainSupport.h"
 #include "tests/support/TestSupport.h"
@@ -321,17 +322,45 @@ TEST_F(CopyRoadTest, AFaxRequestFaxesOnceAndTheNextCopyPressPrintsAgain)
   EXPECT_FALSE(OutputThere(true)) << "nothing more on the fax printer";
 }
 
-TEST_F(CopyRoadTest, AMailRequestKeepsTheScanAsAVisibleDocumentWhileMailIsNotThere)
+TEST_F(CopyRoadTest, AMailRequestKeepsTheScanAsAVisibleDocumentWhenMailIsNotThere)
 {
+  mail_tests::TMapiStandIn mapi(false);
   Configure(1);
   Start();
   Post(WMU_SCAN_AND_PRINT, 2);
+  HWND box = WaitForProcessWindow(Program.Id(), "#32770", "Error", Patience);
+  ASSERT_NE(nullptr, box);
+  EXPECT_EQ("Unable to find MAPI32 Library", MessageBoxText(box));
+  PressDialogButton(box, IDOK);
   ASSERT_TRUE(WaitUntil([&] {
     std::vector<HWND> views = ChildrenOfClass(Main, PageViewClass);
     return views.size() == 1 && ::IsWindowVisible(views[0]);
   }, Patience)) << "the scan was thrown away";
   EXPECT_FALSE(OutputThere(false));
   EXPECT_FALSE(OutputThere(true));
+}
+
+TEST_F(CopyRoadTest, AMailRequestMailsTheScanAsOnePdfAndClosesItsDocument)
+{
+  mail_tests::TMapiStandIn mapi(true);
+  ASSERT_TRUE(mapi.IsInstalled());
+  Configure(2);
+  Start();
+  Post(WMU_SCAN_AND_PRINT, 2);
+  ASSERT_TRUE(WaitUntil([&] { return mapi.Count("COPIED") == 1; }, 60000)) << "nothing was mailed";
+  EXPECT_EQ(1, mapi.Count("FILE "));
+  const std::string name = mapi.Find("NAME ");
+  ASSERT_GT(name.size(), 6u);
+  const std::string copy = mapi.CopiesFolder() + name.substr(1, name.size() - 2);
+  std::string output;
+  ASSERT_EQ(0, print_testing::RunUnixScript("pdfinfo '" + mail_tests::UnixPath(copy) + "' | awk '/^Pages:/ {print $2}'",
+                                            60000, &output));
+  EXPECT_EQ(2, std::atoi(output.c_str())) << "the attachment is not the scanned pages";
+  EXPECT_TRUE(WaitUntil([&] { return ChildrenOfClass(Main, PageViewClass).empty(); }, Patience))
+    << "the mailed copy's document stayed";
+  const std::string path = mapi.Find("PATH ");
+  EXPECT_FALSE(FileExists(path.substr(1, path.size() - 2))) << "the attachment stayed";
+  EXPECT_FALSE(OutputThere(false));
 }
 
 TEST_F(CopyRoadTest, ASourceClosedWithoutImagesEndsTheFaxRequest)

@@ -7,6 +7,10 @@
 #include <commctrl.h>
 #include <shlobj.h>
 #include <algorithm>
+#include <functional>
+#include <thread>
+#include <commdlg.h>
+#include <dlgs.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -586,10 +590,14 @@ TEST_F(DocumentWindowTest, ClosingAChangedDocumentAsks)
   Pump();
   EXPECT_FALSE(::IsWindow(child));
 
-  // Changed, Yes: the save command runs and the window stays.
-  doc = MakeDocument(1);
+  // Changed, Yes: the save command writes the page's own file (a gray
+  // JPEG, no dialog) and the window stays.
+  const std::string saved = MakeScratchFolder("close_question") + "closed.jpg";
+  doc = MakeDocument(1, saved.c_str());
   child = doc->GetParentMDIChild()->GetHandle();
-  doc->GetPages()->GetPage(0)->Changed = true;
+  TVelmoraPage* page = doc->GetPages()->GetPage(0);
+  page->OwnFile = true;
+  page->Changed = true;
   {
     TBoxAnswer answer(IDYES);
     ::SendMessageA(child, WM_CLOSE, 0, 0);
@@ -597,8 +605,15 @@ TEST_F(DocumentWindowTest, ClosingAChangedDocumentAsks)
   }
   Pump();
   EXPECT_TRUE(::IsWindow(child));
+  std::string jpeg;
+  ASSERT_TRUE(ReadWholeFile(saved, &jpeg)) << "Yes did not save";
+  ASSERT_GT(jpeg.size(), 3u);
+  EXPECT_EQ(std::string("\xFF\xD8\xFF"), jpeg.substr(0, 3)) << "not a JPEG file";
+  EXPECT_FALSE(page->Changed) << "what was saved is no longer a change";
 
   // Changed, No: it closes without saving.
+  page->Changed = true;
+  ::DeleteFileA(saved.c_str());
   {
     TBoxAnswer answer(IDNO);
     ::SendMessageA(child, WM_CLOSE, 0, 0);
@@ -606,6 +621,199 @@ TEST_F(DocumentWindowTest, ClosingAChangedDocumentAsks)
   }
   Pump();
   EXPECT_FALSE(::IsWindow(child));
+  EXPECT_FALSE(FileExists(saved));
+}
+
+TEST_F(DocumentWindowTest, SavingSeveralPagesAsTiffNamesThePagesAndClearsTheirChanges)
+{
+  const std::string name = MakeScratchFolder("save_document") + "doc.tif";
+  ::DeleteFileA(name.c_str());
+  TVelmoraDocument* doc = MakeDocument(3, name.c_str());
+  TVelmoraPages* pages = doc->GetPages();
+  for (int i = 0; i < 3; ++i)
+    pages->GetPage(i)->Changed = true;
+  // Several pages and a TIFF name: saved again without a dialog.
+  Command(doc->GetHandle(), CM_SAVE_FILE);
+  Pump();
+  std::string tiff;
+  ASSERT_TRUE(ReadWholeFile(name, &tiff)) << "nothing was saved";
+  ASSERT_GT(tiff.size(), 4u);
+  EXPECT_TRUE(tiff.substr(0, 4) == std::string("II*\0", 4) || tiff.substr(0, 4) == std::string("MM\0*", 4));
+  EXPECT_FALSE(pages->Changed()) << "what was saved is no longer a change";
+  EXPECT_STREQ(name.c_str(), doc->GetDocumentName());
+  std::vector<std::string> names;
+  for (int order = 0; order < 3; ++order)
+    names.push_back(pages->GetPageByOrder(order)->FileName);
+  EXPECT_NE(names[0], names[1]);
+  EXPECT_NE(names[1], names[2]);
+  EXPECT_NE(name, names[1]);
+}
+
+// Answers this process's "Save As" dialog: keeps the proposed name and the
+// chosen type, then saves under path with the type of index (0: as shown).
+struct TSaveAnswer {
+  bool Found = false;
+  std::string Proposed;
+  int ShownType = -1;
+};
+
+TSaveAnswer AnswerSaveDialog(const std::string& path, int index, const std::function<void()>& run)
+{
+  TSaveAnswer answer;
+  std::thread driver([&] {
+    for (int i = 0; i < 150 && !answer.Found; ++i) {
+      HWND dialog = ::FindWindowA("#32770", "Save As");
+      if (dialog && ::IsWindowVisible(dialog)) {
+        answer.Found = true;
+        ::Sleep(300);
+        HWND box = ::GetDlgItem(dialog, cmb13);
+        HWND edit = box ? ::FindWindowExA(box, nullptr, "Edit", nullptr) : ::GetDlgItem(dialog, edt1);
+        char text[MAX_PATH] = "";
+        ::GetWindowTextA(edit ? edit : box, text, sizeof text);
+        answer.Proposed = text;
+        HWND types = ::GetDlgItem(dialog, cmb1);
+        answer.ShownType = static_cast<int>(::SendMessageA(types, CB_GETCURSEL, 0, 0)) + 1;
+        if (index > 0) {
+          ::SendMessageA(types, CB_SETCURSEL, static_cast<WPARAM>(index - 1), 0);
+          ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELENDOK), reinterpret_cast<LPARAM>(types));
+        }
+        ::SetWindowTextA(edit ? edit : box, path.c_str());
+        ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      }
+      ::Sleep(100);
+    }
+  });
+  run();
+  driver.join();
+  return answer;
+}
+
+TEST_F(DocumentWindowTest, SavingWithTheDialogProposesTheKindsTypeAndWritesTheChosenOne)
+{
+  const std::string folder = MakeScratchFolder("save_dialog");
+  // One gray page without a file: the JPEG type and name are proposed.
+  TVelmoraDocument* doc = MakeDocument(1, "Scan 1");
+  TSaveAnswer answer = AnswerSaveDialog(folder + "scan1", 0, [&] { Command(doc->GetHandle(), CM_SAVE_FILE); });
+  ASSERT_TRUE(answer.Found) << "no save dialog came";
+  Pump();
+  EXPECT_EQ("Scan 1.jpg", answer.Proposed);
+  EXPECT_EQ(1, answer.ShownType);
+  std::string data;
+  ASSERT_TRUE(ReadWholeFile(folder + "scan1.jpg", &data)) << "the type's extension is added";
+  EXPECT_EQ(std::string("\xFF\xD8\xFF"), data.substr(0, 3));
+  EXPECT_EQ(folder + "scan1.jpg", doc->GetDocumentName());
+
+  // Several pages, save as with the PDF type: report.pdf, page names unchanged.
+  TVelmoraDocument* several = MakeDocument(2, "Scan 2");
+  const std::string before = several->GetPages()->GetPageByOrder(1)->FileName;
+  answer = AnswerSaveDialog(folder + "report", 2, [&] { Command(several->GetHandle(), CM_SAVE_FILE_AS); });
+  ASSERT_TRUE(answer.Found);
+  Pump();
+  ASSERT_TRUE(ReadWholeFile(folder + "report.pdf", &data)) << "no PDF file";
+  EXPECT_EQ("%PDF", data.substr(0, 4));
+  EXPECT_EQ(before, several->GetPages()->GetPageByOrder(1)->FileName);
+}
+
+TEST_F(DocumentWindowTest, TheMailAttachmentIsNamedAfterTheDocumentsFile)
+{
+  char base[MAX_PATH];
+  struct TCase {
+    const char* Name;
+    const char* Base;
+  };
+  for (const TCase& c : {TCase{"C:\\letters\\Letter.JPEG", "Letter"}, TCase{"notes.txt", "notes.txt"},
+                         TCase{"C:\\a\\scan.TIFF", "scan"}, TCase{"C:\\a\\page.pcx", "page"}}) {
+    TVelmoraDocument* doc = MakeDocument(1, c.Name);
+    EXPECT_STREQ(c.Base, doc->GetMailBaseName(base)) << c.Name;
+  }
+  // An unnamed document takes its window's caption.
+  TVelmoraDocument* unnamed = MakeDocument(1, "");
+  EXPECT_STREQ("", unnamed->GetDocumentName());
+  char caption[MAX_PATH] = "";
+  ::GetWindowTextA(unnamed->GetParentMDIChild()->GetHandle(), caption, sizeof caption);
+  EXPECT_STREQ(caption, unnamed->GetMailBaseName(base));
+}
+
+// Answers this process's "Open" dialog from another thread: types name
+// (when not empty), presses button, and keeps the dialog's folder shown and
+// whether it sat centred on the main window.
+struct TOpenAnswer {
+  std::string Folder;
+  bool Found = false;
+  bool Centred = false;
+};
+
+TOpenAnswer AnswerOpenDialog(HWND main, const std::string& name, int button, const std::function<void()>& run)
+{
+  TOpenAnswer answer;
+  std::thread driver([&] {
+    for (int i = 0; i < 150 && !answer.Found; ++i) {
+      HWND dialog = ::FindWindowA("#32770", "Open");
+      if (dialog && ::IsWindowVisible(dialog)) {
+        answer.Found = true;
+        ::Sleep(300);
+        RECT d, m;
+        ::GetWindowRect(dialog, &d);
+        ::GetWindowRect(main, &m);
+        answer.Centred = std::abs((d.left + d.right) / 2 - (m.left + m.right) / 2) <= 2 &&
+                         std::abs((d.top + d.bottom) / 2 - (m.top + m.bottom) / 2) <= 2;
+        char folder[MAX_PATH] = "";
+        ::SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
+        answer.Folder = folder;
+        if (!name.empty()) {
+          HWND box = ::GetDlgItem(dialog, cmb13);
+          HWND edit = box ? ::FindWindowExA(box, nullptr, "Edit", nullptr) : ::GetDlgItem(dialog, edt1);
+          ::SetWindowTextA(edit ? edit : box, name.c_str());
+        }
+        ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+      }
+      ::Sleep(100);
+    }
+  });
+  run();
+  driver.join();
+  return answer;
+}
+
+TEST_F(DocumentWindowTest, AddingPagesFromAFileRemembersItsFolder)
+{
+  const std::string folder = MakeScratchFolder("add_pages");
+  const std::string bmp = folder + "page1.bmp";
+  {
+    owl::TGlobalHandle block = AllocPackedDib(5, 3, 24, 200);
+    const SIZE_T bytes = ::GlobalSize(block.Get());
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfSize = static_cast<DWORD>(sizeof file + bytes);
+    file.bfOffBits = sizeof file + sizeof(BITMAPINFOHEADER);
+    FILE* f = std::fopen(bmp.c_str(), "wb");
+    ASSERT_NE(nullptr, f);
+    std::fwrite(&file, sizeof file, 1, f);
+    std::fwrite(::GlobalLock(block.Get()), bytes, 1, f);
+    ::GlobalUnlock(block.Get());
+    std::fclose(f);
+  }
+  WriteSettingString("General", "LoadDir", "XXX");
+  TVelmoraDocument* doc = MakeDocument(1);
+  HWND main = Frame->GetHandle();
+  TOpenAnswer answer = AnswerOpenDialog(main, bmp, IDOK, [&] { Command(doc->GetHandle(), CM_LOAD_NEW_PAGE); });
+  ASSERT_TRUE(answer.Found) << "no open dialog came";
+  EXPECT_TRUE(answer.Centred) << "the dialog is centred on the main window";
+  Pump();
+  EXPECT_EQ(2, doc->GetPages()->GetPageCount()) << "the file's page joined the document";
+  EXPECT_STREQ("1 / 2", doc->GetPageCounter()->GetText());
+  char stored[MAX_PATH] = "";
+  ReadSettingString("General", "LoadDir", "", stored, sizeof stored);
+  EXPECT_EQ(folder.substr(0, folder.size() - 1), stored) << "the folder without its trailing backslash";
+
+  // The next dialog opens there; cancelled, it leaves the folder alone.
+  WriteSettingString("General", "LoadDir", stored);
+  answer = AnswerOpenDialog(main, "", IDCANCEL, [&] { Command(doc->GetHandle(), CM_LOAD_NEW_PAGE); });
+  ASSERT_TRUE(answer.Found);
+  EXPECT_EQ(std::string(stored) + "\\", answer.Folder.back() == '\\' ? answer.Folder : answer.Folder + "\\");
+  ReadSettingString("General", "LoadDir", "", stored, sizeof stored);
+  EXPECT_EQ(folder.substr(0, folder.size() - 1), stored);
+  EXPECT_EQ(2, doc->GetPages()->GetPageCount());
 }
 
 TEST_F(DocumentWindowTest, ClosingTheProgramDoesNotAskTheDocuments)

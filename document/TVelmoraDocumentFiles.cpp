@@ -1,0 +1,291 @@
+// A document's files: pages added from a file, and saving the whole
+// document by file type (one page as PCX, JPEG, BMP; every page as TIFF or
+// PDF).
+#include "document/TVelmoraDocument.h"
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include "app/base/MessageBoxes.h"
+#include "app/base/SettingsStore.h"
+#include "app/base/TTraceScope.h"
+#include "document/image/TEnhDib.h"
+#include "document/TVelmoraClient.h"
+#include "document/TVelmoraPage.h"
+#include "document/TVelmoraPages.h"
+#include "imagefile/FileJobs.h"
+#include "imagefile/PdfJob.h"
+#include "imagefile/TDialogsLibrary.h"
+#include "imagefile/TQZFileOpenDialog.h"
+#include "owl/TApplication.h"
+#include "owl/TFrameWindow.h"
+#include "owl/TModule.h"
+#include "print/TPropertyStruct.h"
+#include "resources/LanguageIds.h"
+
+namespace {
+
+// The document's kind decides the save dialog's types.
+enum TDocumentKind { SeveralPages, BlackWhitePage, ImagePage };
+
+struct TSaveFilter {
+  const char* Filter;
+  const char* DefaultExtension;
+  // The save code of each filter index, from 1; 1 and 2 stand for JPEG of the page's depth.
+  int Codes[4];
+};
+
+const char TiffFilter[] = "Tagged Image File Format (*.tif, *.tiff)\0*.tif;*.tiff\0";
+const char PdfFilter[] = "Portable Document Format (*.pdf)\0*.pdf\0";
+const char BmpFilter[] = "Windows Bitmap (*.bmp)\0*.bmp\0";
+
+const std::string SeveralPagesFilter = std::string(TiffFilter, sizeof TiffFilter - 1) +
+                                       std::string(PdfFilter, sizeof PdfFilter - 1) + '\0';
+const std::string BlackWhiteFilter = std::string("PC Paintbrush (*.pcx)\0*.pcx\0", 28) +
+                                     std::string(TiffFilter, sizeof TiffFilter - 1) +
+                                     std::string(PdfFilter, sizeof PdfFilter - 1) +
+                                     std::string(BmpFilter, sizeof BmpFilter - 1) + '\0';
+const std::string ImageFilter = std::string("JPEG Compliant(*.jpg)\0*.jpg\0", 28) +
+                                std::string(TiffFilter, sizeof TiffFilter - 1) +
+                                std::string(PdfFilter, sizeof PdfFilter - 1) +
+                                std::string(BmpFilter, sizeof BmpFilter - 1) + '\0';
+
+const int TiffCode = 4;
+const int PdfCode = 6;
+
+// The last four characters of name in lower case ("" when shorter).
+std::string Ending(const std::string& name)
+{
+  if (name.size() < 4)
+    return std::string();
+  std::string end = name.substr(name.size() - 4);
+  for (char& c : end)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end;
+}
+
+bool EndsWithAny(const std::string& name, std::initializer_list<const char*> endings)
+{
+  if (name.size() <= 4)
+    return false;
+  const std::string end = Ending(name);
+  for (const char* e : endings)
+    if (end == e)
+      return true;
+  return false;
+}
+
+// The save code a name asks for; a name of no known type becomes a TIFF file.
+int CodeOfName(std::string* name, int singlePageBits)
+{
+  if (name->size() >= 5) {
+    const std::string end = Ending(*name);
+    if (end == "tiff" || end == ".tif")
+      return TiffCode;
+    if (end == ".pdf")
+      return PdfCode;
+    if (end == ".bmp")
+      return 3;
+    if (end == ".pcx")
+      return 0;
+    if (end == ".jpg" || end == "jpeg")
+      return singlePageBits == 8 ? 1 : 2;
+  }
+  *name += ".tif";
+  return TiffCode;
+}
+
+// The filter the dialog starts at for the document's name: 0, its first, when none fits.
+int StartingFilterIndex(TDocumentKind kind, const std::string& name)
+{
+  const std::string end = Ending(name);
+  const bool tiff = end == ".tif" || end == "tiff";
+  if (kind == SeveralPages)
+    return tiff ? 1 : end == ".pdf" ? 2 : 0;
+  if ((kind == BlackWhitePage && end == ".pcx") || (kind == ImagePage && (end == ".jpg" || end == "jpeg")))
+    return 1;
+  return tiff ? 2 : end == ".pdf" ? 3 : end == ".bmp" ? 4 : 0;
+}
+
+// The save code of the filter index chosen in the dialog.
+int CodeOfFilterIndex(TDocumentKind kind, int index, int singlePageBits)
+{
+  if (kind == SeveralPages)
+    return index == 2 ? PdfCode : TiffCode;
+  switch (index) {
+  case 1:
+    return kind == BlackWhitePage ? 0 : singlePageBits == 8 ? 1 : 2;
+  case 2:
+    return TiffCode;
+  case 3:
+    return PdfCode;
+  default:
+    return 3;
+  }
+}
+
+std::string LoadTitle(owl::TModule* strings, UINT id)
+{
+  char text[50] = "";
+  if (strings)
+    strings->LoadString(id, text, sizeof text);
+  return text;
+}
+
+} // namespace
+
+void TVelmoraDocument::CmLoadNewPage()
+{
+  // One record for every document: it keeps the last chosen name.
+  static owl::TOpenSaveDialog::TData data(
+    OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR,
+    "All files (*.*)|*.*|PC Paintbrush (*.pcx)|*.pcx|JPEG Compliant (*.jpg, *.jpeg)|*.jpg;*.jpeg|"
+    "Tagged Image File Format (*.tif, *.tiff)|*.tif;*.tiff|Windows Bitmap (*.bmp)|*.bmp");
+  data.FilterIndex = ReadSettingInt("General", "LoadFilterIndex", 1);
+  owl::TApplication* app = GetApplication();
+  if (TQZFileOpenDialog(app ? app->GetMainWindow() : nullptr, data).Execute() == IDOK) {
+    if (app)
+      app->PumpWaitingMessages();
+    WriteSettingInt("General", "LoadFilterIndex", data.FilterIndex);
+    LoadFile(data.FileName.data(), true);
+  }
+  UpdateTextGadget();
+}
+
+void TVelmoraDocument::CmSaveFile()
+{
+  bool ask = true;
+  const int count = Pages->GetPageCount();
+  if (count == 1 && Pages->GetPage(0)->OwnFile)
+    ask = false;
+  else if (count > 1 && EndsWithAny(DocumentName, {".tif", "tiff", ".pdf"}))
+    ask = false;
+  SaveFileRout(ask, false, nullptr);
+}
+
+void TVelmoraDocument::CmSaveFileAs()
+{
+  SaveFileRout(true, false, nullptr);
+}
+
+bool TVelmoraDocument::SaveFileRout(bool ask, bool toGivenName, const char* givenName)
+{
+  TTraceScope trace(Trace, "SaveFileRout");
+  const int count = Pages->GetPageCount();
+  if (count < 1)
+    return false;
+  TVelmoraPage* single = count == 1 ? Pages->GetPage(0) : nullptr;
+  const int singleBits = single && single->Dib ? single->Dib->BitsPixel() : 0;
+  const TDocumentKind kind = !single ? SeveralPages : singleBits == 1 ? BlackWhitePage : ImagePage;
+  owl::TApplication* app = GetApplication();
+  owl::TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
+
+  std::string name = toGivenName && givenName ? givenName : DocumentName;
+  int code = 0;
+  if (!ask || toGivenName) {
+    code = CodeOfName(&name, singleBits);
+  } else {
+    // The proposed name is kept between uses, as the user last saw it.
+    static char proposed[QV_DIALOGS_FILE_CHARS] = "";
+    const char* extension = kind == SeveralPages ? ".tif" : kind == BlackWhitePage ? ".pcx" : ".jpg";
+    std::snprintf(proposed, sizeof proposed, "%s%s", DocumentName,
+                  std::strchr(DocumentName, '.') ? "" : extension);
+    const std::string& filter = kind == SeveralPages ? SeveralPagesFilter
+                                : kind == BlackWhitePage ? BlackWhiteFilter : ImageFilter;
+    int index = StartingFilterIndex(kind, DocumentName);
+    HWND owner = kind == BlackWhitePage ? (main ? main->GetHandle() : nullptr) : (Client ? Client->GetHandle() : nullptr);
+    if (!ShowSaveFileDialog(owner, filter.c_str(), &index, proposed)) {
+      trace.EndWith("SaveFileRout: cancelled");
+      return false;
+    }
+    name = proposed;
+    if (app)
+      app->PumpWaitingMessages();
+    code = CodeOfFilterIndex(kind, index, singleBits);
+  }
+
+  // A code of one page for several pages is a TIFF file.
+  if (!single && code != PdfCode)
+    code = TiffCode;
+  switch (code) {
+  case 0:
+    if (!EndsWithAny(name, {".pcx"}))
+      name += ".pcx";
+    break;
+  case 3:
+    if (!EndsWithAny(name, {".bmp"}))
+      name += ".bmp";
+    break;
+  case 1:
+  case 2:
+    if (!EndsWithAny(name, {".jpg", "jpeg"}))
+      name += ".jpg";
+    break;
+  case TiffCode:
+    if (!EndsWithAny(name, {".tif", "tiff"}))
+      name += ".tif";
+    break;
+  default:
+    if (!EndsWithAny(name, {".pdf"}))
+      name += ".pdf";
+    break;
+  }
+  if (name.size() >= MAX_PATH) {
+    ShowMessageById(main, IDS_PAGE_NAME_TOO_LONG, Strings, false);
+    trace.EndWith("SaveFileRout: name too long");
+    return false;
+  }
+
+  bool saved = false;
+  if (code == TiffCode || code == PdfCode) {
+    std::vector<ImageCharacteristics> list;
+    for (int order = 0; order < count; ++order) {
+      TVelmoraPage* page = Pages->GetPageByOrder(order);
+      if (!page || !page->Dib)
+        continue;
+      ImageCharacteristics c;
+      BITMAPINFOHEADER* header = page->Dib->GetInfoHeader();
+      c.Width = header->biWidth;
+      c.Height = header->biHeight;
+      c.Dpi = page->Dpi;
+      c.BitsPerPixel = header->biBitCount;
+      c.Dib = page->DibHandle;
+      c.Header = header;
+      list.push_back(c);
+    }
+    const TPropertyStruct* settings = Client ? Client->GetSettings() : nullptr;
+    const int quality = settings ? settings->JPEGCompression : 75;
+    const int pages = static_cast<int>(list.size());
+    if (code == TiffCode)
+      saved = TSaveTIFFFile(main, LoadTitle(Strings, IDS_SAVE_TIFF_TITLE).c_str(), name.c_str(), pages,
+                            std::move(list), quality, Strings).Execute() == IDOK;
+    else
+      saved = TSavePDFFile(main, LoadTitle(Strings, IDS_SAVE_PDF_TITLE).c_str(), name.c_str(), pages,
+                           std::move(list), quality, Strings).Execute() == IDOK;
+    // What was saved is no longer a change.
+    if (saved)
+      for (int i = 0; i < count; ++i)
+        Pages->GetPage(i)->Changed = false;
+  } else {
+    saved = single->SaveFile(name.c_str(), code, Strings);
+  }
+  BuildTree();
+
+  if (!toGivenName) {
+    std::snprintf(DocumentName, sizeof DocumentName, "%s", name.c_str());
+    SetTitle(DocumentName);
+    if (single) {
+      Pages->SetPageFileName(single, DocumentName);
+      single->OwnFile = true;
+    } else if (code == TiffCode) {
+      for (int order = 0; order < count; ++order)
+        if (TVelmoraPage* page = Pages->GetPageByOrder(order)) {
+          Pages->SetPageFileName(page, DocumentName);
+          page->OwnFile = true;
+        }
+    }
+    BuildTree();
+  }
+  return saved;
+}

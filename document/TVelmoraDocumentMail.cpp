@@ -1,0 +1,120 @@
+// Mailing a document: all pages as one PDF file, attached to a new message.
+#include "document/TVelmoraDocument.h"
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include "document/TVelmoraMDIChild.h"
+#include "owl/TApplication.h"
+#include "owl/TFrameWindow.h"
+#include <mapi.h>
+#include "print/TMapi.h"
+
+namespace {
+
+// A folder of its own under the temporary folder, removed with what is in
+// it when the object goes: the attachment never meets a user's file of the
+// same name, and nothing stays behind.
+class TMailFolder {
+public:
+  TMailFolder()
+  {
+    char temp[MAX_PATH] = "";
+    const DWORD n = ::GetTempPathA(sizeof temp, temp);
+    if (n == 0 || n >= sizeof temp)
+      return;
+    for (unsigned attempt = 0; attempt < 100 && Path.empty(); ++attempt) {
+      char name[MAX_PATH];
+      std::snprintf(name, sizeof name, "%svelmora_mail_%lu_%lu_%u", temp, ::GetCurrentProcessId(),
+                    ::GetTickCount(), attempt);
+      if (::CreateDirectoryA(name, nullptr))
+        Path = std::string(name) + "\\";
+    }
+  }
+  ~TMailFolder()
+  {
+    if (Path.empty())
+      return;
+    if (!File.empty())
+      ::DeleteFileA(File.c_str());
+    ::RemoveDirectoryA(Path.c_str());
+  }
+  TMailFolder(const TMailFolder&) = delete;
+  TMailFolder& operator=(const TMailFolder&) = delete;
+
+  // The folder with a trailing backslash; empty when none could be made.
+  const std::string& GetPath() const { return Path; }
+  // The file in the folder that goes with it.
+  void SetFile(const std::string& file) { File = file; }
+
+private:
+  std::string Path;
+  std::string File;
+};
+
+bool EndsWithNoCase(const std::string& text, const char* ending)
+{
+  const std::size_t n = std::strlen(ending);
+  if (text.size() < n)
+    return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(text[text.size() - n + i])) !=
+        std::tolower(static_cast<unsigned char>(ending[i])))
+      return false;
+  return true;
+}
+
+} // namespace
+
+char* TVelmoraDocument::GetMailBaseName(char* buffer)
+{
+  buffer[0] = '\0';
+  if (!DocumentName[0]) {
+    if (MDIChild && MDIChild->GetHandle())
+      ::GetWindowTextA(MDIChild->GetHandle(), buffer, MAX_PATH);
+    return buffer;
+  }
+  char full[MAX_PATH] = "";
+  char* filePart = nullptr;
+  const DWORD got = ::GetFullPathNameA(DocumentName, sizeof full, full, &filePart);
+  std::string base = got > 0 && got < sizeof full && filePart ? filePart : DocumentName;
+  for (const char* ending : {".jpg", ".pcx", ".bmp", ".pdf", ".tif", ".jpeg", ".tiff"})
+    if (EndsWithNoCase(base, ending)) {
+      base.erase(base.size() - std::strlen(ending));
+      break;
+    }
+  std::snprintf(buffer, MAX_PATH, "%s", base.c_str());
+  return buffer;
+}
+
+void TVelmoraDocument::CmEmail()
+{
+  MailDocument();
+}
+
+bool TVelmoraDocument::MailDocument()
+{
+  TMailFolder folder;
+  if (folder.GetPath().empty())
+    return false;
+  char base[MAX_PATH];
+  std::string name = GetMailBaseName(base);
+  // A window caption may hold what a file name cannot.
+  for (char& c : name)
+    if (std::strchr("\\/:*?\"<>|", c))
+      c = '_';
+  const std::string path = folder.GetPath() + name + ".pdf";
+  folder.SetFile(path);
+  if (path.size() >= MAX_PATH)
+    return false;
+  // Only a file that was written is mailed.
+  if (!SaveFileRout(false, true, path.c_str()))
+    return false;
+  owl::TApplication* app = GetApplication();
+  owl::TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
+  TMapi mapi;
+  if (!mapi.IsLoaded())
+    return false;
+  const unsigned long result = mapi.SendFile(path.c_str(), main ? main->GetHandle() : nullptr);
+  return result == SUCCESS_SUCCESS || result == MAPI_USER_ABORT;
+}

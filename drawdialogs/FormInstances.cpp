@@ -1,0 +1,7 @@
+#include "drawdialogs/FormInstances.h"
+
+extern "C" {
+TLineThickness* LineThickness = nullptr;
+TTMyColorDialog* TMyColorDialog = nullptr;
+TTTextDialog* TTextDialog = nullptr;
+}

@@ -1,0 +1,49 @@
+#include "imagefile/TDialogsLibrary.h"
+#include "app/base/MessageBoxes.h"
+#include "app/base/SettingsStore.h"
+
+std::string TDialogsLibrary::ProgramFolder()
+{
+  char folder[MAX_PATH] = "";
+  return GetProgramFolder(folder);
+}
+
+TDialogsLibrary::TDialogsLibrary(const std::string& folder)
+{
+  const std::string path = (folder.empty() ? ProgramFolder() : folder) + QV_DIALOGS_FILE_NAME;
+  // GetFileAttributes also answers for paths of any length.
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    ::MessageBoxExA(nullptr, "Can't load qv_dialogs.dll", "Error", MB_OK, LANG_NEUTRAL);
+    return;
+  }
+  Library.Reset(::LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  FARPROC make = Library ? ::GetProcAddress(Library.Get(), QV_DIALOGS_MAKE_EXPORT) : nullptr;
+  if (!make) {
+    ShowLastErrorMessage();
+    return;
+  }
+  Dialogs = reinterpret_cast<TMakeDialogs>(reinterpret_cast<void*>(make))();
+}
+
+TDialogsLibrary::~TDialogsLibrary()
+{
+  if (Dialogs)
+    Dialogs->Release();
+}
+
+bool ShowOpenFileDialog(HWND owner, const char* filter, int* filterIndex, char* fileName)
+{
+  // The object is released after the open dialog too: left to the library
+  // it would stay allocated after the library is gone.
+  TDialogsLibrary library;
+  QvDialogs* dialogs = library.Get();
+  return dialogs && dialogs->OpenFileDialog(owner, filter, filterIndex, fileName);
+}
+
+bool ShowSaveFileDialog(HWND owner, const char* filter, int* filterIndex, char* fileName)
+{
+  TDialogsLibrary library;
+  QvDialogs* dialogs = library.Get();
+  return dialogs && dialogs->SaveFileDialog(owner, filter, filterIndex, fileName);
+}

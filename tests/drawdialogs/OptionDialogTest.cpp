@@ -1,0 +1,375 @@
+// The option dialogs of qv_dialogs.dll with the English language library:
+// the units of the line thickness dialog, and the dialog driven as a user
+// would, its result read back from "Draw".
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+#include <vector>
+#include "app/base/SettingsStore.h"
+#include "drawdialogs/QvDialogs.h"
+#include "drawdialogs/ThicknessUnits.h"
+#include "owl/Handles.h"
+#include "resources/LanguageIds.h"
+#include "tests/support/DialogDriver.h"
+#include "tests/support/TestSupport.h"
+
+using namespace testing_support;
+
+namespace {
+
+struct TShowCase {
+  int Thickness, Unit, Dpi;
+  const char* Text;
+};
+
+TEST(ThicknessUnitsTest, WidthsShowInTheirUnitWithFourDecimalsAtMost)
+{
+  const TShowCase cases[] = {
+    {3, UnitPixels, 96, "3"},     {3, UnitCm, 96, "0.0794"},    {7, UnitCm, 96, "0.1852"},
+    {8, UnitCm, 96, "0.2117"},    {5, UnitCm, 96, "0.1323"},    {2, UnitCm, 96, "0.0529"},
+    {15, UnitInch, 300, "0.05"},  {500, UnitPixels, 96, "100"}, {0, UnitPixels, 96, "1"},
+    {10, UnitInch, 0, "10"},
+  };
+  for (const TShowCase& c : cases)
+    EXPECT_EQ(c.Text, ThicknessText(c.Thickness, c.Unit, c.Dpi, '.')) << c.Thickness << " in unit " << c.Unit;
+  EXPECT_EQ("0,0794", ThicknessText(3, UnitCm, 96, ',')) << "the user's decimal separator";
+}
+
+struct TParseCase {
+  const char* Text;
+  int Unit, Dpi;
+  int Pixels; // truncated; -1: not a number
+};
+
+TEST(ThicknessUnitsTest, TypedTextsReadBackAsPixelsAndHugeOrNonNumbersAreRefused)
+{
+  const TParseCase cases[] = {
+    {"0.0794", UnitCm, 96, 3}, {"0.1852", UnitCm, 96, 6}, {"0.0529", UnitCm, 96, 1},
+    {"", UnitPixels, 96, 1},   {"", UnitCm, 96, 37},      {"2.7", UnitPixels, 96, 2},
+    {"500", UnitPixels, 96, 500}, {"0.05", UnitInch, 300, 15},
+    {"1e12", UnitPixels, 96, MaxTypedThickness}, {"1e300", UnitInch, 300, MaxTypedThickness},
+    {"inf", UnitPixels, 96, -1}, {"nan", UnitPixels, 96, -1}, {"abc", UnitPixels, 96, -1},
+    {"12abc", UnitPixels, 96, -1},
+  };
+  for (const TParseCase& c : cases) {
+    float pixels = 0;
+    const bool number = ParseThicknessText(c.Text, c.Unit, c.Dpi, '.', &pixels);
+    if (c.Pixels < 0) {
+      EXPECT_FALSE(number) << c.Text;
+    } else {
+      ASSERT_TRUE(number) << c.Text;
+      EXPECT_EQ(c.Pixels, static_cast<int>(pixels)) << c.Text;
+    }
+  }
+}
+
+class OptionDialogTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    Library.Reset(::LoadLibraryExA((BinDir() + QV_DIALOGS_FILE_NAME).c_str(), nullptr,
+                                   LOAD_WITH_ALTERED_SEARCH_PATH));
+    ASSERT_TRUE(Library);
+    Strings.Reset(::LoadLibraryExA((BinDir() + "qv_endll.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    ASSERT_TRUE(Strings);
+    auto make = reinterpret_cast<TMakeDialogs>(
+      reinterpret_cast<void*>(::GetProcAddress(Library.Get(), QV_DIALOGS_MAKE_EXPORT)));
+    ASSERT_NE(nullptr, make);
+    Dialogs = make();
+    ASSERT_NE(nullptr, Dialogs);
+  }
+  void TearDown() override
+  {
+    if (Dialogs)
+      Dialogs->Release();
+  }
+
+  // Runs the line thickness dialog at dpi while work drives it; the result.
+  bool LineThickness(int dpi, const std::function<void(HWND)>& work)
+  {
+    const unsigned short ids[] = {IDS_DIALOG_OK, IDS_DIALOG_CANCEL, IDS_LINE_THICKNESS_CAPTION,
+                                  IDS_LINE_THICKNESS_LABEL};
+    TDriver driver([&] {
+      HWND dialog = WaitForProcessWindow(::GetCurrentProcessId(), "#32770", "Line thickness", 15000);
+      if (dialog)
+        work(dialog);
+    });
+    return Dialogs->LineThicknessDialog(nullptr, dpi, Strings.Get(), ids);
+  }
+
+  static std::string EditText(HWND dialog)
+  {
+    char text[64] = "";
+    ::GetDlgItemTextA(dialog, 101, text, sizeof text);
+    return text;
+  }
+  static void Type(HWND dialog, const char* text) { ::SetDlgItemTextA(dialog, 101, text); }
+  static void Spin(HWND dialog, bool up)
+  {
+    ::SendMessageA(dialog, WM_VSCROLL, up ? SB_LINEUP : SB_LINEDOWN, reinterpret_cast<LPARAM>(::GetDlgItem(dialog, 102)));
+  }
+  static void ChooseUnit(HWND dialog, int unit)
+  {
+    HWND list = ::GetDlgItem(dialog, 103);
+    ::SendMessageA(list, CB_SETCURSEL, unit, 0);
+    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(103, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  }
+
+  owl::TLibraryHandle Library;
+  owl::TLibraryHandle Strings;
+  QvDialogs* Dialogs = nullptr;
+};
+
+TEST_F(OptionDialogTest, TheLineThicknessDialogStartsFromDrawAndStoresWhatWasTyped)
+{
+  WriteSettingInt("Draw", "LineType", 0);
+  WriteSettingInt("Draw", "LineThickness", 7);
+  std::string shown, label, ok;
+  EXPECT_TRUE(LineThickness(96, [&](HWND dialog) {
+    shown = EditText(dialog);
+    char text[64] = "";
+    ::GetDlgItemTextA(dialog, IDOK, text, sizeof text);
+    ok = text;
+    Type(dialog, "500");
+    PressDialogButton(dialog, IDOK);
+  }));
+  EXPECT_EQ("7", shown);
+  EXPECT_EQ("OK", ok);
+  EXPECT_EQ(500, ReadSettingInt("Draw", "LineThickness", -1)) << "a typed width is stored as typed";
+  EXPECT_EQ(0, ReadSettingInt("Draw", "LineType", -1));
+
+  // Cancel stores nothing.
+  EXPECT_FALSE(LineThickness(96, [&](HWND dialog) {
+    Type(dialog, "3");
+    PressDialogButton(dialog, IDCANCEL);
+  }));
+  EXPECT_EQ(500, ReadSettingInt("Draw", "LineThickness", -1));
+}
+
+TEST_F(OptionDialogTest, UnitsAndArrowsKeepTheWidthAndAHugeWidthIsCut)
+{
+  WriteSettingInt("Draw", "LineType", 0);
+  WriteSettingInt("Draw", "LineThickness", 7);
+  std::string inCm, up, down;
+  EXPECT_TRUE(LineThickness(96, [&](HWND dialog) {
+    ChooseUnit(dialog, UnitCm);
+    inCm = EditText(dialog);
+    Spin(dialog, true);
+    up = EditText(dialog);
+    Spin(dialog, false);
+    down = EditText(dialog);
+    PressDialogButton(dialog, IDOK);
+  }));
+  EXPECT_EQ("0.1852", inCm);
+  EXPECT_EQ("0.2117", up) << "from 7 pixels the up arrow gives 8";
+  EXPECT_EQ("0.1852", down) << "8 shown, read back as 7, less one";
+  EXPECT_EQ(UnitCm, ReadSettingInt("Draw", "LineType", -1));
+  EXPECT_EQ(6, ReadSettingInt("Draw", "LineThickness", -1));
+
+  WriteSettingInt("Draw", "LineType", 0);
+  EXPECT_TRUE(LineThickness(96, [&](HWND dialog) {
+    Type(dialog, "1e12");
+    PressDialogButton(dialog, IDOK);
+  }));
+  EXPECT_EQ(MaxTypedThickness, ReadSettingInt("Draw", "LineThickness", -1));
+}
+
+TEST_F(OptionDialogTest, ATextThatIsNoNumberIsSaidSoAndKeepsTheWidth)
+{
+  WriteSettingInt("Draw", "LineType", 0);
+  WriteSettingInt("Draw", "LineThickness", 4);
+  std::string message;
+  EXPECT_TRUE(LineThickness(96, [&](HWND dialog) {
+    Type(dialog, "inf");
+    PressDialogButton(dialog, IDOK);
+    TBoxAnswer box("Velmora");
+    message = box.Wait();
+  }));
+  EXPECT_EQ("'inf' is not a valid floating point value", message);
+  EXPECT_EQ(4, ReadSettingInt("Draw", "LineThickness", -1));
+}
+
+} // namespace
+
+namespace {
+
+class ColorDialogTest : public OptionDialogTest {
+protected:
+  bool Color(const std::function<void(HWND)>& work)
+  {
+    const unsigned short ids[] = {IDS_DIALOG_OK, IDS_DIALOG_CANCEL, IDS_COLOR_CAPTION, IDS_COLOR_SELECTED_GROUP,
+                                  IDS_COLOR_RED, IDS_COLOR_BLUE, IDS_COLOR_GREEN};
+    TDriver driver([&] {
+      HWND dialog = WaitForProcessWindow(::GetCurrentProcessId(), "#32770", "Colour", 15000);
+      if (dialog)
+        work(dialog);
+    });
+    return Dialogs->ColorDialog(nullptr, Strings.Get(), ids);
+  }
+  static std::string Edit(HWND dialog, int id)
+  {
+    char text[32] = "";
+    ::GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+  }
+  static void Click(HWND dialog, int x, int y)
+  {
+    ::SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    ::SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  }
+  static void WriteColor(int red, int green, int blue)
+  {
+    WriteSettingInt("Draw", "ColorRed", red);
+    WriteSettingInt("Draw", "ColorGreen", green);
+    WriteSettingInt("Draw", "ColorBlue", blue);
+  }
+  static std::string StoredColor()
+  {
+    return std::to_string(ReadSettingInt("Draw", "ColorRed", -1)) + "," +
+           std::to_string(ReadSettingInt("Draw", "ColorGreen", -1)) + "," +
+           std::to_string(ReadSettingInt("Draw", "ColorBlue", -1));
+  }
+};
+
+TEST_F(ColorDialogTest, StartsFromDrawAndCancelStoresNothing)
+{
+  WriteColor(10, 20, 30);
+  std::string shown;
+  EXPECT_FALSE(Color([&](HWND dialog) {
+    shown = Edit(dialog, 201) + "," + Edit(dialog, 202) + "," + Edit(dialog, 203);
+    ::SetDlgItemTextA(dialog, 201, "99");
+    PressDialogButton(dialog, IDCANCEL);
+  }));
+  EXPECT_EQ("10,20,30", shown);
+  EXPECT_EQ("10,20,30", StoredColor());
+}
+
+TEST_F(ColorDialogTest, TypedValuesAreHeldToTheirRangeAndOkStoresThem)
+{
+  WriteColor(0, 0, 0);
+  std::string red300, redMinus, red12abc, barAt255;
+  EXPECT_TRUE(Color([&](HWND dialog) {
+    ::SetDlgItemTextA(dialog, 201, "300");
+    red300 = Edit(dialog, 201);
+    ::SetDlgItemTextA(dialog, 201, "-4");
+    redMinus = Edit(dialog, 201);
+    ::SetDlgItemTextA(dialog, 202, "12abc");
+    red12abc = Edit(dialog, 202);
+    ::SetDlgItemTextA(dialog, 203, "255");
+    barAt255 = std::to_string(::GetScrollPos(::GetDlgItem(dialog, 213), SB_CTL));
+    // The down arrow of blue's bar gives 254.
+    ::SendMessageA(dialog, WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(::GetDlgItem(dialog, 213)));
+    PressDialogButton(dialog, IDOK);
+  }));
+  EXPECT_EQ("255", red300);
+  EXPECT_EQ("0", redMinus);
+  EXPECT_EQ("12", red12abc);
+  EXPECT_EQ("0", barAt255) << "255 stands at the top";
+  EXPECT_EQ("0,12,254", StoredColor());
+}
+
+TEST_F(ColorDialogTest, PicksFromTheSpectrumTheRampAndTheSwatches)
+{
+  WriteColor(1, 2, 3);
+  std::vector<std::string> picked;
+  EXPECT_TRUE(Color([&](HWND dialog) {
+    auto now = [&] { picked.push_back(Edit(dialog, 201) + "," + Edit(dialog, 202) + "," + Edit(dialog, 203)); };
+    Click(dialog, 8 + 1, 8 + 65);        // spectrum (0, 64): red
+    now();
+    Click(dialog, 8 + 121, 8 + 65);      // (120, 64): green
+    now();
+    Click(dialog, 8, 8 + 65);            // the edge picks nothing
+    now();
+    Click(dialog, 60 + 129, 144 + 5);    // ramp column 128
+    now();
+    Click(dialog, 336 + 10, 144 + 10);   // white swatch
+    now();
+    Click(dialog, 8 + 10, 144 + 10);     // black swatch
+    now();
+    Click(dialog, 8 + 1, 8 + 128);       // (0, 127)
+    now();
+    PressDialogButton(dialog, IDOK);
+  }));
+  EXPECT_EQ((std::vector<std::string>{"255,0,0", "0,255,0", "0,255,0", "128,128,128", "255,255,255", "0,0,0",
+                                      "3,0,0"}),
+            picked);
+  EXPECT_EQ("3,0,0", StoredColor());
+}
+
+} // namespace
+
+namespace {
+
+class TextDialogTest : public OptionDialogTest {
+protected:
+  bool Text(const std::function<void(HWND)>& work)
+  {
+    const unsigned short ids[] = {IDS_DIALOG_OK,       IDS_DIALOG_CANCEL,   IDS_TEXT_CAPTION,   IDS_TEXT_FONT_GROUP,
+                                  IDS_TEXT_ENTER,      IDS_TEXT_PREVIEW,    IDS_TEXT_FONT_NAME, IDS_TEXT_FONT_SIZE,
+                                  IDS_TEXT_FONT_STYLE, IDS_TEXT_BOLD,       IDS_TEXT_ITALIC,    IDS_TEXT_UNDERLINE,
+                                  IDS_TEXT_STRIKEOUT,  IDS_TEXT_EXAMPLE};
+    TDriver driver([&] {
+      HWND dialog = WaitForProcessWindow(::GetCurrentProcessId(), "#32770", "Text", 15000);
+      if (dialog)
+        work(dialog);
+    });
+    return Dialogs->TextDialog(nullptr, Strings.Get(), ids);
+  }
+  static std::string Item(HWND dialog, int id)
+  {
+    char text[256] = "";
+    ::GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+  }
+};
+
+TEST_F(TextDialogTest, StartsFromDrawAndOkWritesEveryValue)
+{
+  WriteSettingInt("Draw", "FontSize", 72);
+  WriteSettingInt("Draw", "FontStyleBold", 2);
+  WriteSettingInt("Draw", "FontStyleItalic", 1);
+  WriteSettingInt("Draw", "FontStyleUnderline", 0);
+  WriteSettingInt("Draw", "FontStyleStrikeout", 0);
+  WriteSettingString("Draw", "LastText", "Hello");
+  std::string size, text;
+  bool bold = true, italic = false, escClosed = false;
+  EXPECT_TRUE(Text([&](HWND dialog) {
+    size = Item(dialog, 313);
+    text = Item(dialog, 305);
+    bold = ::IsDlgButtonChecked(dialog, 315) == BST_CHECKED;
+    italic = ::IsDlgButtonChecked(dialog, 316) == BST_CHECKED;
+    // Esc does not close the dialog.
+    ::SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    escClosed = !::IsWindow(dialog);
+    ::SetDlgItemTextA(dialog, 305, "World");
+    PressDialogButton(dialog, IDOK);
+  }));
+  EXPECT_EQ("72", size);
+  EXPECT_EQ("Hello", text);
+  EXPECT_FALSE(bold) << "a style is on only when its value is 1";
+  EXPECT_TRUE(italic);
+  EXPECT_FALSE(escClosed);
+  EXPECT_EQ(0, ReadSettingInt("Draw", "FontStyleBold", -1));
+  EXPECT_EQ(1, ReadSettingInt("Draw", "FontStyleItalic", -1));
+  EXPECT_EQ(72, ReadSettingInt("Draw", "FontSize", -1));
+  char stored[64] = "";
+  ReadSettingString("Draw", "LastText", "", stored, sizeof stored);
+  EXPECT_STREQ("World", stored);
+  ReadSettingString("Draw", "FontName", "", stored, sizeof stored);
+  EXPECT_STRNE("", stored) << "the selected font is written";
+}
+
+TEST_F(TextDialogTest, ASizeNotInTheListShowsTwelveAndCancelWritesNothing)
+{
+  WriteSettingInt("Draw", "FontSize", 13);
+  std::string size;
+  EXPECT_FALSE(Text([&](HWND dialog) {
+    size = Item(dialog, 313);
+    PressDialogButton(dialog, 301);
+  }));
+  EXPECT_EQ("12", size);
+  EXPECT_EQ(13, ReadSettingInt("Draw", "FontSize", -1));
+}
+
+} // namespace
