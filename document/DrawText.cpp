@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <string>
 #include "app/base/SettingsStore.h"
+#include "imagefile/TDialogsLibrary.h"
+#include "owl/TModule.h"
+#include "resources/LanguageIds.h"
 #include "owl/Handles.h"
 
 namespace {
@@ -46,12 +49,14 @@ bool AskForDrawText(HWND owner, owl::TModule* strings)
 {
   if (TextDialog)
     return TextDialog(owner, strings);
-  // The dialogs library lives beside the program.
-  char folder[MAX_PATH] = "";
-  GetProgramFolder(folder);
-  const std::string file = std::string(folder) + "qv_dialogs.dll";
-  owl::TFileHandle exists(::CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-  if (!exists)
-    ::MessageBoxA(nullptr, "Can't load qv_dialogs.dll", "Error", MB_OK);
-  return false;
+  // The library says itself when it cannot be had.
+  TDialogsLibrary library;
+  QvDialogs* dialogs = library.Get();
+  if (!dialogs)
+    return false;
+  const unsigned short ids[] = {IDS_DIALOG_OK,       IDS_DIALOG_CANCEL,   IDS_TEXT_CAPTION,   IDS_TEXT_FONT_GROUP,
+                                IDS_TEXT_ENTER,      IDS_TEXT_PREVIEW,    IDS_TEXT_FONT_NAME, IDS_TEXT_FONT_SIZE,
+                                IDS_TEXT_FONT_STYLE, IDS_TEXT_BOLD,       IDS_TEXT_ITALIC,    IDS_TEXT_UNDERLINE,
+                                IDS_TEXT_STRIKEOUT,  IDS_TEXT_EXAMPLE};
+  return dialogs->TextDialog(owner, strings ? strings->GetHandle() : nullptr, ids);
 }
