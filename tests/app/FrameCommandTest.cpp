@@ -449,8 +449,8 @@ TEST_F(FrameCommandTest, MenusGrayWhatIsNotBuiltAndWhatNeedsADocument)
   HMENU bar = ::GetMenu(Main());
   ASSERT_NE(nullptr, bar);
   OpenPopups(Main(), bar);
-  // No About box and no settings sheets in this program yet; its bars are there.
-  EXPECT_TRUE(Grayed(bar, CM_ABOUT));
+  // The About box and the bars are there.
+  EXPECT_FALSE(Grayed(bar, CM_ABOUT));
   for (UINT id : {CM_TOGGLE_MAIN_BAR, CM_TOGGLE_VIEW_BAR, CM_TOGGLE_COPY_BAR, CM_TOGGLE_QUICK_BAR,
                   CM_TOGGLE_DRAWING_BAR, CM_TOGGLE_SIMPLE_BAR})
     EXPECT_FALSE(Grayed(bar, id)) << id;

@@ -653,6 +653,14 @@ TEST_F(DrawingToolTest, TextIsPlacedWithTheSecondClickAtTheDrawFontsSize)
 TEST_F(DrawingToolTest, WithoutTheDialogsLibraryTheTextToolSaysSoAndDrawsNothing)
 {
   SetTextDialogFunction(nullptr);
+  // Other tests put the library beside the test programs: it is set aside
+  // for this one and given back whatever happens.
+  struct TSetAside {
+    std::string File = testing_support::TestBinDir() + "qv_dialogs.dll";
+    std::string Away = File + ".away";
+    bool Moved = ::MoveFileExA(File.c_str(), Away.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+    ~TSetAside() { if (Moved) ::MoveFileExA(Away.c_str(), File.c_str(), MOVEFILE_REPLACE_EXISTING); }
+  } aside;
   TVelmoraPage* page = DrawingPage(PatternBlock(60, 40), 7);
   TBoxAnswer box("Error");
   ::SendMessageA(page->Pages->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, At(page, 20, 20));
