@@ -23,14 +23,12 @@ TDialogsLibrary::TDialogsLibrary(const std::string& folder)
     ShowLastErrorMessage();
     return;
   }
-  Dialogs = reinterpret_cast<TMakeDialogs>(reinterpret_cast<void*>(make))();
+  Dialogs.Reset(reinterpret_cast<TMakeDialogs>(reinterpret_cast<void*>(make))());
 }
 
-TDialogsLibrary::~TDialogsLibrary()
-{
-  if (Dialogs)
-    Dialogs->Release();
-}
+// The object goes before the library that holds its code (members end in
+// the reverse order of their declaration).
+TDialogsLibrary::~TDialogsLibrary() = default;
 
 bool ShowOpenFileDialog(HWND owner, const char* filter, int* filterIndex, char* fileName)
 {

@@ -19,14 +19,14 @@ public:
   TDialogsLibrary& operator=(const TDialogsLibrary&) = delete;
 
   // The dialogs object, or null when the library could not give one.
-  QvDialogs* Get() const { return Dialogs; }
+  QvDialogs* Get() const { return Dialogs.Get(); }
 
   // The folder the program's own libraries are loaded from.
   static std::string ProgramFolder();
 
 private:
   owl::TLibraryHandle Library;
-  QvDialogs* Dialogs = nullptr;
+  owl::TReleasePtr<QvDialogs> Dialogs;
 };
 
 // The library's hooked dialogs, run on the main thread. True when the user
