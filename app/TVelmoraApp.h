@@ -26,8 +26,6 @@ using TAboutBoxRunner = void (*)(owl::TWindow* parent, owl::TModule* strings);
 void SetAboutBoxRunner(TAboutBoxRunner runner);
 // Whether the scan just asked of twain runs (or has already delivered).
 bool ScanStarted(TTwain* twain);
-// Whether a frame command's work is not part of the program yet (it is grayed).
-bool IsCommandNotBuilt(UINT id);
 
 class TVelmoraApp : public owl::TApplication {
 public:
@@ -67,7 +65,6 @@ public:
   void CeScannerSettings(owl::TCommandEnabler& ce);
   void CeScanAndPrint(owl::TCommandEnabler& ce);
   void CeToggleToolbar(owl::TCommandEnabler& ce);
-  void CeNotBuilt(owl::TCommandEnabler& ce);
   void CeAbout(owl::TCommandEnabler& ce);
   void EvScanAndPrintTip(NMTTDISPINFOA& info);
 

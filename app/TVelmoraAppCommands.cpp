@@ -2,7 +2,6 @@
 // settings, printer set-up, opening files, language, help, About, tool bars.
 #include <windows.h>
 #include <cstdio>
-#include <initializer_list>
 #include <cstring>
 #include <string>
 #include "app/base/AppMessages.h"
@@ -63,12 +62,6 @@ void CopyUnlessNone(const char* text, char* field, std::size_t size)
     std::snprintf(field, size, "%s", text);
 }
 
-// Commands whose work is not part of the program yet: shown grayed, so that
-// nothing looks available while it does nothing. One a line; a command
-// leaves the list with its work.
-const std::initializer_list<UINT> CommandsNotBuilt = {
-};
-
 // The About box; the About dialog puts itself in place.
 TAboutBoxRunner AboutBox = nullptr;
 
@@ -84,14 +77,6 @@ const char ImageFilter[] =
 void SetAboutBoxRunner(TAboutBoxRunner runner)
 {
   AboutBox = runner;
-}
-
-bool IsCommandNotBuilt(UINT id)
-{
-  for (UINT c : CommandsNotBuilt)
-    if (c == id)
-      return true;
-  return false;
 }
 
 void TVelmoraApp::ScanWithDefaultDevice(bool asRead)
@@ -399,12 +384,7 @@ void TVelmoraApp::CeScannerSettings(owl::TCommandEnabler& ce)
 {
   const TTwain* twain = Client ? Client->Twain : nullptr;
   ce.Enable(twain && twain->TwainAvailable && twain->DefaultSourceFound &&
-            ReadSettingInt("General", "AlwaysShowInterface", 0) == 0 && !IsCommandNotBuilt(ce.GetId()));
-}
-
-void TVelmoraApp::CeNotBuilt(owl::TCommandEnabler& ce)
-{
-  ce.Enable(!IsCommandNotBuilt(ce.GetId()));
+            ReadSettingInt("General", "AlwaysShowInterface", 0) == 0);
 }
 
 void TVelmoraApp::CeAbout(owl::TCommandEnabler& ce)

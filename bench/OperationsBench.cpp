@@ -3,6 +3,7 @@
 // copying the image once with memcpy. Prints "name seconds" lines, the best
 // of a few repetitions; bench/operations-bench.sh adds ImageMagick's figures
 // for the same pixels and prints the ratios.
+#include "bench/BenchClock.h"
 #include <windows.h>
 #include <algorithm>
 #include <cstdio>
@@ -18,18 +19,6 @@ const int Width = 2550;
 const int Height = 3300;
 const int Repeats = 5;
 const int Step = 20;
-
-double Seconds()
-{
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    ::QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  ::QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 double Best(const std::function<void()>& prepare, const std::function<void()>& work)
 {

@@ -5,6 +5,7 @@
 // waited for from here); with --rest it compares qv_pdf with libjpeg alone
 // on the same pages and every file job with its dialog against its worker's
 // own work. Every figure is the best of a few repetitions.
+#include "bench/BenchClock.h"
 #include <windows.h>
 #include <algorithm>
 #include <cstdio>
@@ -52,18 +53,6 @@ public:
   void JpegFatalError(const char* text) override { std::printf("JPEG: %s\n", text); }
   void TiffError(const char* text) override { std::printf("TIFF: %s\n", text); }
 };
-
-double Seconds()
-{
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    ::QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  ::QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 double Best(const std::function<void()>& work)
 {

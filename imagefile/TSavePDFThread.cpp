@@ -1,19 +1,6 @@
 #include "imagefile/TSavePDFThread.h"
+#include "app/base/MessageBoxes.h"
 #include "resources/LanguageIds.h"
-
-namespace {
-
-// The system's text for the last error, as the user sees it.
-void ShowLastError()
-{
-  const DWORD error = ::GetLastError();
-  char text[512] = "";
-  ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-                   MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, nullptr);
-  ::MessageBoxExA(nullptr, text, "GetLastError", MB_ICONINFORMATION, LANG_NEUTRAL);
-}
-
-} // namespace
 
 std::string DefaultPdfLibraryPath()
 {
@@ -51,7 +38,7 @@ bool TSavePDFThread::LoadPDFWriter()
   Library.Reset(::LoadLibraryExA(LibraryPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   FARPROC make = Library ? ::GetProcAddress(Library.Get(), QV_PDF_MAKE_EXPORT) : nullptr;
   if (!make) {
-    ShowLastError();
+    ShowLastErrorMessage();
     return false;
   }
   Writer.Reset(reinterpret_cast<TMakePDF>(reinterpret_cast<void (*)()>(make))());

@@ -11,32 +11,12 @@
 
 namespace {
 
-typedef HRESULT(WINAPI* TStiCreateInstanceW)(HINSTANCE, DWORD, IStillImageW**, LPUNKNOWN);
-
-std::wstring Wide(const char* text)
-{
-  int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  std::wstring wide(n > 0 ? static_cast<std::size_t>(n) : 1, L'\0');
-  if (n > 0) MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], n);
-  return wide;
-}
-
 void Narrow(const WCHAR* text, char* target, int size)
 {
   target[0] = '\0';
   if (WideCharToMultiByte(CP_ACP, 0, text, -1, target, size, nullptr, nullptr) == 0)
     target[0] = '\0';
   target[size - 1] = '\0';
-}
-
-// The system's own sti.dll, by full path: never one that lies in the
-// current or the program's folder.
-owl::TLibraryHandle LoadStillImageLibrary()
-{
-  char folder[MAX_PATH];
-  UINT n = GetSystemDirectoryA(folder, sizeof folder);
-  if (n == 0 || n >= sizeof folder) return owl::TLibraryHandle();
-  return owl::TLibraryHandle(LoadLibraryA((std::string(folder) + "\\sti.dll").c_str()));
 }
 
 int DecodeLaunch(TScanDevice* device)
@@ -50,22 +30,18 @@ int DecodeLaunch(TScanDevice* device)
   bool versionKnown = GetVersionExA(&info) != 0;
 #pragma GCC diagnostic pop
   if (ReadSettingInt("General", "StillImage", 1) != 1 || !versionKnown ||
-      !StillImageOffered(info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion)) {
+      !StillImageEventsOffered(info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion)) {
     trace.Write("No Still Image available");
     return 0;
   }
   // The program's own file, quoted: the service starts exactly this program.
   std::string program = StillImageLaunchCommand();
 
-  owl::TLibraryHandle sti = LoadStillImageLibrary();
-  auto create = sti ? reinterpret_cast<TStiCreateInstanceW>(
-                          reinterpret_cast<void*>(GetProcAddress(sti.Get(), "StiCreateInstanceW")))
-                    : nullptr;
-  owl::TReleasePtr<IStillImageW> still;
-  if (!create || FAILED(create(GetModuleHandleA(nullptr), STI_VERSION_REAL, still.Put(), nullptr)) || !still)
+  TStillImageService service;
+  IStillImageW* still = service.Get();
+  if (!still)
     return 0;
-  std::wstring appName = Wide("Velmora"), command = Wide(program.c_str());
-  if (FAILED(still->RegisterLaunchApplication(&appName[0], &command[0])))
+  if (FAILED(service.RegisterLaunchApplication("Velmora", program)))
     trace.Write("Error registering launch Application");
   ClearScanDevice(*device);
 
@@ -81,7 +57,7 @@ int DecodeLaunch(TScanDevice* device)
   // as text in the program's code page, bounded by the device field.
   WCHAR source[sizeof device->cScanningDevice / 2 + 1] = {};
   DWORD type = 0, bytes = sizeof device->cScanningDevice;
-  std::wstring valueName = Wide("TwainDS");
+  std::wstring valueName = WideText("TwainDS");
   if (SUCCEEDED(still->GetDeviceValue(deviceName, &valueName[0], &type,
                                       reinterpret_cast<BYTE*>(source), &bytes)) &&
       (type == REG_SZ || type == REG_EXPAND_SZ))
@@ -118,14 +94,6 @@ int StillImageEventResult(const char* eventName)
   for (const auto& e : events)
     if (lstrcmpiA(eventName, e.Event) == 0) result = e.Result;
   return result;
-}
-
-bool StillImageOffered(DWORD platformId, DWORD majorVersion, DWORD minorVersion)
-{
-  if (platformId == VER_PLATFORM_WIN32s) return false;
-  if (platformId == VER_PLATFORM_WIN32_WINDOWS && majorVersion <= 4 && minorVersion < 10) return false;
-  if (platformId == VER_PLATFORM_WIN32_NT && majorVersion < 5) return false;
-  return true;
 }
 
 void SetStillImageDecoder(TStillImageDecoder decoder)

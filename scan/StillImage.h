@@ -15,5 +15,3 @@ void SetStillImageDecoder(TStillImageDecoder decoder);
 
 // The answer for a launching event's name (a GUID in braces, any case).
 int StillImageEventResult(const char* eventName);
-// Whether the system of that version sends scanner-button events.
-bool StillImageOffered(DWORD platformId, DWORD majorVersion, DWORD minorVersion);

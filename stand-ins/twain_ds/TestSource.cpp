@@ -31,6 +31,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "stand-ins/StandInControl.h"
 #include "twain/Twain.h"
 
 extern "C" __declspec(dllexport) TW_UINT16 WINAPI DS_Entry(TW_IDENTITY* origin, TW_UINT32 dg,
@@ -62,23 +63,11 @@ struct TState {
   HWND Ui = nullptr;
 } S;
 
-std::string Folder()
-{
-  char buffer[MAX_PATH];
-  DWORD n = GetEnvironmentVariableA("VELMORA_TEST_DS", buffer, sizeof buffer);
-  if (n > 0 && n < sizeof buffer) return buffer;
-  GetModuleFileNameA(Instance, buffer, sizeof buffer);
-  char* slash = std::strrchr(buffer, '\\');
-  if (slash) slash[1] = '\0';
-  return buffer;
-}
+std::string Folder() { return stand_in::ControlFolder(Instance, "VELMORA_TEST_DS"); }
 
 std::string Setting(const char* key, const char* defaultText)
 {
-  char buffer[512];
-  GetPrivateProfileStringA("Source", key, defaultText, buffer, sizeof buffer,
-                           (Folder() + "control.ini").c_str());
-  return buffer;
+  return stand_in::ControlSetting(Folder(), "Source", key, defaultText);
 }
 
 int SettingInt(const char* key, int defaultValue)

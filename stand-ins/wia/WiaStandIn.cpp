@@ -24,28 +24,18 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "stand-ins/StandInControl.h"
 #include "scan/QvWia.h"
 
 namespace {
 
 HINSTANCE Instance = nullptr;
 
-std::string Folder()
-{
-  char buffer[MAX_PATH];
-  DWORD n = GetEnvironmentVariableA("VELMORA_TEST_WIA", buffer, sizeof buffer);
-  if (n > 0 && n < sizeof buffer) return buffer;
-  GetModuleFileNameA(Instance, buffer, sizeof buffer);
-  char* slash = std::strrchr(buffer, '\\');
-  if (slash) slash[1] = '\0';
-  return buffer;
-}
+std::string Folder() { return stand_in::ControlFolder(Instance, "VELMORA_TEST_WIA"); }
 
 std::string Setting(const char* key, const char* defaultText)
 {
-  char buffer[512];
-  GetPrivateProfileStringA("Wia", key, defaultText, buffer, sizeof buffer, (Folder() + "control.ini").c_str());
-  return buffer;
+  return stand_in::ControlSetting(Folder(), "Wia", key, defaultText);
 }
 
 int SettingInt(const char* key, int defaultValue)

@@ -119,7 +119,7 @@ TEST_F(FrameCommandTest, ScannerCommandsNeedAScannerAndCopyAPrinterToo)
     }
     // A settings sheet that is not part of the program yet stays grayed.
     for (UINT id : settings)
-      EXPECT_EQ(c.set && !IsCommandNotBuilt(id), Ask(id).IsEnabled()) << id;
+      EXPECT_EQ(c.set, Ask(id).IsEnabled()) << id;
     EXPECT_EQ(c.copy, Ask(CM_SCAN_AND_PRINT).IsEnabled());
   }
   App->GetClient()->Printer = printer;
@@ -455,7 +455,7 @@ TEST_F(FrameCommandTest, MenusGrayWhatIsNotBuiltAndWhatNeedsADocument)
                   CM_TOGGLE_DRAWING_BAR, CM_TOGGLE_SIMPLE_BAR})
     EXPECT_FALSE(Grayed(bar, id)) << id;
   for (UINT id : {CM_PRINT_SETTINGS, CM_OPTIONS, CM_SCANNER_SETTINGS})
-    EXPECT_EQ(IsCommandNotBuilt(id), Grayed(bar, id)) << id;
+    EXPECT_FALSE(Grayed(bar, id)) << id;
   // What works is available; a document's commands only with a document.
   for (UINT id : {CM_FILE_OPEN, CM_SETUP_PRINTER, CM_EXIT, CM_HELP, CM_ACQUIRE_MENU, CM_LANGUAGE_NL})
     EXPECT_FALSE(Grayed(bar, id)) << id;

@@ -838,7 +838,7 @@ TEST(TwainValues, SystemsThatOfferWiaAndStillImage)
   };
   for (auto& c : cases) {
     EXPECT_EQ(c.wia, WiaOffered(c.platform, c.major, c.minor)) << c.major << "." << c.minor;
-    EXPECT_EQ(c.still, StillImageOffered(c.platform, c.major, c.minor)) << c.major << "." << c.minor;
+    EXPECT_EQ(c.still, StillImageEventsOffered(c.platform, c.major, c.minor)) << c.major << "." << c.minor;
   }
 }
 
