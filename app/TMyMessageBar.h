@@ -3,12 +3,14 @@
 // the program sets stays while the user moves through the menus.
 #pragma once
 #include "owl/TGadgetWindow.h"
+#include "owl/TMessageBar.h"
 
 namespace owl { class TFont; }
 
 class TMyMessageBar : public owl::TGadgetWindow {
 public:
-  enum { MessageGadgetId = 30000, BarId = 32040 };
+  // The ids of the class layer's message bar, where the frame looks for it.
+  enum { MessageGadgetId = owl::TMessageBar::MessageGadgetId, BarId = owl::TMessageBar::BarId };
   // The bar owns the font.
   TMyMessageBar(owl::TWindow* parent, owl::TFont* font = nullptr, owl::TModule* module = nullptr);
   ~TMyMessageBar() override;

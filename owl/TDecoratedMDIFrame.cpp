@@ -2,6 +2,7 @@
 #include "owl/TEdgeSlip.h"
 #include "owl/TGadgetWindow.h"
 #include "owl/TMDIClient.h"
+#include "owl/TMessageBar.h"
 
 namespace owl {
 
@@ -97,8 +98,35 @@ void TDecoratedMDIFrame::EvSize(UINT sizeType, const TSize&)
     LayoutDecorations();
 }
 
+TMessageBar* TDecoratedMDIFrame::GetMessageBar() const
+{
+  HWND bar = HWindow ? ::GetDlgItem(HWindow, TMessageBar::BarId) : nullptr;
+  return bar ? dynamic_cast<TMessageBar*>(GetWindowPtr(bar)) : nullptr;
+}
+
+void TDecoratedMDIFrame::EvMenuSelect(UINT item, UINT flags, HMENU menu)
+{
+  if (TrackMenuSelection) {
+    if (TMessageBar* bar = GetMessageBar()) {
+      if (flags == 0xFFFF && !menu) {
+        // The menu closed.
+        bar->SetHintText(nullptr);
+      } else if (flags & (MF_POPUP | MF_SEPARATOR | MF_SYSMENU)) {
+        bar->SetHintText("");
+      } else {
+        char hint[256] = "";
+        GetHintText(item, hint, sizeof hint, HintStatus);
+        bar->SetHintText(hint);
+      }
+      bar->UpdateWindow();
+    }
+  }
+  DefaultProcessing();
+}
+
 DEFINE_RESPONSE_TABLE1(TDecoratedMDIFrame, TMDIFrame)
   EV_WM_SIZE,
+  EV_WM_MENUSELECT,
 END_RESPONSE_TABLE;
 
 } // namespace owl

@@ -6,6 +6,8 @@
 
 namespace owl {
 
+class TMessageBar;
+
 enum TAbsLocation { alNone = 0, alTop = 1, alBottom = 2, alLeft = 3, alRight = 4 };
 
 class TDecoratedMDIFrame : public TMDIFrame {
@@ -23,9 +25,14 @@ public:
 
   void SetupWindow() override;
   void EvSize(UINT sizeType, const TSize& size);
+  // With menu tracking on, the highlighted entry's hint goes to the message bar.
+  void EvMenuSelect(UINT item, UINT flags, HMENU menu);
   DECLARE_RESPONSE_TABLE(TDecoratedMDIFrame);
 
 protected:
+  // The child with the message bar's id, when it is a message bar.
+  TMessageBar* GetMessageBar() const;
+
   struct TDecoration {
     TWindow* Window;
     TAbsLocation Location;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 #include "app/EasyBarIds.h"
 #include "app/TEasyBar.h"
@@ -38,6 +39,7 @@
 #include "scan/StillImage.h"
 #include "scan/TTWAINSettingStruct.h"
 #include "scan/TTwain.h"
+#include "tests/support/MenuDriver.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -385,9 +387,28 @@ TEST_F(ToolbarTest, StatusBarShowsTheSettingsTextWhateverTheMenusDo)
   const std::string text = App->GetStatusText();
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text, status->GetText());
-  // Moving through a menu shows no hint there.
-  ::SendMessageA(Main(), WM_MENUSELECT, MAKEWPARAM(CM_FILE_OPEN, MF_HILITE), reinterpret_cast<LPARAM>(::GetMenu(Main())));
-  Pump();
+  // Moving through the open File menu shows no hint there: the frame tracks
+  // the menu, and its hints go to a message bar, which this one is not.
+  HMENU file = ::GetSubMenu(::GetMenu(Main()), 0);
+  std::vector<std::pair<UINT, std::string>> seen;
+  const bool ran = RunInOpenMenu(Main(), 'f', [&] {
+    const int pos = HighlightedEntry(file);
+    if (pos >= 0) {
+      const UINT id = ::GetMenuItemID(file, pos);
+      if (seen.empty() || seen.back().first != id)
+        seen.push_back({id, status->GetText()});
+    }
+    if (seen.size() >= 2)
+      return true;
+    PressMenuKey(Main(), VK_DOWN);
+    return false;
+  });
+  EXPECT_TRUE(ran) << "the File menu did not open and close";
+  ASSERT_EQ(2u, seen.size());
+  EXPECT_EQ(static_cast<UINT>(CM_FILE_OPEN), seen[0].first);
+  EXPECT_EQ(static_cast<UINT>(CM_SAVE_FILE), seen[1].first);
+  for (const auto& s : seen)
+    EXPECT_EQ(text, s.second) << s.first;
   EXPECT_EQ(text, status->GetText());
   // The grip sizes the frame; it goes while the frame is maximized.
   ASSERT_TRUE(status->HasSizeGrip());
@@ -840,3 +861,4 @@ TEST_F(ButtonGadgetTest, FlatUntilHotOrDownAndTheSwatchShowsItsColour)
 }
 
 } // namespace
+
