@@ -36,6 +36,23 @@ bool IsOwnerDrawn(HMENU menu, UINT item, bool byPosition, ULONG_PTR* data = null
   return (mii.fType & MFT_OWNERDRAW) != 0;
 }
 
+// An owner-drawn entry holds no text of its own, as on Windows: Wine's
+// menu code would otherwise answer a typed mnemonic itself, with the first
+// entry that has it, and WM_MENUCHAR (MenuChar: the lowest one) would never
+// be asked.
+void MakeOwnerDrawn(HMENU menu, int pos, UINT type, TBmpMenuItem* record)
+{
+  MENUITEMINFOA mii{};
+  mii.cbSize = sizeof mii;
+  mii.fMask = MIIM_STRING;
+  mii.dwTypeData = nullptr;
+  ::SetMenuItemInfoA(menu, static_cast<UINT>(pos), TRUE, &mii);
+  mii.fMask = MIIM_FTYPE | MIIM_DATA;
+  mii.fType = type;
+  mii.dwItemData = reinterpret_cast<ULONG_PTR>(record);
+  ::SetMenuItemInfoA(menu, static_cast<UINT>(pos), TRUE, &mii);
+}
+
 } // namespace
 
 TBmpMenu::TBmpMenu(owl::TModule* module)
@@ -95,15 +112,13 @@ void TBmpMenu::ConvertMenu(HMENU menu)
         LoadItemBitmap(static_cast<int>(id));
         record = GetOrCreateItem(menu, text, static_cast<int>(id), pos);
       }
-      // Only the type and the data change: state, id and text stay.
+      // The type and the data change, state and id stay; the text moves to
+      // the record (see MakeOwnerDrawn).
       MENUITEMINFOA mii{};
       mii.cbSize = sizeof mii;
       mii.fMask = MIIM_FTYPE;
       ::GetMenuItemInfoA(menu, static_cast<UINT>(pos), TRUE, &mii);
-      mii.fMask = MIIM_FTYPE | MIIM_DATA;
-      mii.fType |= MFT_OWNERDRAW;
-      mii.dwItemData = reinterpret_cast<ULONG_PTR>(record);
-      ::SetMenuItemInfoA(menu, static_cast<UINT>(pos), TRUE, &mii);
+      MakeOwnerDrawn(menu, pos, mii.fType | MFT_OWNERDRAW, record);
       continue;
     }
     if (IsOwnerDrawn(menu, static_cast<UINT>(pos), true))
@@ -116,12 +131,7 @@ void TBmpMenu::ConvertMenu(HMENU menu)
     const int kind = Depth == 1 && !SystemMenu ? TBmpMenuItem::MenuBarPopupKind : TBmpMenuItem::PopupKind;
     TBmpMenuItem* record = GetOrCreateItem(menu, text, kind, pos);
     // A popup keeps its submenu: only its type becomes owner-drawn.
-    MENUITEMINFOA mii{};
-    mii.cbSize = sizeof mii;
-    mii.fMask = MIIM_FTYPE | MIIM_DATA;
-    mii.fType = MFT_OWNERDRAW;
-    mii.dwItemData = reinterpret_cast<ULONG_PTR>(record);
-    ::SetMenuItemInfoA(menu, static_cast<UINT>(pos), TRUE, &mii);
+    MakeOwnerDrawn(menu, pos, MFT_OWNERDRAW, record);
   }
   --Depth;
 }
