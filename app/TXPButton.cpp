@@ -33,6 +33,16 @@ void TXPButton::SetBitmap(int pictureId)
   Cels = new owl::TCelArray(picture, 1);
 }
 
+HFONT TXPButton::GetCaptionFont() const
+{
+  return Font->GetHandle();
+}
+
+owl::TRect TXPButton::CaptionRect(const owl::TRect& r)
+{
+  return owl::TRect(r.left + 40, r.top + 3, r.right, r.bottom);
+}
+
 void TXPButton::SetCaptionText(const char* caption)
 {
   Caption = caption ? caption : "";
@@ -104,7 +114,7 @@ void TXPButton::ODADrawEntire(DRAWITEMSTRUCT& info)
   ::ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
   const bool down = Hot && Pressed;
   const bool disabled = !Enabled || (info.itemState & ODS_DISABLED);
-  owl::TRect text(r.left + 40, r.top + 3, r.right, r.bottom);
+  owl::TRect text = CaptionRect(r);
   if (down)
     text = text.OffsetBy(1, 1);
   if (Cels) {

@@ -23,6 +23,10 @@ public:
   bool IsHot() const { return Hot; }
   bool IsPressed() const { return Pressed; }
   bool IsButtonEnabled() const { return Enabled; }
+  const std::string& GetCaption() const { return Caption; }
+  HFONT GetCaptionFont() const;
+  // Where the caption goes in the button's rectangle r (the picture is left of it).
+  static owl::TRect CaptionRect(const owl::TRect& r);
 
   void EvMouseMove(UINT modKeys, const owl::TPoint& point);
   void EvLButtonDown(UINT modKeys, const owl::TPoint& point);

@@ -4,8 +4,11 @@
 // screenshot of the frame showing the bars drawn.
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -629,19 +632,19 @@ TEST_F(ToolbarTest, ScreenshotShowsTheBarsDrawn)
   ::SetWindowPos(main, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
-// What the screen shows of a window: its number of colours, and a copy in
-// a BMP file of the test folder for whoever wants to look.
-std::size_t SnapColours(HWND window, const char* fileName)
+// The screen's pixels of a window, 0x00RRGGBB row by row from the top.
+std::vector<DWORD> ShootWindow(HWND window, int* width)
 {
   RECT r;
   ::GetWindowRect(window, &r);
   const int w = r.right - r.left, h = r.bottom - r.top;
+  std::vector<DWORD> pixels(static_cast<std::size_t>(w * h));
   HDC screen = ::GetDC(nullptr);
   HDC dc = ::CreateCompatibleDC(screen);
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof bi.bmiHeader;
   bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = h;
+  bi.bmiHeader.biHeight = -h;
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
@@ -649,25 +652,42 @@ std::size_t SnapColours(HWND window, const char* fileName)
   HGDIOBJ old = ::SelectObject(dc, shot);
   ::BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
   ::GdiFlush();
-  std::set<DWORD> seen;
-  for (int i = 0; i < w * h; ++i)
-    seen.insert(static_cast<const DWORD*>(bits)[i] & 0xFFFFFF);
-  const std::string path = TestBinDir() + "/" + fileName;
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    const DWORD size = static_cast<DWORD>(w * h * 4);
-    BITMAPFILEHEADER fh{};
-    fh.bfType = 0x4D42;
-    fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
-    fh.bfSize = fh.bfOffBits + size;
-    std::fwrite(&fh, sizeof fh, 1, f);
-    std::fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, f);
-    std::fwrite(bits, size, 1, f);
-    std::fclose(f);
-  }
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = static_cast<const DWORD*>(bits)[i] & 0xFFFFFF;
   ::SelectObject(dc, old);
   ::DeleteObject(shot);
   ::DeleteDC(dc);
   ::ReleaseDC(nullptr, screen);
+  *width = w;
+  return pixels;
+}
+
+// What the screen shows of a window: its number of colours, and a copy in
+// a BMP file of the test folder for whoever wants to look.
+std::size_t SnapColours(HWND window, const char* fileName)
+{
+  int w = 0;
+  const std::vector<DWORD> pixels = ShootWindow(window, &w);
+  const int h = w > 0 ? static_cast<int>(pixels.size()) / w : 0;
+  const std::set<DWORD> seen(pixels.begin(), pixels.end());
+  const std::string path = TestBinDir() + "/" + fileName;
+  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+    BITMAPINFOHEADER bi{};
+    bi.biSize = sizeof bi;
+    bi.biWidth = w;
+    bi.biHeight = -h;
+    bi.biPlanes = 1;
+    bi.biBitCount = 32;
+    const DWORD size = static_cast<DWORD>(w * h * 4);
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof bi;
+    fh.bfSize = fh.bfOffBits + size;
+    std::fwrite(&fh, sizeof fh, 1, f);
+    std::fwrite(&bi, sizeof bi, 1, f);
+    std::fwrite(pixels.data(), size, 1, f);
+    std::fclose(f);
+  }
   return seen.size();
 }
 
@@ -862,3 +882,145 @@ TEST_F(ButtonGadgetTest, FlatUntilHotOrDownAndTheSwatchShowsItsColour)
 
 } // namespace
 
+// From the first to the last column where something is drawn on the area's
+// background (its most common colour): the width of what a text shows
+// there, 0 when nothing is drawn.
+int InkSpan(const std::vector<DWORD>& pixels, int width, const RECT& area)
+{
+  const int height = width > 0 ? static_cast<int>(pixels.size()) / width : 0;
+  const int left = std::max<int>(area.left, 0), right = std::min<int>(area.right, width);
+  const int top = std::max<int>(area.top, 0), bottom = std::min<int>(area.bottom, height);
+  std::map<DWORD, int> counts;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x)
+      ++counts[pixels[static_cast<std::size_t>(y * width + x)]];
+  if (counts.empty())
+    return 0;
+  DWORD background = counts.begin()->first;
+  for (const auto& c : counts)
+    if (c.second > counts[background])
+      background = c.first;
+  auto drawn = [background](DWORD p) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((background >> shift) & 0xFF)) > 0x30)
+        return true;
+    return false;
+  };
+  int first = -1, last = -1;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x)
+      if (drawn(pixels[static_cast<std::size_t>(y * width + x)])) {
+        if (first < 0 || x < first)
+          first = x;
+        last = std::max(last, x);
+      }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+// The ink width of a text drawn whole on one line in a font.
+int WholeTextSpan(const std::string& text, HFONT font, UINT format)
+{
+  const int w = 600, h = 60;
+  HDC screen = ::GetDC(nullptr);
+  HDC dc = ::CreateCompatibleDC(screen);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP picture = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ oldBitmap = ::SelectObject(dc, picture);
+  HGDIOBJ oldFont = ::SelectObject(dc, font);
+  RECT all = {0, 0, w, h};
+  ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  ::SetTextColor(dc, RGB(0, 0, 0));
+  ::SetBkMode(dc, TRANSPARENT);
+  RECT at = {4, 4, w, h};
+  ::DrawTextA(dc, text.c_str(), -1, &at, format | DT_SINGLELINE);
+  ::GdiFlush();
+  std::vector<DWORD> pixels(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + w * h);
+  for (DWORD& p : pixels)
+    p &= 0xFFFFFF;
+  ::SelectObject(dc, oldFont);
+  ::SelectObject(dc, oldBitmap);
+  ::DeleteObject(picture);
+  ::DeleteDC(dc);
+  ::ReleaseDC(nullptr, screen);
+  return InkSpan(pixels, w, all);
+}
+
+TEST_F(EasyBarTest, ThePanelShowsItsTextsWhole)
+{
+  HWND main = Main();
+  HWND panel = Panel->GetHandle();
+  ASSERT_TRUE(::IsWindowVisible(panel));
+  ::SetWindowPos(main, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  ::RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Pump();
+  SnapColours(panel, "toolbar_test_panel.bmp");
+  int width = 0;
+  const std::vector<DWORD> pixels = ShootWindow(panel, &width);
+  ::SetWindowPos(main, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  RECT panelRect;
+  ::GetWindowRect(panel, &panelRect);
+  // A control's place in the shot.
+  auto placeOf = [&](HWND control) {
+    RECT r;
+    ::GetWindowRect(control, &r);
+    ::OffsetRect(&r, -panelRect.left, -panelRect.top);
+    return r;
+  };
+  // The big buttons: the caption right of the picture, in the button's font.
+  for (int id : {IDC_EASY_SCAN, IDC_EASY_PRINT, IDC_EASY_FAX, IDC_EASY_COPY, IDC_EASY_SCAN_SETTINGS,
+                 IDC_EASY_PRINT_SETTINGS}) {
+    HWND h = Panel->GetDlgItem(id);
+    auto* button = dynamic_cast<TXPButton*>(owl::TWindow::GetWindowPtr(h));
+    ASSERT_NE(nullptr, button) << id;
+    ASSERT_FALSE(button->GetCaption().empty()) << id;
+    const RECT place = placeOf(h);
+    owl::TRect caption = TXPButton::CaptionRect(owl::TRect(0, 0, place.right - place.left, place.bottom - place.top));
+    RECT area = caption;
+    ::OffsetRect(&area, place.left, place.top);
+    EXPECT_GE(InkSpan(pixels, width, area) + 1, WholeTextSpan(button->GetCaption(), button->GetCaptionFont(), DT_LEFT | DT_TOP))
+      << "cut: " << button->GetCaption();
+  }
+  // The labels, in the panel's font.
+  for (int id : {IDC_EASY_COPIES_LABEL, IDC_EASY_ZOOM_LABEL, IDC_EASY_COLOR_LABEL, IDC_EASY_RESOLUTION_LABEL,
+                 IDC_EASY_TIMES, IDC_EASY_DPI, IDC_EASY_PERCENT}) {
+    HWND h = Panel->GetDlgItem(id);
+    const std::string text = Text(id);
+    ASSERT_FALSE(text.empty()) << id;
+    HFONT font = reinterpret_cast<HFONT>(::SendMessageA(h, WM_GETFONT, 0, 0));
+    EXPECT_GE(InkSpan(pixels, width, placeOf(h)) + 1, WholeTextSpan(text, font, DT_LEFT)) << "cut: " << text;
+  }
+  // The chosen colour mode in the closed list, left of its arrow button.
+  {
+    HWND h = Panel->GetDlgItem(IDC_EASY_COLOR);
+    const std::string text = Text(IDC_EASY_COLOR);
+    char longest[64] = "";
+    App->GetLanguageModule()->LoadString(IDS_SCAN_COLOR_BW, longest, sizeof longest);
+    ASSERT_EQ(std::string(longest), text);
+    HFONT font = reinterpret_cast<HFONT>(::SendMessageA(h, WM_GETFONT, 0, 0));
+    RECT area = placeOf(h);
+    ::InflateRect(&area, -2, -2);
+    area.right -= ::GetSystemMetrics(SM_CXVSCROLL);
+    EXPECT_GE(InkSpan(pixels, width, area) + 1, WholeTextSpan(text, font, DT_LEFT)) << "cut: " << text;
+  }
+  // The check box's text may take lines, as many as its height holds.
+  {
+    HWND h = Panel->GetDlgItem(IDC_EASY_INTERFACE);
+    const std::string text = Text(IDC_EASY_INTERFACE);
+    HFONT font = reinterpret_cast<HFONT>(::SendMessageA(h, WM_GETFONT, 0, 0));
+    RECT client;
+    ::GetClientRect(h, &client);
+    RECT need = {0, 0, client.right - ::GetSystemMetrics(SM_CXMENUCHECK) - 4, 0};
+    HDC dc = ::GetDC(h);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    ::DrawTextA(dc, text.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(h, dc);
+    EXPECT_LE(need.bottom, client.bottom) << "cut: " << text;
+  }
+}
