@@ -4,19 +4,20 @@
 namespace {
 
 // An empty dialog template: a caption, no controls.
-std::vector<WORD> EmptyTemplate(bool resizable)
+std::vector<WORD> EmptyTemplate(TFormBorder border)
 {
   std::vector<WORD> t(sizeof(DLGTEMPLATE) / sizeof(WORD) + 3, 0);
   auto* header = reinterpret_cast<DLGTEMPLATE*>(t.data());
-  header->style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | (resizable ? WS_THICKFRAME : 0);
+  header->style = WS_POPUP | WS_CAPTION | DS_MODALFRAME |
+                  (border == TFormBorder::SizeableNoIcons ? WS_THICKFRAME : WS_SYSMENU);
   header->cdit = 0;
   return t; // menu, class and title: none
 }
 
 } // namespace
 
-TFormDialog::TFormDialog(HWND owner, HINSTANCE strings, int clientWidth, int clientHeight, bool resizable)
-  : Owner(owner), Strings(strings), ClientWidth(clientWidth), ClientHeight(clientHeight), Resizable(resizable)
+TFormDialog::TFormDialog(HWND owner, HINSTANCE strings, int clientWidth, int clientHeight, TFormBorder border)
+  : Owner(owner), Strings(strings), ClientWidth(clientWidth), ClientHeight(clientHeight), Border(border)
 {
 }
 
@@ -32,7 +33,7 @@ std::string TFormDialog::StringText(unsigned short id) const
 
 INT_PTR TFormDialog::Execute()
 {
-  std::vector<WORD> t = EmptyTemplate(Resizable);
+  std::vector<WORD> t = EmptyTemplate(Border);
   HINSTANCE self = nullptr;
   ::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                        reinterpret_cast<const char*>(&TFormDialog::DialogProc), &self);
@@ -81,7 +82,10 @@ INT_PTR CALLBACK TFormDialog::DialogProc(HWND dialog, UINT message, WPARAM wPara
     ::SetWindowPos(dialog, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
     self->SetupWindow();
     self->Centre();
-    return TRUE;
+    // TRUE would have the dialog manager move the focus to the first tab
+    // stop, over the one SetupWindow chose.
+    HWND focus = ::GetFocus();
+    return focus && ::IsChild(dialog, focus) ? FALSE : TRUE;
   }
   auto* self = reinterpret_cast<TFormDialog*>(::GetWindowLongPtrA(dialog, DWLP_USER));
   if (!self)

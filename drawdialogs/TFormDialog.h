@@ -6,10 +6,15 @@
 #include <string>
 #include "owl/Handles.h"
 
+// The frame of a form: a fixed dialog frame with the system menu, or a
+// resizable frame without border icons (no system menu, no close box).
+enum class TFormBorder { Dialog, SizeableNoIcons };
+
 class TFormDialog {
 public:
   // clientWidth, clientHeight: the client area in pixels.
-  TFormDialog(HWND owner, HINSTANCE strings, int clientWidth, int clientHeight, bool resizable = false);
+  TFormDialog(HWND owner, HINSTANCE strings, int clientWidth, int clientHeight,
+              TFormBorder border = TFormBorder::Dialog);
   virtual ~TFormDialog();
   TFormDialog(const TFormDialog&) = delete;
   TFormDialog& operator=(const TFormDialog&) = delete;
@@ -22,7 +27,8 @@ public:
   std::string StringText(unsigned short id) const;
 
 protected:
-  // Makes the controls and sets their values (the window exists).
+  // Makes the controls and sets their values (the window exists). A form
+  // that puts the focus on one of its controls here keeps it there.
   virtual void SetupWindow() = 0;
   // WM_COMMAND from a control; true when handled.
   virtual bool EvCommand(int id, int code, HWND control) = 0;
@@ -42,5 +48,5 @@ private:
   HWND Handle = nullptr;
   owl::TGdiObject Font;
   int ClientWidth, ClientHeight;
-  bool Resizable;
+  TFormBorder Border;
 };

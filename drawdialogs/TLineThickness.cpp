@@ -48,6 +48,7 @@ void TLineThickness::SetupWindow()
   Thickness = ReadDrawInt("LineThickness", 1);
   ::SendMessageA(unit, CB_SETCURSEL, static_cast<WPARAM>(Unit), 0);
   ShowThickness();
+  ::SendDlgItemMessageA(GetHandle(), IdEdit, EM_SETSEL, 0, -1);
   ::SetFocus(::GetDlgItem(GetHandle(), IdEdit));
 }
 

@@ -61,6 +61,9 @@ int TTMyColorDialog::EditValue(int index) const
   return std::atoi(text);
 }
 
+// An edit's text is rewritten only when it does not already read as its
+// value: a rewrite puts the caret at the start, so rewriting the box being
+// typed in would turn "125" into "521".
 void TTMyColorDialog::SetColor(int red, int green, int blue)
 {
   Color[0] = red;
@@ -68,7 +71,14 @@ void TTMyColorDialog::SetColor(int red, int green, int blue)
   Color[2] = blue;
   Updating = true;
   for (int i = 0; i < 3; ++i) {
-    ::SetDlgItemInt(GetHandle(), EditIds[i], static_cast<UINT>(Color[i]), FALSE);
+    HWND edit = ::GetDlgItem(GetHandle(), EditIds[i]);
+    char text[32] = "";
+    ::GetWindowTextA(edit, text, sizeof text);
+    const std::string shown = std::to_string(Color[i]);
+    if (shown != text) {
+      ::SetWindowTextA(edit, shown.c_str());
+      ::SendMessageA(edit, EM_SETSEL, shown.size(), shown.size()); // typing goes on at the end
+    }
     ::SetScrollPos(::GetDlgItem(GetHandle(), ScrollIds[i]), SB_CTL, 255 - Color[i], TRUE);
   }
   Updating = false;

@@ -9,12 +9,12 @@ namespace {
 
 enum {
   IdCancel = 301, IdTabs = 302, IdGroup = 303, IdEnterLabel = 304, IdEdit = 305, IdPreviewLabel = 306,
-  IdFontLabel = 310, IdFontList = 311, IdSizeLabel = 312, IdSizeList = 313, IdStyleLabel = 314,
+  IdFontGroup = 309, IdFontLabel = 310, IdFontList = 311, IdSizeLabel = 312, IdSizeList = 313, IdStyleLabel = 314,
   IdBold = 315, IdItalic = 316, IdUnderline = 317, IdStrikeout = 318, IdExampleLabel = 319
 };
 const int TextTabIds[] = {IdGroup, IdEnterLabel, IdEdit, IdPreviewLabel};
-const int FontTabIds[] = {IdFontLabel, IdFontList, IdSizeLabel, IdSizeList, IdStyleLabel, IdBold,
-                          IdItalic,    IdUnderline, IdStrikeout, IdExampleLabel};
+const int FontTabIds[] = {IdFontGroup, IdFontLabel, IdFontList,  IdSizeLabel, IdSizeList,    IdStyleLabel,
+                          IdBold,      IdItalic,    IdUnderline, IdStrikeout, IdExampleLabel};
 const char* const Sizes[] = {"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "48", "72"};
 
 // Tab pages lie inside the tab control (8, 4) below its tabs.
@@ -46,7 +46,7 @@ std::vector<std::string> TTTextDialog::ScreenFonts()
 }
 
 TTTextDialog::TTTextDialog(HWND owner, HINSTANCE strings, const unsigned short* stringIds)
-  : TFormDialog(owner, strings, 457, 294, true), Ids{}
+  : TFormDialog(owner, strings, 457, 294, TFormBorder::SizeableNoIcons), Ids{}
 {
   if (stringIds)
     std::memcpy(Ids, stringIds, sizeof Ids);
@@ -88,6 +88,7 @@ void TTTextDialog::SetupWindow()
              WS_EX_CLIENTEDGE);
   AddControl("STATIC", IdPreviewLabel, StringText(Ids[5]).c_str(), PageX + 12 + 16, PageY + 12 + 80, 209, 13, 0);
 
+  AddControl("BUTTON", IdFontGroup, StringText(Ids[3]).c_str(), PageX + 12, PageY + 12, 409, 189, BS_GROUPBOX);
   AddControl("STATIC", IdFontLabel, StringText(Ids[6]).c_str(), PageX + 16, PageY + 28, 45, 13, 0);
   HWND fonts = AddControl("COMBOBOX", IdFontList, "", PageX + 64, PageY + 24, 145, 200,
                           WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL);

@@ -2,6 +2,7 @@
 // the units of the line thickness dialog, and the dialog driven as a user
 // would, its result read back from "Draw".
 #include <windows.h>
+#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <functional>
 #include <string>
@@ -269,6 +270,45 @@ TEST_F(ColorDialogTest, TypedValuesAreHeldToTheirRangeAndOkStoresThem)
   EXPECT_EQ("0,12,254", StoredColor());
 }
 
+// Keys typed into the edits one by one, as the keyboard sends them ('\b' is
+// Backspace), after the whole text was selected: the typed box shows them
+// in their order, and the other boxes keep their text and caret.
+TEST_F(ColorDialogTest, KeysTypedIntoABoxComeOutInTheirOrder)
+{
+  const struct { int edit; const char* keys; const char* shown; } cases[] = {
+    {201, "125", "125,20,30"},   // not "521"
+    {202, "300", "10,255,30"},   // held to 255
+    {202, "300\b", "10,25,30"}, // typing goes on at the end of the held value
+    {203, "7\b9", "10,20,9"},   // an emptied box reads 0, selected, and the next key replaces it
+    {201, "05", "5,20,30"},
+  };
+  for (const auto& c : cases) {
+    WriteColor(10, 20, 30);
+    std::string shown;
+    bool othersKept = true;
+    EXPECT_FALSE(Color([&](HWND dialog) {
+      HWND edit = ::GetDlgItem(dialog, c.edit);
+      for (int other : {201, 202, 203})
+        if (other != c.edit)
+          ::SendDlgItemMessageA(dialog, other, EM_SETSEL, 1, 1);
+      ::SendMessageA(edit, EM_SETSEL, 0, -1);
+      for (const char* k = c.keys; *k; ++k)
+        ::SendMessageA(edit, WM_CHAR, static_cast<WPARAM>(*k), 1);
+      shown = Edit(dialog, 201) + "," + Edit(dialog, 202) + "," + Edit(dialog, 203);
+      for (int other : {201, 202, 203}) {
+        DWORD start = 0, end = 0;
+        ::SendDlgItemMessageA(dialog, other, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                              reinterpret_cast<LPARAM>(&end));
+        if (other != c.edit && (start != 1 || end != 1))
+          othersKept = false;
+      }
+      PressDialogButton(dialog, IDCANCEL);
+    }));
+    EXPECT_EQ(c.shown, shown) << "keys \"" << c.keys << "\" in " << c.edit;
+    EXPECT_TRUE(othersKept) << "keys \"" << c.keys << "\" in " << c.edit << " rewrote another box";
+  }
+}
+
 TEST_F(ColorDialogTest, PicksFromTheSpectrumTheRampAndTheSwatches)
 {
   WriteColor(1, 2, 3);
@@ -358,6 +398,57 @@ TEST_F(TextDialogTest, StartsFromDrawAndOkWritesEveryValue)
   EXPECT_STREQ("World", stored);
   ReadSettingString("Draw", "FontName", "", stored, sizeof stored);
   EXPECT_STRNE("", stored) << "the selected font is written";
+}
+
+// As it opens: the text box has the focus with its text selected, the
+// dialog has no border icons, and the Font tab shows its group box.
+TEST_F(TextDialogTest, OpensWithTheTextSelectedInTheFocusedBoxAndTheFontTabHasItsGroup)
+{
+  WriteSettingString("Draw", "LastText", "Hello");
+  HWND focus = nullptr, edit = nullptr;
+  DWORD start = 99, end = 99;
+  LONG_PTR style = 0;
+  std::vector<std::string> groupsOnText, groupsOnFont;
+  auto groups = [](HWND dialog) {
+    std::vector<std::string> shown;
+    for (HWND c = ::GetWindow(dialog, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+      char cls[32] = "", text[64] = "";
+      ::GetClassNameA(c, cls, sizeof cls);
+      ::GetWindowTextA(c, text, sizeof text);
+      if (::lstrcmpiA(cls, "Button") == 0 && (::GetWindowLongPtrA(c, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX &&
+          ::IsWindowVisible(c))
+        shown.push_back(text);
+    }
+    return shown;
+  };
+  EXPECT_FALSE(Text([&](HWND dialog) {
+    // Answered once the dialog's modal loop runs, so after it was shown.
+    ::SendMessageA(dialog, WM_NULL, 0, 0);
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &info);
+    focus = info.hwndFocus;
+    edit = ::GetDlgItem(dialog, 305);
+    ::SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    style = ::GetWindowLongPtrA(dialog, GWL_STYLE);
+    groupsOnText = groups(dialog);
+    // A click on the second tab, as the mouse gives it.
+    HWND tabs = ::GetDlgItem(dialog, 302);
+    RECT second{};
+    ::SendMessageA(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
+    const LPARAM at = MAKELPARAM((second.left + second.right) / 2, (second.top + second.bottom) / 2);
+    ::SendMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageA(tabs, WM_LBUTTONUP, 0, at);
+    groupsOnFont = groups(dialog);
+    PressDialogButton(dialog, 301);
+  }));
+  EXPECT_TRUE(edit && focus == edit) << "the focus is on another control";
+  EXPECT_EQ(0u, start);
+  EXPECT_EQ(5u, end) << "the text is selected";
+  EXPECT_EQ(0, style & WS_SYSMENU) << "no border icons, so no close box";
+  EXPECT_NE(0, style & WS_THICKFRAME);
+  EXPECT_EQ(std::vector<std::string>{"Text"}, groupsOnText);
+  EXPECT_EQ(std::vector<std::string>{"Font"}, groupsOnFont);
 }
 
 TEST_F(TextDialogTest, ASizeNotInTheListShowsTwelveAndCancelWritesNothing)

@@ -20,6 +20,7 @@
 #include "resources/LanguageIds.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/PrintTestSupport.h"
+#include "tests/support/ScreenPictures.h"
 #include "tests/support/SheetDriver.h"
 
 using namespace testing_support;
@@ -226,6 +227,68 @@ TEST_F(PrintSettingsTest, PreviewsFollowTheChoices)
   EXPECT_EQ(30u, seen.copy[2]);
   EXPECT_FALSE(seen.second[0]);
   EXPECT_TRUE(seen.second[1]);
+}
+
+// What the screen shows: each page's preview pictures are the program's
+// bitmaps for the choices made, drawn at the top left of their places.
+TEST_F(PrintSettingsTest, ScreenshotsShowThePreviewPicturesOfTheChoices)
+{
+  std::vector<std::string> wrong; // "bitmap at place: pixels" for every picture not shown
+  TMyPropertySheet sheet(Frame, "Preview screenshots", 0, false, PSH_NOAPPLYNOW);
+  new TPrintAlignDialog(&sheet, Settings->PrintAlign, Strings);
+  new TPrintClipDialog(&sheet, Settings->PrintClip, Strings);
+  new TPrintCopiesDialog(&sheet, Settings->PrintCopy, Strings);
+  {
+    TDriver driver([&] {
+      HWND s = WaitForSheet("Preview screenshots");
+      if (!s)
+        return;
+      ShowOnTop(s);
+      auto expect = [&](HWND page, int place, UINT bitmap) {
+        const TPixels picture = ResourcePixels(::GetModuleHandleA(nullptr), bitmap);
+        const int left = picture.Width ? WaitForPicture(s, ::GetDlgItem(page, place), 0, 0, picture) : -1;
+        if (left != 0)
+          wrong.push_back(std::to_string(bitmap) + " at " + std::to_string(place) + ": " + std::to_string(left));
+      };
+      HWND page = CurrentPage(s);
+      const int columns[3] = {IDC_ALIGN_LEFT, IDC_ALIGN_HCENTER, IDC_ALIGN_RIGHT};
+      const int rows[3] = {IDC_ALIGN_TOP, IDC_ALIGN_VCENTER, IDC_ALIGN_BOTTOM};
+      for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+          Click(page, columns[column]);
+          Click(page, rows[row]);
+          expect(page, IDC_ALIGN_SAMPLE, 17 + 3 * row + column);
+        }
+      KeepScreenshot(s, "print_settings_placement.bmp");
+      page = ShowPage(s, 1);
+      expect(page, IDC_CLIP_LARGE_SAMPLE, 4); // clipped
+      expect(page, IDC_CLIP_SMALL_SAMPLE, 6); // at its own size
+      Click(page, IDC_CLIP_SHRINK);
+      Click(page, IDC_CLIP_ENLARGE);
+      expect(page, IDC_CLIP_LARGE_SAMPLE, 5);
+      expect(page, IDC_CLIP_SMALL_SAMPLE, 5);
+      KeepScreenshot(s, "print_settings_images.bmp");
+      page = ShowPage(s, 2);
+      const struct { const char* zoom; UINT bitmap; } zooms[] = {{"125", 4}, {"100", 5}, {"75", 6}};
+      for (const auto& z : zooms) {
+        Type(page, IDC_COPIES_ZOOM, z.zoom);
+        expect(page, IDC_COPIES_ZOOM_SAMPLE, z.bitmap);
+      }
+      Type(page, IDC_COPIES_COUNT, "2");
+      expect(page, IDC_COPIES_FIRST, 7);
+      expect(page, IDC_COPIES_SECOND, 7);
+      Click(page, IDC_COPIES_MULTI_IMAGES);
+      expect(page, IDC_COPIES_FIRST, 8);
+      expect(page, IDC_COPIES_SECOND, 8);
+      Click(page, IDC_COPIES_MULTI_PAGE);
+      expect(page, IDC_COPIES_FIRST, 30);
+      expect(page, IDC_COPIES_SECOND, 30);
+      KeepScreenshot(s, "print_settings_copies.bmp");
+      PressSheetButton(s, PSBTN_CANCEL);
+    });
+    sheet.Execute();
+  }
+  EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
 }
 
 std::vector<std::string> HelpRequests;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 #include "app/base/SettingsStore.h"
 #include "app/base/TMyPropertySheet.h"
 #include "owl/TApplication.h"
@@ -14,6 +15,7 @@
 #include "scan/TTwain.h"
 #include "scan/TTwainSetDialog.h"
 #include "tests/support/DialogDriver.h"
+#include "tests/support/ScreenPictures.h"
 #include "tests/support/SheetDriver.h"
 
 using namespace testing_support;
@@ -126,6 +128,50 @@ TEST_F(ScannerSettingsTest, SlidersAndEditsFollowEachOther)
   EXPECT_STREQ("-35", twain->GetSettings()->Balance.Brightness);
   EXPECT_EQ("-35", Scanner("Brightness"));
   EXPECT_EQ("+100", Scanner("Contrast"));
+}
+
+// What the screen shows: the orientation, colour and resolution samples are
+// the program's bitmaps for the choices made, at their places.
+TEST_F(ScannerSettingsTest, ScreenshotsShowTheSamplesOfTheChoices)
+{
+  TTwain* twain = MakeTwain();
+  std::vector<std::string> wrong; // "bitmap at place: pixels" for every picture not shown
+  {
+    TDriver driver([&] {
+      HWND sheet = WaitForSheet(Title.c_str());
+      if (!sheet)
+        return;
+      ShowOnTop(sheet);
+      auto expect = [&](HWND page, int place, UINT bitmap, int x, int y) {
+        const TPixels picture = ResourcePixels(::GetModuleHandleA(nullptr), bitmap);
+        const int left = picture.Width ? WaitForPicture(sheet, ::GetDlgItem(page, place), x, y, picture) : -1;
+        if (left != 0)
+          wrong.push_back(std::to_string(bitmap) + " at " + std::to_string(place) + ": " + std::to_string(left));
+      };
+      HWND page = CurrentPage(sheet); // page size and orientation
+      Click(page, IDC_SCAN_LANDSCAPE);
+      expect(page, IDC_SCAN_SAMPLE, 16, 0, 6);
+      KeepScreenshot(sheet, "scanner_settings_landscape.bmp");
+      Click(page, IDC_SCAN_PORTRAIT);
+      expect(page, IDC_SCAN_SAMPLE, 15, 5, 0);
+      page = ShowPage(sheet, 2); // resolution and colour mode
+      const struct { const char* dpi; UINT bitmap; } resolutions[] = {{"75", 12}, {"200", 13}, {"300", 14}};
+      for (const auto& r : resolutions) {
+        Choose(page, IDC_SCAN_RESOLUTION, r.dpi);
+        expect(page, IDC_SCAN_RES_SAMPLE, r.bitmap, 0, 0);
+      }
+      const struct { UINT mode; UINT bitmap; } modes[] = {
+        {IDS_SCAN_COLOR_BW, 9}, {IDS_SCAN_COLOR_GRAY, 10}, {IDS_SCAN_COLOR_RGB, 11}};
+      for (const auto& m : modes) {
+        Choose(page, IDC_SCAN_COLOR, Strings->LoadString(m.mode).c_str());
+        expect(page, IDC_SCAN_COLOR_SAMPLE, m.bitmap, 0, 0);
+      }
+      KeepScreenshot(sheet, "scanner_settings_depth.bmp");
+      PressSheetButton(sheet, PSBTN_CANCEL);
+    });
+    twain->CmScannerSettings(0);
+  }
+  EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
 }
 
 TEST_F(ScannerSettingsTest, WithoutPredefinedSizesOnlyTheScannersDefaultIsOffered)
