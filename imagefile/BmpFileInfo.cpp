@@ -36,17 +36,27 @@ bool ReadBMPFileInfo(const char* fileName, int* width, int* height, int* bitsPer
     report.FileMessage(IDS_NOT_A_BMP_FILE, fileName);
     return false;
   }
-  BYTE info[40];
+  // The longest header (124 bytes), or a 40-byte one and the masks after it.
+  BYTE info[124] = {};
   if (std::fread(info, 1, 4, file.Get()) != 4) {
     report.FileMessage(IDS_NOT_A_BMP_FILE, fileName);
     return false;
   }
   const DWORD infoSize = ReadDword(info);
-  if (infoSize != 12 && infoSize != 40) {
+  if (infoSize != 12 && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124) {
     report.FileMessage(IDS_NOT_A_BMP_FILE, fileName);
     return false;
   }
   if (std::fread(info + 4, 1, infoSize - 4, file.Get()) != infoSize - 4) {
+    report.FileMessage(IDS_NOT_A_BMP_FILE, fileName);
+    return false;
+  }
+  std::size_t infoBytes = infoSize;
+  if (infoSize == 40 && ReadDword(info + 16) == BI_BITFIELDS)
+    infoBytes += std::fread(info + 40, 1, 12, file.Get());
+  // Pixels in a form the program cannot take as they stand (compressed,
+  // other masks, a colour profile to apply) make no readable bitmap here.
+  if (!DibFormTaken(info, infoBytes)) {
     report.FileMessage(IDS_NOT_A_BMP_FILE, fileName);
     return false;
   }
@@ -57,6 +67,7 @@ bool ReadBMPFileInfo(const char* fileName, int* width, int* height, int* bitsPer
     h = ReadWord(info + 6);
     bits = ReadWord(info + 10);
   } else {
+    // Every longer header begins with the 40-byte one.
     w = static_cast<int>(ReadDword(info + 4));
     h = static_cast<int>(ReadDword(info + 8));
     bits = ReadWord(info + 14);

@@ -10,9 +10,10 @@ class TImageFileReporter;
 bool CheckMemoryForImage(int width, int height, int bitsPerPixel, TImageFileReporter& report);
 
 // Reads the file and information headers of a BMP file, not its pixels.
-// 1034 when it cannot be opened, 1035 when it is no BMP, is cut short or its
-// header cannot describe an image (planes other than 1, no width or height,
-// a side beyond the program's limit).
+// Headers of 12, 40, 52, 56, 108 and 124 bytes are read. 1034 when it cannot
+// be opened, 1035 when it is no BMP, is cut short, its header cannot describe
+// an image (planes other than 1, no width or height, a side beyond the
+// program's limit) or its pixels are in a form DibFormTaken refuses.
 bool ReadBMPFileInfo(const char* fileName, int* width, int* height, int* bitsPerPixel,
                      int* dpi, TImageFileReporter& report);
 

@@ -6,6 +6,11 @@
 
 void TMessageBoxReporter::FileMessage(UINT stringId, const char* fileName)
 {
+  FileFailure(stringId, fileName, nullptr);
+}
+
+void TMessageBoxReporter::FileFailure(UINT stringId, const char* fileName, const char* libraryText)
+{
   char caption[25] = "";
   char format[250] = "";
   if (Strings) {
@@ -18,7 +23,10 @@ void TMessageBoxReporter::FileMessage(UINT stringId, const char* fileName)
     std::snprintf(text, sizeof text, format, fileName);
   else
     std::snprintf(text, sizeof text, "%s", fileName);
-  ::MessageBoxExA(nullptr, text, caption, MB_OK, LANG_NEUTRAL);
+  std::string shown = text;
+  if (libraryText && *libraryText)
+    shown += std::string("\n\n") + libraryText;
+  ::MessageBoxExA(nullptr, shown.c_str(), caption, MB_OK, LANG_NEUTRAL);
 }
 
 void TMessageBoxReporter::IdMessage(UINT stringId)

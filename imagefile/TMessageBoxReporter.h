@@ -16,6 +16,7 @@ public:
     : Strings(strings), ShowById(showById) {}
 
   void FileMessage(UINT stringId, const char* fileName) override;
+  void FileFailure(UINT stringId, const char* fileName, const char* libraryText) override;
   void IdMessage(UINT stringId) override;
   bool AskYesNo(UINT stringId) override;
   void JpegFatalError(const char* libraryText) override;

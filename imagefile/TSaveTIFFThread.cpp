@@ -11,10 +11,10 @@ TSaveTIFFThread::TSaveTIFFThread(const char* fileName, int pageCount, ImagefileC
 
 int TSaveTIFFThread::Run()
 {
-  Status = SaveTIFFFile(FileName, Pages, Quality, Progress);
-  // libtiff's own handler writes to the console, which a windowed program
-  // has not: say that the file was not written.
+  std::string reason;
+  Status = SaveTIFFFile(FileName, Pages, Quality, Progress, &reason);
+  // The file was not written; libtiff's reason, when it gave one, says why.
   if (Status < 0)
-    Report->FileMessage(IDS_CANNOT_CREATE_FILE, FileName);
+    Report->FileFailure(IDS_CANNOT_CREATE_FILE, FileName, reason.c_str());
   return 0;
 }

@@ -165,7 +165,6 @@ bool LoadPage(TIFF* tif, const ImageCharacteristics& record, TJobProgress& progr
   const uint32_t width = Tag<uint32_t>(tif, TIFFTAG_IMAGEWIDTH);
   const uint32_t length = Tag<uint32_t>(tif, TIFFTAG_IMAGELENGTH);
   const uint16_t bitsPerSample = Tag<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE);
-  const uint32_t rowsPerStripTag = Tag<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP);
   const uint16_t photometric = Tag<uint16_t>(tif, TIFFTAG_PHOTOMETRIC);
   const tmsize_t scanline = TIFFScanlineSize(tif);
   // Separate colour planes cannot be read as rows of pixels.
@@ -196,7 +195,10 @@ bool LoadPage(TIFF* tif, const ImageCharacteristics& record, TJobProgress& progr
   if (static_cast<std::size_t>(scanline) > stride)
     return false;
 
-  const uint32_t rowsPerStrip = tiled ? tileLength : std::max<uint32_t>(1, std::min(rowsPerStripTag, length));
+  // Strips as libtiff lays them out: without RowsPerStrip the whole image is
+  // one strip (and libtiff may have chopped an uncompressed one itself).
+  const uint32_t rowsPerStrip = tiled ? tileLength
+                                      : std::max<uint32_t>(1, std::min(DefaultedTag<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP), length));
   const tmsize_t libraryChunk = tiled ? TIFFTileSize(tif) : TIFFStripSize(tif);
   const std::size_t stripBytes = std::max<std::size_t>(static_cast<std::size_t>(std::max<tmsize_t>(libraryChunk, 0)),
                                                        static_cast<std::size_t>(rowsPerStrip) * chunkRowBytes);
@@ -213,10 +215,20 @@ bool LoadPage(TIFF* tif, const ImageCharacteristics& record, TJobProgress& progr
   uint32_t rowsDone = 0;
   while (rowsDone < length && !progress.StopRequested) {
     const uint32_t rows = std::min(rowsPerStrip, length - rowsDone);
-    const tmsize_t read = tiled
-      ? TIFFReadEncodedTile(tif, TIFFComputeTile(tif, 0, rowsDone, 0, 0), stripBits.Get(), static_cast<tmsize_t>(stripBytes))
-      : TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, rowsDone, 0), stripBits.Get(), static_cast<tmsize_t>(rows) * scanline);
-    if (read == -1)
+    // A strip or tile that does not decode to all of its rows fails the page;
+    // libtiff's handler has kept its reason.
+    tmsize_t wanted = 0, read = 0;
+    if (tiled) {
+      wanted = libraryChunk;
+      read = TIFFReadEncodedTile(tif, TIFFComputeTile(tif, 0, rowsDone, 0, 0), stripBits.Get(), wanted);
+    } else {
+      const uint32_t stripIndex = rowsDone / rowsPerStrip;
+      if (stripIndex >= TIFFNumberOfStrips(tif))
+        return false;
+      wanted = static_cast<tmsize_t>(rows) * scanline;
+      read = TIFFReadEncodedStrip(tif, stripIndex, stripBits.Get(), wanted);
+    }
+    if (read != wanted)
       return false;
     for (uint32_t r = 0; r < rows; ++r) {
       const BYTE* src = stripBits.Get() + static_cast<std::size_t>(r) * chunkRowBytes;
@@ -392,5 +404,10 @@ int SaveTIFFFile(const char* fileName, const ImagefileCharacteristics& pages, in
   tif.reset();
   if (status == 0 && (progress.StopRequested || !target.Commit()))
     status = -1;
+  // libtiff names the file it wrote, the temporary one; the user knows the target.
+  if (status < 0 && reason && !target.TempName().empty())
+    for (std::size_t at = reason->find(target.TempName()); at != std::string::npos;
+         at = reason->find(target.TempName(), at + std::strlen(fileName)))
+      reason->replace(at, target.TempName().size(), fileName);
   return status;
 }

@@ -10,6 +10,10 @@
 namespace {
 
 
+// bV5CSType of a header whose colours need a profile ('MBED', 'LINK').
+const DWORD EmbeddedProfile = 0x4D424544;
+const DWORD LinkedProfile = 0x4C494E4B;
+
 bool AcceptedDepth(int bitsPerPixel)
 {
   return bitsPerPixel == 1 || bitsPerPixel == 8 || bitsPerPixel == 24;
@@ -219,6 +223,38 @@ void LocateDibParts(owl::TDib& dib)
   dib.SetParts(parts.Mask, parts.Colors, parts.Bits, parts.NumColors);
 }
 
+bool DibFormTaken(const BYTE* info, std::size_t infoBytes)
+{
+  if (!info || infoBytes < 4)
+    return false;
+  const DWORD headerSize = ReadDword(info);
+  if (headerSize == 12)
+    return true;
+  if (headerSize < 40 || infoBytes < 40)
+    return false;
+  // A profile of its own (embedded or linked) would have to be applied to
+  // show the colours right.
+  if (headerSize >= 108 && infoBytes >= 60) {
+    const DWORD colourSpace = ReadDword(info + 56);
+    if (colourSpace == EmbeddedProfile || colourSpace == LinkedProfile)
+      return false;
+  }
+  const DWORD compression = ReadDword(info + 16);
+  if (compression == BI_RGB)
+    return true;
+  if (compression != BI_BITFIELDS || infoBytes < 52)
+    return false;
+  // The masks follow a 40-byte header and lie inside the longer ones, at the same place.
+  const int bitCount = ReadWord(info + 14);
+  const DWORD red = ReadDword(info + 40), green = ReadDword(info + 44), blue = ReadDword(info + 48);
+  const DWORD alpha = headerSize >= 56 && infoBytes >= 56 ? ReadDword(info + 52) : 0;
+  if (bitCount == 16)
+    return red == 0x7C00 && green == 0x03E0 && blue == 0x001F && alpha == 0;
+  if (bitCount == 24 || bitCount == 32)
+    return red == 0xFF0000 && green == 0xFF00 && blue == 0xFF && (alpha == 0 || bitCount == 32);
+  return false;
+}
+
 owl::TGlobalHandle ImportDib(const BYTE* info, std::size_t infoBytes, const BYTE* bits,
                              std::size_t bitsBytes, TDibRefusal* why)
 {
@@ -262,7 +298,7 @@ owl::TGlobalHandle ImportDib(const BYTE* info, std::size_t infoBytes, const BYTE
   const bool topDown = height < 0;
   if (topDown)
     height = -height;
-  if (compression != BI_RGB || width <= 0 || height <= 0 || width > MaxDibSide || height > MaxDibSide)
+  if (!DibFormTaken(info, infoBytes) || width <= 0 || height <= 0 || width > MaxDibSide || height > MaxDibSide)
     return owl::TGlobalHandle();
 
   // The colour table as stored, and as the program keeps it.
@@ -270,7 +306,8 @@ owl::TGlobalHandle ImportDib(const BYTE* info, std::size_t infoBytes, const BYTE
   const std::uint64_t stored = clrUsed ? clrUsed : fullTable;
   if (bitCount != 24 && stored > fullTable)
     return owl::TGlobalHandle();
-  const std::uint64_t tableStart = headerSize;
+  // A 40-byte header's masks lie between it and the colour table.
+  const std::uint64_t tableStart = headerSize + (headerSize == 40 && compression == BI_BITFIELDS ? 12 : 0);
   const std::uint64_t tableEnd = tableStart + stored * entryBytes;
   if (tableEnd > infoBytes)
     return owl::TGlobalHandle();

@@ -87,13 +87,21 @@ enum TDibRefusal {
   DibMalformed,    // compressed, too large, or the header lies about the data
 };
 
+// Whether an information header describes its pixels in a form the program
+// takes as they stand: BI_RGB, or BI_BITFIELDS whose masks are the BI_RGB
+// layout of its depth (5-5-5 at 16 bits, 8-8-8 at 24 and 32), with no colour
+// profile to apply. info/infoBytes: the header and what follows it (a 40-byte
+// header's masks come after it). Neither depth nor sizes are judged here.
+bool DibFormTaken(const BYTE* info, std::size_t infoBytes);
+
 // Neither side of an image may exceed this many pixels.
 constexpr int MaxDibSide = 200000;
 
 // Copies a DIB that came from elsewhere (a clipboard block, the body of a BMP
 // file) into a new block of the program's form: 40-byte header, BI_RGB,
 // bottom-up rows, 1, 8 or 24 bits, no colour table for 24 bits, biSizeImage
-// filled in. info/infoBytes: the information header and everything after it
+// filled in; other forms than DibFormTaken's are refused as malformed.
+// info/infoBytes: the information header and everything after it
 // that belongs to the DIB; bits: the first row when the rows lie elsewhere
 // (a file's bfOffBits), else null for a packed DIB whose rows follow the
 // colour table. Headers of 12 (OS/2), 40, 52, 56, 108 and 124 bytes are read;

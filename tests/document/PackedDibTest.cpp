@@ -233,6 +233,23 @@ std::string Bmp(DWORD infoSize, std::uint32_t field4, std::uint32_t field8, WORD
   return s;
 }
 
+// The information header's field at infoOffset set to value (4 bytes); the
+// bytes are added when the header ends before it.
+std::string WithInfo(std::string s, std::size_t infoOffset, std::uint32_t value)
+{
+  const std::size_t at = 14 + infoOffset;
+  if (s.size() < at + 4)
+    s.resize(at + 4, '\0');
+  for (int i = 0; i < 4; ++i)
+    s[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  return s;
+}
+std::string BitFieldsBmp(DWORD infoSize, std::uint32_t red)
+{
+  return WithInfo(WithInfo(WithInfo(WithInfo(Bmp(infoSize, 3, 2, 1, 24, 0), 16, BI_BITFIELDS), 40, red), 44, 0xFF00),
+                  48, 0xFF);
+}
+
 std::string TempFile(const std::string& name, const std::string& content)
 {
   char dir[MAX_PATH];
@@ -244,7 +261,7 @@ std::string TempFile(const std::string& name, const std::string& content)
   return path;
 }
 
-TEST_F(PackedDibTest, ReadBMPFileInfoReadsBothHeaderSizes)
+TEST_F(PackedDibTest, ReadBMPFileInfoReadsEveryHeaderSize)
 {
   struct {
     const char* name;
@@ -257,8 +274,18 @@ TEST_F(PackedDibTest, ReadBMPFileInfoReadsBothHeaderSizes)
     {"nodpi", Bmp(40, 7, 5, 1, 8, 0), true, 7, 5, 8, 0, ""},
     {"os2", Bmp(12, 640, 480, 9, 1, 0), true, 640, 480, 1, 0, ""},
     {"planes", Bmp(40, 3, 2, 2, 24, 11811), false, -1, -1, -1, -1, "file 1035"},
-    {"v4", Bmp(108, 3, 2, 1, 24, 0), false, -1, -1, -1, -1, "file 1035"},
-    {"v5", Bmp(124, 3, 2, 1, 24, 0), false, -1, -1, -1, -1, "file 1035"},
+    {"v4", Bmp(108, 3, 2, 1, 24, 11811), true, 3, 2, 24, 299, ""},
+    {"v5", Bmp(124, 7, -5, 1, 8, 0), true, 7, -5, 8, 0, ""},
+    {"v5 with sRGB", WithInfo(Bmp(124, 3, 2, 1, 1, 0), 56, 0x73524742), true, 3, 2, 1, 0, ""},
+    {"v4 bit fields", BitFieldsBmp(108, 0xFF0000), true, 3, 2, 24, 0, ""},
+    {"v3 bit fields", BitFieldsBmp(56, 0xFF0000), true, 3, 2, 24, 0, ""},
+    {"bit fields after 40 bytes", BitFieldsBmp(40, 0xFF0000), true, 3, 2, 24, 0, ""},
+    {"v5 other bit fields", BitFieldsBmp(124, 0xFF), false, -1, -1, -1, -1, "file 1035"},
+    {"other bit fields after 40 bytes", BitFieldsBmp(40, 0xFF), false, -1, -1, -1, -1, "file 1035"},
+    {"v5 embedded profile", WithInfo(Bmp(124, 3, 2, 1, 24, 0), 56, 0x4D424544 /* 'MBED' */), false, -1, -1, -1, -1, "file 1035"},
+    {"v5 run-length coded", WithInfo(Bmp(124, 3, 2, 1, 8, 0), 16, BI_RLE8), false, -1, -1, -1, -1, "file 1035"},
+    {"odd header size", Bmp(64, 3, 2, 1, 24, 0), false, -1, -1, -1, -1, "file 1035"},
+    {"v5 cut short", Bmp(124, 3, 2, 1, 24, 0).substr(0, 100), false, -1, -1, -1, -1, "file 1035"},
     {"notbm", "XX" + Bmp(40, 3, 2, 1, 24, 0).substr(2), false, -1, -1, -1, -1, "file 1035"},
     {"short", Bmp(40, 3, 2, 1, 24, 0).substr(0, 30), false, -1, -1, -1, -1, "file 1035"},
     {"tiny", "BM", false, -1, -1, -1, -1, "file 1035"},

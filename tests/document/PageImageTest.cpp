@@ -55,6 +55,20 @@ std::vector<BYTE> PackedDib(int bits, int width, int height, DWORD headerSize = 
   return dib;
 }
 
+std::vector<BYTE> With(std::vector<BYTE> dib, std::size_t at, std::uint32_t value)
+{
+  Put32(dib, at, value);
+  return dib;
+}
+
+// BI_BITFIELDS with the masks of BI_RGB at 24 bits: inside a longer header,
+// or in the 12 bytes after a 40-byte one (made as a 3-entry table, then uncounted).
+std::vector<BYTE> BitFields(DWORD headerSize, std::uint32_t red = 0xFF0000)
+{
+  std::vector<BYTE> dib = headerSize == 40 ? With(PackedDib(24, 3, 2, 40, 3), 32, 0) : PackedDib(24, 3, 2, headerSize);
+  return With(With(With(With(dib, 16, BI_BITFIELDS), 40, red), 44, 0xFF00), 48, 0xFF);
+}
+
 owl::TGlobalHandle Import(const std::vector<BYTE>& dib, TDibRefusal* why)
 {
   return ImportDib(dib.data(), dib.size(), nullptr, 0, why);
@@ -70,6 +84,10 @@ TEST_F(PageImageTest, ImportedDibsTakeTheProgramsForm)
     {"top-down", PackedDib(24, 3, -2), 24, 0, true},
     {"version 4 header", PackedDib(8, 3, 2, 108), 8, 256, false},
     {"version 5 header", PackedDib(24, 3, 2, 124), 24, 0, false},
+    {"version 5 header naming sRGB", With(PackedDib(24, 3, 2, 124), 56, 0x73524742), 24, 0, false},
+    {"standard bit fields after a 40-byte header", BitFields(40), 24, 0, false},
+    {"standard bit fields in a version 4 header", BitFields(108), 24, 0, false},
+    {"standard bit fields in a version 5 header", BitFields(124), 24, 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -119,6 +137,12 @@ TEST_F(PageImageTest, ImportRefusesWhatItCannotTrust)
     {"more colours than the depth has", with(PackedDib(1, 3, 2), 32, 3), DibMalformed},
     {"odd header size", with(sound, 0, 64), DibMalformed},
     {"two planes", with(sound, 12, 2 | (24u << 16)), DibMalformed},
+    {"other bit fields", BitFields(108, 0xFF), DibMalformed},
+    {"other bit fields after a 40-byte header", BitFields(40, 0xFE0000), DibMalformed},
+    {"an alpha mask at 24 bits", With(BitFields(124), 52, 0xFF000000), DibMalformed},
+    {"an embedded colour profile", With(PackedDib(24, 3, 2, 124), 56, 0x4D424544 /* 'MBED' */), DibMalformed},
+    {"a linked colour profile", With(PackedDib(8, 3, 2, 108), 56, 0x4C494E4B /* 'LINK' */), DibMalformed},
+    {"32 bits with standard bit fields", With(With(BitFields(124), 12, 1 | (32u << 16)), 52, 0xFF000000), DibDepthRefused},
     {"cut inside the header", std::vector<BYTE>(sound.begin(), sound.begin() + 30), DibMalformed},
   };
   for (const auto& c : cases) {

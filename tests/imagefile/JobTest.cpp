@@ -297,6 +297,25 @@ TEST_F(FileJobTest, WorkersShowTheirOwnMessagesAndFail)
     EXPECT_EQ(IDCANCEL, TSaveJPG(nullptr, "Saving JPEG file", lock.Get(), unwritable.c_str(), 72, 90, LanguageLibrary()).Execute());
     EXPECT_EQ("The file " + unwritable + " cannot be written.", box.Wait());
   }
+  // Wider than a JPEG can be: the TIFF saver's message carries libtiff's reason.
+  const std::string tif = Folder + "too-wide.tif";
+  owl::TGlobalHandle wide = AllocPackedDib(65501, 1, 24, 72);
+  TDibLock wideLock(wide.Get());
+  ImageCharacteristics record;
+  record.Width = 65501;
+  record.Height = 1;
+  record.BitsPerPixel = 24;
+  record.Dpi = 72;
+  record.Dib = wide.Get();
+  record.Header = wideLock.Get().Info;
+  {
+    TBoxAnswer box("Velmora");
+    EXPECT_EQ(IDCANCEL, TSaveTIFFFile(nullptr, "Saving TIFF file", tif.c_str(), 1, {record}, 90, LanguageLibrary()).Execute());
+    const std::string text = box.Wait();
+    const std::string start = "The file " + tif + " cannot be written.\n\n";
+    EXPECT_EQ(start, text.substr(0, start.size()));
+    EXPECT_NE(std::string::npos, text.find("65500", start.size())) << text;
+  }
 }
 
 std::vector<ImageCharacteristics> PageRecords(const std::vector<std::unique_ptr<TDibLock>>& locks)

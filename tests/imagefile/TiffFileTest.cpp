@@ -84,6 +84,87 @@ void ExpectColour(const TDibParts& p, int tolerance = 8)
     }
 }
 
+// A little-endian TIFF of one 8-bit gray PackBits strip and no RowsPerStrip
+// tag, each row one literal run; rowsCoded rows of data are stored.
+BYTE TestLevel(int x, int y) { return static_cast<BYTE>(x * 37 + y * 53 + 11); }
+std::string PackBitsWithoutRowsPerStrip(int width, int height, int rowsCoded)
+{
+  std::string data;
+  for (int y = 0; y < rowsCoded; ++y) {
+    data += static_cast<char>(width - 1);
+    for (int x = 0; x < width; ++x)
+      data += static_cast<char>(TestLevel(x, y));
+  }
+  if (data.size() % 2)
+    data += '\0';
+  std::string b = "II";
+  auto put = [&b](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+      b += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  put(42, 2);
+  put(static_cast<std::uint32_t>(8 + data.size()), 4);
+  b += data;
+  struct { std::uint16_t tag, type; std::uint32_t value; } const entries[] = {
+    {256, 3, static_cast<std::uint32_t>(width)}, {257, 3, static_cast<std::uint32_t>(height)}, {258, 3, 8},
+    {259, 3, COMPRESSION_PACKBITS}, {262, 3, PHOTOMETRIC_MINISBLACK}, {273, 4, 8}, {277, 3, 1},
+    {279, 4, static_cast<std::uint32_t>(data.size())},
+  };
+  put(sizeof entries / sizeof entries[0], 2);
+  for (const auto& e : entries) {
+    put(e.tag, 2);
+    put(e.type, 2);
+    put(1, 4);
+    put(e.value, 4);
+  }
+  put(0, 4);
+  return b;
+}
+
+TEST_F(TiffFileTest, StripsWithoutRowsPerStripReadAsOneStrip)
+{
+  const std::string path = TempPath("no-rows-per-strip.tif");
+  WriteFile(path, PackBitsWithoutRowsPerStrip(7, 5, 5));
+  int status = 1;
+  TPages pages = Load(path, &status);
+  ASSERT_EQ(0, status);
+  ASSERT_EQ(1u, pages.Info.PageCount);
+  const TDibParts& p = pages.Parts(0);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x)
+      EXPECT_EQ(TestLevel(x, y), p.Colors[Row(p, y)[x]].rgbRed) << x << "," << y;
+  ::DeleteFileA(path.c_str());
+}
+
+TEST_F(TiffFileTest, StripThatDoesNotDecodeFailsTheLoadWithLibtiffsReason)
+{
+  // Three of five rows coded: the strip ends early.
+  const std::string path = TempPath("short-strip.tif");
+  WriteFile(path, PackBitsWithoutRowsPerStrip(7, 5, 3));
+  TPages pages;
+  pages.Add(AllocPackedDib(7, 5, 8, 72), 72);
+  TJobProgress progress;
+  std::string reason;
+  EXPECT_EQ(-1, LoadTIFFFile(path.c_str(), pages.Info, progress, &reason));
+  EXPECT_FALSE(reason.empty());
+  EXPECT_LT(progress.Percent(), 100);
+  ::DeleteFileA(path.c_str());
+}
+
+TEST_F(TiffFileTest, FailedSaveGivesLibtiffsReasonNamingTheTarget)
+{
+  // Wider than a JPEG can be: libtiff's codec refuses the colour page.
+  TPages doc;
+  doc.Add(AllocPackedDib(65501, 1, 24, 72), 72);
+  const std::string path = TempPath("too-wide.tif");
+  TJobProgress progress;
+  std::string reason;
+  EXPECT_EQ(-1, SaveTIFFFile(path.c_str(), doc.Info, 90, progress, &reason));
+  EXPECT_NE(std::string::npos, reason.find("65500")) << reason;
+  EXPECT_EQ(std::string::npos, reason.find(".tmp")) << "the temporary file is not named: " << reason;
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA(path.c_str()));
+}
+
 TEST_F(TiffFileTest, ThreePagesRoundTripWithTheirTags)
 {
   for (bool whiteFirst : {true, false}) {

@@ -10,8 +10,13 @@ public:
     std::string Kind; // "file", "id", "ask", "jpeg", "tiff"
     UINT Id;
     std::string Text;  // file name or library text
+    std::string Reason = {}; // the library's reason given with a file message
   };
   void FileMessage(UINT id, const char* fileName) override { Entries.push_back({"file", id, fileName}); }
+  void FileFailure(UINT id, const char* fileName, const char* libraryText) override
+  {
+    Entries.push_back({"file", id, fileName, libraryText ? libraryText : ""});
+  }
   void IdMessage(UINT id) override { Entries.push_back({"id", id, ""}); }
   bool AskYesNo(UINT id) override
   {
