@@ -136,36 +136,44 @@ void Depth(int bits, const char* ppm)
   }
 }
 
-// A dialog's whole run against its work alone on the same colour page: what
-// the step messages, the label and the window cost.
+// The time of a rotation dialog's whole run on a page.
+double DialogSeconds(HGLOBAL page)
+{
+  TEnhDib dib(page);
+  const double start = Seconds();
+  TRotateImage rotate(nullptr, "Rotating", &dib, 90.0f, nullptr);
+  rotate.Execute();
+  owl::TGlobalHandle result(rotate.TakeResult());
+  return Seconds() - start;
+}
+
+// A dialog's whole run against its work alone on the same colour page, and
+// its run on a page of one step: what the window costs once, and what each
+// step message with its label costs.
 void Dialogs()
 {
   owl::TGlobalHandle page = AllocPackedDib(Width, Height, 24, 300);
-  {
-    TDibLock lock(page.Get());
-    const std::size_t bytes = static_cast<std::size_t>(DibRowBytes(Width, 24)) * Height;
-    for (std::size_t i = 0; i < bytes; ++i)
-      lock.Get().Bits[i] = static_cast<BYTE>((i * 2654435761u) >> 13);
-  }
-  double dialog = 1e9, work = 1e9;
+  owl::TGlobalHandle small = AllocPackedDib(Step, Step, 24, 300);
+  owl::TGlobalHandle result = AllocPackedDib(Height, Width, 24, 300);
+  TDibLock lock(page.Get()), resultLock(result.Get());
+  const std::size_t bytes = static_cast<std::size_t>(DibRowBytes(Width, 24)) * Height;
+  for (std::size_t i = 0; i < bytes; ++i)
+    lock.Get().Bits[i] = static_cast<BYTE>((i * 2654435761u) >> 13);
+  double dialog = 1e9, once = 1e9, work = 1e9;
   for (int i = 0; i < Repeats; ++i) {
-    TEnhDib dib(page.Get());
-    double start = Seconds();
-    TRotateImage rotate(nullptr, "Rotating", &dib, 90.0f, nullptr);
-    rotate.Execute();
-    owl::TGlobalHandle result(rotate.TakeResult());
-    dialog = std::min(dialog, Seconds() - start);
-    TDibLock lock(result.Get());
+    dialog = std::min(dialog, DialogSeconds(page.Get()));
+    once = std::min(once, DialogSeconds(small.Get()));
     TQuarterTurn t;
-    t.Src = dib.GetBits(); t.SrcStride = DibRowBytes(Width, 24); t.Width = Width; t.Height = Height; t.Bits = 24;
-    t.Degrees = 90; t.Dst = lock.Get().Bits; t.DstStride = DibRowBytes(Height, 24);
-    start = Seconds();
+    t.Src = lock.Get().Bits; t.SrcStride = DibRowBytes(Width, 24); t.Width = Width; t.Height = Height; t.Bits = 24;
+    t.Degrees = 90; t.Dst = resultLock.Get().Bits; t.DstStride = DibRowBytes(Height, 24);
+    const double start = Seconds();
     for (int y = 0; y < Width; y += Step)
       TurnRows(t, y, std::min(Width, y + Step));
     work = std::min(work, Seconds() - start);
   }
+  // Prepare, the work steps and the finish: one message each.
   const int steps = (Width + Step - 1) / Step + 2;
-  std::printf("dialog rotate90 %.6f work %.6f steps %d\n", dialog, work, steps);
+  std::printf("dialog rotate90 %.6f work %.6f steps %d once %.6f\n", dialog, work, steps, once);
 }
 
 } // namespace

@@ -44,7 +44,8 @@ while read -r op bits mine memcpy; do
     printf "%-20s %4d %10.4f %10.4f %9.2f %10s  %s\n", op, bits, m, c, ratio, against, ratio <= goal ? "ok" : "OVER"
     exit ratio <= goal ? 0 : 1 }' || status=1
 done < <(grep -v '^dialog' <<<"$ours")
-# The step dialog apart from its work: its window, label and step messages.
-awk '$1 == "dialog" { printf "%s dialog %.4f s, its work alone %.4f s: %.4f s over, %.1f us a step (%d steps)\n",
-  $2, $3, $5, $3 - $5, ($3 - $5) * 1e6 / $7, $7 }' <<<"$ours"
+# The step dialog apart from its work: its window once (a one-step page),
+# then what each further step message with its label costs.
+awk '$1 == "dialog" { over = $3 - $5 - $9; printf "%s dialog %.4f s, its work alone %.4f s, the dialog on a one-step page %.4f s: %.1f us a step over the work (%d steps)\n",
+  $2, $3, $5, $9, over * 1e6 / ($7 - 3), $7 }' <<<"$ours"
 exit "$status"

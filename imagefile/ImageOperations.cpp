@@ -404,11 +404,37 @@ void TurnWhole(const TQuarterTurn& t, int y0, int y1, int resultWidth)
   TurnColumns<3, false>(t, y0, y1, resultWidth - 1, resultWidth);
 }
 
+// Quarter turns of a 1-bit image by whole result bytes: the eight source rows
+// of a result byte stay in the first-level cache while the step's result
+// rows each take their byte from them; the rest goes pixel by pixel.
+int TurnBitBytes(const TQuarterTurn& t, int y0, int y1, int resultWidth)
+{
+  const int whole = t.Degrees == 180 ? 0 : resultWidth / 8 * 8;
+  const std::ptrdiff_t srcStride = t.SrcStride, dstStride = t.DstStride;
+  // One result pixel further is one source row up (90) or down (270).
+  const std::ptrdiff_t across = t.Degrees == 90 ? srcStride : -srcStride;
+  for (int x = 0; x < whole; x += 8) {
+    const BYTE* first = t.Src + (t.Degrees == 90 ? x : t.Height - 1 - x) * srcStride;
+    BYTE* out = t.Dst + y0 * dstStride + x / 8;
+    for (int y = y0; y < y1; ++y, out += dstStride) {
+      const int sx = t.Degrees == 90 ? t.Width - 1 - y : y;
+      const BYTE* s = first + (sx >> 3);
+      const int shift = 7 - (sx & 7);
+      unsigned byte = 0;
+      for (int i = 0; i < 8; ++i, s += across)
+        byte = (byte << 1) | ((*s >> shift) & 1u);
+      *out = static_cast<BYTE>(byte);
+    }
+  }
+  return whole;
+}
+
 void TurnSmall(const TQuarterTurn& t, int y0, int y1, int resultWidth)
 {
+  const int done = t.Bits == 1 ? TurnBitBytes(t, y0, y1, resultWidth) : 0;
   for (int y = y0; y < y1; ++y) {
     BYTE* out = t.Dst + static_cast<std::size_t>(y) * t.DstStride;
-    for (int x = 0; x < resultWidth; ++x) {
+    for (int x = done; x < resultWidth; ++x) {
       int sx, sy;
       SourceOf(t, x, y, sx, sy);
       const BYTE* in = t.Src + static_cast<std::size_t>(sy) * t.SrcStride;

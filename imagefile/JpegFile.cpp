@@ -98,10 +98,17 @@ int DecodeRows(std::FILE* file, const TDibParts& page, TJobProgress& progress, T
   }
   const std::size_t stride = static_cast<std::size_t>(DibRowBytes(page.Info->biWidth, depth));
   progress.Total = static_cast<int>(cinfo.output_height);
+  // Sixteen rows a call: the decoder then writes whole row groups straight
+  // into the page instead of one row at a time through a spare row.
+  const int height = static_cast<int>(cinfo.output_height);
   while (cinfo.output_scanline < cinfo.output_height && !progress.StopRequested) {
+    const int next = static_cast<int>(cinfo.output_scanline);
+    const int count = std::min(16, height - next);
+    JSAMPROW targets[16];
     // The file's first row goes to the last (topmost) row of the bottom-up page.
-    JSAMPROW target = page.Bits + static_cast<std::size_t>(cinfo.output_height - 1 - cinfo.output_scanline) * stride;
-    jpeg_read_scanlines(&cinfo, &target, 1);
+    for (int i = 0; i < count; ++i)
+      targets[i] = page.Bits + static_cast<std::size_t>(height - 1 - next - i) * stride;
+    jpeg_read_scanlines(&cinfo, targets, static_cast<JDIMENSION>(count));
     progress.Done = static_cast<int>(cinfo.output_scanline);
   }
   // A stop leaves rows unread; finishing would then complain.
