@@ -404,25 +404,57 @@ void TurnWhole(const TQuarterTurn& t, int y0, int y1, int resultWidth)
   TurnColumns<3, false>(t, y0, y1, resultWidth - 1, resultWidth);
 }
 
-// Quarter turns of a 1-bit image by whole result bytes: the eight source rows
-// of a result byte stay in the first-level cache while the step's result
-// rows each take their byte from them; the rest goes pixel by pixel.
-int TurnBitBytes(const TQuarterTurn& t, int y0, int y1, int resultWidth)
+// Quarter turns of 1-bit and 4-bit images by whole result bytes: the source
+// rows of a result byte stay in the first-level cache while the step's result
+// rows each take their byte from them. Returns the result pixels done in each
+// row; the rest goes pixel by pixel.
+int TurnSmallBytes(const TQuarterTurn& t, int y0, int y1, int resultWidth)
 {
-  const int whole = t.Degrees == 180 ? 0 : resultWidth / 8 * 8;
   const std::ptrdiff_t srcStride = t.SrcStride, dstStride = t.DstStride;
+  if (t.Degrees == 180) {
+    // A result row is its source row reversed: the bytes reversed, then
+    // their bits (1 bit) or their nibbles (4 bits, even widths only).
+    if (t.Bits == 4 && (t.Width & 1))
+      return 0;
+    const int bytes = t.Bits == 1 ? (t.Width + 7) / 8 : t.Width / 2;
+    const int pad = t.Bits == 1 ? 8 * bytes - t.Width : 0;
+    const BYTE keep = static_cast<BYTE>((1u << pad) - 1);
+    for (int y = y0; y < y1; ++y) {
+      const BYTE* s = t.Src + (t.Height - 1 - y) * srcStride;
+      BYTE* d = t.Dst + y * dstStride;
+      if (t.Bits == 4) {
+        for (int k = 0; k < bytes; ++k)
+          d[k] = static_cast<BYTE>((s[bytes - 1 - k] << 4) | (s[bytes - 1 - k] >> 4));
+        continue;
+      }
+      // The result's bits past the width are left as they are.
+      const BYTE tail = static_cast<BYTE>(d[bytes - 1] & keep);
+      std::memcpy(d, s, static_cast<std::size_t>(bytes));
+      MirrorBits(d, t.Width);
+      d[bytes - 1] = static_cast<BYTE>((d[bytes - 1] & ~keep) | tail);
+    }
+    return resultWidth;
+  }
+  const int perByte = 8 / t.Bits;
+  const int whole = resultWidth / perByte * perByte;
   // One result pixel further is one source row up (90) or down (270).
   const std::ptrdiff_t across = t.Degrees == 90 ? srcStride : -srcStride;
-  for (int x = 0; x < whole; x += 8) {
+  for (int x = 0; x < whole; x += perByte) {
     const BYTE* first = t.Src + (t.Degrees == 90 ? x : t.Height - 1 - x) * srcStride;
-    BYTE* out = t.Dst + y0 * dstStride + x / 8;
+    BYTE* out = t.Dst + y0 * dstStride + x / perByte;
     for (int y = y0; y < y1; ++y, out += dstStride) {
       const int sx = t.Degrees == 90 ? t.Width - 1 - y : y;
-      const BYTE* s = first + (sx >> 3);
-      const int shift = 7 - (sx & 7);
       unsigned byte = 0;
-      for (int i = 0; i < 8; ++i, s += across)
-        byte = (byte << 1) | ((*s >> shift) & 1u);
+      if (t.Bits == 1) {
+        const BYTE* s = first + (sx >> 3);
+        const int shift = 7 - (sx & 7);
+        for (int i = 0; i < 8; ++i, s += across)
+          byte = (byte << 1) | ((*s >> shift) & 1u);
+      } else {
+        const BYTE* s = first + (sx >> 1);
+        const int shift = (sx & 1) ? 0 : 4;
+        byte = (((s[0] >> shift) & 0x0Fu) << 4) | ((s[across] >> shift) & 0x0Fu);
+      }
       *out = static_cast<BYTE>(byte);
     }
   }
@@ -431,7 +463,7 @@ int TurnBitBytes(const TQuarterTurn& t, int y0, int y1, int resultWidth)
 
 void TurnSmall(const TQuarterTurn& t, int y0, int y1, int resultWidth)
 {
-  const int done = t.Bits == 1 ? TurnBitBytes(t, y0, y1, resultWidth) : 0;
+  const int done = TurnSmallBytes(t, y0, y1, resultWidth);
   for (int y = y0; y < y1; ++y) {
     BYTE* out = t.Dst + static_cast<std::size_t>(y) * t.DstStride;
     for (int x = done; x < resultWidth; ++x) {
