@@ -1,8 +1,10 @@
-// How fast the image operations are on a 2550 x 3300 colour page (Letter at
-// 300 dpi): each operation's row work in the dialogs' 20-row steps, against
-// copying the image once with memcpy. Prints "name seconds" lines, the best
-// of a few repetitions; bench/operations-bench.sh adds ImageMagick's figures
-// for the same pixels and prints the ratios.
+// How fast the image operations are on a 2550 x 3300 page (Letter at 300
+// dpi), at every depth each operation takes: each operation's row work in
+// the dialogs' 20-row steps, against copying that page once with memcpy.
+// Prints "name bits seconds memcpy-seconds" lines, the best of a few
+// repetitions, and the step dialogs' own time apart from the work;
+// bench/operations-bench.sh adds ImageMagick's figures for the colour page
+// and prints the ratios.
 #include "bench/BenchClock.h"
 #include <windows.h>
 #include <algorithm>
@@ -11,7 +13,11 @@
 #include <functional>
 #include <vector>
 #include "document/image/PackedDib.h"
+#include "document/image/TDibLock.h"
+#include "document/image/TEnhDib.h"
 #include "imagefile/ImageOperations.h"
+#include "imagefile/TGrayImage.h"
+#include "imagefile/TRotateImage.h"
 
 namespace {
 
@@ -32,72 +38,150 @@ double Best(const std::function<void()>& prepare, const std::function<void()>& w
   return best;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The same pixels for ImageMagick, as a binary PPM (top row first, R G B).
+void WritePpm(const char* path, const std::vector<BYTE>& image, int stride)
 {
-  const int stride = DibRowBytes(Width, 24);
+  std::FILE* f = std::fopen(path, "wb");
+  if (!f)
+    return;
+  std::fprintf(f, "P6\n%d %d\n255\n", Width, Height);
+  std::vector<BYTE> row(3 * Width);
+  for (int y = Height - 1; y >= 0; --y) {
+    const BYTE* in = image.data() + static_cast<std::size_t>(y) * stride;
+    for (int x = 0; x < Width; ++x) {
+      row[3 * x] = in[3 * x + 2];
+      row[3 * x + 1] = in[3 * x + 1];
+      row[3 * x + 2] = in[3 * x];
+    }
+    std::fwrite(row.data(), 1, row.size(), f);
+  }
+  std::fclose(f);
+}
+
+// Every operation that takes this depth.
+void Depth(int bits, const char* ppm)
+{
+  const int stride = DibRowBytes(Width, bits);
   const std::size_t bytes = static_cast<std::size_t>(stride) * Height;
   std::vector<BYTE> original(bytes);
   for (std::size_t i = 0; i < bytes; ++i)
     original[i] = static_cast<BYTE>((i * 2654435761u) >> 13);
-  // The same pixels for ImageMagick, as a binary PPM (top row first, R G B).
-  if (argc > 1) {
-    if (std::FILE* f = std::fopen(argv[1], "wb")) {
-      std::fprintf(f, "P6\n%d %d\n255\n", Width, Height);
-      std::vector<BYTE> row(3 * Width);
-      for (int y = Height - 1; y >= 0; --y) {
-        const BYTE* in = original.data() + static_cast<std::size_t>(y) * stride;
-        for (int x = 0; x < Width; ++x) {
-          row[3 * x] = in[3 * x + 2];
-          row[3 * x + 1] = in[3 * x + 1];
-          row[3 * x + 2] = in[3 * x];
-        }
-        std::fwrite(row.data(), 1, row.size(), f);
-      }
-      std::fclose(f);
-    }
-  }
+  if (bits == 24 && ppm)
+    WritePpm(ppm, original, stride);
   std::vector<BYTE> image(bytes), other(bytes);
   auto reset = [&] { std::memcpy(image.data(), original.data(), bytes); };
+  const double memcpy = Best(reset, [&] { std::memcpy(other.data(), image.data(), bytes); });
+  auto line = [&](const char* name, double seconds) { std::printf("%s %d %.6f %.6f\n", name, bits, seconds, memcpy); };
 
-  std::printf("memcpy %.6f\n", Best(reset, [&] { std::memcpy(other.data(), image.data(), bytes); }));
-
-  const int turnedStride = DibRowBytes(Height, 24);
+  const int turnedStride = DibRowBytes(Height, bits);
   std::vector<BYTE> turned(static_cast<std::size_t>(turnedStride) * Width);
-  std::printf("rotate90 %.6f\n", Best(reset, [&] {
+  for (int degrees : {90, 180, 270}) {
+    const int resultWidth = degrees == 180 ? Width : Height, resultHeight = degrees == 180 ? Height : Width;
+    const int resultStride = DibRowBytes(resultWidth, bits);
+    const char* name = degrees == 90 ? "rotate90" : degrees == 180 ? "rotate180" : "rotate270";
+    line(name, Best(reset, [&] {
+      TQuarterTurn t;
+      t.Src = image.data(); t.SrcStride = stride; t.Width = Width; t.Height = Height; t.Bits = bits;
+      t.Degrees = degrees; t.Dst = turned.data(); t.DstStride = resultStride;
+      for (int y = 0; y < resultHeight; y += Step)
+        TurnRows(t, y, std::min(resultHeight, y + Step));
+    }));
+  }
+  if (bits == 1 || bits == 8 || bits == 24) {
+    line("invert", Best(reset, [&] {
+      for (int r = 0; r < Height; r += Step)
+        InvertBytes(image.data() + static_cast<std::size_t>(r) * stride,
+                    static_cast<std::size_t>(std::min(Step, Height - r)) * stride);
+    }));
+    std::vector<BYTE> row(stride);
+    line("flip", Best(reset, [&] {
+      for (int k = 0; k < Height / 2; ++k)
+        SwapRows(image.data() + static_cast<std::size_t>(k) * stride,
+                 image.data() + static_cast<std::size_t>(Height - 1 - k) * stride, row.data(), stride);
+    }));
+    line("mirror", Best(reset, [&] {
+      for (int r = 0; r < Height; ++r)
+        MirrorRow(image.data() + static_cast<std::size_t>(r) * stride, Width, bits);
+    }));
+  }
+  if (bits == 24) {
+    const int grayStride = DibRowBytes(Width, 8);
+    line("gray", Best(reset, [&] {
+      for (int r = 0; r < Height; ++r)
+        GrayRow(image.data() + static_cast<std::size_t>(r) * stride,
+                image.data() + static_cast<std::size_t>(r) * grayStride, Width, grayStride);
+    }));
+  }
+  if (bits == 24 || bits == 8) {
+    const int bwStride = DibRowBytes(Width, 1);
+    // An 8-bit page with the gray ramp (what gray pages and gray files have), and one with a palette.
+    BYTE ramp[256], palette[256];
+    for (int i = 0; i < 256; ++i) {
+      ramp[i] = static_cast<BYTE>(i);
+      palette[i] = static_cast<BYTE>(i * 97);
+    }
+    TBlackWhiteIndices rampIndices, paletteIndices;
+    PrepareBlackWhite(ramp, rampIndices);
+    PrepareBlackWhite(palette, paletteIndices);
+    auto blackWhite = [&](const TBlackWhiteIndices* indices) {
+      return Best(reset, [&] {
+        for (int r = 0; r < Height; ++r)
+          BlackWhiteRow(image.data() + static_cast<std::size_t>(r) * stride,
+                        image.data() + static_cast<std::size_t>(r) * bwStride, Width, r, indices, bwStride);
+      });
+    };
+    line("blackwhite", blackWhite(bits == 8 ? &rampIndices : nullptr));
+    if (bits == 8)
+      line("blackwhite-palette", blackWhite(&paletteIndices));
+  }
+}
+
+// The time of a rotation dialog's whole run on a page.
+double DialogSeconds(HGLOBAL page)
+{
+  TEnhDib dib(page);
+  const double start = Seconds();
+  TRotateImage rotate(nullptr, "Rotating", &dib, 90.0f, nullptr);
+  rotate.Execute();
+  owl::TGlobalHandle result(rotate.TakeResult());
+  return Seconds() - start;
+}
+
+// A dialog's whole run against its work alone on the same colour page, and
+// its run on a page of one step: what the window costs once, and what each
+// step message with its label costs.
+void Dialogs()
+{
+  owl::TGlobalHandle page = AllocPackedDib(Width, Height, 24, 300);
+  owl::TGlobalHandle small = AllocPackedDib(Step, Step, 24, 300);
+  owl::TGlobalHandle result = AllocPackedDib(Height, Width, 24, 300);
+  TDibLock lock(page.Get()), resultLock(result.Get());
+  const std::size_t bytes = static_cast<std::size_t>(DibRowBytes(Width, 24)) * Height;
+  for (std::size_t i = 0; i < bytes; ++i)
+    lock.Get().Bits[i] = static_cast<BYTE>((i * 2654435761u) >> 13);
+  double dialog = 1e9, once = 1e9, work = 1e9;
+  for (int i = 0; i < Repeats; ++i) {
+    dialog = std::min(dialog, DialogSeconds(page.Get()));
+    once = std::min(once, DialogSeconds(small.Get()));
     TQuarterTurn t;
-    t.Src = image.data(); t.SrcStride = stride; t.Width = Width; t.Height = Height; t.Bits = 24;
-    t.Degrees = 90; t.Dst = turned.data(); t.DstStride = turnedStride;
+    t.Src = lock.Get().Bits; t.SrcStride = DibRowBytes(Width, 24); t.Width = Width; t.Height = Height; t.Bits = 24;
+    t.Degrees = 90; t.Dst = resultLock.Get().Bits; t.DstStride = DibRowBytes(Height, 24);
+    const double start = Seconds();
     for (int y = 0; y < Width; y += Step)
       TurnRows(t, y, std::min(Width, y + Step));
-  }));
+    work = std::min(work, Seconds() - start);
+  }
+  // Prepare, the work steps and the finish: one message each.
+  const int steps = (Width + Step - 1) / Step + 2;
+  std::printf("dialog rotate90 %.6f work %.6f steps %d once %.6f\n", dialog, work, steps, once);
+}
 
-  const int grayStride = DibRowBytes(Width, 8);
-  std::printf("gray %.6f\n", Best(reset, [&] {
-    for (int r = 0; r < Height; ++r)
-      GrayRow(image.data() + static_cast<std::size_t>(r) * stride, image.data() + static_cast<std::size_t>(r) * grayStride,
-              Width, grayStride);
-  }));
+} // namespace
 
-  const int bwStride = DibRowBytes(Width, 1);
-  std::printf("blackwhite %.6f\n", Best(reset, [&] {
-    for (int r = 0; r < Height; ++r)
-      BlackWhiteRow(image.data() + static_cast<std::size_t>(r) * stride, image.data() + static_cast<std::size_t>(r) * bwStride,
-                    Width, r, nullptr, bwStride);
-  }));
-
-  std::printf("invert %.6f\n", Best(reset, [&] {
-    for (int r = 0; r < Height; r += Step)
-      InvertBytes(image.data() + static_cast<std::size_t>(r) * stride,
-                  static_cast<std::size_t>(std::min(Step, Height - r)) * stride);
-  }));
-
-  std::vector<BYTE> row(stride);
-  std::printf("flip %.6f\n", Best(reset, [&] {
-    for (int k = 0; k < Height / 2; ++k)
-      SwapRows(image.data() + static_cast<std::size_t>(k) * stride,
-               image.data() + static_cast<std::size_t>(Height - 1 - k) * stride, row.data(), stride);
-  }));
+int main(int argc, char** argv)
+{
+  for (int bits : {1, 4, 8, 16, 24, 32})
+    Depth(bits, argc > 1 ? argv[1] : nullptr);
+  Dialogs();
   return 0;
 }

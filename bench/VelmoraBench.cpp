@@ -165,6 +165,41 @@ std::size_t EncodeWithLibjpeg(const TDibParts& page)
   return outBytes;
 }
 
+// Our libjpeg build on the page's own rows (blue, green, red, bottom-up),
+// sixteen a call, into memory: what the saver costs without its file.
+std::size_t EncodePageInMemory(const TDibParts& page)
+{
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  // Room for the whole file at once, so the destination never grows.
+  static std::vector<unsigned char> room(static_cast<std::size_t>(Width) * Height);
+  unsigned char* out = room.data();
+  unsigned long outBytes = static_cast<unsigned long>(room.size());
+  jpeg_mem_dest(&cinfo, &out, &outBytes);
+  cinfo.image_width = Width;
+  cinfo.image_height = Height;
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_EXT_BGR;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, Quality, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  const std::size_t stride = static_cast<std::size_t>(DibRowBytes(Width, 24));
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW rows[16];
+    const int count = std::min(16, Height - static_cast<int>(cinfo.next_scanline));
+    for (int i = 0; i < count; ++i)
+      rows[i] = page.Bits + static_cast<std::size_t>(Height - 1 - static_cast<int>(cinfo.next_scanline) - i) * stride;
+    jpeg_write_scanlines(&cinfo, rows, static_cast<JDIMENSION>(count));
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  if (out != room.data())
+    std::free(out);
+  return outBytes;
+}
+
 void Result(const char* name, double seconds)
 {
   std::printf("RESULT %s %.4f\n", name, seconds);
@@ -307,6 +342,7 @@ int main(int argc, char** argv)
     if (SaveJPGFile(ourJpg.c_str(), page, 300, Quality, progress, quiet) != 0)
       std::printf("JPEG save failed\n");
   }));
+  Result("jpeg_memory", Best([&] { EncodePageInMemory(page); }));
   owl::TGlobalHandle back = AllocPackedDib(Width, Height, 24, 300);
   TDibLock backLock(back.Get());
   Result("jpeg_load", Best([&] {

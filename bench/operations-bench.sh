@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# The image operations against memcpy and against ImageMagick's convert doing
-# the same operation on the same pixels, from one run:
+# The image operations at every depth they take against memcpy of the same
+# page (goal: at most 3 times), and on the colour page against ImageMagick's
+# convert doing the same operation on the same pixels, from one run:
 #   bench/operations-bench.sh build
 # convert's own time is its run with the operation less its run reading the
 # same file without one, so reading the file does not count against it.
+# Exits non-zero when an operation misses its goal.
 set -euo pipefail
 build=${1:-build}
 top=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 ppm="$work/page.ppm"
-ours=$("$top/tools/wine-env" --build "$build" run --timeout 300 "$build/bench/velmora_operations_bench.exe" "Z:${ppm//\//\\}")
-echo "$ours"
+goal=3
+ours=$("$top/tools/wine-env" --build "$build" run --timeout 600 "$build/bench/velmora_operations_bench.exe" "Z:${ppm//\//\\}" | tr -d '\r')
 best() { # command...: the best of three wall-clock runs, in seconds
   local best=999 t0 t1 t
   for _ in 1 2 3; do
@@ -24,15 +26,26 @@ best() { # command...: the best of three wall-clock runs, in seconds
   echo "$best"
 }
 copy=$(best convert "$ppm" null:)
-declare -A magick=([rotate90]="-rotate 90" [gray]="-colorspace Gray" [blackwhite]="-monochrome"
-                   [invert]="-negate" [flip]="-flip")
-memcpy=$(awk '$1 == "memcpy" { print $2 }' <<<"$ours")
-printf '%-12s %10s %12s %12s\n' operation seconds "x memcpy" "x convert"
-for op in rotate90 gray blackwhite invert flip; do
-  mine=$(awk -v k="$op" '$1 == k { print $2 }' <<<"$ours")
-  # shellcheck disable=SC2086
-  theirs=$(best convert "$ppm" ${magick[$op]} null:)
-  awk -v op="$op" -v m="$mine" -v c="$memcpy" -v t="$theirs" -v base="$copy" 'BEGIN {
-    own = t - base; if (own < 0.001) own = 0.001
-    printf "%-12s %10.4f %12.2f %12.3f\n", op, m, m / c, m / own }'
-done
+declare -A magick=([rotate90]="-rotate 90" [rotate180]="-rotate 180" [rotate270]="-rotate 270"
+                   [gray]="-colorspace Gray" [blackwhite]="-monochrome" [invert]="-negate" [flip]="-flip" [mirror]="-flop")
+status=0
+printf '%-20s %4s %10s %10s %9s %10s\n' operation bits seconds memcpy "x memcpy" "x convert"
+while read -r op bits mine memcpy; do
+  [ "$op" = dialog ] && continue
+  theirs=-
+  if [ "$bits" = 24 ] && [ -n "${magick[$op]:-}" ]; then
+    # shellcheck disable=SC2086
+    theirs=$(best convert "$ppm" ${magick[$op]} null:)
+  fi
+  awk -v op="$op" -v bits="$bits" -v m="$mine" -v c="$memcpy" -v t="$theirs" -v base="$copy" -v goal="$goal" 'BEGIN {
+    against = "-"
+    if (t != "-") { own = t - base; if (own < 0.001) own = 0.001; against = sprintf("%.3f", m / own) }
+    ratio = m / c
+    printf "%-20s %4d %10.4f %10.4f %9.2f %10s  %s\n", op, bits, m, c, ratio, against, ratio <= goal ? "ok" : "OVER"
+    exit ratio <= goal ? 0 : 1 }' || status=1
+done < <(grep -v '^dialog' <<<"$ours")
+# The step dialog apart from its work: its window once (a one-step page),
+# then what each further step message with its label costs.
+awk '$1 == "dialog" { over = $3 - $5 - $9; printf "%s dialog %.4f s, its work alone %.4f s, the dialog on a one-step page %.4f s: %.1f us a step over the work (%d steps)\n",
+  $2, $3, $5, $9, over * 1e6 / ($7 - 3), $7 }' <<<"$ours"
+exit "$status"

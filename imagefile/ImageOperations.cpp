@@ -1,6 +1,35 @@
 #include "imagefile/ImageOperations.h"
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VELMORA_SSSE3 __attribute__((target("ssse3")))
+#endif
+
+namespace {
+
+#ifdef VELMORA_SSSE3
+// Every 64-bit Windows machine has SSE2; SSSE3's byte shuffle is asked for.
+const bool HasSsse3 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3") != 0;
+}();
+#endif
+
+inline std::uint32_t Load32(const BYTE* p)
+{
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+inline void Store32(BYTE* p, std::uint32_t v)
+{
+  std::memcpy(p, &v, 4);
+}
+
+} // namespace
 
 void InvertBytes(BYTE* bytes, std::size_t count)
 {
@@ -24,38 +53,191 @@ void SwapRows(BYTE* a, BYTE* b, BYTE* buffer, int stride)
   std::memcpy(b, buffer, n);
 }
 
+namespace {
+
+// Each byte with its bits in reverse order.
+struct TReversedBits {
+  BYTE Of[256];
+  TReversedBits()
+  {
+    for (int v = 0; v < 256; ++v) {
+      int r = 0;
+      for (int b = 0; b < 8; ++b)
+        r |= ((v >> b) & 1) << (7 - b);
+      Of[v] = static_cast<BYTE>(r);
+    }
+  }
+};
+const TReversedBits ReversedBits;
+
+void MirrorBits(BYTE* row, int width)
+{
+  const int bytes = (width + 7) / 8;
+  const int pad = 8 * bytes - width; // bits past the width in the last byte
+  const BYTE keep = static_cast<BYTE>((1u << pad) - 1);
+  const BYTE tail = static_cast<BYTE>(row[bytes - 1] & keep);
+  // Reversing the bytes and the bits in each mirrors all 8 x bytes bits...
+  for (int i = 0, j = bytes - 1; i <= j; ++i, --j) {
+    const BYTE a = ReversedBits.Of[row[i]], b = ReversedBits.Of[row[j]];
+    row[i] = b;
+    row[j] = a;
+  }
+  // ...which puts the fill bits in front: move the row back by them.
+  if (pad) {
+    for (int k = 0; k + 1 < bytes; ++k)
+      row[k] = static_cast<BYTE>((row[k] << pad) | (row[k + 1] >> (8 - pad)));
+    row[bytes - 1] = static_cast<BYTE>((row[bytes - 1] << pad) | tail);
+  }
+}
+
+#ifdef VELMORA_SSSE3
+// Sixteen bytes from each end at a time, reversed on the way; returns how
+// many bytes of each end are done.
+VELMORA_SSSE3 int MirrorBytesSsse3(BYTE* row, int width)
+{
+  const __m128i reverse = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  int i = 0;
+  for (; width - 2 * i >= 32; i += 16) {
+    __m128i* left = reinterpret_cast<__m128i*>(row + i);
+    __m128i* right = reinterpret_cast<__m128i*>(row + width - i - 16);
+    const __m128i a = _mm_loadu_si128(left), b = _mm_loadu_si128(right);
+    _mm_storeu_si128(left, _mm_shuffle_epi8(b, reverse));
+    _mm_storeu_si128(right, _mm_shuffle_epi8(a, reverse));
+  }
+  return i;
+}
+#endif
+
+} // namespace
+
 void MirrorRow(BYTE* row, int width, int bitsPerPixel)
 {
+  if (width < 2)
+    return;
   switch (bitsPerPixel) {
   case 1:
-    for (int i = 0, j = width - 1; i < j; ++i, --j) {
-      const BYTE mi = static_cast<BYTE>(0x80 >> (i & 7)), mj = static_cast<BYTE>(0x80 >> (j & 7));
-      const bool bi = (row[i >> 3] & mi) != 0, bj = (row[j >> 3] & mj) != 0;
-      if (bi == bj)
-        continue;
-      row[i >> 3] = static_cast<BYTE>(row[i >> 3] ^ mi);
-      row[j >> 3] = static_cast<BYTE>(row[j >> 3] ^ mj);
+    MirrorBits(row, width);
+    break;
+  case 8: {
+    int done = 0;
+#ifdef VELMORA_SSSE3
+    if (HasSsse3)
+      done = MirrorBytesSsse3(row, width);
+#endif
+    std::reverse(row + done, row + width - done);
+    break;
+  }
+  case 24: {
+    int i = 0, j = width - 1;
+    // Two pixels from each end at a time, in two 32-bit words with a byte to spare.
+    for (; i + 1 < j - 1; i += 2, j -= 2) {
+      BYTE* a = row + 3 * i;
+      BYTE* b = row + 3 * (j - 1);
+      BYTE pa[6], pb[6];
+      std::memcpy(pa, a, 6);
+      std::memcpy(pb, b, 6);
+      const BYTE ra[6] = {pb[3], pb[4], pb[5], pb[0], pb[1], pb[2]};
+      const BYTE rb[6] = {pa[3], pa[4], pa[5], pa[0], pa[1], pa[2]};
+      std::memcpy(a, ra, 6);
+      std::memcpy(b, rb, 6);
     }
-    break;
-  case 8:
-    std::reverse(row, row + width);
-    break;
-  case 24:
-    for (int i = 0, j = width - 1; i < j; ++i, --j)
+    for (; i < j; ++i, --j)
       std::swap_ranges(row + 3 * i, row + 3 * i + 3, row + 3 * j);
     break;
+  }
   default:
     break;
   }
 }
 
+namespace {
+
+#ifdef VELMORA_SSSE3
+// The levels of four pixels (blue, green, red in bytes 0 to 11) as 32-bit
+// lanes: the weighted sum is exact in integers, and dividing it by 1000 in
+// single floats with half a unit added is exact too (the quotient stays at
+// least 0.0005 from an integer, far more than the rounding can move it).
+VELMORA_SSSE3 inline __m128i Levels4(__m128i q)
+{
+  const __m128i bg = _mm_shuffle_epi8(q, _mm_setr_epi8(0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1));
+  const __m128i r = _mm_shuffle_epi8(q, _mm_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1));
+  const __m128i sum = _mm_add_epi32(_mm_madd_epi16(bg, _mm_setr_epi16(114, 587, 114, 587, 114, 587, 114, 587)),
+                                    _mm_madd_epi16(r, _mm_setr_epi16(299, 0, 299, 0, 299, 0, 299, 0)));
+  const __m128 level = _mm_mul_ps(_mm_add_ps(_mm_cvtepi32_ps(sum), _mm_set1_ps(0.5f)), _mm_set1_ps(0.001f));
+  return _mm_cvttps_epi32(level);
+}
+
+// The levels of the sixteen pixels at p (48 bytes), as bytes.
+VELMORA_SSSE3 inline __m128i Levels16(const BYTE* p)
+{
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+  const __m128i low = _mm_packs_epi32(Levels4(a), Levels4(_mm_alignr_epi8(b, a, 12)));
+  const __m128i high = _mm_packs_epi32(Levels4(_mm_alignr_epi8(c, b, 8)), Levels4(_mm_srli_si128(c, 4)));
+  return _mm_packus_epi16(low, high);
+}
+
+// Pixels [0, result) of the row, sixteen at a time; each group is read whole
+// before its levels are written, so the row may be converted in place.
+VELMORA_SSSE3 int GrayRowSsse3(const BYTE* src, BYTE* dst, int width)
+{
+  int x = 0;
+  for (; x + 16 <= width; x += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), Levels16(src + 3 * x));
+  return x;
+}
+
+// Sixteen levels into two bytes of 1-bit pixels, leftmost in the highest bit.
+// white: the levels above 170 and, where checkerboard is set, those above 85.
+VELMORA_SSSE3 inline void StoreBlackWhite16(__m128i levels, __m128i checkerboard, BYTE* out)
+{
+  const __m128i signedLevels = _mm_xor_si128(levels, _mm_set1_epi8(static_cast<char>(0x80)));
+  const __m128i light = _mm_cmpgt_epi8(signedLevels, _mm_set1_epi8(170 - 128));
+  const __m128i middle = _mm_cmpgt_epi8(signedLevels, _mm_set1_epi8(85 - 128));
+  const __m128i white = _mm_or_si128(light, _mm_and_si128(middle, checkerboard));
+  // The mask takes byte i into bit i: reverse each half so pixel 0 lands in bit 7.
+  const __m128i reversed = _mm_shuffle_epi8(white, _mm_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8));
+  const int mask = _mm_movemask_epi8(reversed);
+  out[0] = static_cast<BYTE>(mask);
+  out[1] = static_cast<BYTE>(mask >> 8);
+}
+
+// Pixels [0, result) of a 24-bit row (flip 0) or of 8-bit levels (the index,
+// or its complement with flip 0xFF) into 1-bit pixels.
+VELMORA_SSSE3 int BlackWhiteRowSsse3(const BYTE* src, BYTE* dst, int width, int row, bool colour, BYTE flip)
+{
+  // On even rows the even columns of the checkerboard are white, on odd rows the odd ones.
+  const __m128i checkerboard = (row & 1) ? _mm_set1_epi16(static_cast<short>(0xFF00)) : _mm_set1_epi16(0x00FF);
+  const __m128i complement = _mm_set1_epi8(static_cast<char>(flip));
+  int x = 0;
+  if (colour) {
+    for (; x + 16 <= width; x += 16)
+      StoreBlackWhite16(Levels16(src + 3 * x), checkerboard, dst + x / 8);
+  } else {
+    for (; x + 16 <= width; x += 16) {
+      const __m128i levels = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x)), complement);
+      StoreBlackWhite16(levels, checkerboard, dst + x / 8);
+    }
+  }
+  return x;
+}
+#endif
+
+} // namespace
+
 void GrayRow(const BYTE* src, BYTE* dst, int width, int dstStride)
 {
-  for (int x = 0; x < width; ++x) {
+  int x = 0;
+#ifdef VELMORA_SSSE3
+  if (HasSsse3)
+    x = GrayRowSsse3(src, dst, width);
+#endif
+  for (; x < width; ++x) {
     const BYTE level = GrayLevel(src[3 * x], src[3 * x + 1], src[3 * x + 2]);
     dst[x] = level;
   }
-  for (int x = width; x < dstStride; ++x)
+  for (x = width; x < dstStride; ++x)
     dst[x] = 0;
 }
 
@@ -67,31 +249,52 @@ void PaletteLevels(const RGBQUAD* colors, int count, BYTE levels[256])
 
 namespace {
 
-// Per level: 1 white, 0 black, 2 the checkerboard's choice.
-struct TLevelClasses {
-  BYTE Class[256];
-  TLevelClasses()
-  {
-    for (int level = 0; level < 256; ++level)
-      Class[level] = static_cast<BYTE>(level > 170 ? 1 : level > 85 ? 2 : 0);
-  }
-};
-const TLevelClasses LevelClasses;
+// Whether a pixel of this level is white at column x of row r.
+inline unsigned WhiteAt(int level, int x, int r)
+{
+  return level > 170 || (level > 85 && (x & 1) == (r & 1)) ? 1u : 0u;
+}
 
 } // namespace
 
-void BlackWhiteRow(const BYTE* src, BYTE* dst, int width, int row, const BYTE* levels, int dstStride)
+void PrepareBlackWhite(const BYTE levels[256], TBlackWhiteIndices& indices)
+{
+  bool same = true, complement = true;
+  for (int i = 0; i < 256; ++i) {
+    same = same && levels[i] == i;
+    complement = complement && levels[i] == 255 - i;
+  }
+  indices.Direct = same || complement;
+  indices.Flip = same ? 0 : 0xFF;
+  for (int r = 0; r < 2; ++r)
+    for (int place = 0; place < 8; ++place)
+      for (int i = 0; i < 256; ++i)
+        indices.Bits[r][place][i] = static_cast<BYTE>(WhiteAt(levels[i], place, r) << (7 - place));
+}
+
+void BlackWhiteRow(const BYTE* src, BYTE* dst, int width, int row, const TBlackWhiteIndices* indices, int dstStride)
 {
   const int bytes = (width + 7) / 8;
-  // On even rows the even columns of the checkerboard are white, on odd rows the odd ones.
-  const int parity = row & 1;
-  for (int k = 0; k < bytes; ++k) {
+  int k = 0;
+#ifdef VELMORA_SSSE3
+  if (HasSsse3 && (!indices || indices->Direct))
+    k = BlackWhiteRowSsse3(src, dst, width, row, !indices, indices ? indices->Flip : 0) / 8;
+#endif
+  if (indices) {
+    // Eight indices to a byte through the place tables of this row's parity.
+    const BYTE(*bits)[256] = indices->Bits[row & 1];
+    for (; 8 * k + 8 <= width; ++k) {
+      const BYTE* s = src + 8 * k;
+      dst[k] = static_cast<BYTE>(bits[0][s[0]] | bits[1][s[1]] | bits[2][s[2]] | bits[3][s[3]] | bits[4][s[4]] |
+                                 bits[5][s[5]] | bits[6][s[6]] | bits[7][s[7]]);
+    }
+  }
+  for (; k < bytes; ++k) {
     unsigned out = 0;
     const int first = 8 * k, last = std::min(width, first + 8);
     for (int x = first; x < last; ++x) {
-      const int level = levels ? levels[src[x]] : GrayLevel(src[3 * x], src[3 * x + 1], src[3 * x + 2]);
-      const unsigned c = LevelClasses.Class[level];
-      const unsigned white = (c & 1) | ((c >> 1) & static_cast<unsigned>((x & 1) == parity));
+      const unsigned white = indices ? indices->Bits[row & 1][x - first][src[x]] != 0
+                                     : WhiteAt(GrayLevel(src[3 * x], src[3 * x + 1], src[3 * x + 2]), x, row);
       out = (out << 1) | white;
     }
     // Past the width: white.
@@ -99,7 +302,7 @@ void BlackWhiteRow(const BYTE* src, BYTE* dst, int width, int row, const BYTE* l
     out = (out << missing) | ((1u << missing) - 1);
     dst[k] = static_cast<BYTE>(out);
   }
-  for (int k = bytes; k < dstStride; ++k)
+  for (k = bytes; k < dstStride; ++k)
     dst[k] = 0;
 }
 
@@ -121,6 +324,51 @@ inline void SourceOf(const TQuarterTurn& t, int x, int y, int& sx, int& sy)
   }
 }
 
+// One pixel of Bytes bytes; wide moves a 32-bit word for a three-byte pixel,
+// its spare byte read from the next source byte and written over the next
+// result pixel, which is written after it.
+template <int Bytes, bool Wide>
+inline void MovePixel(BYTE* d, const BYTE* s)
+{
+  if (Bytes == 3 && Wide)
+    Store32(d, Load32(s));
+  else
+    std::memcpy(d, s, Bytes);
+}
+
+// Result rows y0..y1 of a quarter turn come from a few neighbouring source
+// columns, one source row for each result column: for each column in turn
+// the step's run of that source row goes down the result rows, so the
+// reads stay within one source row and each result row is written in order.
+template <int Bytes, bool Wide>
+inline void TurnColumns(const TQuarterTurn& t, int y0, int y1, int x0, int x1)
+{
+  const std::ptrdiff_t srcStride = t.SrcStride, dstStride = t.DstStride;
+  const std::ptrdiff_t step = t.Degrees == 90 ? -Bytes : Bytes;
+  const int rows = y1 - y0;
+  // The next source rows are far apart in memory: ask for them early.
+  const std::ptrdiff_t ahead = (t.Degrees == 90 ? 32 : -32) * srcStride;
+  for (int x = x0; x < x1; ++x) {
+    const BYTE* s = t.Degrees == 90
+                      ? t.Src + x * srcStride + static_cast<std::ptrdiff_t>(t.Width - 1 - y0) * Bytes
+                      : t.Src + (t.Height - 1 - x) * srcStride + static_cast<std::ptrdiff_t>(y0) * Bytes;
+    BYTE* d = t.Dst + y0 * dstStride + static_cast<std::ptrdiff_t>(x) * Bytes;
+    if (x + 32 < x1) {
+      __builtin_prefetch(s + ahead);
+      __builtin_prefetch(s + ahead + step * (rows - 1));
+    }
+    int y = 0;
+    for (; y + 4 <= rows; y += 4, s += 4 * step, d += 4 * dstStride) {
+      MovePixel<Bytes, Wide>(d, s);
+      MovePixel<Bytes, Wide>(d + dstStride, s + step);
+      MovePixel<Bytes, Wide>(d + 2 * dstStride, s + 2 * step);
+      MovePixel<Bytes, Wide>(d + 3 * dstStride, s + 3 * step);
+    }
+    for (; y < rows; ++y, s += step, d += dstStride)
+      MovePixel<Bytes, Wide>(d, s);
+  }
+}
+
 template <int Bytes>
 void TurnWhole(const TQuarterTurn& t, int y0, int y1, int resultWidth)
 {
@@ -129,35 +377,96 @@ void TurnWhole(const TQuarterTurn& t, int y0, int y1, int resultWidth)
     for (int y = y0; y < y1; ++y) {
       const BYTE* s = t.Src + (t.Height - 1 - y) * srcStride + static_cast<std::ptrdiff_t>(t.Width - 1) * Bytes;
       BYTE* d = t.Dst + y * dstStride;
-      for (int x = 0; x < resultWidth; ++x, s -= Bytes, d += Bytes)
+      int x = 0;
+      if (Bytes == 3) {
+        // Four pixels a time: three words in, three words out.
+        for (; x + 4 <= resultWidth; x += 4, s -= 12, d += 12) {
+          BYTE p[12];
+          std::memcpy(p, s - 9, 12);
+          const BYTE q[12] = {p[9], p[10], p[11], p[6], p[7], p[8], p[3], p[4], p[5], p[0], p[1], p[2]};
+          std::memcpy(d, q, 12);
+        }
+      }
+      for (; x < resultWidth; ++x, s -= Bytes, d += Bytes)
         std::memcpy(d, s, Bytes);
     }
     return;
   }
-  // Result rows y0..y1 come from a few neighbouring source columns: x
-  // outside, y inside keeps the reads within one source row.
-  const std::ptrdiff_t step = t.Degrees == 90 ? -Bytes : Bytes;
-  for (int x = 0; x < resultWidth; ++x) {
-    const BYTE* s = t.Degrees == 90
-                      ? t.Src + x * srcStride + static_cast<std::ptrdiff_t>(t.Width - 1 - y0) * Bytes
-                      : t.Src + (t.Height - 1 - x) * srcStride + static_cast<std::ptrdiff_t>(y0) * Bytes;
-    BYTE* d = t.Dst + y0 * dstStride + static_cast<std::ptrdiff_t>(x) * Bytes;
-    // The next source rows are far apart in memory: ask for them early.
-    const std::ptrdiff_t ahead = (t.Degrees == 90 ? 32 : -32) * srcStride;
-    if (x + 32 < resultWidth) {
-      __builtin_prefetch(s + ahead);
-      __builtin_prefetch(s + ahead + step * (y1 - y0 - 1));
-    }
-    for (int y = y0; y < y1; ++y, s += step, d += dstStride)
-      std::memcpy(d, s, Bytes);
+  if (Bytes != 3 || resultWidth < 3) {
+    TurnColumns<Bytes, false>(t, y0, y1, 0, resultWidth);
+    return;
   }
+  // Wide moves need a byte after the source pixel and a result pixel after
+  // the one written: not at the last source row (the first result column for
+  // 270, the last for 90) nor at the last result column.
+  TurnColumns<3, false>(t, y0, y1, 0, 1);
+  TurnColumns<3, true>(t, y0, y1, 1, resultWidth - 1);
+  TurnColumns<3, false>(t, y0, y1, resultWidth - 1, resultWidth);
+}
+
+// Quarter turns of 1-bit and 4-bit images by whole result bytes: the source
+// rows of a result byte stay in the first-level cache while the step's result
+// rows each take their byte from them. Returns the result pixels done in each
+// row; the rest goes pixel by pixel.
+int TurnSmallBytes(const TQuarterTurn& t, int y0, int y1, int resultWidth)
+{
+  const std::ptrdiff_t srcStride = t.SrcStride, dstStride = t.DstStride;
+  if (t.Degrees == 180) {
+    // A result row is its source row reversed: the bytes reversed, then
+    // their bits (1 bit) or their nibbles (4 bits, even widths only).
+    if (t.Bits == 4 && (t.Width & 1))
+      return 0;
+    const int bytes = t.Bits == 1 ? (t.Width + 7) / 8 : t.Width / 2;
+    const int pad = t.Bits == 1 ? 8 * bytes - t.Width : 0;
+    const BYTE keep = static_cast<BYTE>((1u << pad) - 1);
+    for (int y = y0; y < y1; ++y) {
+      const BYTE* s = t.Src + (t.Height - 1 - y) * srcStride;
+      BYTE* d = t.Dst + y * dstStride;
+      if (t.Bits == 4) {
+        for (int k = 0; k < bytes; ++k)
+          d[k] = static_cast<BYTE>((s[bytes - 1 - k] << 4) | (s[bytes - 1 - k] >> 4));
+        continue;
+      }
+      // The result's bits past the width are left as they are.
+      const BYTE tail = static_cast<BYTE>(d[bytes - 1] & keep);
+      std::memcpy(d, s, static_cast<std::size_t>(bytes));
+      MirrorBits(d, t.Width);
+      d[bytes - 1] = static_cast<BYTE>((d[bytes - 1] & ~keep) | tail);
+    }
+    return resultWidth;
+  }
+  const int perByte = 8 / t.Bits;
+  const int whole = resultWidth / perByte * perByte;
+  // One result pixel further is one source row up (90) or down (270).
+  const std::ptrdiff_t across = t.Degrees == 90 ? srcStride : -srcStride;
+  for (int x = 0; x < whole; x += perByte) {
+    const BYTE* first = t.Src + (t.Degrees == 90 ? x : t.Height - 1 - x) * srcStride;
+    BYTE* out = t.Dst + y0 * dstStride + x / perByte;
+    for (int y = y0; y < y1; ++y, out += dstStride) {
+      const int sx = t.Degrees == 90 ? t.Width - 1 - y : y;
+      unsigned byte = 0;
+      if (t.Bits == 1) {
+        const BYTE* s = first + (sx >> 3);
+        const int shift = 7 - (sx & 7);
+        for (int i = 0; i < 8; ++i, s += across)
+          byte = (byte << 1) | ((*s >> shift) & 1u);
+      } else {
+        const BYTE* s = first + (sx >> 1);
+        const int shift = (sx & 1) ? 0 : 4;
+        byte = (((s[0] >> shift) & 0x0Fu) << 4) | ((s[across] >> shift) & 0x0Fu);
+      }
+      *out = static_cast<BYTE>(byte);
+    }
+  }
+  return whole;
 }
 
 void TurnSmall(const TQuarterTurn& t, int y0, int y1, int resultWidth)
 {
+  const int done = TurnSmallBytes(t, y0, y1, resultWidth);
   for (int y = y0; y < y1; ++y) {
     BYTE* out = t.Dst + static_cast<std::size_t>(y) * t.DstStride;
-    for (int x = 0; x < resultWidth; ++x) {
+    for (int x = done; x < resultWidth; ++x) {
       int sx, sy;
       SourceOf(t, x, y, sx, sy);
       const BYTE* in = t.Src + static_cast<std::size_t>(sy) * t.SrcStride;

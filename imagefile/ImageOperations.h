@@ -25,10 +25,23 @@ void GrayRow(const BYTE* src, BYTE* dst, int width, int dstStride);
 // The levels of the 256 indices of an 8-bit page: each table entry's gray
 // (entries past the table are black).
 void PaletteLevels(const RGBQUAD* colors, int count, BYTE levels[256]);
-// The 1-bit row r of a 24-bit row (levels null) or an 8-bit row (levels of
-// its indices): white above 170, black up to 85, a checkerboard between;
-// the bits past the width are white. May run in place like GrayRow.
-void BlackWhiteRow(const BYTE* src, BYTE* dst, int width, int row, const BYTE* levels, int dstStride);
+
+// The indices of an 8-bit page made ready for BlackWhiteRow once per page:
+// the bit each index gives at each place of an output byte, on even and on
+// odd rows; and whether the levels are the indices themselves (or their
+// complement), which lets whole runs of pixels be compared at once.
+struct TBlackWhiteIndices {
+  BYTE Bits[2][8][256];
+  bool Direct;
+  BYTE Flip; // 0, or 0xFF when the level is 255 - index
+};
+void PrepareBlackWhite(const BYTE levels[256], TBlackWhiteIndices& indices);
+
+// The 1-bit row r of a 24-bit row (indices null) or an 8-bit row: white
+// above 170, black up to 85, a checkerboard between; the bits past the
+// width are white. May run in place like GrayRow.
+void BlackWhiteRow(const BYTE* src, BYTE* dst, int width, int row, const TBlackWhiteIndices* indices,
+                   int dstStride);
 
 // One quarter turn (90 clockwise, 180, 270) of an image of 1, 4, 8, 16, 24
 // or 32 bits: result rows [y0, y1) of width resultWidth.

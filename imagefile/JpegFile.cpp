@@ -98,10 +98,17 @@ int DecodeRows(std::FILE* file, const TDibParts& page, TJobProgress& progress, T
   }
   const std::size_t stride = static_cast<std::size_t>(DibRowBytes(page.Info->biWidth, depth));
   progress.Total = static_cast<int>(cinfo.output_height);
+  // Sixteen rows a call: the decoder then writes whole row groups straight
+  // into the page instead of one row at a time through a spare row.
+  const int height = static_cast<int>(cinfo.output_height);
   while (cinfo.output_scanline < cinfo.output_height && !progress.StopRequested) {
+    const int next = static_cast<int>(cinfo.output_scanline);
+    const int count = std::min(16, height - next);
+    JSAMPROW targets[16];
     // The file's first row goes to the last (topmost) row of the bottom-up page.
-    JSAMPROW target = page.Bits + static_cast<std::size_t>(cinfo.output_height - 1 - cinfo.output_scanline) * stride;
-    jpeg_read_scanlines(&cinfo, &target, 1);
+    for (int i = 0; i < count; ++i)
+      targets[i] = page.Bits + static_cast<std::size_t>(height - 1 - next - i) * stride;
+    jpeg_read_scanlines(&cinfo, targets, static_cast<JDIMENSION>(count));
     progress.Done = static_cast<int>(cinfo.output_scanline);
   }
   // A stop leaves rows unread; finishing would then complain.
@@ -148,13 +155,23 @@ int EncodeRows(std::FILE* file, const TDibParts& page, int dpi, int quality, JSA
   jpeg_start_compress(&cinfo, TRUE);
   const std::size_t stride = static_cast<std::size_t>(DibRowBytes(width, page.Info->biBitCount));
   progress.Total = height;
+  // Rows that go as they are are handed over a group at a time (the coder
+  // works in groups of 16 rows); looked-up rows pass through the one buffer.
+  const int group = asTheyAre ? 16 : 1;
   while (cinfo.next_scanline < cinfo.image_height && !progress.StopRequested) {
-    const BYTE* src = page.Bits + static_cast<std::size_t>(height - 1 - static_cast<int>(cinfo.next_scanline)) * stride;
-    if (!asTheyAre)
-      LookUpRow(rowBuffer, src, static_cast<std::size_t>(width), page, !colour);
-    // libjpeg only reads the rows it is given.
-    JSAMPROW rows[1] = {asTheyAre ? const_cast<JSAMPLE*>(src) : rowBuffer};
-    jpeg_write_scanlines(&cinfo, rows, 1);
+    const int next = static_cast<int>(cinfo.next_scanline);
+    const int count = std::min(group, height - next);
+    JSAMPROW rows[16];
+    for (int i = 0; i < count; ++i) {
+      const BYTE* src = page.Bits + static_cast<std::size_t>(height - 1 - next - i) * stride;
+      // libjpeg only reads the rows it is given.
+      rows[i] = const_cast<JSAMPLE*>(src);
+    }
+    if (!asTheyAre) {
+      LookUpRow(rowBuffer, rows[0], static_cast<std::size_t>(width), page, !colour);
+      rows[0] = rowBuffer;
+    }
+    jpeg_write_scanlines(&cinfo, rows, static_cast<JDIMENSION>(count));
     progress.Done = static_cast<int>(cinfo.next_scanline);
   }
   const bool complete = cinfo.next_scanline == cinfo.image_height;
@@ -243,6 +260,9 @@ int SaveJPGFile(const char* fileName, const TDibParts& page, int dpi, int qualit
     report.FileMessage(IDS_CANNOT_CREATE_FILE, fileName);
     return -1;
   }
+  // The library hands over 4 KB at a time; through Wine each write to the
+  // file is a system call, so they are gathered into larger ones.
+  std::setvbuf(file.Get(), nullptr, _IOFBF, 256 * 1024);
   int status = EncodeRows(file.Get(), page, dpi, quality, rowBuffer.get(), progress, report);
   // A full disk may show only when the buffer is flushed at close.
   if (!file.Close())

@@ -10,13 +10,16 @@ TBlackWhiteImage::TBlackWhiteImage(owl::TWindow* parent, const char* text, owl::
 void TBlackWhiteImage::PrepareRows()
 {
   Source24 = SrcBits == 24;
-  if (!Source24)
-    PaletteLevels(Page->GetColors(), Page->NumColors(), Levels);
+  if (!Source24) {
+    BYTE levels[256];
+    PaletteLevels(Page->GetColors(), Page->NumColors(), levels);
+    PrepareBlackWhite(levels, Indices);
+  }
 }
 
 void TBlackWhiteImage::ConvertRow(const BYTE* src, BYTE* dst, int r)
 {
-  BlackWhiteRow(src, dst, Width, r, Source24 ? nullptr : Levels, DstStride);
+  BlackWhiteRow(src, dst, Width, r, Source24 ? nullptr : &Indices, DstStride);
 }
 
 void TBlackWhiteImage::WriteTable(RGBQUAD* table)

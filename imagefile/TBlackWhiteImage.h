@@ -3,6 +3,7 @@
 // the gray of its table entry, so palette pages and tables that start with
 // white come out right.
 #pragma once
+#include "imagefile/ImageOperations.h"
 #include "imagefile/TDepthReduction.h"
 
 class TBlackWhiteImage : public TDepthReduction {
@@ -17,5 +18,5 @@ protected:
 
 private:
   bool Source24 = false;
-  BYTE Levels[256] = {};
+  TBlackWhiteIndices Indices = {};
 };

@@ -59,13 +59,15 @@ TEST(BlackWhite, ThresholdsAndCheckerboard)
     {128, 0, 0, true}, {128, 1, 0, false}, {128, 1, 1, true}, {128, 0, 1, false},
     {170, 0, 0, true}, {170, 1, 0, false}, {171, 1, 0, true}, {85, 0, 0, false}, {86, 0, 0, true}, {86, 1, 0, false},
   };
-  BYTE ramp[256];
+  BYTE levels[256];
   for (int i = 0; i < 256; ++i)
-    ramp[i] = BYTE(i);
+    levels[i] = BYTE(i);
+  TBlackWhiteIndices ramp;
+  PrepareBlackWhite(levels, ramp);
   for (auto& c : cases) {
     BYTE src[4] = {BYTE(c.level), BYTE(c.level), 0, 0};
     BYTE dst[4] = {};
-    BlackWhiteRow(src, dst, 2, c.row, ramp, 4);
+    BlackWhiteRow(src, dst, 2, c.row, &ramp, 4);
     EXPECT_EQ(c.white, (dst[0] >> (7 - c.x)) & 1) << c.level << " at " << c.x << "," << c.row;
     EXPECT_EQ(0x3F, dst[0] & 0x3F); // past the width: white
   }
@@ -77,9 +79,11 @@ TEST(BlackWhite, PaletteEntriesGiveTheLevel)
   const RGBQUAD table[2] = {{255, 255, 255, 0}, {0, 0, 0, 0}};
   BYTE levels[256];
   PaletteLevels(table, 2, levels);
+  TBlackWhiteIndices indices;
+  PrepareBlackWhite(levels, indices);
   BYTE src[4] = {0, 1, 0, 1};
   BYTE dst[4] = {};
-  BlackWhiteRow(src, dst, 4, 0, levels, 4);
+  BlackWhiteRow(src, dst, 4, 0, &indices, 4);
   EXPECT_EQ(0xAF, dst[0]); // 1 0 1 0, then white fill
 }
 
@@ -147,6 +151,197 @@ TEST_P(TurnDepth, FourQuarterTurnsAndNinetyThenTwoSeventyRestoreTheBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, TurnDepth, ::testing::Values(1, 4, 8, 16, 24, 32));
+
+// The rules one pixel at a time, as plainly as they read: the row functions
+// work in runs and words, and must give these bytes exactly.
+namespace reference {
+
+unsigned Pixel(const BYTE* row, int x, int bits)
+{
+  switch (bits) {
+  case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
+  case 4: return (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
+  default: {
+    unsigned v = 0;
+    for (int b = 0; b < bits / 8; ++b)
+      v |= unsigned(row[x * (bits / 8) + b]) << (8 * b);
+    return v;
+  }
+  }
+}
+
+void SetPixel(BYTE* row, int x, int bits, unsigned v)
+{
+  switch (bits) {
+  case 1: row[x >> 3] = BYTE((row[x >> 3] & ~(0x80 >> (x & 7))) | (v << (7 - (x & 7)))); break;
+  case 4: row[x >> 1] = BYTE((x & 1) ? (row[x >> 1] & 0xF0) | v : (row[x >> 1] & 0x0F) | (v << 4)); break;
+  default:
+    for (int b = 0; b < bits / 8; ++b)
+      row[x * (bits / 8) + b] = BYTE(v >> (8 * b));
+  }
+}
+
+// Result rows of a quarter turn, every pixel from its source pixel.
+std::vector<BYTE> Turn(const std::vector<BYTE>& src, int w, int h, int bits, int degrees)
+{
+  const int rw = degrees == 180 ? w : h, rh = degrees == 180 ? h : w;
+  const int s = DibRowBytes(w, bits), rs = DibRowBytes(rw, bits);
+  std::vector<BYTE> dst(std::size_t(rs) * rh, 0);
+  for (int y = 0; y < rh; ++y)
+    for (int x = 0; x < rw; ++x) {
+      const int sx = degrees == 90 ? w - 1 - y : degrees == 180 ? w - 1 - x : y;
+      const int sy = degrees == 90 ? x : degrees == 180 ? h - 1 - y : h - 1 - x;
+      SetPixel(&dst[std::size_t(y) * rs], x, bits, Pixel(&src[std::size_t(sy) * s], sx, bits));
+    }
+  return dst;
+}
+
+void Mirror(BYTE* row, int width, int bits)
+{
+  for (int i = 0, j = width - 1; i < j; ++i, --j) {
+    const unsigned a = Pixel(row, i, bits), b = Pixel(row, j, bits);
+    SetPixel(row, i, bits, b);
+    SetPixel(row, j, bits, a);
+  }
+}
+
+BYTE Level(BYTE blue, BYTE green, BYTE red)
+{
+  return BYTE((299u * red + 587u * green + 114u * blue) / 1000u);
+}
+
+// The 1-bit row of levels: white above 170, the checkerboard from 86 to 170.
+void BlackWhite(const BYTE* levels, BYTE* dst, int width, int row, int dstStride)
+{
+  std::fill(dst, dst + dstStride, 0);
+  for (int x = 0; x < (width + 7) / 8 * 8; ++x) {
+    const int level = x < width ? levels[x] : 255;
+    SetPixel(dst, x, 1, level > 170 || (level > 85 && (x & 1) == (row & 1)) ? 1 : 0);
+  }
+}
+
+} // namespace reference
+
+std::vector<BYTE> RandomBytes(std::size_t n, unsigned seed)
+{
+  std::vector<BYTE> v(n);
+  for (BYTE& b : v) {
+    seed = seed * 1103515245u + 12345u;
+    b = BYTE(seed >> 16);
+  }
+  return v;
+}
+
+// Sizes around the runs of 4, 8 and 16 pixels the row functions take, and a
+// few rows more than one step.
+const int Sizes[][2] = {{1, 1}, {2, 3}, {3, 2}, {7, 5}, {15, 17}, {16, 16}, {17, 9}, {33, 21}, {50, 43}, {91, 7}};
+
+class RandomDepth : public ::testing::TestWithParam<int> {};
+
+TEST_P(RandomDepth, QuarterTurnsInStepsGiveThePixelRuleExactly)
+{
+  const int bits = GetParam();
+  unsigned seed = 7;
+  for (const auto& size : Sizes) {
+    const int w = size[0], h = size[1];
+    const std::vector<BYTE> src = RandomBytes(std::size_t(DibRowBytes(w, bits)) * h, seed++);
+    for (int degrees : {90, 180, 270}) {
+      const std::vector<BYTE> expected = reference::Turn(src, w, h, bits, degrees);
+      const int rw = degrees == 180 ? w : h, rh = degrees == 180 ? h : w;
+      std::vector<BYTE> dst(expected.size(), 0);
+      TQuarterTurn t;
+      t.Src = src.data(); t.SrcStride = DibRowBytes(w, bits); t.Width = w; t.Height = h; t.Bits = bits;
+      t.Degrees = degrees; t.Dst = dst.data(); t.DstStride = DibRowBytes(rw, bits);
+      for (int y = 0; y < rh; y += TImageOperation::RowsPerStep)
+        TurnRows(t, y, std::min(rh, y + TImageOperation::RowsPerStep));
+      EXPECT_EQ(expected, dst) << bits << " bits, " << w << " x " << h << ", " << degrees;
+    }
+  }
+}
+
+TEST_P(RandomDepth, MirrorGivesThePixelRuleExactly)
+{
+  const int bits = GetParam();
+  if (bits != 1 && bits != 8 && bits != 24)
+    GTEST_SKIP() << "mirror leaves this depth alone";
+  unsigned seed = 11;
+  for (const auto& size : Sizes) {
+    const int w = size[0], h = size[1], s = DibRowBytes(w, bits);
+    const std::vector<BYTE> src = RandomBytes(std::size_t(s) * h, seed++);
+    std::vector<BYTE> expected = src, mirrored = src;
+    for (int r = 0; r < h; ++r) {
+      reference::Mirror(&expected[std::size_t(r) * s], w, bits);
+      MirrorRow(&mirrored[std::size_t(r) * s], w, bits);
+    }
+    EXPECT_EQ(expected, mirrored) << bits << " bits, " << w << " x " << h;
+  }
+}
+
+TEST_P(RandomDepth, GrayAndBlackAndWhiteInPlaceGiveThePixelRuleExactly)
+{
+  const int bits = GetParam();
+  if (bits != 8 && bits != 24)
+    GTEST_SKIP() << "not a depth these operations take";
+  unsigned seed = 13;
+  // 8 bit: the gray ramp, its complement and a palette of colours.
+  for (int table = 0; table < (bits == 8 ? 3 : 1); ++table) {
+    const std::vector<BYTE> colours = RandomBytes(3 * 256, 99);
+    RGBQUAD palette[256];
+    for (int i = 0; i < 256; ++i) {
+      const BYTE v = BYTE(table == 0 ? i : 255 - i);
+      palette[i] = table == 2 ? RGBQUAD{colours[3 * i], colours[3 * i + 1], colours[3 * i + 2], 0} : RGBQUAD{v, v, v, 0};
+    }
+    BYTE levels[256];
+    PaletteLevels(palette, 256, levels);
+    TBlackWhiteIndices indices;
+    PrepareBlackWhite(levels, indices);
+    for (const auto& size : Sizes) {
+      const int w = size[0], h = size[1], s = DibRowBytes(w, bits);
+      const std::vector<BYTE> src = RandomBytes(std::size_t(s) * h, seed++);
+      const int bws = DibRowBytes(w, 1), gs = DibRowBytes(w, 8);
+      std::vector<BYTE> expected(std::size_t(bws) * h), expectedGray(std::size_t(gs) * h, 0), rowLevels(w);
+      for (int r = 0; r < h; ++r) {
+        const BYTE* in = &src[std::size_t(r) * s];
+        for (int x = 0; x < w; ++x)
+          rowLevels[x] = bits == 24 ? reference::Level(in[3 * x], in[3 * x + 1], in[3 * x + 2]) : levels[in[x]];
+        reference::BlackWhite(rowLevels.data(), &expected[std::size_t(r) * bws], w, r, bws);
+        std::copy(rowLevels.begin(), rowLevels.end(), expectedGray.begin() + std::size_t(r) * gs);
+      }
+      std::vector<BYTE> image = src;
+      for (int r = 0; r < h; ++r)
+        BlackWhiteRow(&image[std::size_t(r) * s], &image[std::size_t(r) * bws], w, r, bits == 24 ? nullptr : &indices, bws);
+      EXPECT_TRUE(std::equal(expected.begin(), expected.end(), image.begin()))
+        << bits << " bits, table " << table << ", " << w << " x " << h;
+      if (bits == 24) {
+        image = src;
+        for (int r = 0; r < h; ++r)
+          GrayRow(&image[std::size_t(r) * s], &image[std::size_t(r) * gs], w, gs);
+        EXPECT_TRUE(std::equal(expectedGray.begin(), expectedGray.end(), image.begin())) << w << " x " << h;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, RandomDepth, ::testing::Values(1, 4, 8, 16, 24, 32));
+
+TEST(GrayLevel, EveryColourOfARowMatchesTheIntegerWeights)
+{
+  // All 2^24 colours, 4096 to a row.
+  std::vector<BYTE> row(3 * 4096), levels(4096);
+  for (int red = 0; red < 256; ++red)
+    for (int green = 0; green < 256; green += 16) {
+      for (int i = 0; i < 4096; ++i) {
+        row[3 * i] = BYTE(i);
+        row[3 * i + 1] = BYTE(green + (i >> 8));
+        row[3 * i + 2] = BYTE(red);
+      }
+      GrayRow(row.data(), levels.data(), 4096, 4096);
+      for (int i = 0; i < 4096; ++i)
+        if (levels[i] != reference::Level(row[3 * i], row[3 * i + 1], row[3 * i + 2]))
+          FAIL() << "blue " << int(row[3 * i]) << " green " << int(row[3 * i + 1]) << " red " << red << ": "
+                 << int(levels[i]);
+    }
+}
 
 TEST_F(ImageOperationTest, FlipOfFiveRowsSwapsZeroFourAndOneThree)
 {
