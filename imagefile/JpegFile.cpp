@@ -260,9 +260,6 @@ int SaveJPGFile(const char* fileName, const TDibParts& page, int dpi, int qualit
     report.FileMessage(IDS_CANNOT_CREATE_FILE, fileName);
     return -1;
   }
-  // The library hands over 4 KB at a time; through Wine each write to the
-  // file is a system call, so they are gathered into larger ones.
-  std::setvbuf(file.Get(), nullptr, _IOFBF, 256 * 1024);
   int status = EncodeRows(file.Get(), page, dpi, quality, rowBuffer.get(), progress, report);
   // A full disk may show only when the buffer is flushed at close.
   if (!file.Close())
