@@ -9,12 +9,13 @@ namespace {
 
 enum {
   IdCancel = 301, IdTabs = 302, IdGroup = 303, IdEnterLabel = 304, IdEdit = 305, IdPreviewLabel = 306,
+  IdTextPreview = 307, IdFontSample = 308,
   IdFontGroup = 309, IdFontLabel = 310, IdFontList = 311, IdSizeLabel = 312, IdSizeList = 313, IdStyleLabel = 314,
   IdBold = 315, IdItalic = 316, IdUnderline = 317, IdStrikeout = 318, IdExampleLabel = 319
 };
-const int TextTabIds[] = {IdGroup, IdEnterLabel, IdEdit, IdPreviewLabel};
+const int TextTabIds[] = {IdGroup, IdEnterLabel, IdEdit, IdPreviewLabel, IdTextPreview};
 const int FontTabIds[] = {IdFontGroup, IdFontLabel, IdFontList,  IdSizeLabel, IdSizeList,    IdStyleLabel,
-                          IdBold,      IdItalic,    IdUnderline, IdStrikeout, IdExampleLabel};
+                          IdBold,      IdItalic,    IdUnderline, IdStrikeout, IdExampleLabel, IdFontSample};
 const char* const Sizes[] = {"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "48", "72"};
 
 // Tab pages lie inside the tab control (8, 4) below its tabs.
@@ -87,6 +88,7 @@ void TTTextDialog::SetupWindow()
   AddControl("EDIT", IdEdit, "", PageX + 12 + 16, PageY + 12 + 44, 377, 21, WS_TABSTOP | ES_AUTOHSCROLL,
              WS_EX_CLIENTEDGE);
   AddControl("STATIC", IdPreviewLabel, StringText(Ids[5]).c_str(), PageX + 12 + 16, PageY + 12 + 80, 209, 13, 0);
+  AddPreview(IdTextPreview, TextPreviewBox);
 
   AddControl("BUTTON", IdFontGroup, StringText(Ids[3]).c_str(), PageX + 12, PageY + 12, 409, 189, BS_GROUPBOX);
   AddControl("STATIC", IdFontLabel, StringText(Ids[6]).c_str(), PageX + 16, PageY + 28, 45, 13, 0);
@@ -102,6 +104,7 @@ void TTTextDialog::SetupWindow()
     AddControl("BUTTON", boxes[i], StringText(Ids[9 + i]).c_str(), PageX + 64, PageY + 72 + 24 * i, widths[i], 17,
                WS_TABSTOP | BS_AUTOCHECKBOX);
   AddControl("STATIC", IdExampleLabel, StringText(Ids[13]).c_str(), PageX + 160, PageY + 76, 59, 13, 0);
+  AddPreview(IdFontSample, FontSampleBox);
 
   for (const char* size : Sizes)
     ::SendMessageA(sizes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(size));
@@ -131,6 +134,14 @@ void TTTextDialog::SetupWindow()
   ::SetFocus(::GetDlgItem(self, IdEdit));
 }
 
+// The previews are controls of their own above the tab control: painted by
+// the dialog itself they would lie under it.
+void TTTextDialog::AddPreview(int id, const RECT& box)
+{
+  AddControl("STATIC", id, "", box.left - 2, box.top - 2, box.right - box.left + 4, box.bottom - box.top + 4,
+             SS_OWNERDRAW);
+}
+
 void TTTextDialog::ShowTab(int tab)
 {
   for (int id : TextTabIds)
@@ -151,8 +162,8 @@ void TTTextDialog::UpdateFont()
   Font.Reset(::CreateFontA(-::MulDiv(size, ::GetDeviceCaps(screen.Get(), LOGPIXELSY), 72), 0, 0, 0,
                            Checked(IdBold) ? FW_BOLD : FW_NORMAL, Checked(IdItalic), Checked(IdUnderline),
                            Checked(IdStrikeout), DEFAULT_CHARSET, 0, 0, 0, 0, ItemText(IdFontList).c_str()));
-  ::InvalidateRect(GetHandle(), &TextPreviewBox, TRUE);
-  ::InvalidateRect(GetHandle(), &FontSampleBox, TRUE);
+  ::InvalidateRect(::GetDlgItem(GetHandle(), IdTextPreview), nullptr, TRUE);
+  ::InvalidateRect(::GetDlgItem(GetHandle(), IdFontSample), nullptr, TRUE);
 }
 
 void TTTextDialog::PaintPreview(HDC dc, const RECT& box, const std::string& text, COLORREF color, COLORREF background)
@@ -201,7 +212,7 @@ bool TTTextDialog::EvCommand(int id, int code, HWND)
     return true;
   case IdEdit:
     if (code == EN_CHANGE)
-      ::InvalidateRect(self, &TextPreviewBox, TRUE);
+      ::InvalidateRect(::GetDlgItem(self, IdTextPreview), nullptr, TRUE);
     return true;
   default:
     return false;
@@ -219,17 +230,19 @@ bool TTTextDialog::EvMessage(UINT message, WPARAM, LPARAM lParam, INT_PTR* resul
     }
     return false;
   }
-  if (message != WM_PAINT)
+  if (message != WM_DRAWITEM)
     return false;
-  owl::TPaintDc dc(GetHandle());
-  const int tab = static_cast<int>(::SendDlgItemMessageA(GetHandle(), IdTabs, TCM_GETCURSEL, 0, 0));
-  if (tab == 0) {
+  const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+  const RECT inside{item->rcItem.left + 2, item->rcItem.top + 2, item->rcItem.right - 2, item->rcItem.bottom - 2};
+  if (item->CtlID == IdTextPreview) {
     // A colour too light for white gets a gray ground.
     const COLORREF ground = Red > 224 && Green > 224 && Blue > 224 ? RGB(160, 160, 160) : RGB(255, 255, 255);
-    PaintPreview(dc.Get(), TextPreviewBox, ItemText(IdEdit), RGB(Red & 0xFF, Green & 0xFF, Blue & 0xFF), ground);
+    PaintPreview(item->hDC, inside, ItemText(IdEdit), RGB(Red & 0xFF, Green & 0xFF, Blue & 0xFF), ground);
+  } else if (item->CtlID == IdFontSample) {
+    PaintPreview(item->hDC, inside, "AaBb", ::GetSysColor(COLOR_WINDOWTEXT), RGB(255, 255, 255));
   } else {
-    PaintPreview(dc.Get(), FontSampleBox, "AaBb", ::GetSysColor(COLOR_WINDOWTEXT), RGB(255, 255, 255));
+    return false;
   }
-  *result = 0;
+  *result = TRUE;
   return true;
 }

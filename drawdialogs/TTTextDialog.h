@@ -20,6 +20,7 @@ protected:
   bool EvMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
 
 private:
+  void AddPreview(int id, const RECT& box);
   void ShowTab(int tab);
   void UpdateFont();
   void PaintPreview(HDC dc, const RECT& box, const std::string& text, COLORREF color, COLORREF background);

@@ -13,6 +13,7 @@
 #include "owl/Handles.h"
 #include "resources/LanguageIds.h"
 #include "tests/support/DialogDriver.h"
+#include "tests/support/ScreenPictures.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -449,6 +450,59 @@ TEST_F(TextDialogTest, OpensWithTheTextSelectedInTheFocusedBoxAndTheFontTabHasIt
   EXPECT_NE(0, style & WS_THICKFRAME);
   EXPECT_EQ(std::vector<std::string>{"Text"}, groupsOnText);
   EXPECT_EQ(std::vector<std::string>{"Font"}, groupsOnFont);
+}
+
+// What the screen shows: the text in the drawing colour in its preview box
+// on the first tab, the sample in the text colour on the second, above the
+// tab control.
+TEST_F(TextDialogTest, ScreenshotsShowTheTextPreviewAndTheFontSample)
+{
+  WriteSettingString("Draw", "LastText", "WWW");
+  WriteSettingInt("Draw", "FontSize", 48);
+  WriteSettingInt("Draw", "ColorRed", 255);
+  WriteSettingInt("Draw", "ColorGreen", 0);
+  WriteSettingInt("Draw", "ColorBlue", 0);
+  // The pixels of colour that the screen shows in the dialog's visible
+  // picture box, once there are many.
+  auto waitForColour = [](HWND dialog, COLORREF colour) {
+    RECT box{};
+    for (HWND c = ::GetWindow(dialog, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+      if ((::GetWindowLongPtrA(c, GWL_STYLE) & SS_TYPEMASK) == SS_OWNERDRAW && ::IsWindowVisible(c)) {
+        char cls[32] = "";
+        ::GetClassNameA(c, cls, sizeof cls);
+        if (::lstrcmpiA(cls, "Static") == 0)
+          ::GetWindowRect(c, &box);
+      }
+    RECT frame;
+    ::GetWindowRect(dialog, &frame);
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+      const TPixels shot = ScreenPixels(dialog);
+      int seen = 0;
+      for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+          seen += shot.At(x - frame.left, y - frame.top) == colour;
+      if (seen >= 100 || ::GetTickCount() - start > 5000)
+        return seen;
+      ::Sleep(20);
+    }
+  };
+  int red = 0, black = 0;
+  EXPECT_FALSE(Text([&](HWND dialog) {
+    ShowOnTop(dialog);
+    red = waitForColour(dialog, RGB(255, 0, 0));
+    HWND tabs = ::GetDlgItem(dialog, 302);
+    RECT second{};
+    ::SendMessageA(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
+    const LPARAM at = MAKELPARAM((second.left + second.right) / 2, (second.top + second.bottom) / 2);
+    ::SendMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageA(tabs, WM_LBUTTONUP, 0, at);
+    black = waitForColour(dialog, ::GetSysColor(COLOR_WINDOWTEXT));
+    KeepScreenshot(dialog, "text_dialog_font.bmp");
+    PressDialogButton(dialog, 301);
+  }));
+  EXPECT_GE(red, 100) << "the text preview is hidden";
+  EXPECT_GE(black, 100) << "the font sample is hidden";
 }
 
 TEST_F(TextDialogTest, ASizeNotInTheListShowsTwelveAndCancelWritesNothing)
