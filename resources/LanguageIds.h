@@ -34,6 +34,7 @@
 #define IDS_PAGE_LABEL          1077
 #define IDS_SAVE_CHANGES        1110
 #define IDS_PAGE_NAME_TOO_LONG  1900
+#define IDS_PAGE_TYPE_UNSUITED  1901 // %s the file name: its type cannot hold the page
 #define IDS_INVERT_TITLE        1018 // image operation texts: %s the page's name
 #define IDS_FLIP_TITLE          1019
 #define IDS_MIRROR_TITLE        1020
