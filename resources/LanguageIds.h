@@ -2,6 +2,11 @@
 // dialog templates and strings. Each subsystem keeps its own block.
 #pragma once
 
+// Strings from this id on are the program's own additions to the language
+// libraries' set: each also has its English text in resources/OwnStrings.rc,
+// shown when a language library lacks it.
+#define IDS_FIRST_OWN_STRING    1900
+
 // Menus.
 #define IDM_PAGE_TREE_POPUP     1
 #define IDM_MAIN                2
