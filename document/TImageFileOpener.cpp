@@ -248,6 +248,9 @@ bool TImageFileOpener::ReadTiff()
   TLoadTIFFFile job(Owner, caption.c_str(), FileName, static_cast<int>(info.PageCount), info.Pages, Strings);
   job.Worker().SetReporter(&Report);
   if (job.Execute() != IDOK) {
+    // Pages the job left half filled go now, their locks first.
+    locks.clear();
+    Found.clear();
     Report.TiffError(job.FailureReason().c_str());
     return Refuse("job failed");
   }

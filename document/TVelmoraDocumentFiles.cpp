@@ -133,6 +133,15 @@ std::string LoadTitle(owl::TModule* strings, UINT id)
   return text;
 }
 
+// Whether the type that name asks for can hold page as it is now (a page
+// turned black and white no longer fits its JPEG file, say).
+bool NameSuitsPage(const char* name, const TVelmoraPage& page)
+{
+  std::string copy = name;
+  const int code = CodeOfName(&copy, page.Dib ? page.Dib->BitsPixel() : 0);
+  return code == TiffCode || code == PdfCode || page.SaveTypeSuits(code);
+}
+
 } // namespace
 
 void TVelmoraDocument::CmLoadNewPage()
@@ -157,7 +166,7 @@ void TVelmoraDocument::CmSaveFile()
 {
   bool ask = true;
   const int count = Pages->GetPageCount();
-  if (count == 1 && Pages->GetPage(0)->OwnFile)
+  if (count == 1 && Pages->GetPage(0)->OwnFile && NameSuitsPage(DocumentName, *Pages->GetPage(0)))
     ask = false;
   else if (count > 1 && EndsWithAny(DocumentName, {".tif", "tiff", ".pdf"}))
     ask = false;
@@ -189,8 +198,12 @@ bool TVelmoraDocument::SaveFileRout(bool ask, bool toGivenName, const char* give
     // The proposed name is kept between uses, as the user last saw it.
     static char proposed[QV_DIALOGS_FILE_CHARS] = "";
     const char* extension = kind == SeveralPages ? ".tif" : kind == BlackWhitePage ? ".pcx" : ".jpg";
-    std::snprintf(proposed, sizeof proposed, "%s%s", DocumentName,
-                  std::strchr(DocumentName, '.') ? "" : extension);
+    std::string base = DocumentName;
+    // A page's file whose type cannot hold the page now is proposed with the kind's type.
+    if (single && !NameSuitsPage(DocumentName, *single))
+      base.erase(base.size() - (EndsWithAny(base, {"jpeg"}) && base[base.size() - 5] == '.' ? 5 : 4));
+    std::snprintf(proposed, sizeof proposed, "%s%s", base.c_str(),
+                  base.find('.') != std::string::npos ? "" : extension);
     const std::string& filter = kind == SeveralPages ? SeveralPagesFilter
                                 : kind == BlackWhitePage ? BlackWhiteFilter : ImageFilter;
     int index = StartingFilterIndex(kind, DocumentName);
@@ -263,16 +276,21 @@ bool TVelmoraDocument::SaveFileRout(bool ask, bool toGivenName, const char* give
     else
       saved = TSavePDFFile(main, LoadTitle(Strings, IDS_SAVE_PDF_TITLE).c_str(), name.c_str(), pages,
                            std::move(list), quality, Strings).Execute() == IDOK;
-    // What was saved is no longer a change.
-    if (saved)
+    // What was saved is no longer a change; a copy to a given name (the
+    // mail attachment) is not the document's file.
+    if (saved && !toGivenName)
       for (int i = 0; i < count; ++i)
         Pages->GetPage(i)->Changed = false;
   } else {
+    const bool changed = single->Changed;
     saved = single->SaveFile(name.c_str(), code, Strings);
+    if (toGivenName)
+      single->Changed = changed;
   }
   BuildTree();
 
-  if (!toGivenName) {
+  // The document takes the name of a file that was written, and only then.
+  if (!toGivenName && saved) {
     std::snprintf(DocumentName, sizeof DocumentName, "%s", name.c_str());
     SetTitle(DocumentName);
     if (single) {

@@ -257,8 +257,12 @@ bool TVelmoraPage::SaveTypeSuits(int type) const
 
 bool TVelmoraPage::SaveFile(const char* fileName, int type, owl::TModule* strings)
 {
-  if (!Dib || !fileName || !*fileName || !SaveTypeSuits(type))
+  if (!Dib || !fileName || !*fileName)
     return false;
+  if (!SaveTypeSuits(type)) {
+    TMessageBoxReporter(strings, &ShowMessageByIdEx).FileMessage(IDS_PAGE_TYPE_UNSUITED, fileName);
+    return false;
+  }
   char title[50] = "";
   bool saved = false;
   if (type == SaveBmp) {

@@ -245,7 +245,8 @@ void TVelmoraPage::DoToolChange()
 
 void TVelmoraPage::UpdateCursor()
 {
-  if (!Pages)
+  // The pages share one view: only the page it shows decides its cursor.
+  if (!Pages || Pages->GetCurrentPage() != this)
     return;
   HCURSOR cursor;
   if (View == PreviewView || Tool == ZoomTool)
@@ -258,7 +259,7 @@ void TVelmoraPage::UpdateCursor()
   // Shown at once when the pointer is over the view.
   HWND view = ViewHandle();
   POINT p;
-  if (view && Pages->GetCurrentPage() == this && ::GetCursorPos(&p) && ::WindowFromPoint(p) == view)
+  if (view && ::GetCursorPos(&p) && ::WindowFromPoint(p) == view)
     ::SetCursor(cursor);
 }
 

@@ -1,5 +1,6 @@
 #include "imagefile/TJobThread.h"
 #include "app/base/MessageBoxes.h"
+#include "resources/LanguageIds.h"
 #include <cstdio>
 
 TJobThread::TJobThread(owl::TModule* strings)
@@ -19,6 +20,12 @@ void TJobThread::Terminate()
   Progress.StopRequested = true;
 }
 
+void TJobThread::Threw()
+{
+  Status = -1;
+  ReportFailure();
+}
+
 void TJobThread::Ended()
 {
   if (WakeWindow)
@@ -29,4 +36,9 @@ TLoadThread::TLoadThread(const char* fileName, owl::TModule* strings, ImagefileC
   : TJobThread(strings), Pages(std::move(pages))
 {
   std::snprintf(FileName, sizeof FileName, "%s", fileName ? fileName : "");
+}
+
+void TLoadThread::ReportFailure()
+{
+  Report->IdMessage(IDS_FILE_READ_FAILED);
 }

@@ -35,6 +35,11 @@ public:
   }
 
 protected:
+  // A worker that throws has failed: status -1 and its own failure message.
+  void Threw() override;
+  // The message of the job's failure for one that Run could not name itself
+  // (memory ran out, say); the default shows none.
+  virtual void ReportFailure() {}
   void Ended() override;
 
   owl::TModule* Strings;
@@ -55,6 +60,8 @@ public:
               ImagefileCharacteristics pages = ImagefileCharacteristics());
 
 protected:
+  void ReportFailure() override;
+
   char FileName[MAX_PATH] = "";
   ImagefileCharacteristics Pages;
 };

@@ -12,3 +12,8 @@ int TLoadTIFFThread::Run()
   Status = LoadTIFFFile(FileName, Pages, Progress, &Reason);
   return 0;
 }
+
+void TLoadTIFFThread::ReportFailure()
+{
+  // The opener shows every failed TIFF load with the reason it was given.
+}

@@ -11,6 +11,7 @@ public:
   const std::string& FailureReason() const { return Reason; }
 protected:
   int Run() override;
+  void ReportFailure() override;
 private:
   std::string Reason;
 };

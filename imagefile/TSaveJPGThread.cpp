@@ -1,5 +1,6 @@
 #include "imagefile/TSaveJPGThread.h"
 #include "imagefile/JpegFile.h"
+#include "resources/LanguageIds.h"
 
 TSaveJPGThread::TSaveJPGThread(const TDibParts& page, const char* fileName, int dpi, int quality,
                                owl::TModule* strings)
@@ -11,4 +12,9 @@ int TSaveJPGThread::Run()
 {
   Status = SaveJPGFile(FileName, Page, Dpi, Quality, Progress, *Report);
   return 0;
+}
+
+void TSaveJPGThread::ReportFailure()
+{
+  Report->FileMessage(IDS_CANNOT_CREATE_FILE, FileName);
 }

@@ -8,6 +8,7 @@ public:
   TSaveJPGThread(const TDibParts& page, const char* fileName, int dpi, int quality, owl::TModule* strings);
 protected:
   int Run() override;
+  void ReportFailure() override;
 private:
   TDibParts Page;
   const char* FileName;

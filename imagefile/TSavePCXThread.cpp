@@ -1,5 +1,6 @@
 #include "imagefile/TSavePCXThread.h"
 #include "imagefile/PcxFile.h"
+#include "resources/LanguageIds.h"
 
 TSavePCXThread::TSavePCXThread(const TDibParts& page, int dpi, const char* fileName, owl::TModule* strings)
   : TJobThread(strings), Page(page), Dpi(dpi), FileName(fileName)
@@ -10,4 +11,9 @@ int TSavePCXThread::Run()
 {
   Status = SavePCXFile(FileName, Page, Dpi, Progress, *Report);
   return 0;
+}
+
+void TSavePCXThread::ReportFailure()
+{
+  Report->IdMessage(IDS_PCX_WRITE_FAILED);
 }

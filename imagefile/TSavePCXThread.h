@@ -8,6 +8,7 @@ public:
   TSavePCXThread(const TDibParts& page, int dpi, const char* fileName, owl::TModule* strings);
 protected:
   int Run() override;
+  void ReportFailure() override;
 private:
   TDibParts Page;
   int Dpi;

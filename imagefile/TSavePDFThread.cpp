@@ -75,3 +75,8 @@ int TSavePDFThread::Run()
   }
   return 0;
 }
+
+void TSavePDFThread::ReportFailure()
+{
+  Report->FileMessage(IDS_CANNOT_CREATE_FILE, FileName);
+}

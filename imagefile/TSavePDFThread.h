@@ -29,6 +29,7 @@ public:
 
 protected:
   int Run() override;
+  void ReportFailure() override;
 
 private:
   const char* FileName;

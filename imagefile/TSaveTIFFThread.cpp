@@ -18,3 +18,8 @@ int TSaveTIFFThread::Run()
     Report->FileFailure(IDS_CANNOT_CREATE_FILE, FileName, reason.c_str());
   return 0;
 }
+
+void TSaveTIFFThread::ReportFailure()
+{
+  Report->FileMessage(IDS_CANNOT_CREATE_FILE, FileName);
+}

@@ -8,6 +8,7 @@ public:
                   owl::TModule* strings);
 protected:
   int Run() override;
+  void ReportFailure() override;
 private:
   const char* FileName;
   ImagefileCharacteristics Pages;

@@ -70,6 +70,10 @@ unsigned __stdcall TThread::Entry(void* self)
     result = thread->Run();
   } catch (...) {
     result = -1;
+    try {
+      thread->Threw();
+    } catch (...) {
+    }
   }
   thread->Ended();
   return static_cast<unsigned>(result);

@@ -33,6 +33,9 @@ public:
 
 protected:
   virtual int Run() = 0;
+  // Runs on the thread when Run left by an exception, before Ended; the
+  // exit code is then -1.
+  virtual void Threw() {}
   // Runs on the thread right after Run has returned, before the thread ends.
   virtual void Ended() {}
   void StopAndWait();

@@ -2,6 +2,11 @@
 // dialog templates and strings. Each subsystem keeps its own block.
 #pragma once
 
+// Strings from this id on are the program's own additions to the language
+// libraries' set: each also has its English text in resources/OwnStrings.rc,
+// shown when a language library lacks it.
+#define IDS_FIRST_OWN_STRING    1900
+
 // Menus.
 #define IDM_PAGE_TREE_POPUP     1
 #define IDM_MAIN                2
@@ -34,6 +39,7 @@
 #define IDS_PAGE_LABEL          1077
 #define IDS_SAVE_CHANGES        1110
 #define IDS_PAGE_NAME_TOO_LONG  1900
+#define IDS_PAGE_TYPE_UNSUITED  1901 // %s the file name: its type cannot hold the page
 #define IDS_INVERT_TITLE        1018 // image operation texts: %s the page's name
 #define IDS_FLIP_TITLE          1019
 #define IDS_MIRROR_TITLE        1020

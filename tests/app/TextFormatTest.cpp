@@ -3,7 +3,9 @@
 // English texts when a language library lacks them.
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
+#include <vector>
 #include "app/base/TextFormat.h"
 #include "owl/Handles.h"
 #include "owl/TModule.h"
@@ -60,8 +62,15 @@ TEST(ProgramStrings, TheProgramsOwnIdsFallBackToItsOwnEnglishTexts)
   // A library with no strings stands for a language library that lacks them.
   owl::TModule other((BinDir() + "qv_pdf.dll").c_str());
   other.SetStringFallback(&program);
-  for (UINT id : {IDS_PAGE_NAME_TOO_LONG, IDS_SCAN_SOURCE_NOT_OPENED, IDS_SCAN_SOURCE_NOT_STARTED,
-                  IDS_SCAN_IMAGE_REJECTED, IDS_HELP_FILE_MISSING}) {
+  // Every id the program added, as the English library holds them.
+  std::vector<UINT> added;
+  char probe[8];
+  for (UINT id = IDS_FIRST_OWN_STRING; id <= 0xFFFF; ++id)
+    if (::LoadStringA(english.GetHandle(), id, probe, sizeof probe) > 0)
+      added.push_back(id);
+  for (UINT id : {IDS_PAGE_NAME_TOO_LONG, IDS_SCAN_DEVICE_NOT_FOUND, IDS_HELP_FILE_MISSING})
+    EXPECT_NE(added.end(), std::find(added.begin(), added.end(), id)) << id;
+  for (UINT id : added) {
     const std::string text = other.LoadString(id);
     EXPECT_FALSE(text.empty()) << id;
     EXPECT_EQ(english.LoadString(id), text) << id;

@@ -37,6 +37,7 @@
 #include "resources/LanguageIds.h"
 #include "tests/support/TBlockCountingTest.h"
 #include "tests/support/InProcessClient.h"
+#include "tests/support/MapiSupport.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -232,13 +233,13 @@ protected:
     Pump();
   }
 
-  // A document window of n 8-bit pages of 4 x (3 + page) pixels, made the
-  // way a scan arrives.
-  TVelmoraDocument* MakeDocument(int n, const char* name = "Scan 1")
+  // A document window of n pages of 4 x (3 + page) pixels (8 bits unless
+  // told), made the way a scan arrives.
+  TVelmoraDocument* MakeDocument(int n, const char* name = "Scan 1", int bits = 8)
   {
     auto* doc = new TVelmoraDocument(Client, Strings, name);
     for (int i = 0; i < n; ++i) {
-      owl::TGlobalHandle block = AllocPackedDib(4, 3 + i, 8, 300);
+      owl::TGlobalHandle block = AllocPackedDib(4, 3 + i, bits, 300);
       doc->AddPage(name, block.Release(), 300, false);
     }
     Client->OpenDocumentWindow(doc, name);
@@ -732,6 +733,113 @@ TEST_F(DocumentWindowTest, TheMailAttachmentIsNamedAfterTheDocumentsFile)
   char caption[MAX_PATH] = "";
   ::GetWindowTextA(unnamed->GetParentMDIChild()->GetHandle(), caption, sizeof caption);
   EXPECT_STREQ(caption, unnamed->GetMailBaseName(base));
+}
+
+// The names a user sees of a document: its file, its caption, its pages'
+// names and own-file marks.
+std::vector<std::string> NamesOf(TVelmoraDocument* doc)
+{
+  char caption[MAX_PATH] = "";
+  ::GetWindowTextA(doc->GetParentMDIChild()->GetHandle(), caption, sizeof caption);
+  std::vector<std::string> names{doc->GetDocumentName(), caption};
+  for (int order = 0; order < doc->GetPages()->GetPageCount(); ++order) {
+    TVelmoraPage* page = doc->GetPages()->GetPageByOrder(order);
+    names.push_back(std::string(page->FileName) + (page->OwnFile ? " own" : ""));
+  }
+  return names;
+}
+
+TEST_F(DocumentWindowTest, MailingLeavesTheChangesAndTheNamesAsTheyWere)
+{
+  mail_tests::TMapiStandIn mapi(true);
+  ASSERT_TRUE(mapi.IsInstalled());
+  const std::string folder = MakeScratchFolder("mail_keeps");
+  for (int count : {1, 2}) {
+    const std::string name = folder + (count == 1 ? "page.jpg" : "pages.tif");
+    TVelmoraDocument* doc = MakeDocument(count, name.c_str());
+    HWND child = doc->GetParentMDIChild()->GetHandle();
+    doc->GetPages()->GetPage(0)->OwnFile = count == 1;
+    doc->GetPages()->GetPage(0)->Changed = true;
+    const std::vector<std::string> before = NamesOf(doc);
+
+    EXPECT_TRUE(doc->MailDocument()) << count;
+    EXPECT_EQ(count, mapi.Count("MAPISendMail")) << "nothing was mailed";
+    EXPECT_EQ(before, NamesOf(doc)) << count;
+    EXPECT_TRUE(doc->GetPages()->Changed()) << "the mailed copy is not the document's file";
+
+    // Closing still asks.
+    TBoxAnswer answer(IDNO);
+    ::SendMessageA(child, WM_CLOSE, 0, 0);
+    EXPECT_EQ(Strings->LoadString(IDS_SAVE_CHANGES), answer.Wait()) << count;
+    Pump();
+    EXPECT_FALSE(::IsWindow(child));
+  }
+}
+
+TEST_F(DocumentWindowTest, APageThatNoLongerSuitsItsFileIsSavedThroughTheDialog)
+{
+  const std::string folder = MakeScratchFolder("unsuited");
+  // A JPEG page turned black and white: the save command asks, with the
+  // filters of a black-and-white page, and writes what the user chose.
+  const std::string jpg = folder + "photo.jpg";
+  ::DeleteFileA(jpg.c_str());
+  ::DeleteFileA((folder + "photo.pcx").c_str());
+  TVelmoraDocument* doc = MakeDocument(1, jpg.c_str(), 1);
+  TVelmoraPage* page = doc->GetPages()->GetPage(0);
+  page->OwnFile = true;
+  page->Changed = true;
+  TSaveAnswer answer = AnswerSaveDialog(folder + "photo", 0, [&] { Command(doc->GetHandle(), CM_SAVE_FILE); });
+  ASSERT_TRUE(answer.Found) << "the save command did not ask";
+  Pump();
+  EXPECT_NE(std::string::npos, answer.Proposed.find("photo.pcx")) << answer.Proposed;
+  EXPECT_EQ(1, answer.ShownType) << "PCX, the first type of a black-and-white page";
+  std::string data;
+  ASSERT_TRUE(ReadWholeFile(folder + "photo.pcx", &data)) << "nothing was saved";
+  EXPECT_EQ('\x0A', data[0]) << "not a PCX file";
+  EXPECT_FALSE(FileExists(jpg));
+  EXPECT_EQ(folder + "photo.pcx", doc->GetDocumentName());
+  EXPECT_FALSE(page->Changed);
+
+  // The close question's Yes takes the same road.
+  const std::string second = folder + "second.jpg";
+  ::DeleteFileA((folder + "second.pcx").c_str());
+  doc = MakeDocument(1, second.c_str(), 1);
+  HWND child = doc->GetParentMDIChild()->GetHandle();
+  doc->GetPages()->GetPage(0)->OwnFile = true;
+  doc->GetPages()->GetPage(0)->Changed = true;
+  answer = AnswerSaveDialog(folder + "second", 0, [&] {
+    TBoxAnswer question(IDYES);
+    ::SendMessageA(child, WM_CLOSE, 0, 0);
+    EXPECT_EQ(Strings->LoadString(IDS_SAVE_CHANGES), question.Wait());
+  });
+  ASSERT_TRUE(answer.Found) << "Yes did not ask where to save";
+  Pump();
+  EXPECT_TRUE(FileExists(folder + "second.pcx"));
+  EXPECT_EQ(folder + "second.pcx", doc->GetDocumentName());
+}
+
+TEST_F(DocumentWindowTest, ADocumentTakesANewNameOnlyWhenItsFileWasWritten)
+{
+  // One page of its own file without a type: saved as TIFF without a dialog,
+  // into a folder that is not there.
+  const std::string name = MakeScratchFolder("unwritten") + "no such folder\\scan";
+  TVelmoraDocument* doc = MakeDocument(1, name.c_str());
+  doc->GetPages()->GetPage(0)->OwnFile = true;
+  doc->GetPages()->GetPage(0)->Changed = true;
+  const std::vector<std::string> before = NamesOf(doc);
+  std::string box;
+  std::thread answer([&] {
+    HWND w = WaitForProcessWindow(::GetCurrentProcessId(), "#32770", "Velmora", 20000);
+    box = w ? MessageBoxText(w) : "<no box>";
+    if (w)
+      PressDialogButton(w, IDOK);
+  });
+  Command(doc->GetHandle(), CM_SAVE_FILE);
+  answer.join();
+  Pump();
+  EXPECT_EQ("The file " + name + ".tif cannot be written.", box);
+  EXPECT_EQ(before, NamesOf(doc)) << "the document took the name of a file that is not there";
+  EXPECT_TRUE(doc->GetPages()->Changed());
 }
 
 // Answers this process's "Open" dialog from another thread: types name

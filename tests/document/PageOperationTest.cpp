@@ -321,14 +321,20 @@ TEST_F(PageOperationTest, BmpSaveWritesTheImageAndClearsTheMarkOnlyWhenWritten)
   TVelmoraPage* page = AddPage(3, 2, 24);
   const std::vector<BYTE> pixels = Bytes(*page);
 
-  // A type that does not suit the page writes nothing and keeps the old file.
+  // A type that does not suit the page writes nothing, keeps the old file
+  // and says so.
   {
     FILE* f = std::fopen(target.c_str(), "wb");
     std::fputs("old", f);
     std::fclose(f);
   }
   page->Changed = true;
-  EXPECT_FALSE(page->SaveFile(target.c_str(), TVelmoraPage::SavePcx, LanguageLibrary()));
+  {
+    TBoxAnswer refused("Velmora");
+    EXPECT_FALSE(page->SaveFile(target.c_str(), TVelmoraPage::SavePcx, LanguageLibrary()));
+    EXPECT_EQ("The page cannot be saved as " + target + ": that file type cannot hold it. Choose another type with Save As.",
+              refused.Wait());
+  }
   std::string content;
   ASSERT_TRUE(ReadWholeFile(target, &content));
   EXPECT_EQ("old", content);

@@ -298,4 +298,26 @@ TEST_F(PageViewTest, PreviewTakesTheZoomToolAndTheImageViewGetsItsToolBack)
   pages->SetView(1);
 }
 
+TEST_F(PageViewTest, OnlyTheShownPageSetsTheViewCursor)
+{
+  TVelmoraDocument* doc = OpenDocument({{80, 60}});
+  TVelmoraPages* pages = doc->GetPages();
+  const HCURSOR arrow = ::LoadCursorA(nullptr, IDC_ARROW);
+  pages->SetView(0);
+  const HCURSOR preview = pages->GetViewCursor();
+  ASSERT_NE(arrow, preview) << "the preview's zoom cursor";
+  // The selection tool, chosen while the preview shows, waits for the image view.
+  pages->SetTool(1);
+  EXPECT_EQ(preview, pages->GetViewCursor());
+  // Neither a page added meanwhile nor the tool reaching it changes the cursor.
+  ASSERT_TRUE(doc->AddPage("View", PatternBlock(40, 30), 300, true));
+  ASSERT_EQ(2, pages->GetPageCount());
+  EXPECT_EQ(preview, pages->GetViewCursor()) << "the added page set the cursor";
+  pages->SetTool(1);
+  EXPECT_EQ(preview, pages->GetViewCursor()) << "the page not shown set the cursor";
+  pages->SetView(1);
+  pages->SetTool(1);
+  EXPECT_EQ(arrow, pages->GetViewCursor());
+}
+
 } // namespace

@@ -3,16 +3,24 @@
 #include "imagefile/FileJobs.h"
 #include "imagefile/JobResources.h"
 #include "imagefile/PdfJob.h"
+#include "imagefile/TLoadJPGThread.h"
+#include "imagefile/TLoadPCXThread.h"
+#include "imagefile/TLoadTIFFThread.h"
+#include "imagefile/TSaveJPGThread.h"
+#include "imagefile/TSavePCXThread.h"
+#include "imagefile/TSaveTIFFThread.h"
 #include "owl/TModule.h"
 #include "resources/LanguageIds.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/LanguageLibrary.h"
+#include "tests/support/TRecordingReporter.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 
 using namespace fixtures;
 using namespace testing_support;
@@ -170,6 +178,71 @@ TEST(ProgressDialog, WorkerThatFailsAtOnceClosesWithCancel)
   TJobDialog dialog(nullptr, "Failing", TProgressDialog::SaveMode, LanguageLibrary(), std::make_unique<TFailing>());
   EXPECT_EQ(IDCANCEL, dialog.Execute());
   EXPECT_EQ(owl::TThread::Finished, dialog.Worker().GetStatus());
+}
+
+// A real worker whose Run throws, as when memory runs out inside a load or save.
+template <class TWorker>
+class TThrowing : public TWorker {
+public:
+  using TWorker::TWorker;
+  ~TThrowing() override { this->StopAndWait(); }
+
+protected:
+  int Run() override { throw std::bad_alloc(); }
+};
+
+TEST(ProgressDialog, AWorkerThatThrowsFailsWithItsJobsOwnMessage)
+{
+  owl::TGlobalHandle page = AllocPackedDib(16, 16, 24, 72), bw = AllocPackedDib(16, 16, 1, 72);
+  TDibLock lock(page.Get()), bwLock(bw.Get());
+  ImageCharacteristics record;
+  record.Width = 16;
+  record.Height = 16;
+  record.BitsPerPixel = 24;
+  record.Dpi = 72;
+  record.Dib = lock.Get().Handle;
+  record.Header = lock.Get().Info;
+  ImagefileCharacteristics list;
+  list.PageCount = 1;
+  list.Pages = {record};
+  const char* file = "C:\\job.file";
+  owl::TModule* strings = LanguageLibrary();
+  struct TCase {
+    const char* Job;
+    std::function<std::unique_ptr<TJobThread>()> Make;
+    std::string Messages;
+  };
+  const TCase cases[] = {
+    {"load JPEG", [&] { return std::make_unique<TThrowing<TLoadJPGThread>>(file, lock.Get(), strings); }, "id 1032"},
+    {"load PCX", [&] { return std::make_unique<TThrowing<TLoadPCXThread>>(file, bwLock.Get(), strings); },
+     "id 1032"},
+    // The opener shows a failed TIFF load with its reason.
+    {"load TIFF", [&] { return std::make_unique<TThrowing<TLoadTIFFThread>>(file, 1, list, strings); }, ""},
+    {"save JPEG", [&] { return std::make_unique<TThrowing<TSaveJPGThread>>(lock.Get(), file, 72, 75, strings); },
+     "file 1046"},
+    {"save PCX", [&] { return std::make_unique<TThrowing<TSavePCXThread>>(bwLock.Get(), 72, file, strings); },
+     "id 1047"},
+    {"save TIFF", [&] { return std::make_unique<TThrowing<TSaveTIFFThread>>(file, 1, list, 75, strings); },
+     "file 1046"},
+    {"save PDF",
+     [&] { return std::make_unique<TThrowing<TSavePDFThread>>(file, 1, list.Pages, 75, strings, std::string()); },
+     "file 1046"},
+  };
+  for (const TCase& c : cases) {
+    TRecordingReporter report;
+    std::unique_ptr<TJobThread> worker = c.Make();
+    worker->SetReporter(&report);
+    TJobDialog dialog(nullptr, c.Job, TProgressDialog::LoadMode, strings, std::move(worker));
+    EXPECT_EQ(IDCANCEL, dialog.Execute()) << c.Job;
+    EXPECT_EQ(-1, dialog.Worker().GetJobStatus()) << c.Job;
+    EXPECT_EQ(-1, dialog.Worker().GetExitCode()) << c.Job;
+    EXPECT_EQ(c.Messages, report.Summary()) << c.Job;
+    for (const TRecordingReporter::TEntry& e : report.Entries) {
+      if (e.Kind == "file") {
+        EXPECT_EQ(file, e.Text) << c.Job;
+      }
+    }
+  }
 }
 
 // A job dialog without its timer and its first posted poll: only the
