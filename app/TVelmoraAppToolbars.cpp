@@ -124,7 +124,10 @@ void KeepClientButton(TVelmoraClient* Client, QFButtonGadget* button)
     Client->DrawingToolButtons[button->GetId() - CM_DRAW_PIPETTE] = button;
     break;
   case CM_TOOL_DRAW: Client->DrawButton = button; break;
-  case CM_CHANGE_COLOR: Client->ColorButton = button; break;
+  case CM_CHANGE_COLOR:
+    Client->ColorButton = button;
+    Client->ShowColorOnButton();
+    break;
   case CM_DRAW_TEXT: Client->TextToolButton = button; break;
   default: break;
   }

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include "app/base/QFButtonGadget.h"
 #include "app/base/TTraceScope.h"
 #include "app/base/MessageBoxes.h"
 #include "app/base/SettingsStore.h"
@@ -128,7 +129,7 @@ void TVelmoraClient::SetupWindow()
   const int blue = LowByte(ReadSettingInt("Draw", "ColorBlue", 255));
   const int green = LowByte(ReadSettingInt("Draw", "ColorGreen", 255));
   const int red = LowByte(ReadSettingInt("Draw", "ColorRed", 255));
-  DrawingColor = RememberedColor = RGB(red, green, blue);
+  SetDrawingColor(RGB(red, green, blue));
   // A width GDI draws, whatever the registry holds.
   PenWidth = ClampPenWidth(PenWidth);
 }
@@ -291,6 +292,70 @@ void TVelmoraClient::CmMdiCommand(UINT id)
   }
 }
 
+void TVelmoraClient::ShowColorOnButton()
+{
+  if (!ColorButton)
+    return;
+  ColorButton->SwatchColor = DrawingColor;
+  ColorButton->Invalidate(false);
+}
+
+void TVelmoraClient::ShowDrawingColor(COLORREF color)
+{
+  if (!ShowingPipetteColor) {
+    RememberedColor = DrawingColor;
+    if (ColorButton)
+      ColorButton->RememberColor();
+  }
+  ShowingPipetteColor = true;
+  DrawingColor = color;
+  ShowColorOnButton();
+}
+
+void TVelmoraClient::RememberDrawingColor()
+{
+  RememberedColor = DrawingColor;
+  ShowingPipetteColor = false;
+  if (ColorButton)
+    ColorButton->RememberColor();
+}
+
+void TVelmoraClient::RestoreDrawingColor()
+{
+  if (ShowingPipetteColor) {
+    DrawingColor = RememberedColor;
+    if (ColorButton)
+      ColorButton->RestoreColor();
+  }
+  ShowingPipetteColor = false;
+}
+
+void TVelmoraClient::SetDrawingColor(COLORREF color)
+{
+  DrawingColor = color;
+  ShowColorOnButton();
+  RememberDrawingColor();
+}
+
+void TVelmoraClient::ShowViewButton(int view)
+{
+  if (QFButtonGadget* b = view == PreviewView ? PreviewButton : ImageViewButton)
+    b->SetButtonState(QFButtonGadget::Down);
+}
+
+void TVelmoraClient::ShowToolButton(int tool)
+{
+  QFButtonGadget* b = nullptr;
+  switch (tool) {
+  case ZoomTool: b = ZoomButton; break;
+  case SelectionTool: b = SelectionButton; break;
+  case DrawingTool: b = DrawButton; break;
+  default: break;
+  }
+  if (b)
+    b->SetButtonState(QFButtonGadget::Down);
+}
+
 void TVelmoraClient::CeWhenDocuments(owl::TCommandEnabler& ce)
 {
   ce.Enable(OpenCount > 0);
@@ -319,4 +384,7 @@ void TVelmoraClient::CmDrawingTool(UINT id)
   if (ActivePageView->GetTool() != DrawingTool)
     ActivePageView->SetTool(DrawingTool);
   ActivePageView->SetDrawTool(static_cast<int>(id) - CM_DRAW_PIPETTE);
+  // Chosen from the menu or by the pipette's return: its button goes down.
+  if (TVelmoraPage* page = ActivePageView->GetCurrentPage())
+    page->SetButtonStateDrawButtons();
 }

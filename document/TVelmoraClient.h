@@ -88,25 +88,20 @@ public:
   COLORREF DrawingColor = RGB(255, 255, 255);
   // The colour the pipette shows live; keeping the colour shown (a pick, or
   // the drawing tool chosen); dropping a colour the pipette only showed. A
-  // colour set in any other way is never taken back.
-  void ShowDrawingColor(COLORREF color)
-  {
-    if (!ShowingPipetteColor)
-      RememberedColor = DrawingColor;
-    ShowingPipetteColor = true;
-    DrawingColor = color;
-  }
-  void RememberDrawingColor()
-  {
-    RememberedColor = DrawingColor;
-    ShowingPipetteColor = false;
-  }
-  void RestoreDrawingColor()
-  {
-    if (ShowingPipetteColor)
-      DrawingColor = RememberedColor;
-    ShowingPipetteColor = false;
-  }
+  // colour set in any other way is never taken back. The colour button
+  // shows each of them.
+  void ShowDrawingColor(COLORREF color);
+  void RememberDrawingColor();
+  void RestoreDrawingColor();
+  // A colour chosen for good: from "Draw" at set-up, or the colour dialog's.
+  void SetDrawingColor(COLORREF color);
+  // The colour button takes the drawing colour and is repainted.
+  void ShowColorOnButton();
+  // A page's state on the tool bar: the view button (332 preview, 333
+  // image) and the tool button (330 zoom, 331 selection, 339 drawing; none
+  // for another tool) set down.
+  void ShowViewButton(int view);
+  void ShowToolButton(int tool);
   COLORREF RememberedColor = RGB(255, 255, 255);
   bool ShowingPipetteColor = false;
   int PageWidth = 0, PageHeight = 0;   // screen pixels

@@ -35,5 +35,5 @@ void TVelmoraClient::CmChangeColor()
   const int blue = ReadSettingInt("Draw", "ColorBlue", 255) & 0xFF;
   const int green = ReadSettingInt("Draw", "ColorGreen", 255) & 0xFF;
   const int red = ReadSettingInt("Draw", "ColorRed", 255) & 0xFF;
-  DrawingColor = RGB(red, green, blue);
+  SetDrawingColor(RGB(red, green, blue));
 }

@@ -2,12 +2,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include "app/base/QFButtonGadget.h"
 #include "app/base/TTraceScope.h"
 #include "app/base/SettingsStore.h"
 #include "app/base/TTrace.h"
 #include "document/PageZoom.h"
 #include "document/PathParts.h"
-#include "document/TPageArrowGadget.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraMDIChild.h"
 #include "document/TVelmoraPage.h"
@@ -180,10 +180,11 @@ void TVelmoraDocument::SetupWindow()
   if (PageListShown)
     ShowTree();
   Pages->SetClientWindow(Pages->GetPage(0));
-  StatusBar->Insert(new TPageArrowGadget(PreviousPageGlyph, CM_PREVIOUS_PAGE, TPageArrowGadget::PointsLeft));
+  // The arrows start enabled; the page's enablers set them at idle time.
+  StatusBar->Insert(new QFButtonGadget(PreviousPageGlyph, CM_PREVIOUS_PAGE, QFButtonGadget::Command, true));
   PageCounter = new owl::TTextGadget(0, true, owl::TTextGadget::Center, 3, "");
   StatusBar->Insert(PageCounter);
-  StatusBar->Insert(new TPageArrowGadget(NextPageGlyph, CM_NEXT_PAGE, TPageArrowGadget::PointsRight));
+  StatusBar->Insert(new QFButtonGadget(NextPageGlyph, CM_NEXT_PAGE, QFButtonGadget::Command, true));
   UpdateTextGadget();
   Layout();
 }
@@ -311,8 +312,22 @@ void TVelmoraDocument::SetTitle(const char* name)
 void TVelmoraDocument::EvSetFocus(HWND)
 {
   Pages->UpdateZoomMenu();
-  if (Client)
-    Client->ActivePageView = Pages;
+  if (!Client)
+    return;
+  Client->ActivePageView = Pages;
+  ShowPageOnToolBar(Pages->GetCurrentPage());
+}
+
+void TVelmoraDocument::ShowPageOnToolBar(TVelmoraPage* page)
+{
+  if (!Client || Client->ActivePageView != Pages)
+    return;
+  Client->ShowViewButton(page ? page->GetView() : ImageView);
+  if (!page)
+    return;
+  Client->ShowToolButton(page->GetTool());
+  if (page->GetTool() == DrawingTool)
+    page->SetButtonStateDrawButtons();
 }
 
 LRESULT TVelmoraDocument::TwnSelChanged(NMHDR& hdr)
@@ -323,6 +338,7 @@ LRESULT TVelmoraDocument::TwnSelChanged(NMHDR& hdr)
     SetTitle(page->FileName);
     Pages->SetClientWindow(page);
     Pages->Invalidate(true);
+    ShowPageOnToolBar(page);
   } else {
     SetTitle(DocumentName);
   }

@@ -14,6 +14,7 @@ class TImageFileReporter;
 class TTrace;
 class TVelmoraClient;
 class TVelmoraMDIChild;
+class TVelmoraPage;
 class TVelmoraPages;
 class TVelmoraTreeView;
 namespace owl {
@@ -88,6 +89,9 @@ public:
   void PrintDocument(bool prompt);
 
   void EvSetFocus(HWND lost);
+  // The page's view and tool on the tool bar's buttons, while this
+  // document's page view is the active one.
+  void ShowPageOnToolBar(TVelmoraPage* page);
   LRESULT CmOpenMenu(NMHDR& hdr);
   LRESULT TwnBeginDrag(NMHDR& hdr);
   LRESULT TwnSelChanged(NMHDR& hdr);

@@ -59,8 +59,14 @@ public:
   // A drawing tool chosen for the page; the pipette's picked colour is dropped.
   void SetDrawTool(int drawTool);
   int GetDrawTool() const { return DrawTool; }
-  // The drawing tool a click uses: the chosen one, else freehand.
+  // The drawing tool a click uses: the chosen one, else the one the drawing
+  // bar shows down, else freehand.
   int GetDrawToolNumber() const;
+  // The drawing bar's button of the page's drawing tool set down.
+  void SetButtonStateDrawButtons();
+  // Whether the tool bar shows this page: the current page of the active
+  // page view.
+  bool ShownOnToolBar() const;
   void InvalidateWindow();
   void SizeToFit();
   void AdjustScroller(const owl::TSize& clientSize);

@@ -4,6 +4,7 @@
 // page's own format, after its undo step.
 #include <algorithm>
 #include <cstring>
+#include "app/base/QFButtonGadget.h"
 #include "document/DrawText.h"
 #include "document/image/PackedDib.h"
 #include "document/image/TEnhDib.h"
@@ -42,7 +43,30 @@ void TVelmoraPage::SetDrawTool(int tool)
 
 int TVelmoraPage::GetDrawToolNumber() const
 {
-  return IsDrawTool(DrawTool) ? DrawTool : Freehand;
+  if (IsDrawTool(DrawTool))
+    return DrawTool;
+  int tool = Freehand;
+  if (Client) {
+    for (int i = Pipette; i <= FilledEllipse; ++i)
+      if (Client->DrawingToolButtons[i] && Client->DrawingToolButtons[i]->GetButtonState() == QFButtonGadget::Down)
+        tool = i;
+    if (Client->TextToolButton && Client->TextToolButton->GetButtonState() == QFButtonGadget::Down)
+      tool = Text;
+  }
+  return tool;
+}
+
+void TVelmoraPage::SetButtonStateDrawButtons()
+{
+  if (!ShownOnToolBar())
+    return;
+  QFButtonGadget* button = nullptr;
+  if (DrawTool >= Pipette && DrawTool <= FilledEllipse)
+    button = Client->DrawingToolButtons[DrawTool];
+  else if (DrawTool == Text)
+    button = Client->TextToolButton;
+  if (button)
+    button->SetButtonState(QFButtonGadget::Down);
 }
 
 int TVelmoraPage::PenWidth() const
@@ -158,6 +182,7 @@ void TVelmoraPage::DoLeftButtonUpDrawingTool(const owl::TPoint& point)
       Client->CmDrawingTool(static_cast<UINT>(CM_DRAW_PIPETTE + back));
     else if (Pages)
       Pages->SetDrawTool(back);
+    SetButtonStateDrawButtons();
     return;
   }
   if (DrawTool == Text || !Dragging)

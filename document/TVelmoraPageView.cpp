@@ -220,6 +220,8 @@ void TVelmoraPage::DoViewChange()
   ZoomDivisor = z + 1;
   DoZoom(static_cast<int>(z));
   Tool = View == PreviewView ? 0 : ImageViewTool;
+  if (ShownOnToolBar())
+    Client->ShowViewButton(View);
   DoToolChange();
   if (HWND w = ViewHandle())
     ::InvalidateRect(w, nullptr, TRUE);
@@ -230,8 +232,10 @@ void TVelmoraPage::SetTool(int tool)
   Tool = tool;
   if (View == ImageView)
     ImageViewTool = tool;
-  if (tool == DrawingTool && DrawTool == -1)
+  if (tool == DrawingTool && DrawTool == -1) {
     DrawTool = GetDrawToolNumber();
+    SetButtonStateDrawButtons();
+  }
   DoToolChange();
 }
 
@@ -240,7 +244,14 @@ void TVelmoraPage::DoToolChange()
   // The colour the pipette may replace for a moment.
   if (Tool == DrawingTool && Client)
     Client->RememberDrawingColor();
+  if (ShownOnToolBar())
+    Client->ShowToolButton(Tool);
   UpdateCursor();
+}
+
+bool TVelmoraPage::ShownOnToolBar() const
+{
+  return Client && Pages && Client->ActivePageView == Pages && Pages->GetCurrentPage() == this;
 }
 
 void TVelmoraPage::UpdateCursor()

@@ -25,15 +25,37 @@ void TUIFace::Paint(HDC dc, const TPoint& origin, TState state, bool pressed) co
     Cels.BitBlt(Index, dc, x + (state == Down ? 1 : 0), y + (state == Down ? 1 : 0));
     return;
   }
-  // Disabled and indeterminate glyphs: the picture embossed in gray.
-  HDC mem = ::CreateCompatibleDC(dc);
+  // Disabled and indeterminate glyphs: only the picture embossed in gray.
+  // The mask takes the face colour (the bitmap's transparent gray) and white
+  // as background, as the system's own tool bars do, so the face around the
+  // picture is never drawn over.
+  HDC picDc = ::CreateCompatibleDC(dc);
   HBITMAP pic = ::CreateCompatibleBitmap(dc, cel.cx, cel.cy);
-  HGDIOBJ old = ::SelectObject(mem, pic);
-  Cels.BitBlt(Index, mem, 0, 0);
-  ::SelectObject(mem, old);
-  ::DeleteDC(mem);
-  ::DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(pic), 0, x, y, cel.cx, cel.cy,
-               DST_BITMAP | DSS_DISABLED);
+  HGDIOBJ oldPic = ::SelectObject(picDc, pic);
+  Cels.BitBlt(Index, picDc, 0, 0);
+  HDC maskDc = ::CreateCompatibleDC(dc);
+  HBITMAP mask = ::CreateBitmap(cel.cx, cel.cy, 1, 1, nullptr);
+  HGDIOBJ oldMask = ::SelectObject(maskDc, mask);
+  ::SetBkColor(picDc, FaceColor);
+  ::BitBlt(maskDc, 0, 0, cel.cx, cel.cy, picDc, 0, 0, SRCCOPY);
+  ::SetBkColor(picDc, RGB(255, 255, 255));
+  ::BitBlt(maskDc, 0, 0, cel.cx, cel.cy, picDc, 0, 0, SRCPAINT);
+  // Where the mask is black the brush goes down, elsewhere the face stays.
+  const DWORD brushWhereBlack = 0x00B8074A;
+  const COLORREF oldText = ::SetTextColor(dc, RGB(0, 0, 0));
+  const COLORREF oldBk = ::SetBkColor(dc, RGB(255, 255, 255));
+  HGDIOBJ oldBrush = ::SelectObject(dc, ::GetSysColorBrush(COLOR_3DHILIGHT));
+  ::BitBlt(dc, x + 1, y + 1, cel.cx, cel.cy, maskDc, 0, 0, brushWhereBlack);
+  ::SelectObject(dc, ::GetSysColorBrush(COLOR_3DSHADOW));
+  ::BitBlt(dc, x, y, cel.cx, cel.cy, maskDc, 0, 0, brushWhereBlack);
+  ::SelectObject(dc, oldBrush);
+  ::SetTextColor(dc, oldText);
+  ::SetBkColor(dc, oldBk);
+  ::SelectObject(maskDc, oldMask);
+  ::DeleteDC(maskDc);
+  ::DeleteObject(mask);
+  ::SelectObject(picDc, oldPic);
+  ::DeleteDC(picDc);
   ::DeleteObject(pic);
 }
 
