@@ -3,6 +3,9 @@
 // build tree for check-pdf-files.sh, which reads them with qpdf and poppler.
 #include <gtest/gtest.h>
 #include <zlib.h>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -13,6 +16,7 @@
 #include "pdfwriter/PdfDate.h"
 #include "pdfwriter/QvPdf.h"
 #include <psapi.h>
+#include <jpeglib.h>
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -314,6 +318,107 @@ TEST_F(PdfWriterTest, ImageDictionariesByDepth)
     const size_t sof = jpeg.find("\xFF\xC0");
     ASSERT_NE(std::string::npos, sof);
     EXPECT_EQ(3, jpeg[sof + 9]);
+  }
+}
+
+// A page image's JPEG stream decoded by libjpeg: its size, its RGB samples
+// and the first entry of its luminance quantization table.
+struct TDecodedJpeg {
+  bool Ok = false;
+  int Width = 0, Height = 0, Components = 0;
+  unsigned FirstQuant = 0;
+  std::vector<BYTE> Rgb;
+};
+
+struct TJumpingError {
+  jpeg_error_mgr Manager;
+  std::jmp_buf Back;
+};
+
+void JumpBack(j_common_ptr info)
+{
+  std::longjmp(reinterpret_cast<TJumpingError*>(info->err)->Back, 1);
+}
+
+// Kept out of line, with no objects that have destructors, for the jump.
+void DecodeInto(const std::string& data, jpeg_decompress_struct& cinfo, TDecodedJpeg& out)
+{
+  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.data()), static_cast<unsigned long>(data.size()));
+  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK)
+    return;
+  out.FirstQuant = cinfo.quant_tbl_ptrs[0] ? cinfo.quant_tbl_ptrs[0]->quantval[0] : 0;
+  cinfo.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&cinfo);
+  out.Width = static_cast<int>(cinfo.output_width);
+  out.Height = static_cast<int>(cinfo.output_height);
+  out.Components = cinfo.output_components;
+  out.Rgb.resize(static_cast<size_t>(out.Width) * out.Height * 3);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW row = out.Rgb.data() + static_cast<size_t>(cinfo.output_scanline) * out.Width * 3;
+    jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  out.Ok = true;
+}
+
+TDecodedJpeg DecodeJpeg(const std::string& data)
+{
+  TDecodedJpeg out;
+  jpeg_decompress_struct cinfo{};
+  TJumpingError error;
+  cinfo.err = jpeg_std_error(&error.Manager);
+  error.Manager.error_exit = JumpBack;
+  if (setjmp(error.Back) == 0) {
+    jpeg_create_decompress(&cinfo);
+    DecodeInto(data, cinfo, out);
+  } else {
+    out.Ok = false;
+  }
+  jpeg_destroy_decompress(&cinfo);
+  return out;
+}
+
+// A picture with detail in every block, so the quality shows in the samples.
+unsigned Detailed(int x, int y)
+{
+  return (static_cast<unsigned>((x * 29 + y * 7) % 256) << 16) | (static_cast<unsigned>((x * y * 5) % 256) << 8) |
+         static_cast<unsigned>((x * 3 + y * 41) % 256);
+}
+
+TEST_F(PdfWriterTest, JpegQualityReachesThePageImages)
+{
+  const TDibSpec colour{48, 32, 24, {}, Detailed};
+  const TDibSpec gray{48, 32, 8, GrayRamp(256), [](int x, int y) { return Detailed(x, y) & 0xFF; }};
+  struct { int quality; unsigned firstQuant; } const qualities[] = {{20, 40}, {95, 2}};
+  std::string streams[2][2];
+  double error[2][2] = {};
+  for (int q = 0; q < 2; ++q) {
+    SCOPED_TRACE("quality " + std::to_string(qualities[q].quality));
+    TWrittenPdf pdf(WritePdf("quality" + std::to_string(qualities[q].quality) + ".pdf", {colour, gray},
+                             qualities[q].quality));
+    ASSERT_NO_FATAL_FAILURE(pdf.Parse());
+    for (int page = 0; page < 2; ++page) {
+      SCOPED_TRACE(page == 0 ? "colour" : "gray");
+      streams[q][page] = pdf.Stream(6 + 3 * page);
+      const TDecodedJpeg jpeg = DecodeJpeg(streams[q][page]);
+      ASSERT_TRUE(jpeg.Ok);
+      ASSERT_EQ(48, jpeg.Width);
+      ASSERT_EQ(32, jpeg.Height);
+      // libjpeg's scaling of the standard table, whose first entry is 16.
+      EXPECT_EQ(qualities[q].firstQuant, jpeg.FirstQuant);
+      const TDibSpec& spec = page == 0 ? colour : gray;
+      for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 48; ++x) {
+          const unsigned v = spec.pixel(x, y);
+          const unsigned want[3] = {page == 0 ? v >> 16 & 0xFF : v, page == 0 ? v >> 8 & 0xFF : v, v & 0xFF};
+          for (int c = 0; c < 3; ++c)
+            error[q][page] += std::abs(static_cast<int>(jpeg.Rgb[(y * 48 + x) * 3 + c]) - static_cast<int>(want[c]));
+        }
+    }
+  }
+  for (int page = 0; page < 2; ++page) {
+    EXPECT_NE(streams[0][page], streams[1][page]) << "page " << page;
+    EXPECT_LT(error[1][page], error[0][page]) << "page " << page << ": the higher quality is not the closer picture";
   }
 }
 
