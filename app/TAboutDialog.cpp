@@ -1,4 +1,5 @@
 #include "app/TAboutDialog.h"
+#include "app/base/TextFormat.h"
 #include <cstdio>
 #include <vector>
 #include <shellapi.h>
@@ -115,7 +116,7 @@ void TAboutDialog::SetupWindow()
   if (Strings)
     Strings->LoadString(IDS_ABOUT_VERSION, format, sizeof format);
   char line[260];
-  std::snprintf(line, sizeof line, format, ProductVersionText(program).c_str());
+  FormatText(line, sizeof line, format, "s", ProductVersionText(program).c_str());
   ::SetDlgItemTextA(GetHandle(), IdVersionLine, line);
   char caption[100] = "";
   if (Strings)

@@ -1,4 +1,5 @@
 #include "imagefile/TMessageBoxReporter.h"
+#include "app/base/TextFormat.h"
 #include "owl/TModule.h"
 #include "resources/LanguageIds.h"
 #include <cstdio>
@@ -18,9 +19,12 @@ void TMessageBoxReporter::FileFailure(UINT stringId, const char* fileName, const
     Strings->LoadString(stringId, format, sizeof format);
   }
   char text[250 + MAX_PATH];
-  // The language string is the format; a missing one still names the file.
-  if (format[0])
+  // The language string is the format, used as one only when it asks for
+  // just the file's name; otherwise (or missing) the file is still named.
+  if (FormatTakes(format, "s"))
     std::snprintf(text, sizeof text, format, fileName);
+  else if (format[0])
+    std::snprintf(text, sizeof text, "%s %s", format, fileName);
   else
     std::snprintf(text, sizeof text, "%s", fileName);
   std::string shown = text;

@@ -1,4 +1,5 @@
 #include "imagefile/TProgressDialog.h"
+#include "app/base/TextFormat.h"
 #include "imagefile/JobResources.h"
 #include "owl/TModule.h"
 #include "resources/LanguageIds.h"
@@ -63,7 +64,7 @@ void TProgressDialog::ShowPercent(int n)
   if (Strings)
     Strings->LoadString(IDS_PROGRESS_LABEL, format, sizeof format);
   char label[80];
-  if (format[0])
+  if (FormatTakes(format, "d"))
     std::snprintf(label, sizeof label, format, n);
   else
     std::snprintf(label, sizeof label, "%d", n);
