@@ -236,6 +236,27 @@ void TVelmoraApp::InitMainWindow()
     nCmdShow = SW_SHOWMAXIMIZED;
 }
 
+// The stored place is the placement's own (workspace coordinates, which
+// differ from the screen's by a task bar at the top or left): it is given
+// back through the placement, so the window does not creep at each start.
+void TVelmoraApp::MainWindowCreated()
+{
+  const int width = ReadSettingInt("WindowSettings", "Width", 0);
+  const int height = ReadSettingInt("WindowSettings", "Height", 0);
+  if (width == 0 || height == 0 || !Frame || !Frame->GetHandle())
+    return;
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof wp;
+  if (!::GetWindowPlacement(Frame->GetHandle(), &wp))
+    return;
+  const int left = ReadSettingInt("WindowSettings", "Left", 0);
+  const int top = ReadSettingInt("WindowSettings", "Top", 0);
+  wp.rcNormalPosition = {left, top, left + width, top + height};
+  // Not shown yet: the show that follows uses the start's own command.
+  wp.showCmd = SW_HIDE;
+  ::SetWindowPlacement(Frame->GetHandle(), &wp);
+}
+
 bool TVelmoraApp::CanClose()
 {
   TTraceScope scope(Trace, "CanClose");

@@ -33,6 +33,7 @@ public:
   ~TVelmoraApp() override;
 
   void InitMainWindow() override;
+  void MainWindowCreated() override;
   bool CanClose() override;
   int MessageLoop() override;
 

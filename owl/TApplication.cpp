@@ -42,6 +42,7 @@ void TApplication::InitInstance()
     throw TXOwl("no main window");
   if (!MainWindow->Create())
     throw TXInvalidWindow("main window");
+  MainWindowCreated();
   MainWindow->ShowWindow(nCmdShow);
   MainWindow->UpdateWindow();
 }

@@ -23,6 +23,8 @@ public:
   virtual int Run();
   virtual void InitMainWindow() {}
   virtual void InitInstance();
+  // Called between the main window's creation and its first show.
+  virtual void MainWindowCreated() {}
   virtual int MessageLoop();
   // Pre-processing of one queued message; true when it needs no dispatch.
   virtual bool ProcessAppMsg(MSG& msg);
