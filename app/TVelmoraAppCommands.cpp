@@ -103,7 +103,7 @@ void TVelmoraApp::CmAcquire()
   Client->CopyMode = TCopyMode::None;
   Client->CommandLineCopy = 0;
   WriteSettingInt("General", "AcquireStart", 1);
-  if (ScanDevice.cScanningDevice[0] == '\0')
+  if (NoScanDevice(ScanDevice))
     ScanWithDefaultDevice(false);
   twain->CmAcquire(ScanDevice, ReadSettingInt("General", "AlwaysShowInterface", 0) != 0);
   ClearScanDevice(ScanDevice);
@@ -137,7 +137,7 @@ void TVelmoraApp::CmScanAndPrint()
     return;
   if (Client->CopyMode == TCopyMode::None)
     Client->CopyMode = TCopyMode::Print;
-  if (ScanDevice.cScanningDevice[0] == '\0')
+  if (NoScanDevice(ScanDevice))
     ScanWithDefaultDevice(true);
   twain->CmAcquire(ScanDevice, ReadSettingInt("General", "AlwaysShowInterface", 0) != 0);
   ClearScanDevice(ScanDevice);

@@ -134,7 +134,6 @@ void TVelmoraApp::ImagesReceived(LPARAM param)
   WriteSettingInt("General", "AcquireStart", 0);
   if (!Client)
     return;
-  TTwain* twain = Client->Twain;
   if (param != 0) {
     // The source was closed without images. A copy's hidden document that
     // waited for a further page still holds what was scanned: its job runs.
@@ -143,10 +142,6 @@ void TVelmoraApp::ImagesReceived(LPARAM param)
     if (waiting && waiting->CopyMode != TCopyMode::None)
       RunCopyJob(waiting);
     EndCopyWithoutPages();
-    return;
-  }
-  if (twain && twain->PagesAvailable()) {
-    twain->CmAcquire(twain->oActualDevice, false);
     return;
   }
   TakeImages();
@@ -170,7 +165,7 @@ void TVelmoraApp::TakeImages()
         continue;
       Client->WaitingDocument = nullptr;
       bool further = false;
-      if (!twain->PagesAvailable() && waiting->CopyMode == TCopyMode::None &&
+      if (waiting->CopyMode == TCopyMode::None &&
           ReadSettingInt("General", "AskForScanNextPage", 0) == 0)
         further = AskForFurtherPage(waiting);
       if (waiting->CopyMode != TCopyMode::None && !further)
@@ -312,6 +307,11 @@ void TVelmoraApp::SetScanPrintSettings()
   StatusText = text;
   if (StatusBar)
     StatusBar->SetText(StatusText.c_str());
+  // The panel shows what the settings editors changed.
+  if (EasyBar && EasyBar->GetHandle()) {
+    EasyBar->EnableCopy(twain->TwainAvailable && twain->DefaultSourceFound && Client->Printer);
+    EasyBar->UpdateSettings(false);
+  }
 }
 
 void TVelmoraApp::InitialActions()

@@ -101,6 +101,11 @@ void TScanNextPageDialog::CmNo()
   Answer(IDNO);
 }
 
+void TScanNextPageDialog::CmCancel()
+{
+  Answer(IDNO);
+}
+
 void TScanNextPageDialog::Answer(int result)
 {
   if (TimerId) {

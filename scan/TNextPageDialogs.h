@@ -20,6 +20,8 @@ public:
   HBRUSH EvCtlColor(HDC dc, HWND control, UINT kind);
   void CmYes();
   void CmNo();
+  // Esc and the close box answer No.
+  void CmCancel() override;
 
   static const int Seconds = 15;
 

@@ -10,3 +10,6 @@ struct TScanDevice {
 
 // Empties both texts.
 void ClearScanDevice(TScanDevice& device);
+// Whether the device is none at all: both its name and its identifier are
+// empty (a request may name a WIA device by its identifier only).
+bool NoScanDevice(const TScanDevice& device);

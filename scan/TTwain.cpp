@@ -190,9 +190,9 @@ bool TTwain::LogConditionCode(TW_UINT16 returnCode)
   return returnCode == TWRC_SUCCESS;
 }
 
-void TTwain::ShowLowMemoryIfSo()
+void TTwain::ShowLowMemoryIfSo(TW_UINT16 condition)
 {
-  if (LastCondition == TWCC_LOWMEMORY && ShowTwainErrors())
+  if (condition == TWCC_LOWMEMORY && ShowTwainErrors())
     ShowMessageByIdEx(nullptr, IDS_NOT_ENOUGH_MEMORY, Strings, false);
 }
 
@@ -344,14 +344,7 @@ bool TTwain::TestMemory()
   if (!Settings->Depth.ColorSettable) bits = 8;
   int width = static_cast<int>(static_cast<float>(resolution) * page->FrameWidth);
   int height = static_cast<int>(static_cast<float>(resolution) * page->FrameHeight);
-  // A 64-bit process has address space to spare: what can really be
-  // committed is the limit.
-  MEMORYSTATUSEX status{};
-  status.dwLength = sizeof status;
-  if (!GlobalMemoryStatusEx(&status)) return true;
-  std::uint64_t available = status.ullAvailPageFile < status.ullAvailVirtual ? status.ullAvailPageFile
-                                                                             : status.ullAvailVirtual;
-  if (ImageFitsInMemory(available, width, height, bits)) return true;
+  if (ImageFitsInMemory(AvailableImageMemory(), width, height, bits)) return true;
   return ShowMessageByIdEx(nullptr, IDS_LOW_MEMORY_QUESTION, Strings, true) == IDYES;
 }
 
@@ -366,19 +359,6 @@ void TTwain::CmAcquire(TScanDevice device, bool showInterface)
     // One acquisition at a time: the running one keeps its source.
     Trace->Write("Acquire refused: a scan is running");
     WriteDebugLog("Acquire refused: a scan is running\n");
-    return;
-  }
-  if (PagesPending) {
-    if (EnableDSM() && OpenDS()) {
-      TW_STATUS status{};
-      CallSource(DG_CONTROL, DAT_STATUS, MSG_GET, &status);
-      LastCondition = status.ConditionCode;
-      CloseDS();
-    }
-    DisableDSM();
-    ShowLowMemoryIfSo();
-    // The check is made once; the next scan starts afresh.
-    PagesPending = false;
     return;
   }
   if (std::strcmp(device.cScanningDevice, oActualDevice.cScanningDevice) != 0 ||
@@ -464,6 +444,7 @@ void TTwain::DoTransfer()
   TW_PENDINGXFERS pending{};
   pending.Count = 1;
   bool stop = false;
+  bool lowMemory = false;
   while (pending.Count != 0 && !stop) {
     // This page's resolution, as the source tells it for this transfer: the
     // one set for an earlier scan must not carry over to it.
@@ -483,12 +464,13 @@ void TTwain::DoTransfer()
       }
       RetrieveCurrentResolution();
       SetImageAcquired(image);
-      PagesPending = pending.Count != 0;
     } else if (rc == TWRC_XFERDONE) {
       // Done without an image: the transfer must still be ended.
       CallSource(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending);
       stop = true;
     } else {
+      // A source out of memory for this page says so in its condition.
+      if (rc == TWRC_FAILURE && LastCondition == TWCC_LOWMEMORY) lowMemory = true;
       TW_UINT16 end = CallSource(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending);
       if (end != TWRC_SUCCESS) {
         WriteDebugLog("   Aborting image transfer: ");
@@ -503,7 +485,8 @@ void TTwain::DoTransfer()
     TW_PENDINGXFERS reset{};
     CallSource(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &reset);
   }
-  PagesPending = false;
+  // The source's answer belonged to this batch only.
+  TransferResolution = -1;
   DisableDS();
   CloseDS();
   DisableDSM();
@@ -511,6 +494,7 @@ void TTwain::DoTransfer()
   // cannot take that message past the caller's.
   if (RejectedImages > 0) ShowMessageByIdEx(nullptr, IDS_SCAN_IMAGE_REJECTED, Strings, false);
   RejectedImages = 0;
+  if (lowMemory) ShowLowMemoryIfSo(TWCC_LOWMEMORY);
   if (NotifyWindow && NotifyWindow->GetHandle())
     PostMessageA(NotifyWindow->GetHandle(), WM_USER, WMU_IMAGES_RECEIVED, 0);
 }
@@ -520,6 +504,21 @@ bool TTwain::SetImageAcquired(HGLOBAL image)
   TTraceScope scope(Trace, "SetImageAcquired");
   // The connection owns the block from here on, until the queue hands it on.
   owl::TGlobalHandle owned(image);
+  {
+    // Another header (an OS/2 or a V4/V5 one) is converted, not dropped.
+    owl::TGlobalHandle converted;
+    {
+      TDibLock lock(image);
+      const BITMAPINFOHEADER* info = lock.Get().Info;
+      TDibRefusal why = DibTaken;
+      if (info && info->biSize != sizeof(BITMAPINFOHEADER))
+        converted = ImportDib(reinterpret_cast<const BYTE*>(info), ::GlobalSize(image), nullptr, 0, &why);
+    }
+    if (converted) {
+      owned = std::move(converted);
+      image = owned.Get();
+    }
+  }
   LastImage = image;
   int dpi = 0;
   {

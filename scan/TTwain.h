@@ -27,7 +27,8 @@ struct TTWAINImageStruct {
 // Tests point the connection at another folder for TWAIN_32.DLL (null: the
 // Windows folder, then the system folder).
 void SetTwainManagerFolder(const char* folder);
-// Tests answer whether the system offers WIA: 0 no, 1 yes, -1 ask the system.
+// Tests answer whether the system offers WIA: 0 no, 1 yes, -1 ask the system
+// (the library must be in its folder either way).
 void SetWiaAvailableOverride(int answer);
 // Tests point the connection at another folder for qv_wia.dll (null: the
 // program's folder).
@@ -54,7 +55,6 @@ public:
   // The oldest queued image, now owned by the caller; {null, 0} when none.
   TTWAINImageStruct GetPicture();
   int PictureAvailable();
-  bool PagesAvailable() const { return PagesPending; }
   int GetScannedDPI();
   // Whether a scan runs (a source is open and waits for its pages).
   bool ScanRunning() const { return TWDSOpen; }
@@ -73,7 +73,8 @@ public:
   void NegotiatePixelFlavor();
   void NegotiateDuplex();
 
-  // Scanner selection and the default scanner.
+  // Scanner selection and the default scanner. WIA is available when the
+  // system offers it and qv_wia.dll is in its folder.
   bool WiaAvailable();
   bool UseWia();
   void GetDefaultScannerID(char* text, int length);
@@ -82,6 +83,8 @@ public:
 
   TTWAINSettingStruct* GetSettings() { return Settings; }
 
+  // Whether a file qv_wia.dll is in the library's folder.
+  static bool WiaLibraryInstalled();
   // Loads qv_wia and makes its object; false (after the system's message
   // when the library or its export is missing) otherwise.
   bool EnableWia();
@@ -126,7 +129,8 @@ private:
   bool ShowTwainErrors();
   void WriteDebugLog(const char* text);
   bool LogConditionCode(TW_UINT16 returnCode);
-  void ShowLowMemoryIfSo();
+  // The not-enough-memory message for a source's low-memory condition.
+  void ShowLowMemoryIfSo(TW_UINT16 condition);
   void EndScan(bool sourceEnabled);
   void EmptyQueue();
   void ReadDefaultDevice();
@@ -187,7 +191,6 @@ private:
   owl::TLibraryHandle TwainModule;
   owl::TWindow* NotifyWindow;
   char DebugLogPath[260];
-  bool PagesPending = false;
   bool PageSizeSet = false;
   TW_UINT16 LastCondition = TWCC_SUCCESS;
   int RejectedImages = 0;

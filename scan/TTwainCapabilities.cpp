@@ -40,7 +40,6 @@ void TTwain::InitScannerSet()
   if (CapabilitiesKnown) return;
   // The running scan's source is not asked, nor closed, in between.
   if (TWDSOpen) return;
-  PagesPending = false;
   if (UseWia() && EnableWia()) {
     const bool answered = WiaCapabilities();
     DisableWia();
@@ -63,9 +62,13 @@ void TTwain::InitScannerSet()
     CanScanWithoutUI = true;
     WriteDebugLog("End Negotiating Device - \n\n");
     CloseDS();
+    // Only a source that answered is known: one that did not open is asked
+    // again, instead of being scanned with its interface from then on.
+    CapabilitiesKnown = true;
   }
+  // Without a manager there is nothing to learn, and its box would come again.
+  if (!manager) CapabilitiesKnown = true;
   DisableDSM();
-  CapabilitiesKnown = true;
 }
 
 bool TTwain::NegotiateResolution()

@@ -28,17 +28,24 @@ public:
   TW_UINT16 ConType() const { return Record.ConType; }
   explicit operator bool() const { return static_cast<bool>(Container); }
   // The container as a typed view, locked until the record goes or is sent;
-  // null when there is none or it does not lock.
+  // null when there is none or it does not lock, and for a source's answer
+  // whose container does not fit in its block (treated as not answered).
   template <class T>
   T* As()
   {
     if (!Container) return nullptr;
+    if (Answered && !AnswerFits()) return nullptr;
     if (!Lock) Lock.emplace(Container.Get());
     return reinterpret_cast<T*>(Lock->Get());
   }
 
 private:
+  // Whether the answer's fixed part and its whole item list lie inside the
+  // block's size.
+  bool AnswerFits();
+
   TW_CAPABILITY Record{};
+  bool Answered = false;
   owl::TGlobalHandle Container;
   std::optional<owl::TGlobalLock<BYTE>> Lock;
 };

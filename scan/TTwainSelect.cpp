@@ -45,6 +45,9 @@ bool TTwain::WiaAvailable()
 #pragma GCC diagnostic pop
     answer = ok && WiaOffered(info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion);
   }
+  // The library is not shipped: without it in its folder this machine has
+  // no WIA road at all. One that is there but broken is still reported.
+  if (answer && !WiaLibraryInstalled()) answer = false;
   Trace->Write(answer ? "WiaAvailable: true" : "WiaAvailable: false");
   return answer;
 }

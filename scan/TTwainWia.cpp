@@ -50,6 +50,12 @@ void SetWiaLibraryFolder(const char* folder)
   LibraryFolder = folder ? folder : "";
 }
 
+bool TTwain::WiaLibraryInstalled()
+{
+  const DWORD attributes = GetFileAttributesA(WiaLibraryPath().c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 bool TTwain::EnableWia()
 {
   bool answer = false;
@@ -166,6 +172,7 @@ void TTwain::TakeWiaImages()
 {
   // Images arrive in one batch: no resolution of an earlier TWAIN scan counts.
   CurrentResolution = -1;
+  TransferResolution = -1;
   PageSizeSet = false;
   while (WiaObject->ImageAvailable()) {
     ImageStruct image = WiaObject->GetNextImage();

@@ -15,10 +15,14 @@
 //   FailEnable=2               refuse MSG_ENABLEDS with that condition code
 //   CloseRequest=1             ask to be closed instead of offering pages
 //   CancelAt=n FailAt=n        cancel or fail the transfer of page n (1-based)
+//   FailCode=c                 the condition of that failure (default BUMMER)
 //   BadAt=n BadKind=k          page n is broken: null, topdown, compressed,
-//                              4bit, shortheader, truncated
+//                              4bit, shortheader, truncated; or v5header:
+//                              the same page behind a 124-byte header
 //   InvertTable=1              1-bit pages with the table white, black
 //   ResCon=range|enum|array|onevalue|none  ResValues=...  ResCurrent=...
+//   ResCount=n                 an enum's or array's count says n items,
+//                              whatever its block holds
 //   BriCon=range|onevalue|none BriValues=min,max,step,current (ConCon, ConValues)
 //   PixelTypes=0,1,2 PixelDefault=2
 //   Frames=1                   answer ICAP_FRAMES
@@ -284,7 +288,17 @@ HGLOBAL ResolutionContainer(TW_UINT16* con, bool currentOnly)
         current = static_cast<TW_UINT32>(i);
     }
     *con = kind == "enum" ? TWON_ENUMERATION : TWON_ARRAY;
-    return List(*con, TWTY_FIX32, items, current, 0);
+    HGLOBAL h = List(*con, TWTY_FIX32, items, current, 0);
+    if (!Setting("ResCount", "").empty() && h) {
+      auto* bytes = static_cast<TW_UINT8*>(GlobalLock(h));
+      const TW_UINT32 count = static_cast<TW_UINT32>(SettingInt("ResCount", 0));
+      if (*con == TWON_ENUMERATION)
+        reinterpret_cast<TW_ENUMERATION*>(bytes)->NumItems = count;
+      else
+        reinterpret_cast<TW_ARRAY*>(bytes)->NumItems = count;
+      GlobalUnlock(h);
+    }
+    return h;
   }
   return nullptr;
 }
@@ -513,12 +527,12 @@ HGLOBAL MakePage(int n)
   if (kind == "4bit") bits = 4;
   int colors = bits == 1 ? 2 : bits == 4 ? 16 : bits == 8 ? 256 : 0;
   int rowBytes = ((width * bits + 31) / 32) * 4;
-  std::size_t size = sizeof(BITMAPINFOHEADER) + colors * sizeof(RGBQUAD) +
-                     static_cast<std::size_t>(rowBytes) * height;
+  const std::size_t header = kind == "v5header" ? sizeof(BITMAPV5HEADER) : sizeof(BITMAPINFOHEADER);
+  std::size_t size = header + colors * sizeof(RGBQUAD) + static_cast<std::size_t>(rowBytes) * height;
   HGLOBAL h = GlobalAlloc(GHND, kind == "truncated" ? sizeof(BITMAPINFOHEADER) + 8 : size);
   if (!h) return nullptr;
   auto* info = static_cast<BITMAPINFOHEADER*>(GlobalLock(h));
-  info->biSize = kind == "shortheader" ? 12 : sizeof(BITMAPINFOHEADER);
+  info->biSize = kind == "shortheader" ? 12 : static_cast<DWORD>(header);
   info->biWidth = width;
   info->biHeight = kind == "topdown" ? -height : height;
   info->biPlanes = 1;
@@ -528,7 +542,8 @@ HGLOBAL MakePage(int n)
   info->biYPelsPerMeter = info->biXPelsPerMeter;
   info->biClrUsed = static_cast<DWORD>(colors);
   if (kind != "truncated") {
-    auto* table = reinterpret_cast<RGBQUAD*>(info + 1);
+    if (kind == "v5header") reinterpret_cast<BITMAPV5HEADER*>(info)->bV5CSType = 0x73524742; // sRGB
+    auto* table = reinterpret_cast<RGBQUAD*>(reinterpret_cast<BYTE*>(info) + header);
     for (int i = 0; i < colors; ++i) {
       BYTE v = static_cast<BYTE>(colors == 2 ? i * 255 : i * 255 / (colors - 1));
       if (colors == 2 && SettingInt("InvertTable", 0)) v = static_cast<BYTE>(255 - v);
@@ -555,7 +570,7 @@ TW_UINT16 NativeTransfer(TW_MEMREF data)
   if (SettingInt("FailAt", 0) == n) {
     Record("XFER %d FAIL", n);
     S.InTransfer = true;
-    return Fail(TWCC_BUMMER);
+    return Fail(static_cast<TW_UINT16>(SettingInt("FailCode", TWCC_BUMMER)));
   }
   HGLOBAL page = MakePage(n);
   *static_cast<TW_HANDLE*>(data) = page;

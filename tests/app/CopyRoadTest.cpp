@@ -292,6 +292,9 @@ TEST_F(CopyRoadTest, AFaxRequestWhoseScanDoesNotStartLeavesTheNextCopyToThePrint
   ASSERT_NE(nullptr, box);
   PressDialogButton(box, IDOK);
   ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }, Patience));
+  // The failed request is over once the program's thread takes messages again.
+  DWORD_PTR answer = 0;
+  ASSERT_NE(0, ::SendMessageTimeoutA(Main, WM_NULL, 0, 0, SMTO_NORMAL, Patience, &answer));
   Configure(1);
   ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(CM_SCAN_AND_PRINT, 0), 0);
   WaitForCopyDone();
@@ -397,6 +400,17 @@ TEST_F(CopyRoadTest, ASourceClosedWithoutImagesEndsTheFaxRequest)
   EXPECT_EQ(1, PrintedSheets(false)) << "the next Copy press prints, it does not fax";
 }
 
+TEST_F(CopyRoadTest, AFreshStartWithoutTheWiaLibraryCopiesAndEndsWithNobodyAnswering)
+{
+  // As a script starts it: the default scanner is determined at start-up.
+  WriteSettingInt("General", "AskForScanner", 0);
+  ASSERT_FALSE(FileExists(BinDir() + "qv_wia.dll")) << "the shipped folder holds no WIA library";
+  Start("/copy /exit");
+  EXPECT_EQ(0, Program.WaitForExit(90000)) << "the program did not end; its windows: " << ProgramWindows();
+  EXPECT_TRUE(WaitUntil([&] { return OutputThere(false); }, 60000));
+  EXPECT_EQ(2, PrintedSheets(false));
+}
+
 TEST_F(CopyRoadTest, ACommandLineCopyPrintsItsCopiesAndEndsTheProgram)
 {
   Start("/copies:3 /copy /exit");
@@ -455,12 +469,14 @@ TEST_F(CopyRoadTest, ACopyWithAWiaScannerPrintsThePagesOfTheWiaLibrary)
   ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini.c_str());
   WriteSettingString("General", "DefaultScanner", "Flatbed");
   WriteSettingString("General", "DefaultScannerID", "{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}\\0001");
+  WriteSettingInt("General", "AskForScanner", 0);
   Start("", folder + "velmora.exe");
   Post(WMU_SCAN_AND_PRINT, 0);
   WaitForCopyDone();
   EXPECT_EQ(3, PrintedSheets(false));
   std::string record;
   ASSERT_TRUE(ReadWholeFile(wia + "record.txt", &record));
+  EXPECT_NE(std::string::npos, record.find("DETERMINE size=644 name=Flatbed")) << "start-up did not ask the library";
   EXPECT_NE(std::string::npos, record.find("ACQUIRE frame=1 size=644 ")) << record;
   EXPECT_NE(std::string::npos, record.find("name=Flatbed id={6BDD1FC6-810F-11D0-BEC7-08002BE2092F}\\0001")) << record;
   EXPECT_EQ(std::string::npos, record.find("ERROR")) << record;

@@ -130,11 +130,18 @@ TEST_F(FrameCommandTest, ScannerCommandsNeedAScannerAndCopyAPrinterToo)
   EXPECT_TRUE(Ask(CM_SETUP_PRINTER).IsEnabled());
 }
 
-TEST_F(FrameCommandTest, OnAWiaSystemTheScannerChoiceIsOffWhileTheWiaLibraryIsMissing)
+TEST_F(FrameCommandTest, OnAWiaSystemTheScannerChoiceIsOffWhileTheWiaLibraryIsBroken)
 {
   TTwain* twain = App->GetClient()->Twain;
   SetWiaAvailableOverride(1);
+  // No library at all: no WIA road, and the choice is TWAIN's.
   SetWiaLibraryFolder(MakeScratchFolder("frame_no_wia").c_str());
+  EXPECT_FALSE(twain->WiaAvailable());
+  EXPECT_TRUE(Ask(CM_SELECT_SCANNER).IsEnabled());
+  // A library without its export is a broken installation.
+  const std::string broken = MakeScratchFolder("frame_broken_wia");
+  ASSERT_TRUE(::CopyFileA((BinDir() + "qv_pdf.dll").c_str(), (broken + "qv_wia.dll").c_str(), FALSE));
+  SetWiaLibraryFolder(broken.c_str());
   {
     scan_tests::TBoxAnswerer box("GetLastError", IDOK);
     twain->CmSelectSource();
@@ -149,6 +156,77 @@ TEST_F(FrameCommandTest, OnAWiaSystemTheScannerChoiceIsOffWhileTheWiaLibraryIsMi
   EXPECT_TRUE(Ask(CM_SELECT_SCANNER).IsEnabled());
   SetWiaLibraryFolder(nullptr);
   SetWiaAvailableOverride(-1);
+}
+
+TEST_F(FrameCommandTest, ARequestThatNamesAWiaDeviceByItsIdentifierOnlyScansWithThatDevice)
+{
+  const std::string record = MakeScratchFolder("frame_wia_id_request");
+  scan_tests::WriteControlFile(record, "Wia", {{"Answer", "-3"}, {"Pages", "0"}});
+  SetEnvironmentVariableA("VELMORA_TEST_WIA", record.c_str());
+  SetWiaAvailableOverride(1);
+  SetWiaLibraryFolder((TestBinDir() + "wia\\").c_str());
+  WriteSettingString("General", "DefaultScanner", "Other");
+  WriteSettingString("General", "DefaultScannerID", "{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}\\0002");
+  TScanDevice asked{};
+  std::snprintf(asked.cScanningDeviceID, sizeof asked.cScanningDeviceID, "%s",
+                "{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}\\0001");
+  for (WPARAM code : {WMU_SCAN, WMU_SCAN_AND_PRINT}) {
+    SCOPED_TRACE(code);
+    ::DeleteFileA((record + "record.txt").c_str());
+    const std::string text = BuildScanDeviceAtom(asked);
+    ASSERT_EQ(std::string::npos, text.find("name=")) << text;
+    ATOM atom = ::GlobalAddAtomA(text.c_str());
+    ASSERT_NE(0, atom);
+    App->ProcessWMMessage(code, atom);
+    Pump();
+    std::vector<std::string> acquired;
+    for (const std::string& line : scan_tests::FileLines(record + "record.txt"))
+      if (line.compare(0, 8, "ACQUIRE ") == 0)
+        acquired.push_back(line.substr(line.find(" name=")));
+    EXPECT_EQ((std::vector<std::string>{" name= id={6BDD1FC6-810F-11D0-BEC7-08002BE2092F}\\0001 instance=1"}),
+              acquired);
+  }
+  SetWiaLibraryFolder(nullptr);
+  SetWiaAvailableOverride(-1);
+  WriteSettingString("General", "DefaultScanner", "-");
+  WriteSettingString("General", "DefaultScannerID", "-");
+}
+
+TEST_F(FrameCommandTest, TheScanCommandsPassTheirInterfaceChoiceToTheScanner)
+{
+  const std::string record = MakeScratchFolder("frame_wia_interface");
+  scan_tests::WriteControlFile(record, "Wia", {{"Answer", "-3"}, {"Pages", "0"}});
+  SetEnvironmentVariableA("VELMORA_TEST_WIA", record.c_str());
+  SetWiaAvailableOverride(1);
+  SetWiaLibraryFolder((TestBinDir() + "wia\\").c_str());
+  WriteSettingString("General", "DefaultScanner", "Flatbed");
+  WriteSettingString("General", "DefaultScannerID", "{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}\\0001");
+  TTwain* twain = App->GetClient()->Twain;
+  // The menu's scan always shows the scanner's interface; the button and
+  // the copy follow "always show the interface".
+  const struct { UINT command; int always; bool shown; } cases[] = {
+    {CM_ACQUIRE_MENU, 0, true}, {CM_ACQUIRE_MENU, 1, true},
+    {CM_ACQUIRE, 0, false},     {CM_ACQUIRE, 1, true},
+    {CM_SCAN_AND_PRINT, 0, false}, {CM_SCAN_AND_PRINT, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.command) + " always=" + std::to_string(c.always));
+    WriteSettingInt("General", "AlwaysShowInterface", c.always);
+    twain->LastShowInterface = !c.shown;
+    ::DeleteFileA((record + "record.txt").c_str());
+    Command(c.command);
+    EXPECT_EQ(c.shown, twain->LastShowInterface);
+    int acquired = 0;
+    for (const std::string& line : scan_tests::FileLines(record + "record.txt"))
+      acquired += line.compare(0, 8, "ACQUIRE ") == 0;
+    EXPECT_EQ(1, acquired) << "the command did not scan";
+  }
+  App->GetClient()->CopyMode = TCopyMode::None;
+  SetWiaLibraryFolder(nullptr);
+  SetWiaAvailableOverride(-1);
+  WriteSettingInt("General", "AlwaysShowInterface", 0);
+  WriteSettingString("General", "DefaultScanner", "-");
+  WriteSettingString("General", "DefaultScannerID", "-");
 }
 
 TEST_F(FrameCommandTest, ScanCommandsDoNothingWithoutAScannerManager)

@@ -1,6 +1,8 @@
 // The shipped velmora.exe started for real: single instance, settings
 // rules, the language library, the main window and its stored placement.
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include "app/base/SettingsStore.h"
 #include "tests/support/TestSupport.h"
@@ -13,6 +15,66 @@ const char* const MainClass = "Orvenwick.Velmora";
 const DWORD Patience = 20000;
 
 std::string Exe() { return BinDir() + "velmora.exe"; }
+
+// A 2 x 2 24-bit bitmap file.
+std::string WriteBmp(const std::string& path)
+{
+  BITMAPFILEHEADER file{};
+  BITMAPINFOHEADER info{};
+  info.biSize = sizeof info;
+  info.biWidth = 2;
+  info.biHeight = 2;
+  info.biPlanes = 1;
+  info.biBitCount = 24;
+  info.biXPelsPerMeter = info.biYPelsPerMeter = 3937; // 100 dpi
+  const unsigned char bits[16] = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info;
+  file.bfSize = static_cast<DWORD>(file.bfOffBits + sizeof bits);
+  FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(&file, sizeof file, 1, f);
+  std::fwrite(&info, sizeof info, 1, f);
+  std::fwrite(bits, sizeof bits, 1, f);
+  std::fclose(f);
+  return path;
+}
+
+BOOL CALLBACK CountPageViews(HWND w, LPARAM p)
+{
+  char cls[64] = "";
+  ::GetClassNameA(w, cls, sizeof cls);
+  if (std::strcmp(cls, "Orvenwick.Velmora.Child") == 0)
+    ++*reinterpret_cast<int*>(p);
+  return TRUE;
+}
+
+// The process's top-level windows, class and caption: what stood in the way.
+std::string ProcessWindows(DWORD pid)
+{
+  struct TList { DWORD Id; std::string Text; } list{pid, ""};
+  ::EnumWindows([](HWND w, LPARAM p) -> BOOL {
+    auto* l = reinterpret_cast<TList*>(p);
+    DWORD id = 0;
+    ::GetWindowThreadProcessId(w, &id);
+    if (id != l->Id)
+      return TRUE;
+    char cls[64] = "", caption[128] = "";
+    ::GetClassNameA(w, cls, sizeof cls);
+    ::GetWindowTextA(w, caption, sizeof caption);
+    l->Text += std::string("[") + cls + " \"" + caption + "\"" + (::IsWindowVisible(w) ? " visible" : "") + "] ";
+    if (std::strcmp(cls, "#32770") == 0 && ::IsWindowVisible(w))
+      l->Text += "saying \"" + MessageBoxText(w) + "\" ";
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&list));
+  return list.Text;
+}
+
+int PageViews(HWND main)
+{
+  int n = 0;
+  ::EnumChildWindows(main, CountPageViews, reinterpret_cast<LPARAM>(&n));
+  return n;
+}
 
 class StartupTest : public ::testing::Test {
 protected:
@@ -77,6 +139,26 @@ TEST_F(StartupTest, MainWindowHasTheMenuAndItsPlacementIsStoredAndRestored)
   EXPECT_EQ(480, r.bottom - r.top);
   PostMessageA(main, WM_COMMAND, MAKEWPARAM(24310, 0), 0); // Exit
   EXPECT_EQ(0, again.WaitForExit(Patience));
+}
+
+// Fresh settings: the default scanner is determined at start-up, and the
+// shipped folder has no WIA library. The files open only after that, so a
+// box on the way would keep them from opening.
+TEST_F(StartupTest, AFreshStartShowsNoBoxAndOpensTheFilesOfItsCommandLine)
+{
+  ASSERT_FALSE(FileExists(BinDir() + "qv_wia.dll"));
+  const std::string folder = MakeScratchFolder("startup_files");
+  const std::string first = WriteBmp(folder + "first.bmp");
+  const std::string second = WriteBmp(folder + "second page.bmp");
+  TestProcess p;
+  HWND main = testing_support::StartProgram(p, "\"" + first + "\" \"" + second + "\"", Exe(), Patience);
+  ASSERT_NE(nullptr, main);
+  const ULONGLONG end = GetTickCount64() + Patience;
+  while (PageViews(main) < 2 && GetTickCount64() < end)
+    Sleep(100);
+  EXPECT_EQ(2, PageViews(main)) << "the command line's files did not open; the windows: " << ProcessWindows(p.Id());
+  EXPECT_EQ(nullptr, WaitForProcessWindow(p.Id(), "#32770", "GetLastError", 0));
+  CloseProgram(p, main);
 }
 
 TEST_F(StartupTest, MaximizedWithoutAStoredSizeStillOpensMaximized)

@@ -43,6 +43,8 @@
 #include "scan/TTWAINSettingStruct.h"
 #include "scan/TTwain.h"
 #include "tests/support/MenuDriver.h"
+#include "tests/support/DialogDriver.h"
+#include "tests/support/SheetDriver.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -500,6 +502,71 @@ TEST_F(EasyBarTest, CopiesAndZoomAreClampedAndStoredAtOnce)
   const DWORD start = ::GetTickCount();
   EXPECT_TRUE(WaitUntil([] { return App->GetStatusText().find("Copies: 7") != std::string::npos; }, 5000));
   EXPECT_GE(::GetTickCount() - start, 900u);
+}
+
+TEST_F(EasyBarTest, ThePanelFollowsCopiesAndZoomChangedInThePrintSettings)
+{
+  ::SetDlgItemTextA(Panel->GetHandle(), IDC_EASY_COPIES, "2");
+  ::SetDlgItemTextA(Panel->GetHandle(), IDC_EASY_ZOOM, "100");
+  const std::string title = App->GetLanguageModule()->LoadString(IDS_PRINT_SETTINGS_TITLE);
+  bool typed = false;
+  {
+    TDriver driver([&] {
+      HWND sheet = testing_support::WaitForSheet(title.c_str());
+      if (!sheet)
+        return;
+      HWND page = testing_support::ShowPage(sheet, 2);
+      testing_support::Type(page, IDC_COPIES_COUNT, "7");
+      testing_support::Type(page, IDC_COPIES_ZOOM, "80");
+      typed = true;
+      testing_support::PressSheetButton(sheet, PSBTN_OK);
+    });
+    ::SendMessageA(App->GetMainWindow()->GetHandle(), WM_COMMAND, MAKEWPARAM(CM_PRINT_SETTINGS, 0), 0);
+  }
+  ASSERT_TRUE(typed) << "the print settings sheet did not come";
+  ASSERT_EQ(7, App->GetSettings()->PrintCopy.Copies);
+  App->PumpWaitingMessages();
+  EXPECT_EQ("7", Text(IDC_EASY_COPIES));
+  EXPECT_EQ("80", Text(IDC_EASY_ZOOM));
+  // The panel's arrows go on from the new number.
+  EXPECT_EQ(7, ::SendDlgItemMessageA(Panel->GetHandle(), IDC_EASY_COPIES_UPDOWN, UDM_GETPOS32, 0, 0));
+}
+
+TEST_F(EasyBarTest, EachButtonPostsItsFrameCommandToTheMainWindow)
+{
+  const struct { int button; UINT command; } cases[] = {
+    {IDC_EASY_SCAN, 104}, {IDC_EASY_FAX, 141}, {IDC_EASY_PRINT, 143},
+    {IDC_EASY_COPY, 322}, {IDC_EASY_PRINT_SETTINGS, 149}, {IDC_EASY_SCAN_SETTINGS, 156},
+  };
+  HWND main = Main();
+  HWND root = ::GetAncestor(Panel->GetHandle(), GA_ROOT);
+  ::ShowWindow(main, SW_RESTORE);
+  ::SetWindowPos(root, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  Pump();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    TXPButton* button = Panel->GetButton(c.button);
+    ASSERT_NE(nullptr, button);
+    button->EnableButton(true);
+    HWND h = button->GetHandle();
+    RECT r;
+    ::GetClientRect(h, &r);
+    const LPARAM at = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
+    // A user's click: the pointer comes over the button, then presses and lets go.
+    ::SendMessageA(h, WM_MOUSEMOVE, 0, at);
+    ::SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageA(h, WM_LBUTTONUP, 0, at);
+    // The panel forwards the click; the frame's command is taken out unrun.
+    MSG msg;
+    while (::PeekMessageA(&msg, Panel->GetHandle(), WM_COMMAND, WM_COMMAND, PM_REMOVE))
+      ::DispatchMessageA(&msg);
+    std::vector<UINT> posted;
+    while (::PeekMessageA(&msg, main, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+      posted.push_back(LOWORD(msg.wParam));
+    EXPECT_EQ(std::vector<UINT>{c.command}, posted);
+  }
+  ::SetWindowPos(root, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  App->IdleAction(0);
 }
 
 TEST_F(EasyBarTest, ColourScansStayAtFourHundredDpiOrLess)

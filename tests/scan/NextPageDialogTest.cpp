@@ -27,7 +27,7 @@ std::string ItemText(HWND dialog, int id)
 
 // What the user thread saw and did.
 struct TUser {
-  enum TKind { Wait, Yes, No, Tick, TickAndCheck, Ok, Stop };
+  enum TKind { Wait, Yes, No, Tick, TickAndCheck, Ok, Stop, EscapeChecked, CloseBox };
   explicit TUser(TKind action) : Action(action) {}
   TKind Action;
   std::string Title, Text, Check, YesText, NoText;
@@ -71,6 +71,14 @@ DWORD WINAPI Use(void* p)
     break;
   case TUser::No:
     PressDialogButton(dialog, IDNO);
+    break;
+  case TUser::EscapeChecked:
+    SendDlgItemMessageA(dialog, 103, BM_SETCHECK, BST_CHECKED, 0);
+    // Through the dialog's own keyboard handling, as a key press goes.
+    PostMessageA(GetDlgItem(dialog, IDYES), WM_KEYDOWN, VK_ESCAPE, 0);
+    break;
+  case TUser::CloseBox:
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     break;
   case TUser::Ok:
     PressDialogButton(dialog, IDOK);
@@ -128,6 +136,17 @@ TEST_F(NextPageDialogTest, AnswersAndTheDoNotAskBox)
   TUser ticked{TUser::TickAndCheck};
   EXPECT_EQ(IDNO, RunDialog<TScanNextPageDialog>(ticked, Strings()));
   EXPECT_EQ(1, ReadSettingInt("General", "AskForScanNextPage", -1));
+}
+
+TEST_F(NextPageDialogTest, EscapeAndTheCloseBoxAnswerNoAndStoreTheBox)
+{
+  TUser escape{TUser::EscapeChecked};
+  EXPECT_EQ(IDNO, RunDialog<TScanNextPageDialog>(escape, Strings()));
+  EXPECT_TRUE(escape.Found);
+  EXPECT_EQ(1, ReadSettingInt("General", "AskForScanNextPage", -1));
+  TUser close{TUser::CloseBox};
+  EXPECT_EQ(IDNO, RunDialog<TScanNextPageDialog>(close, Strings()));
+  EXPECT_EQ(0, ReadSettingInt("General", "AskForScanNextPage", -1));
 }
 
 TEST_F(NextPageDialogTest, WithoutTheLanguagesTextsTheTemplatesStay)

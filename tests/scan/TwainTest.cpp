@@ -1,5 +1,6 @@
 // The scanner connection against Wine's TWAIN manager and the test source.
 #include <windows.h>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <cstring>
 #include <memory>
@@ -245,7 +246,6 @@ TEST_F(TwainTest, ABatchThatStopsEarlyDeliversWhatWasTaken)
     ASSERT_EQ(0, Scan());
     TBatch batch = TakeAll(twain);
     EXPECT_EQ((std::vector<int>{16}), batch.FirstByte);
-    EXPECT_FALSE(twain.PagesAvailable());
     EXPECT_FALSE(twain.ScanRunning());
     std::vector<std::string> lines = RecordLines();
     int ended = FindLine(lines, "ENDXFER count=1");
@@ -255,6 +255,54 @@ TEST_F(TwainTest, ABatchThatStopsEarlyDeliversWhatWasTaken)
     EXPECT_GT(FindLine(lines, "DISABLEDS pending=0", reset), reset);
     EXPECT_GE(FindLine(lines, "CLOSEDS enabled=0", reset), 0);
     Twain.reset();
+  }
+}
+
+std::uint64_t NoMemoryToSpare() { return 1000000; }
+
+TEST_F(TwainTest, WhenMemoryIsShortTheUserIsAskedBeforeTheScan)
+{
+  ConfigureSource({{"Pages", "1"}});
+  TTwain& twain = Connect();
+  SetAvailableMemoryQuery(NoMemoryToSpare);
+  {
+    TBoxAnswerer box("Velmora", IDNO);
+    EXPECT_EQ(-1, Scan("Alpha", false)) << "scanned after No";
+    EXPECT_EQ("There may not be enough memory for this image. Do you want to go on?", box.Text());
+  }
+  EXPECT_EQ(0, twain.PictureAvailable());
+  {
+    TBoxAnswerer box("Velmora", IDYES);
+    EXPECT_EQ(0, Scan("Alpha", false));
+    EXPECT_NE("<no box>", box.Text());
+  }
+  EXPECT_EQ(1, twain.PictureAvailable());
+  // Without the scanner's error messages nobody is asked.
+  WriteSettingInt("FilePage", "TWAINError", 0);
+  {
+    TBoxAnswerer box("Velmora", IDNO, 2000);
+    EXPECT_EQ(0, Scan("Alpha", false));
+    EXPECT_EQ("<no box>", box.Text());
+  }
+  SetAvailableMemoryQuery(nullptr);
+}
+
+TEST_F(TwainTest, ASourceOutOfMemoryForAPageSaysSoAndDeliversTheRest)
+{
+  ConfigureSource({{"Pages", "3"}, {"FailAt", "2"}, {"FailCode", std::to_string(TWCC_LOWMEMORY)}});
+  TTwain& twain = Connect();
+  {
+    TBoxAnswerer box("Velmora", IDOK);
+    ASSERT_EQ(0, Scan());
+    EXPECT_EQ("There is not enough memory for this image.", box.Text());
+  }
+  EXPECT_EQ((std::vector<int>{16}), TakeAll(twain).FirstByte);
+  // Another failure is no memory message.
+  ConfigureSource({{"Pages", "3"}, {"FailAt", "2"}});
+  {
+    TBoxAnswerer box("Velmora", IDOK, 2000);
+    ASSERT_EQ(0, Scan());
+    EXPECT_EQ("<no box>", box.Text());
   }
 }
 
@@ -277,6 +325,20 @@ TEST_F(TwainTest, BrokenImagesAreLeftOutWithAMessage)
   ASSERT_EQ(0, Scan());
   EXPECT_EQ(0, twain.PictureAvailable());
   EXPECT_TRUE(Recorded("CLOSEDS enabled=0"));
+}
+
+TEST_F(TwainTest, AnImageBehindAnotherHeaderIsConvertedAndKept)
+{
+  ConfigureSource({{"Pages", "2"}, {"BadAt", "1"}, {"BadKind", "v5header"}, {"Bits", "8"}});
+  TTwain& twain = Connect();
+  TBoxAnswerer box("Velmora", IDOK, 2000);
+  ASSERT_EQ(0, Scan());
+  EXPECT_EQ("<no box>", box.Text());
+  TBatch batch = TakeAll(twain);
+  EXPECT_EQ((std::vector<int>{8, 8}), batch.Bits);
+  EXPECT_EQ((std::vector<int>{16, 32}), batch.FirstByte) << "the converted page lost its rows or its place";
+  ASSERT_EQ(2u, batch.Dpi.size());
+  EXPECT_EQ(batch.Dpi[1], batch.Dpi[0]) << "the converted page has another resolution";
 }
 
 TEST_F(TwainTest, ASourceThatDoesNotOpenOrStartIsReportedAndClosed)
@@ -443,6 +505,42 @@ TEST_F(TwainTest, ResolutionListsFromTheSourcesAnswers)
     EXPECT_EQ(c.settable, depth.ResolutionSettable != 0);
     EXPECT_EQ(c.chosen, depth.Resolution);
     Twain.reset();
+  }
+}
+
+TEST_F(TwainTest, ASourceThatDoesNotOpenIsNotKnownAndIsAskedAgain)
+{
+  ConfigureSource({{"FailOpen", "1"}});
+  TTwain& twain = Connect();
+  twain.oActualDevice = Device("Alpha");
+  twain.InitScannerSet();
+  EXPECT_FALSE(twain.CapabilitiesKnown);
+  EXPECT_FALSE(twain.CanScanWithoutUI);
+  ConfigureSource({});
+  twain.InitScannerSet();
+  EXPECT_TRUE(twain.CapabilitiesKnown);
+  EXPECT_TRUE(twain.CanScanWithoutUI) << "the next scan would show the source's interface";
+  EXPECT_TRUE(Recorded("OPENDS Alpha asked=Alpha"));
+}
+
+TEST_F(TwainTest, AListWhoseCountDoesNotFitItsBlockIsNotAnAnswer)
+{
+  for (const char* con : {"enum", "array"}) {
+    SCOPED_TRACE(con);
+    for (const char* count : {"2", "4", "100000000"}) {
+      SCOPED_TRACE(count);
+      WriteSettingInt("ScannerSettings", "XResolution", 0);
+      ConfigureSource({{"ResCon", con}, {"ResValues", "100,300"}, {"ResCount", count}});
+      TTwain& twain = Connect();
+      twain.InitScannerSet();
+      const TTWAINDepthStruct& depth = twain.GetSettings()->Depth;
+      const bool fits = std::string(count) == "2";
+      const std::vector<std::string> expected = fits ? std::vector<std::string>{"100", "300"}
+                                                     : std::vector<std::string>{};
+      EXPECT_EQ(expected, depth.ResolutionList.GetStrings());
+      EXPECT_EQ(fits, depth.ResolutionSettable != 0);
+      Twain.reset();
+    }
   }
 }
 
@@ -659,50 +757,6 @@ TEST_F(TwainTest, TheConversationGoesToTheDebugLogUnderTheTraceSwitch)
     EXPECT_NE(std::string::npos, found) << line << "\nin:\n" << log;
     if (found != std::string::npos) at = found;
   }
-}
-
-// The manager's source dialog, answered as a user would: the source named
-// pick is chosen in its list and OK pressed, or Cancel when pick is null.
-struct TSourceDialogUser {
-  const char* Pick;
-  std::vector<std::string> Listed;
-  bool Seen = false;
-};
-
-BOOL CALLBACK FindList(HWND child, LPARAM param)
-{
-  char cls[64];
-  GetClassNameA(child, cls, sizeof cls);
-  if (lstrcmpiA(cls, "ListBox") == 0) {
-    *reinterpret_cast<HWND*>(param) = child;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-DWORD WINAPI UseSourceDialog(void* p)
-{
-  auto* user = static_cast<TSourceDialogUser*>(p);
-  HWND dialog = testing_support::WaitForProcessWindow(GetCurrentProcessId(), "#32770", nullptr, 10000);
-  if (!dialog) return 0;
-  user->Seen = true;
-  HWND list = nullptr;
-  EnumChildWindows(dialog, FindList, reinterpret_cast<LPARAM>(&list));
-  if (list) {
-    int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-      char text[256] = {};
-      SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-      user->Listed.push_back(text);
-    }
-    if (user->Pick) {
-      int index = static_cast<int>(SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                                reinterpret_cast<LPARAM>(user->Pick)));
-      SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    }
-  }
-  testing_support::PressDialogButton(dialog, user->Pick ? IDOK : IDCANCEL);
-  return 0;
 }
 
 TEST_F(TwainTest, TheUserChoosesTheScannerInTheManagersDialog)

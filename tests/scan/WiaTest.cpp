@@ -215,6 +215,30 @@ TEST_F(WiaTest, AScanSendsTheValuesToUseAndQueuesItsImagesInOrder)
   }
 }
 
+TEST_F(WiaTest, AWiaImageAfterATwainScanHasItsOwnResolution)
+{
+  // The TWAIN source answers 600 dpi for its transfer.
+  ConfigureSource({{"Sources", "Alpha"}, {"Pages", "1"}, {"InfoDpi", "600"}, {"Dpi", "600"}});
+  ConfigureWia({{"Pages", "1"}, {"Bits", "8"}});
+  TTwain& twain = Connect();
+  TScanDevice alpha{};
+  std::snprintf(alpha.cScanningDevice, sizeof alpha.cScanningDevice, "%s", "Alpha");
+  std::snprintf(alpha.cScanningDeviceID, sizeof alpha.cScanningDeviceID, "%s", "-");
+  twain.CmAcquire(alpha, true);
+  ASSERT_EQ(0, ScanFromSourceInterface());
+  TTWAINImageStruct first = twain.GetPicture();
+  ASSERT_NE(nullptr, first.hImage);
+  EXPECT_EQ(600, first.iDpi);
+  GlobalFree(first.hImage);
+  twain.GetSettings()->Depth.Resolution = 200;
+  twain.CmAcquire(WiaDevice(), false);
+  EXPECT_EQ(0, BatchMessage());
+  TTWAINImageStruct second = twain.GetPicture();
+  ASSERT_NE(nullptr, second.hImage);
+  EXPECT_EQ(200, second.iDpi) << "the WIA image took the TWAIN transfer's resolution";
+  GlobalFree(second.hImage);
+}
+
 TEST_F(WiaTest, TheScansAnswerDecidesWhetherTheMainWindowHears)
 {
   struct {
@@ -276,17 +300,56 @@ TEST_F(WiaTest, AWiaDeviceThatTwainDoesNotOfferIsNotReplacedByAnother)
     EXPECT_NE(0u, line.find("OPENDS")) << "a source was opened: " << line;
 }
 
-TEST_F(WiaTest, AMissingLibraryOrExportIsReportedAndTheScannerChoiceIsOff)
+TEST_F(WiaTest, WithoutTheLibraryInItsFolderTheSystemHasNoWiaRoadAndNoBox)
 {
-  std::string empty = MakeScratchFolder("wia_missing");
+  SetWiaLibraryFolder(MakeScratchFolder("wia_missing").c_str());
+  WriteSettingString("General", "DefaultScanner", "Beta");
+  ConfigureWia({{"Default", "1"}});
+  ConfigureSource({{"Sources", "Alpha,Beta,WIA-Flatbed"}, {"Pages", "1"}});
+  TTwain& twain = Connect();
+  EXPECT_FALSE(twain.WiaAvailable());
+  {
+    // A box would hold the call until the answerer pressed it.
+    TBoxAnswerer box("GetLastError", IDOK, 2000);
+    EXPECT_FALSE(twain.DetermineDefaultScanner());
+    EXPECT_EQ("<no box>", box.Text());
+  }
+  // The choice is the manager's own source dialog, and stays offered.
+  {
+    TBoxAnswerer box("GetLastError", IDOK, 2000);
+    TSourceDialogUser user{"Alpha", {}};
+    HANDLE thread = CreateThread(nullptr, 0, UseSourceDialog, &user, 0, nullptr);
+    twain.CmSelectSource();
+    WaitForSingleObject(thread, 15000);
+    CloseHandle(thread);
+    EXPECT_TRUE(user.Seen) << "the manager's source dialog was not shown";
+    EXPECT_EQ("<no box>", box.Text());
+  }
+  EXPECT_TRUE(twain.ScannerChoiceAvailable());
+  EXPECT_STREQ("Alpha", twain.oActualDevice.cScanningDevice);
+  EXPECT_STREQ("-", twain.oActualDevice.cScanningDeviceID);
+  // A WIA device is scanned through TWAIN, without a box.
+  {
+    TBoxAnswerer box("GetLastError", IDOK, 2000);
+    twain.CmAcquire(WiaDevice(), true);
+    EXPECT_EQ(0, ScanFromSourceInterface());
+    EXPECT_EQ("<no box>", box.Text());
+  }
+  EXPECT_EQ(1, twain.PictureAvailable());
+  EXPECT_TRUE(Recorded("OPENDS WIA-Flatbed asked=WIA-Flatbed"));
+  EXPECT_TRUE(WiaRecord().empty());
+}
+
+TEST_F(WiaTest, ALibraryWithoutItsExportIsReportedAndTheScannerChoiceIsOff)
+{
   std::string noExport = MakeScratchFolder("wia_no_export");
   ASSERT_TRUE(CopyFileA((testing_support::BinDir() + "qv_pdf.dll").c_str(), (noExport + "qv_wia.dll").c_str(), FALSE));
   WriteSettingString("General", "DefaultScanner", "Beta");
-  for (const std::string& folder : {empty, noExport}) {
-    SCOPED_TRACE(folder);
-    SetWiaLibraryFolder(folder.c_str());
-    ConfigureSource({{"Sources", "Alpha,WIA-Flatbed"}, {"Pages", "1"}});
+  SetWiaLibraryFolder(noExport.c_str());
+  ConfigureSource({{"Sources", "Alpha,WIA-Flatbed"}, {"Pages", "1"}});
+  {
     TTwain& twain = Connect();
+    EXPECT_TRUE(twain.WiaAvailable());
     EXPECT_TRUE(twain.ScannerChoiceAvailable());
     {
       TBoxAnswerer box("GetLastError", IDOK);

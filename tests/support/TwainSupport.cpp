@@ -153,4 +153,44 @@ DWORD WINAPI TBoxAnswerer::Run(void* p)
   return 0;
 }
 
+namespace {
+
+BOOL CALLBACK FindList(HWND child, LPARAM param)
+{
+  char cls[64];
+  GetClassNameA(child, cls, sizeof cls);
+  if (lstrcmpiA(cls, "ListBox") == 0) {
+    *reinterpret_cast<HWND*>(param) = child;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+} // namespace
+
+DWORD WINAPI UseSourceDialog(void* p)
+{
+  auto* user = static_cast<TSourceDialogUser*>(p);
+  HWND dialog = WaitForProcessWindow(GetCurrentProcessId(), "#32770", nullptr, 10000);
+  if (!dialog) return 0;
+  user->Seen = true;
+  HWND list = nullptr;
+  EnumChildWindows(dialog, FindList, reinterpret_cast<LPARAM>(&list));
+  if (list) {
+    int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char text[256] = {};
+      SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      user->Listed.push_back(text);
+    }
+    if (user->Pick) {
+      int index = static_cast<int>(SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                reinterpret_cast<LPARAM>(user->Pick)));
+      SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    }
+  }
+  PressDialogButton(dialog, user->Pick ? IDOK : IDCANCEL);
+  return 0;
+}
+
 } // namespace scan_tests

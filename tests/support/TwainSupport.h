@@ -61,4 +61,14 @@ private:
   HANDLE Thread = nullptr;
 };
 
+// The manager's source dialog, answered from a thread of its own as a user
+// would (CreateThread with UseSourceDialog and the user): the source named
+// Pick is chosen in its list and OK pressed, or Cancel when Pick is null.
+struct TSourceDialogUser {
+  const char* Pick;
+  std::vector<std::string> Listed;
+  bool Seen = false;
+};
+DWORD WINAPI UseSourceDialog(void* user);
+
 } // namespace scan_tests
