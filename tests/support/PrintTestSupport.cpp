@@ -157,11 +157,12 @@ bool ReadPrintedPdf(TPrintedPdf* pdf, int dpi, std::string* why, bool fax)
   std::string res = testing_support::MakeScratchFolder("pdf-read-" + std::to_string(::GetCurrentProcessId()));
   std::string resUnix = UnixOf(res);
   std::ostringstream s;
-  // The files in the order of their jobs (cups-pdf names each after its
-  // job number), once the spooler is idle and every file is whole.
+  // The files in the order of their jobs (cups-pdf ends each name with
+  // "-job_" and the job number), once the spooler is idle and every file is
+  // whole.
   s << "cd '" << out << "' || exit 3\n"
     << "'" << UnixOf(testing_support::SourceDir()) << "tools/print-queues' wait || exit 4\n"
-    << "list=$(ls -1v -- *.pdf 2>/dev/null)\n"
+    << "list=$(ls -1 -- *.pdf 2>/dev/null | sed 's/^\\(.*-job_\\([0-9]*\\)\\.pdf\\)$/\\2 \\1/; t; s/^/0 /' | sort -n -k1,1 | cut -d' ' -f2-)\n"
     << "IFS='\n'\n"
     << "set -f\n"
     << "set -- $list\n"
