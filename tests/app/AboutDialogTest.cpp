@@ -31,11 +31,14 @@ TShown ShowAbout(owl::TModule& strings)
 {
   TShown shown;
   TDriver driver([&] {
-    HWND dialog = WaitForProcessWindow(::GetCurrentProcessId(), "#32770", "About Velmora", 15000);
+    // Found by its class alone: the caption is read, not assumed.
+    HWND dialog = WaitForProcessWindow(::GetCurrentProcessId(), "#32770", nullptr, 15000);
     if (!dialog)
       return;
     ::Sleep(200);
-    shown.Caption = "About Velmora";
+    char caption[100] = "";
+    ::GetWindowTextA(dialog, caption, sizeof caption);
+    shown.Caption = caption;
     shown.Title = Text(dialog, 105);
     shown.VersionLine = Text(dialog, 107);
     shown.ManagerName = Text(dialog, 4001);

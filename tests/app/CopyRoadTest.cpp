@@ -188,6 +188,7 @@ protected:
     return WaitForPrompt(true, Patience);
   }
 
+  // The sheets of the one job printed since the output was cleared.
   int PrintedSheets(bool fax)
   {
     TPrintedPdf pdf;
@@ -196,6 +197,7 @@ protected:
       ADD_FAILURE() << why;
       return -1;
     }
+    EXPECT_EQ(1, pdf.Files) << "jobs printed: " << pdf.Names;
     return pdf.Pages;
   }
 

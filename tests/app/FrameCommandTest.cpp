@@ -379,8 +379,8 @@ TEST_F(FrameCommandTest, OpeningAFileKeepsTheFilterOnlyWhenAFileWasChosen)
   EXPECT_EQ(-1, ReadSettingInt("General", "LoadFilterIndex", -1)) << "written although cancelled";
   EXPECT_EQ(before, DocumentWindows(client));
 
-  WriteSettingInt("General", "LoadFilterIndex", 5);
-
+  // Still nothing stored: a chosen file stores the type the dialog ended on,
+  // here the first, which it opens on by default.
   const std::string bmp = WriteBmp();
   {
     TOpenDialogAnswer answer(bmp, IDOK);
@@ -389,7 +389,7 @@ TEST_F(FrameCommandTest, OpeningAFileKeepsTheFilterOnlyWhenAFileWasChosen)
   }
   Pump();
   EXPECT_EQ(before + 1, DocumentWindows(client)) << "the file opened as a document";
-  EXPECT_EQ(5, ReadSettingInt("General", "LoadFilterIndex", -1));
+  EXPECT_EQ(1, ReadSettingInt("General", "LoadFilterIndex", -1)) << "not written although a file was chosen";
   ::SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(::GetWindow(client, GW_CHILD)), 0);
   Pump();
 }

@@ -62,7 +62,7 @@ TEST_F(SettingsStoreTest, SectionsMayNameSubkeys)
 
 TEST_F(SettingsStoreTest, DeletingAllSettingsRemovesTheProgramsKeyAndNothingAboveIt)
 {
-  EXPECT_EQ(Root.back(), '\\');
+  EXPECT_EQ(Root, SettingsRootKey) << "the store's key is not the one read back here";
   WriteSettingInt(Section, "Left", 1);
   WriteSettingInt("StoreTest\\Deeper", "Right", 2);
   DeleteAllSettings();

@@ -591,15 +591,35 @@ TEST_F(EasyBarTest, ColourScansStayAtFourHundredDpiOrLess)
 
 TEST_F(EasyBarTest, TheCacheBelongsToTheDefaultScanner)
 {
+  // What the scanner offers now, unlike anything SetUp stored.
+  WriteSettingString("General", "DefaultScanner", "Other scanner");
+  TTWAINDepthStruct& depth = Twain->GetSettings()->Depth;
+  depth.ColorSettable = 0;
+  depth.ResolutionSettable = 1;
+  depth.ColorList.Clear();
+  depth.ColorList.AddString("Colour");
+  depth.ColorList.AddString("Black and white");
+  depth.ResolutionList.Clear();
+  depth.ResolutionList.AddString("100");
+  depth.ResolutionList.AddString("200");
   ASSERT_TRUE(Panel->WriteScannerCache());
-  char text[16] = "";
-  ReadSettingString("Cache", "Resolution3", "-", text, sizeof text);
-  EXPECT_STREQ("600", text);
-  EXPECT_EQ(2, ReadSettingInt("Cache", "Color2", -1));
+  auto text = [](const char* value) {
+    char buffer[64] = "";
+    return std::string(ReadSettingString("Cache", value, "-", buffer, sizeof buffer));
+  };
+  EXPECT_EQ("Other scanner", text("ScannerName"));
+  EXPECT_EQ(0, ReadSettingInt("Cache", "PosColor", -1));
+  EXPECT_EQ(1, ReadSettingInt("Cache", "PosResolution", -1));
+  EXPECT_EQ(2, ReadSettingInt("Cache", "Color0", -1));
+  EXPECT_EQ(0, ReadSettingInt("Cache", "Color1", -1));
+  EXPECT_EQ(-1, ReadSettingInt("Cache", "Color2", -1)) << "an old entry stayed";
+  EXPECT_EQ("100", text("Resolution0"));
+  EXPECT_EQ("200", text("Resolution1"));
+  EXPECT_EQ("-", text("Resolution2")) << "an old entry stayed";
   EXPECT_TRUE(Panel->ReadScannerCache());
   WriteSettingString("Cache", "ScannerName", "leeg");
   EXPECT_FALSE(Panel->ReadScannerCache());
-  EXPECT_STREQ("Test scanner", Twain->oActualDevice.cScanningDevice);
+  EXPECT_STREQ("Other scanner", Twain->oActualDevice.cScanningDevice);
 }
 
 TEST_F(EasyBarTest, TheInterfaceBoxTakesTheScanSettingsButton)

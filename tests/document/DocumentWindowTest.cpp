@@ -627,7 +627,8 @@ TEST_F(DocumentWindowTest, ClosingAChangedDocumentAsks)
 
 TEST_F(DocumentWindowTest, SavingSeveralPagesAsTiffNamesThePagesAndClearsTheirChanges)
 {
-  const std::string name = MakeScratchFolder("save_document") + "doc.tif";
+  const std::string folder = MakeScratchFolder("save_document");
+  const std::string name = folder + "doc.tif";
   ::DeleteFileA(name.c_str());
   TVelmoraDocument* doc = MakeDocument(3, name.c_str());
   TVelmoraPages* pages = doc->GetPages();
@@ -642,12 +643,10 @@ TEST_F(DocumentWindowTest, SavingSeveralPagesAsTiffNamesThePagesAndClearsTheirCh
   EXPECT_TRUE(tiff.substr(0, 4) == std::string("II*\0", 4) || tiff.substr(0, 4) == std::string("MM\0*", 4));
   EXPECT_FALSE(pages->Changed()) << "what was saved is no longer a change";
   EXPECT_STREQ(name.c_str(), doc->GetDocumentName());
-  std::vector<std::string> names;
+  // Each page by its order, beside the document: doc_1.tif, doc_2.tif, doc_3.tif.
   for (int order = 0; order < 3; ++order)
-    names.push_back(pages->GetPageByOrder(order)->FileName);
-  EXPECT_NE(names[0], names[1]);
-  EXPECT_NE(names[1], names[2]);
-  EXPECT_NE(name, names[1]);
+    EXPECT_EQ(folder + "doc_" + std::to_string(order + 1) + ".tif", pages->GetPageByOrder(order)->FileName)
+      << "order " << order;
 }
 
 // Answers this process's "Save As" dialog: keeps the proposed name and the

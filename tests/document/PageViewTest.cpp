@@ -270,6 +270,9 @@ TEST_F(PageViewTest, FitToWindowShowsTheWholeImageAtTheLargestSuchSize)
   RECT client;
   ::GetClientRect(pages->GetHandle(), &client);
   const int d = static_cast<int>(page->ZoomDivisor);
+  // The view is smaller than the image, so the image cannot fit undivided.
+  ASSERT_LT(client.right, 1600);
+  ASSERT_GT(d, 1) << "the image at full size does not fit the view";
   EXPECT_LE(1600 / d, client.right);
   EXPECT_LE(1200 / d, client.bottom);
   EXPECT_TRUE(1600 / (d - 1) > client.right || 1200 / (d - 1) > client.bottom) << "divisor " << d;

@@ -2,6 +2,7 @@
 // read back from the registry.
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <cctype>
 #include <string>
 #include <vector>
 #include "app/base/SettingsStore.h"
@@ -137,7 +138,13 @@ protected:
 
 TEST_F(StillImageRegistrationTest, TheLaunchCommandIsTheProgramsOwnFileQuoted)
 {
-  EXPECT_EQ("\"" + ModuleFile() + "\"", StillImageLaunchCommand());
+  // This test program is the program here: its file where CTest put it.
+  std::string expected = "\"" + TestBinDir() + "file_registrations_test.exe\"";
+  std::string command = StillImageLaunchCommand();
+  for (std::string* s : {&expected, &command})
+    for (char& c : *s)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ(expected, command);
 }
 
 TEST_F(StillImageRegistrationTest, EnablingAndDisablingWriteTheSwitch)

@@ -375,10 +375,10 @@ TEST_F(PrinterJobs, ThePrintDialogOnTheFaxPrinterWithCopies)
   TPrintedPdf pdf;
   std::string why;
   ASSERT_TRUE(ReadPrintedPdf(&pdf, 0, &why, true)) << why;
-  EXPECT_EQ(pdf.Files, 1);
+  EXPECT_EQ(pdf.Files, 1) << pdf.Names;
   EXPECT_EQ(pdf.Pages, 6);
   ASSERT_TRUE(ReadPrintedPdf(&pdf, 0, &why, false)) << why;
-  EXPECT_EQ(pdf.Files, 0); // nothing went to the printer
+  EXPECT_EQ(pdf.Files, 0) << "nothing goes to the printer: " << pdf.Names;
 }
 
 TEST_F(PrinterJobs, ThePrintDialogOpensOnAllAndPrintsTheRangeChosen)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <gtest/gtest.h>
 #include "tests/support/TestSupport.h"
 
 namespace print_testing {
@@ -60,8 +61,23 @@ std::string WindowsFolder(const std::string& unixFolder)
   return testing_support::WinePath(unixFolder);
 }
 
+bool WaitForIdleSpooler(std::string* why)
+{
+  std::string output;
+  const int rc = RunUnixScript("'" + UnixOf(testing_support::SourceDir()) + "tools/print-queues' wait", 120000, &output);
+  if (rc == 0)
+    return true;
+  *why = "the spooler did not become idle (" + std::to_string(rc) + "): " + output;
+  return false;
+}
+
 void ClearOutput(bool fax)
 {
+  // A job of an earlier test may still be running: its file would land
+  // after the clearing and be counted as this test's.
+  std::string why;
+  if (!WaitForIdleSpooler(&why))
+    ADD_FAILURE() << why;
   std::string folder = WindowsFolder(Env(fax ? "VELMORA_FAX_OUT" : "VELMORA_PRINT_OUT"));
   WIN32_FIND_DATAA fd;
   HANDLE h = ::FindFirstFileA((folder + "*.pdf").c_str(), &fd);
@@ -141,12 +157,18 @@ bool ReadPrintedPdf(TPrintedPdf* pdf, int dpi, std::string* why, bool fax)
   std::string res = testing_support::MakeScratchFolder("pdf-read-" + std::to_string(::GetCurrentProcessId()));
   std::string resUnix = UnixOf(res);
   std::ostringstream s;
+  // The files in the order of their jobs (cups-pdf ends each name with
+  // "-job_" and the job number), once the spooler is idle and every file is
+  // whole.
   s << "cd '" << out << "' || exit 3\n"
-    << "for i in $(seq 1 900); do [ -z \"$(lpstat -o 2>/dev/null)\" ] && break; sleep 0.1; done\n"
-    << "[ -z \"$(lpstat -o 2>/dev/null)\" ] || exit 4\n"
-    << "set -- *.pdf\n"
-    << "[ -e \"$1\" ] || { echo 'files 0' >" << resUnix << "info; exit 0; }\n"
+    << "'" << UnixOf(testing_support::SourceDir()) << "tools/print-queues' wait || exit 4\n"
+    << "list=$(ls -1 -- *.pdf 2>/dev/null | sed 's/^\\(.*-job_\\([0-9]*\\)\\.pdf\\)$/\\2 \\1/; t; s/^/0 /' | sort -n -k1,1 | cut -d' ' -f2-)\n"
+    << "IFS='\n'\n"
+    << "set -f\n"
+    << "set -- $list\n"
     << "echo \"files $#\" >" << resUnix << "info\n"
+    << "for f in \"$@\"; do echo \"name $f\"; done >>" << resUnix << "info\n"
+    << "[ $# -gt 0 ] || exit 0\n"
     << "pdfinfo \"$1\" >>" << resUnix << "info || exit 5\n";
   if (dpi > 0)
     s << "pdftoppm -r " << dpi << " -gray \"$1\" " << resUnix << "sheet || exit 6\n";
@@ -166,6 +188,8 @@ bool ReadPrintedPdf(TPrintedPdf* pdf, int dpi, std::string* why, bool fax)
   while (std::getline(lines, line)) {
     if (line.rfind("files ", 0) == 0)
       pdf->Files = std::atoi(line.c_str() + 6);
+    else if (line.rfind("name ", 0) == 0)
+      pdf->Names += (pdf->Names.empty() ? "" : ", ") + line.substr(5);
     else if (line.rfind("Title:", 0) == 0)
       pdf->Title = line.substr(line.find_first_not_of(' ', 6));
     else if (line.rfind("Pages:", 0) == 0)
