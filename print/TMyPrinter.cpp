@@ -399,6 +399,10 @@ bool TMyPrinter::RunPrintDialog(owl::TWindow* parent, PRINTDLGA& pd, owl::TGloba
         copies = m->dmCopies;
         m->dmCopies = 1;
       }
+      // The dialog answers its collate box in its flags; the copy loop reads
+      // the device mode's, which the dialog need not have set.
+      m->dmCollate = (pd.Flags & PD_COLLATE) ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
+      m->dmFields |= DM_COLLATE;
       Data.SetDevMode(m.Get());
     }
   }

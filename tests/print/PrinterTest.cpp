@@ -313,6 +313,7 @@ struct TDialogAnswer {
   HWND parent;
   int copies;    // 0: cancel
   int from = 0, to = 0; // a page range typed in, or none
+  int collate = -1;     // the collate box: -1 as shown, 0 off, 1 on
   bool allChecked = false;
   bool found = false;
   RECT rect{};
@@ -344,6 +345,8 @@ DWORD WINAPI AnswerPrintDialog(void* p)
     return 0;
   }
   SetDlgItemInt(dialog, 0x0482 /* edt3: copies */, static_cast<UINT>(a->copies), FALSE);
+  if (a->collate >= 0 && (IsDlgButtonChecked(dialog, 0x0411 /* chx2: collate */) == BST_CHECKED) != (a->collate == 1))
+    SendDlgItemMessageA(dialog, 0x0411 /* chx2: collate */, BM_CLICK, 0, 0);
   PressDialogButton(dialog, IDOK);
   return 0;
 }
@@ -379,6 +382,35 @@ TEST_F(PrinterJobs, ThePrintDialogOnTheFaxPrinterWithCopies)
   EXPECT_EQ(pdf.Pages, 6);
   ASSERT_TRUE(ReadPrintedPdf(&pdf, 0, &why, false)) << why;
   EXPECT_EQ(pdf.Files, 0) << "nothing goes to the printer: " << pdf.Names;
+}
+
+// The collate box chosen in the print dialog decides the order of the
+// copies the program counts out.
+TEST_F(PrinterJobs, TheDialogsCollateBoxOrdersTheCopies)
+{
+  const struct {
+    int collate;
+    std::vector<int> order;
+  } cases[] = {
+    {1, {1, 2, 3, 1, 2, 3}},
+    {0, {1, 1, 2, 2, 3, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.collate ? "collated" : "not collated");
+    ClearOutput();
+    auto p = Make(Printer);
+    ASSERT_TRUE(p);
+    TMarkPrintout out(3);
+    TDialogAnswer a(Parent->GetHandle(), 2);
+    a.collate = c.collate;
+    EXPECT_TRUE(PrintAnswered(*p, Parent, out, a));
+    ASSERT_TRUE(a.found);
+    EXPECT_EQ(out.Printed, c.order);
+    TPrintedPdf pdf;
+    std::string why;
+    ASSERT_TRUE(ReadPrintedPdf(&pdf, SheetDpi, &why)) << why;
+    EXPECT_EQ(SheetOrder(pdf), c.order);
+  }
 }
 
 TEST_F(PrinterJobs, ThePrintDialogOpensOnAllAndPrintsTheRangeChosen)
