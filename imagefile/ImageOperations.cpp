@@ -369,6 +369,99 @@ inline void TurnColumns(const TQuarterTurn& t, int y0, int y1, int x0, int x1)
   }
 }
 
+#ifdef VELMORA_SSSE3
+// Square blocks of B source rows by B source columns transposed in
+// registers (SSE2 only): B is 8 for 1-byte pixels, 4 for 4-byte ones.
+template <int Bytes>
+struct TBlock {
+  static_assert(Bytes == 1 || Bytes == 4, "1- or 4-byte pixels");
+  static const int B = Bytes == 4 ? 4 : 8;
+  __m128i T[B]; // T[j]: source column j of the block, down its B rows
+
+  // Row i of the block starts at first + i * across.
+  void Load(const BYTE* first, std::ptrdiff_t across)
+  {
+    __m128i a[B];
+    for (int i = 0; i < B; ++i)
+      a[i] = Bytes == 1 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(first + i * across))
+                        : _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + i * across));
+    if constexpr (Bytes == 1) {
+      const __m128i t0 = _mm_unpacklo_epi8(a[0], a[1]), t1 = _mm_unpacklo_epi8(a[2], a[3]);
+      const __m128i t2 = _mm_unpacklo_epi8(a[4], a[5]), t3 = _mm_unpacklo_epi8(a[6], a[7]);
+      const __m128i u0 = _mm_unpacklo_epi16(t0, t1), u1 = _mm_unpackhi_epi16(t0, t1);
+      const __m128i u2 = _mm_unpacklo_epi16(t2, t3), u3 = _mm_unpackhi_epi16(t2, t3);
+      // Two columns a register: T[2k] low, T[2k + 1] high.
+      T[0] = _mm_unpacklo_epi32(u0, u2);
+      T[2] = _mm_unpackhi_epi32(u0, u2);
+      T[4] = _mm_unpacklo_epi32(u1, u3);
+      T[6] = _mm_unpackhi_epi32(u1, u3);
+      for (int k = 0; k < 8; k += 2)
+        T[k + 1] = _mm_unpackhi_epi64(T[k], T[k]);
+    } else {
+      const __m128i t0 = _mm_unpacklo_epi32(a[0], a[1]), t1 = _mm_unpackhi_epi32(a[0], a[1]);
+      const __m128i t2 = _mm_unpacklo_epi32(a[2], a[3]), t3 = _mm_unpackhi_epi32(a[2], a[3]);
+      T[0] = _mm_unpacklo_epi64(t0, t2);
+      T[1] = _mm_unpackhi_epi64(t0, t2);
+      T[2] = _mm_unpacklo_epi64(t1, t3);
+      T[3] = _mm_unpackhi_epi64(t1, t3);
+    }
+  }
+
+  void Store(BYTE* d, int j) const
+  {
+    if constexpr (Bytes == 1)
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d), T[j]);
+    else
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), T[j]);
+  }
+};
+
+// Quarter turns by blocks: for each run of B result columns (B source rows)
+// the step's result rows are made B at a time from one block each, so each
+// source line is read once a step and the result rows are written in order.
+// A last group of fewer than B rows takes a block moved back to stay within
+// the source row. Returns the result columns done; the rest is left.
+template <int Bytes>
+int TurnBlocks(const TQuarterTurn& t, int y0, int y1, int resultWidth)
+{
+  using Block = TBlock<Bytes>;
+  const int B = Block::B;
+  const int Ahead = 16;
+  if (t.Width < B || t.Height < B)
+    return 0;
+  const std::ptrdiff_t srcStride = t.SrcStride, dstStride = t.DstStride;
+  const bool ninety = t.Degrees == 90;
+  // One result column further is one source row up (90) or down (270).
+  const std::ptrdiff_t across = ninety ? srcStride : -srcStride;
+  const int whole = resultWidth / B * B;
+  for (int x = 0; x < whole; x += B) {
+    const BYTE* row = t.Src + (ninety ? x : t.Height - 1 - x) * srcStride;
+    // The source rows are far apart in memory: ask for them well ahead.
+    if (x + Ahead + B <= whole) {
+      const BYTE* next = row + Ahead * across + static_cast<std::ptrdiff_t>(ninety ? t.Width - y1 : y0) * Bytes;
+      const std::ptrdiff_t span = static_cast<std::ptrdiff_t>(y1 - y0 - 1) * Bytes;
+      for (int i = 0; i < B; ++i, next += across) {
+        __builtin_prefetch(next);
+        __builtin_prefetch(next + span);
+      }
+    }
+    BYTE* out = t.Dst + static_cast<std::ptrdiff_t>(x) * Bytes;
+    for (int yb = y0; yb < y1; yb += B) {
+      const int n = std::min(B, y1 - yb);
+      // Source columns of result rows yb.. : W-1-y (90) or y (270).
+      const int c = ninety ? std::max(0, t.Width - B - yb) : std::min(yb, t.Width - B);
+      Block block;
+      block.Load(row + static_cast<std::ptrdiff_t>(c) * Bytes, across);
+      for (int k = 0; k < n; ++k) {
+        const int y = yb + k;
+        block.Store(out + y * dstStride, (ninety ? t.Width - 1 - y : y) - c);
+      }
+    }
+  }
+  return whole;
+}
+#endif
+
 template <int Bytes>
 void TurnWhole(const TQuarterTurn& t, int y0, int y1, int resultWidth)
 {
@@ -393,7 +486,13 @@ void TurnWhole(const TQuarterTurn& t, int y0, int y1, int resultWidth)
     return;
   }
   if (Bytes != 3 || resultWidth < 3) {
-    TurnColumns<Bytes, false>(t, y0, y1, 0, resultWidth);
+    int done = 0;
+#ifdef VELMORA_SSSE3
+    // Measured no faster than the columns for 2-byte pixels.
+    if constexpr (Bytes == 1 || Bytes == 4)
+      done = TurnBlocks<Bytes>(t, y0, y1, resultWidth);
+#endif
+    TurnColumns<Bytes, false>(t, y0, y1, done, resultWidth);
     return;
   }
   // Wide moves need a byte after the source pixel and a result pixel after
