@@ -106,6 +106,64 @@ VELMORA_SSSE3 int MirrorBytesSsse3(BYTE* row, int width)
   }
   return i;
 }
+
+// Five 3-byte pixels of a 16-byte register in reverse order: from bytes
+// 1 to 15 into bytes 0 to 14 (byte 15 zero).
+VELMORA_SSSE3 inline __m128i ReversedFive(__m128i v)
+{
+  return _mm_shuffle_epi8(v, _mm_setr_epi8(13, 14, 15, 10, 11, 12, 7, 8, 9, 4, 5, 6, 1, 2, 3, -1));
+}
+
+// Pixels of Bytes bytes from the end of the width-pixel row s into the
+// front of d in reverse order, sixteen bytes a move; returns how many.
+template <int Bytes>
+VELMORA_SSSE3 int ReverseRowSsse3(BYTE* d, const BYTE* s, int width)
+{
+  int x = 0;
+  if constexpr (Bytes == 3) {
+    // Each store's spare last byte is written again by the next; the load
+    // starts a byte early so it stays within the row.
+    for (; x + 6 <= width; x += 5) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * (width - 5 - x) - 1));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * x), ReversedFive(v));
+    }
+  } else {
+    const __m128i reverse = Bytes == 1   ? _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)
+                            : Bytes == 2 ? _mm_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1)
+                                         : _mm_setr_epi8(12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3);
+    const int per = 16 / Bytes;
+    for (; x + per <= width; x += per) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + Bytes * (width - per - x)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + Bytes * x), _mm_shuffle_epi8(v, reverse));
+    }
+  }
+  return x;
+}
+
+// Bytes 0 to 14 of v at p, in two 8-byte moves: a 16-byte store would spill
+// into the next load and stall it.
+VELMORA_SSSE3 inline void Store15(BYTE* p, __m128i v)
+{
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 7), _mm_srli_si128(v, 7));
+}
+
+// A 24-bit row mirrored in place five pixels from each end at a time.
+// Returns the pixels done at each end.
+VELMORA_SSSE3 int MirrorPixels24Ssse3(BYTE* row, int width)
+{
+  int i = 0, j = width - 1;
+  // The two blocks and the byte each load takes past its block apart.
+  for (; i + 9 < j; i += 5, j -= 5) {
+    BYTE* left = row + 3 * i;
+    BYTE* right = row + 3 * (j - 4);
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right - 1));
+    Store15(left, ReversedFive(b));
+    Store15(right, ReversedFive(_mm_slli_si128(a, 1)));
+  }
+  return i;
+}
 #endif
 
 } // namespace
@@ -128,7 +186,12 @@ void MirrorRow(BYTE* row, int width, int bitsPerPixel)
     break;
   }
   case 24: {
-    int i = 0, j = width - 1;
+    int i = 0;
+#ifdef VELMORA_SSSE3
+    if (HasSsse3)
+      i = MirrorPixels24Ssse3(row, width);
+#endif
+    int j = width - 1 - i;
     // Two pixels from each end at a time, in two 32-bit words with a byte to spare.
     for (; i + 1 < j - 1; i += 2, j -= 2) {
       BYTE* a = row + 3 * i;
@@ -471,6 +534,13 @@ void TurnWhole(const TQuarterTurn& t, int y0, int y1, int resultWidth)
       const BYTE* s = t.Src + (t.Height - 1 - y) * srcStride + static_cast<std::ptrdiff_t>(t.Width - 1) * Bytes;
       BYTE* d = t.Dst + y * dstStride;
       int x = 0;
+#ifdef VELMORA_SSSE3
+      if (HasSsse3) {
+        x = ReverseRowSsse3<Bytes>(d, s - static_cast<std::ptrdiff_t>(t.Width - 1) * Bytes, t.Width);
+        s -= static_cast<std::ptrdiff_t>(x) * Bytes;
+        d += static_cast<std::ptrdiff_t>(x) * Bytes;
+      }
+#endif
       if (Bytes == 3) {
         // Four pixels a time: three words in, three words out.
         for (; x + 4 <= resultWidth; x += 4, s -= 12, d += 12) {
