@@ -318,6 +318,40 @@ inline unsigned WhiteAt(int level, int x, int r)
   return level > 170 || (level > 85 && (x & 1) == (r & 1)) ? 1u : 0u;
 }
 
+#ifdef VELMORA_SSSE3
+// Machines with 64-byte byte permutes look a row's levels up in registers.
+const bool HasVbmi = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+}();
+
+// Sixty-four indices a time: their levels from the table in four registers,
+// their pixels reversed within each eight so the compares' mask bits fall in
+// the result's bit order. Returns the pixels done.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) int BlackWhiteRowVbmi(const BYTE* src, BYTE* dst, int width,
+                                                                              int row, const BYTE levels[256])
+{
+  const __m512i t0 = _mm512_loadu_si512(levels), t1 = _mm512_loadu_si512(levels + 64);
+  const __m512i t2 = _mm512_loadu_si512(levels + 128), t3 = _mm512_loadu_si512(levels + 192);
+  const __m512i reverse = _mm512_set_epi64(0x38393A3B3C3D3E3Fll, 0x3031323334353637ll, 0x28292A2B2C2D2E2Fll,
+                                           0x2021222324252627ll, 0x18191A1B1C1D1E1Fll, 0x1011121314151617ll,
+                                           0x08090A0B0C0D0E0Fll, 0x0001020304050607ll);
+  // Places 0, 2, 4, 6 of a row of even number are white in the checkerboard.
+  const std::uint64_t checkerboard = (row & 1) ? 0x5555555555555555ull : 0xAAAAAAAAAAAAAAAAull;
+  const __m512i white = _mm512_set1_epi8(static_cast<char>(170)), black = _mm512_set1_epi8(85);
+  int x = 0;
+  for (; x + 64 <= width; x += 64) {
+    const __m512i index = _mm512_permutexvar_epi8(reverse, _mm512_loadu_si512(src + x));
+    const __m512i low = _mm512_permutex2var_epi8(t0, index, t1), high = _mm512_permutex2var_epi8(t2, index, t3);
+    const __m512i level = _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), low, high);
+    const std::uint64_t bits = _mm512_cmpgt_epu8_mask(level, white) |
+                               (_mm512_cmpgt_epu8_mask(level, black) & checkerboard);
+    std::memcpy(dst + x / 8, &bits, 8);
+  }
+  return x;
+}
+#endif
+
 } // namespace
 
 void PrepareBlackWhite(const BYTE levels[256], TBlackWhiteIndices& indices)
@@ -327,6 +361,7 @@ void PrepareBlackWhite(const BYTE levels[256], TBlackWhiteIndices& indices)
     same = same && levels[i] == i;
     complement = complement && levels[i] == 255 - i;
   }
+  std::memcpy(indices.Levels, levels, sizeof indices.Levels);
   indices.Direct = same || complement;
   indices.Flip = same ? 0 : 0xFF;
   for (int r = 0; r < 2; ++r)
@@ -342,6 +377,8 @@ void BlackWhiteRow(const BYTE* src, BYTE* dst, int width, int row, const TBlackW
 #ifdef VELMORA_SSSE3
   if (HasSsse3 && (!indices || indices->Direct))
     k = BlackWhiteRowSsse3(src, dst, width, row, !indices, indices ? indices->Flip : 0) / 8;
+  else if (HasVbmi && indices)
+    k = BlackWhiteRowVbmi(src, dst, width, row, indices->Levels) / 8;
 #endif
   if (indices) {
     // Eight indices to a byte through the place tables of this row's parity.
