@@ -645,6 +645,34 @@ int TurnSmallBytes(const TQuarterTurn& t, int y0, int y1, int resultWidth)
   const int whole = resultWidth / perByte * perByte;
   // One result pixel further is one source row up (90) or down (270).
   const std::ptrdiff_t across = t.Degrees == 90 ? srcStride : -srcStride;
+  if (t.Bits == 1) {
+    // Eight source rows' bytes make an 8 x 8 bit matrix; turned over its
+    // diagonal each of its bytes is one source column down the eight rows,
+    // a result byte of the result row of that column.
+    const bool ninety = t.Degrees == 90;
+    const int low = ninety ? t.Width - y1 : y0, high = ninety ? t.Width - 1 - y0 : y1 - 1; // source columns
+    for (int x = 0; x < whole; x += 8) {
+      const BYTE* first = t.Src + (ninety ? x : t.Height - 1 - x) * srcStride;
+      BYTE* out = t.Dst + x / 8;
+      for (int c = low >> 3; c <= high >> 3; ++c) {
+        std::uint64_t m = 0;
+        for (int i = 0; i < 8; ++i)
+          m = (m << 8) | first[i * across + c];
+        std::uint64_t v = (m ^ (m >> 7)) & 0x00AA00AA00AA00AAull;
+        m ^= v ^ (v << 7);
+        v = (m ^ (m >> 14)) & 0x0000CCCC0000CCCCull;
+        m ^= v ^ (v << 14);
+        v = (m ^ (m >> 28)) & 0x00000000F0F0F0F0ull;
+        m ^= v ^ (v << 28);
+        const int from = std::max(low, 8 * c), to = std::min(high, 8 * c + 7);
+        for (int sx = from; sx <= to; ++sx) {
+          const int y = ninety ? t.Width - 1 - sx : sx;
+          out[y * dstStride] = static_cast<BYTE>(m >> (8 * (7 - (sx - 8 * c))));
+        }
+      }
+    }
+    return whole;
+  }
   for (int x = 0; x < whole; x += perByte) {
     const BYTE* first = t.Src + (t.Degrees == 90 ? x : t.Height - 1 - x) * srcStride;
     BYTE* out = t.Dst + y0 * dstStride + x / perByte;
