@@ -645,12 +645,29 @@ int TurnSmallBytes(const TQuarterTurn& t, int y0, int y1, int resultWidth)
   const int whole = resultWidth / perByte * perByte;
   // One result pixel further is one source row up (90) or down (270).
   const std::ptrdiff_t across = t.Degrees == 90 ? srcStride : -srcStride;
+  const bool ninety = t.Degrees == 90;
+  const int low = ninety ? t.Width - y1 : y0, high = ninety ? t.Width - 1 - y0 : y1 - 1; // source columns
+  if (t.Bits == 4) {
+    // A source byte of two neighbouring rows gives the result bytes of both
+    // its columns: the high nibbles, and the low ones.
+    for (int x = 0; x < whole; x += 2) {
+      const BYTE* first = t.Src + (ninety ? x : t.Height - 1 - x) * srcStride;
+      BYTE* out = t.Dst + x / 2;
+      for (int c = low >> 1; c <= high >> 1; ++c) {
+        const unsigned a = first[c], b = first[across + c];
+        const BYTE even = static_cast<BYTE>((a & 0xF0u) | (b >> 4)), odd = static_cast<BYTE>(((a << 4) & 0xF0u) | (b & 0x0Fu));
+        if (2 * c >= low)
+          out[(ninety ? t.Width - 1 - 2 * c : 2 * c) * dstStride] = even;
+        if (2 * c + 1 <= high)
+          out[(ninety ? t.Width - 2 - 2 * c : 2 * c + 1) * dstStride] = odd;
+      }
+    }
+    return whole;
+  }
   if (t.Bits == 1) {
     // Eight source rows' bytes make an 8 x 8 bit matrix; turned over its
     // diagonal each of its bytes is one source column down the eight rows,
     // a result byte of the result row of that column.
-    const bool ninety = t.Degrees == 90;
-    const int low = ninety ? t.Width - y1 : y0, high = ninety ? t.Width - 1 - y0 : y1 - 1; // source columns
     for (int x = 0; x < whole; x += 8) {
       const BYTE* first = t.Src + (ninety ? x : t.Height - 1 - x) * srcStride;
       BYTE* out = t.Dst + x / 8;
