@@ -70,21 +70,65 @@ struct TReversedBits {
 };
 const TReversedBits ReversedBits;
 
+#ifdef VELMORA_SSSE3
+// Sixteen bytes from each end at a time, the bytes reversed and the bits in
+// each through nibble tables; returns how many bytes of each end are done.
+VELMORA_SSSE3 inline __m128i FlippedBytes(__m128i v)
+{
+  const __m128i reverse = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  // A nibble's bits reversed, in the low and in the high half of a byte.
+  const __m128i low = _mm_setr_epi8(0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15);
+  const __m128i high = _mm_slli_epi16(low, 4);
+  const __m128i r = _mm_shuffle_epi8(v, reverse);
+  return _mm_or_si128(_mm_shuffle_epi8(high, _mm_and_si128(r, nibble)),
+                      _mm_shuffle_epi8(low, _mm_and_si128(_mm_srli_epi16(r, 4), nibble)));
+}
+
+VELMORA_SSSE3 int MirrorBitBytesSsse3(BYTE* row, int bytes)
+{
+  int i = 0;
+  for (; bytes - 2 * i >= 32; i += 16) {
+    __m128i* left = reinterpret_cast<__m128i*>(row + i);
+    __m128i* right = reinterpret_cast<__m128i*>(row + bytes - i - 16);
+    const __m128i a = _mm_loadu_si128(left), b = _mm_loadu_si128(right);
+    _mm_storeu_si128(left, FlippedBytes(b));
+    _mm_storeu_si128(right, FlippedBytes(a));
+  }
+  return i;
+}
+#endif
+
 void MirrorBits(BYTE* row, int width)
 {
   const int bytes = (width + 7) / 8;
   const int pad = 8 * bytes - width; // bits past the width in the last byte
   const BYTE keep = static_cast<BYTE>((1u << pad) - 1);
   const BYTE tail = static_cast<BYTE>(row[bytes - 1] & keep);
+  int done = 0;
+#ifdef VELMORA_SSSE3
+  if (HasSsse3)
+    done = MirrorBitBytesSsse3(row, bytes);
+#endif
   // Reversing the bytes and the bits in each mirrors all 8 x bytes bits...
-  for (int i = 0, j = bytes - 1; i <= j; ++i, --j) {
+  for (int i = done, j = bytes - 1 - done; i <= j; ++i, --j) {
     const BYTE a = ReversedBits.Of[row[i]], b = ReversedBits.Of[row[j]];
     row[i] = b;
     row[j] = a;
   }
   // ...which puts the fill bits in front: move the row back by them.
   if (pad) {
-    for (int k = 0; k + 1 < bytes; ++k)
+    int k = 0;
+    // Eight bytes a time as one big-endian word, the next byte read before
+    // it is rewritten.
+    for (; k + 9 <= bytes; k += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, row + k, 8);
+      w = (__builtin_bswap64(w) << pad) | (row[k + 8] >> (8 - pad));
+      w = __builtin_bswap64(w);
+      std::memcpy(row + k, &w, 8);
+    }
+    for (; k + 1 < bytes; ++k)
       row[k] = static_cast<BYTE>((row[k] << pad) | (row[k + 1] >> (8 - pad)));
     row[bytes - 1] = static_cast<BYTE>((row[bytes - 1] << pad) | tail);
   }
