@@ -32,6 +32,7 @@ void PaletteLevels(const RGBQUAD* colors, int count, BYTE levels[256]);
 // complement), which lets whole runs of pixels be compared at once.
 struct TBlackWhiteIndices {
   BYTE Bits[2][8][256];
+  BYTE Levels[256];
   bool Direct;
   BYTE Flip; // 0, or 0xFF when the level is 255 - index
 };

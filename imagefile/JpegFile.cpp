@@ -123,8 +123,52 @@ int DecodeRows(std::FILE* file, const TDibParts& page, TJobProgress& progress, T
   return clean ? 0 : -1;
 }
 
+// The coder's bytes to a stdio file in writes of DestinationBytes: the C
+// library hands a write that size straight to the system, where libjpeg's own
+// destination makes one system write of 4 KB after another.
+const std::size_t DestinationBytes = 64 * 1024;
+
+struct TFileDestination {
+  jpeg_destination_mgr Base; // first: the library's pointer is to it
+  std::FILE* File;
+  JOCTET* Buffer; // DestinationBytes, owned by the caller
+};
+
+TFileDestination& DestinationOf(j_compress_ptr cinfo)
+{
+  return *reinterpret_cast<TFileDestination*>(cinfo->dest);
+}
+
+void StartDestination(j_compress_ptr cinfo)
+{
+  TFileDestination& d = DestinationOf(cinfo);
+  d.Base.next_output_byte = d.Buffer;
+  d.Base.free_in_buffer = DestinationBytes;
+}
+
+boolean EmptyDestination(j_compress_ptr cinfo)
+{
+  TFileDestination& d = DestinationOf(cinfo);
+  if (std::fwrite(d.Buffer, 1, DestinationBytes, d.File) != DestinationBytes)
+    ERREXIT(cinfo, JERR_FILE_WRITE);
+  d.Base.next_output_byte = d.Buffer;
+  d.Base.free_in_buffer = DestinationBytes;
+  return TRUE;
+}
+
+void TermDestination(j_compress_ptr cinfo)
+{
+  TFileDestination& d = DestinationOf(cinfo);
+  const std::size_t rest = DestinationBytes - d.Base.free_in_buffer;
+  if (rest > 0 && std::fwrite(d.Buffer, 1, rest, d.File) != rest)
+    ERREXIT(cinfo, JERR_FILE_WRITE);
+  std::fflush(d.File);
+  if (std::ferror(d.File))
+    ERREXIT(cinfo, JERR_FILE_WRITE);
+}
+
 int EncodeRows(std::FILE* file, const TDibParts& page, int dpi, int quality, JSAMPLE* rowBuffer,
-               TJobProgress& progress, TImageFileReporter& report)
+               JOCTET* fileBuffer, TJobProgress& progress, TImageFileReporter& report)
 {
   jpeg_compress_struct cinfo;
   TJpegErrorManager err;
@@ -135,7 +179,13 @@ int EncodeRows(std::FILE* file, const TDibParts& page, int dpi, int quality, JSA
     return -1;
   }
   jpeg_create_compress(&cinfo);
-  jpeg_stdio_dest(&cinfo, file);
+  TFileDestination destination;
+  destination.Base.init_destination = StartDestination;
+  destination.Base.empty_output_buffer = EmptyDestination;
+  destination.Base.term_destination = TermDestination;
+  destination.File = file;
+  destination.Buffer = fileBuffer;
+  cinfo.dest = &destination.Base;
   const int width = page.Info->biWidth;
   const int height = page.Info->biHeight;
   const bool direct = page.Info->biBitCount == 24;
@@ -249,7 +299,8 @@ int SaveJPGFile(const char* fileName, const TDibParts& page, int dpi, int qualit
   // Room for a row of RGB samples, also from an 8-bit page with colours.
   const std::size_t samples = static_cast<std::size_t>(page.Info->biWidth) * 3;
   std::unique_ptr<JSAMPLE[]> rowBuffer(new (std::nothrow) JSAMPLE[samples]);
-  if (!rowBuffer) {
+  std::unique_ptr<JOCTET[]> fileBuffer(new (std::nothrow) JOCTET[DestinationBytes]);
+  if (!rowBuffer || !fileBuffer) {
     report.IdMessage(IDS_NOT_ENOUGH_MEMORY);
     return -1;
   }
@@ -260,7 +311,7 @@ int SaveJPGFile(const char* fileName, const TDibParts& page, int dpi, int qualit
     report.FileMessage(IDS_CANNOT_CREATE_FILE, fileName);
     return -1;
   }
-  int status = EncodeRows(file.Get(), page, dpi, quality, rowBuffer.get(), progress, report);
+  int status = EncodeRows(file.Get(), page, dpi, quality, rowBuffer.get(), fileBuffer.get(), progress, report);
   // A full disk may show only when the buffer is flushed at close.
   if (!file.Close())
     status = -1;

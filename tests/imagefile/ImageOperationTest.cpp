@@ -232,9 +232,10 @@ std::vector<BYTE> RandomBytes(std::size_t n, unsigned seed)
   return v;
 }
 
-// Sizes around the runs of 4, 8 and 16 pixels the row functions take, and a
-// few rows more than one step.
-const int Sizes[][2] = {{1, 1}, {2, 3}, {3, 2}, {7, 5}, {15, 17}, {16, 16}, {17, 9}, {33, 21}, {50, 43}, {91, 7}};
+// Sizes around the runs of 4, 8 and 16 pixels the row functions take, a
+// few rows more than one step, and a row wider than the 1-bit mirror's two
+// sixteen-byte runs.
+const int Sizes[][2] = {{1, 1}, {2, 3}, {3, 2}, {7, 5}, {15, 17}, {16, 16}, {17, 9}, {33, 21}, {50, 43}, {91, 7}, {301, 5}};
 
 class RandomDepth : public ::testing::TestWithParam<int> {};
 
