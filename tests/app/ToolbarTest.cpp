@@ -45,6 +45,7 @@
 #include "tests/support/MenuDriver.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/SheetDriver.h"
+#include "tests/support/ScreenPictures.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -724,29 +725,8 @@ std::vector<DWORD> ShootWindow(HWND window, int* width)
 {
   RECT r;
   ::GetWindowRect(window, &r);
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  std::vector<DWORD> pixels(static_cast<std::size_t>(w * h));
-  HDC screen = ::GetDC(nullptr);
-  HDC dc = ::CreateCompatibleDC(screen);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP shot = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = ::SelectObject(dc, shot);
-  ::BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  ::GdiFlush();
-  for (std::size_t i = 0; i < pixels.size(); ++i)
-    pixels[i] = static_cast<const DWORD*>(bits)[i] & 0xFFFFFF;
-  ::SelectObject(dc, old);
-  ::DeleteObject(shot);
-  ::DeleteDC(dc);
-  ::ReleaseDC(nullptr, screen);
-  *width = w;
-  return pixels;
+  *width = r.right - r.left;
+  return ScreenRectangle(r);
 }
 
 // What the screen shows of a window: its number of colours, and a copy in

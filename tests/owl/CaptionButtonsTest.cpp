@@ -12,6 +12,7 @@
 #include "owl/TMDIChild.h"
 #include "owl/TMDIClient.h"
 #include "owl/TMDIFrame.h"
+#include "tests/support/ScreenPictures.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -21,28 +22,7 @@ using TPixels = std::set<std::pair<int, int>>;
 // The screen's pixels of a rectangle, as 0x00RRGGBB values row by row.
 std::vector<DWORD> Shoot(const RECT& r)
 {
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  std::vector<DWORD> pixels(static_cast<std::size_t>(w * h));
-  HDC screen = ::GetDC(nullptr);
-  HDC dc = ::CreateCompatibleDC(screen);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP shot = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = ::SelectObject(dc, shot);
-  ::BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  ::GdiFlush();
-  for (std::size_t i = 0; i < pixels.size(); ++i)
-    pixels[i] = static_cast<const DWORD*>(bits)[i] & 0xFFFFFF;
-  ::SelectObject(dc, old);
-  ::DeleteObject(shot);
-  ::DeleteDC(dc);
-  ::ReleaseDC(nullptr, screen);
-  return pixels;
+  return testing_support::ScreenRectangle(r);
 }
 
 // The glyph of a caption button: its pixels in the button text colour,

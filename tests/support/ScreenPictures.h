@@ -47,6 +47,34 @@ inline TPixels ResourcePixels(HINSTANCE module, UINT id)
   return p;
 }
 
+// The screen's pixels of a rectangle, as 0x00RRGGBB values row by row from
+// the top.
+inline std::vector<DWORD> ScreenRectangle(const RECT& r)
+{
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  std::vector<DWORD> pixels(static_cast<std::size_t>(w) * h);
+  HDC screen = ::GetDC(nullptr);
+  HDC dc = ::CreateCompatibleDC(screen);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP shot = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = ::SelectObject(dc, shot);
+  ::BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  ::GdiFlush();
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = static_cast<const DWORD*>(bits)[i] & 0xFFFFFF;
+  ::SelectObject(dc, old);
+  ::DeleteObject(shot);
+  ::DeleteDC(dc);
+  ::ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
 // What the screen shows of a window, all of it.
 inline TPixels ScreenPixels(HWND window)
 {
@@ -55,27 +83,8 @@ inline TPixels ScreenPixels(HWND window)
   ::GetWindowRect(window, &r);
   p.Width = r.right - r.left;
   p.Height = r.bottom - r.top;
-  HDC screen = ::GetDC(nullptr);
-  HDC dc = ::CreateCompatibleDC(screen);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = p.Width;
-  bi.bmiHeader.biHeight = -p.Height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP shot = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = ::SelectObject(dc, shot);
-  ::BitBlt(dc, 0, 0, p.Width, p.Height, screen, r.left, r.top, SRCCOPY);
-  ::GdiFlush();
-  for (int i = 0; i < p.Width * p.Height; ++i) {
-    const DWORD v = static_cast<const DWORD*>(bits)[i];
+  for (const DWORD v : ScreenRectangle(r))
     p.Colours.push_back(RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF));
-  }
-  ::SelectObject(dc, old);
-  ::DeleteObject(shot);
-  ::DeleteDC(dc);
-  ::ReleaseDC(nullptr, screen);
   return p;
 }
 
