@@ -132,23 +132,7 @@ protected:
 
   // The program's top-level windows, class, caption and visibility: what
   // stood in the way when a wait fails.
-  std::string ProgramWindows() const
-  {
-    struct TList { DWORD Id; std::string Text; } list{Program.Id(), ""};
-    ::EnumWindows([](HWND w, LPARAM p) -> BOOL {
-      auto* l = reinterpret_cast<TList*>(p);
-      DWORD id = 0;
-      ::GetWindowThreadProcessId(w, &id);
-      if (id != l->Id)
-        return TRUE;
-      char cls[64] = "", caption[128] = "";
-      ::GetClassNameA(w, cls, sizeof cls);
-      ::GetWindowTextA(w, caption, sizeof caption);
-      l->Text += std::string("[") + cls + " \"" + caption + "\"" + (::IsWindowVisible(w) ? " visible" : "") + "] ";
-      return TRUE;
-    }, reinterpret_cast<LPARAM>(&list));
-    return list.Text;
-  }
+  std::string ProgramWindows() const { return ProcessWindows(Program.Id()); }
 
   // Waits until the copy came out of the printer and its hidden document
   // window is gone.

@@ -48,27 +48,6 @@ BOOL CALLBACK CountPageViews(HWND w, LPARAM p)
   return TRUE;
 }
 
-// The process's top-level windows, class and caption: what stood in the way.
-std::string ProcessWindows(DWORD pid)
-{
-  struct TList { DWORD Id; std::string Text; } list{pid, ""};
-  ::EnumWindows([](HWND w, LPARAM p) -> BOOL {
-    auto* l = reinterpret_cast<TList*>(p);
-    DWORD id = 0;
-    ::GetWindowThreadProcessId(w, &id);
-    if (id != l->Id)
-      return TRUE;
-    char cls[64] = "", caption[128] = "";
-    ::GetClassNameA(w, cls, sizeof cls);
-    ::GetWindowTextA(w, caption, sizeof caption);
-    l->Text += std::string("[") + cls + " \"" + caption + "\"" + (::IsWindowVisible(w) ? " visible" : "") + "] ";
-    if (std::strcmp(cls, "#32770") == 0 && ::IsWindowVisible(w))
-      l->Text += "saying \"" + MessageBoxText(w) + "\" ";
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&list));
-  return list.Text;
-}
-
 int PageViews(HWND main)
 {
   int n = 0;

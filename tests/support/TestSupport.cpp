@@ -199,6 +199,26 @@ HWND StartProgram(TestProcess& process, const std::string& args, const std::stri
   return main;
 }
 
+std::string ProcessWindows(DWORD pid)
+{
+  struct TList { DWORD Id; std::string Text; } list{pid, ""};
+  ::EnumWindows([](HWND w, LPARAM p) -> BOOL {
+    auto* l = reinterpret_cast<TList*>(p);
+    DWORD id = 0;
+    ::GetWindowThreadProcessId(w, &id);
+    if (id != l->Id)
+      return TRUE;
+    char cls[64] = "", caption[128] = "";
+    ::GetClassNameA(w, cls, sizeof cls);
+    ::GetWindowTextA(w, caption, sizeof caption);
+    l->Text += std::string("[") + cls + " \"" + caption + "\"" + (::IsWindowVisible(w) ? " visible" : "") + "] ";
+    if (lstrcmpA(cls, "#32770") == 0 && ::IsWindowVisible(w))
+      l->Text += "saying \"" + MessageBoxText(w) + "\" ";
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&list));
+  return list.Text;
+}
+
 std::string MessageBoxText(HWND box)
 {
   std::string text;

@@ -65,6 +65,9 @@ HWND StartProgram(TestProcess& process, const std::string& args = "", const std:
                   DWORD ms = 20000);
 // The text of a message box (its static text control).
 std::string MessageBoxText(HWND box);
+// The process's top-level windows, class and caption (and a shown box's
+// text): what stood in the way when a wait fails.
+std::string ProcessWindows(DWORD pid);
 // Clicks a dialog's button as a user would.
 void PressDialogButton(HWND dialog, int buttonId);
 // A fresh empty folder under the test programs' folder (Windows path, trailing backslash).
