@@ -725,4 +725,82 @@ TEST_F(FrameCommandTest, OptionsOkStoresBothPagesAndAsksTheScannerAgain)
   DisableStillImage();
 }
 
+// A scanner button started the program: the launch's event and device
+// decide, and the command line is not read. Each case is a start of its own.
+TScanDevice Launch;
+int LaunchEvent = 0;
+int FakeLaunch(TScanDevice* device)
+{
+  *device = Launch;
+  return LaunchEvent;
+}
+
+TEST(ScannerButtonLaunchTest, TheButtonsEventScansWithItsDeviceAndTheCommandLineIsIgnored)
+{
+  const char* const flatbed = "{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}\\0001";
+  std::snprintf(Launch.cScanningDevice, sizeof Launch.cScanningDevice, "%s", "Flatbed");
+  std::snprintf(Launch.cScanningDeviceID, sizeof Launch.cScanningDeviceID, "%s", flatbed);
+  const std::string bmp = WriteBmp();
+  static char name[] = "velmora.exe", copy[] = "/copy", exitArg[] = "/exit";
+  std::vector<char> file(bmp.begin(), bmp.end());
+  file.push_back('\0');
+  char* argv[] = {name, file.data(), copy, exitArg, nullptr};
+  const std::string record = MakeScratchFolder("frame_button_launch");
+  for (int event : {1, 2}) {
+    SCOPED_TRACE(event);
+    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
+    WriteSettingString("General", "Version", "2.00");
+    WriteSettingInt("General", "AskForScanner", 1);
+    WriteSettingString("General", "DefaultScanner", "Other");
+    WriteSettingString("General", "DefaultScannerID", "{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}\\0002");
+    scan_tests::WriteControlFile(record, "Wia", {{"Answer", "-3"}, {"Pages", "0"}});
+    ::DeleteFileA((record + "record.txt").c_str());
+    SetEnvironmentVariableA("VELMORA_TEST_WIA", record.c_str());
+    SetWiaAvailableOverride(1);
+    SetWiaLibraryFolder((TestBinDir() + "wia\\").c_str());
+    LaunchEvent = event;
+    SetStillImageDecoder(FakeLaunch);
+
+    auto* app = new TVelmoraApp(4, argv);
+    app->InitInstance();
+    ASSERT_NE(nullptr, app->GetClient()->Twain);
+    app->GetClient()->Twain->TwainAvailable = true;
+    // The start-up actions run from the queue; the requests they post are
+    // taken as they come, with the device and copy flag they find.
+    const HWND main = app->GetMainWindow()->GetHandle();
+    std::vector<std::pair<WPARAM, LPARAM>> requests;
+    std::string device;
+    int commandLineCopy = -1;
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.hwnd == main && msg.message == WM_USER && (msg.wParam == WMU_SCAN || msg.wParam == WMU_SCAN_AND_PRINT)) {
+        requests.emplace_back(msg.wParam, msg.lParam);
+        device = std::string(app->GetScanDevice().cScanningDevice) + " " + app->GetScanDevice().cScanningDeviceID;
+        commandLineCopy = app->GetClient()->CommandLineCopy;
+      }
+      if (!app->ProcessAppMsg(msg)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+      }
+    }
+    app->PumpWaitingMessages();
+    const std::vector<std::pair<WPARAM, LPARAM>> expected{{event == 1 ? WMU_SCAN : WMU_SCAN_AND_PRINT, 0}};
+    EXPECT_EQ(expected, requests);
+    EXPECT_EQ(std::string("Flatbed ") + flatbed, device);
+    EXPECT_EQ(0, commandLineCopy) << "the command line's copy acted";
+    EXPECT_FALSE(app->GetExitAfterCopy()) << "the command line's /exit acted";
+    EXPECT_EQ(0, DocumentWindows(app->GetClient()->GetHandle())) << "the command line's file opened";
+    std::vector<std::string> acquired;
+    for (const std::string& line : scan_tests::FileLines(record + "record.txt"))
+      if (line.compare(0, 8, "ACQUIRE ") == 0)
+        acquired.push_back(line.substr(line.find(" name=")));
+    EXPECT_EQ((std::vector<std::string>{std::string(" name=Flatbed id=") + flatbed + " instance=1"}), acquired);
+    delete app;
+  }
+  SetStillImageDecoder(nullptr);
+  SetWiaLibraryFolder(nullptr);
+  SetWiaAvailableOverride(-1);
+  DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
+}
+
 } // namespace
