@@ -2,34 +2,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define VELMORA_SSSE3 __attribute__((target("ssse3")))
-#endif
-
-namespace {
+#include "imagefile/RowKernels.h"
 
 #ifdef VELMORA_SSSE3
-// Every 64-bit Windows machine has SSE2; SSSE3's byte shuffle is asked for.
-const bool HasSsse3 = [] {
+extern const bool HasSsse3 = [] {
   __builtin_cpu_init();
   return __builtin_cpu_supports("ssse3") != 0;
 }();
 #endif
-
-inline std::uint32_t Load32(const BYTE* p)
-{
-  std::uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
-inline void Store32(BYTE* p, std::uint32_t v)
-{
-  std::memcpy(p, &v, 4);
-}
-
-} // namespace
 
 void InvertBytes(BYTE* bytes, std::size_t count)
 {
@@ -99,6 +79,8 @@ VELMORA_SSSE3 int MirrorBitBytesSsse3(BYTE* row, int bytes)
 }
 #endif
 
+} // namespace
+
 void MirrorBits(BYTE* row, int width)
 {
   const int bytes = (width + 7) / 8;
@@ -134,6 +116,8 @@ void MirrorBits(BYTE* row, int width)
   }
 }
 
+namespace {
+
 #ifdef VELMORA_SSSE3
 // Sixteen bytes from each end at a time, reversed on the way; returns how
 // many bytes of each end are done.
@@ -151,38 +135,6 @@ VELMORA_SSSE3 int MirrorBytesSsse3(BYTE* row, int width)
   return i;
 }
 
-// Five 3-byte pixels of a 16-byte register in reverse order: from bytes
-// 1 to 15 into bytes 0 to 14 (byte 15 zero).
-VELMORA_SSSE3 inline __m128i ReversedFive(__m128i v)
-{
-  return _mm_shuffle_epi8(v, _mm_setr_epi8(13, 14, 15, 10, 11, 12, 7, 8, 9, 4, 5, 6, 1, 2, 3, -1));
-}
-
-// Pixels of Bytes bytes from the end of the width-pixel row s into the
-// front of d in reverse order, sixteen bytes a move; returns how many.
-template <int Bytes>
-VELMORA_SSSE3 int ReverseRowSsse3(BYTE* d, const BYTE* s, int width)
-{
-  int x = 0;
-  if constexpr (Bytes == 3) {
-    // Each store's spare last byte is written again by the next; the load
-    // starts a byte early so it stays within the row.
-    for (; x + 6 <= width; x += 5) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * (width - 5 - x) - 1));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * x), ReversedFive(v));
-    }
-  } else {
-    const __m128i reverse = Bytes == 1   ? _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)
-                            : Bytes == 2 ? _mm_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1)
-                                         : _mm_setr_epi8(12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3);
-    const int per = 16 / Bytes;
-    for (; x + per <= width; x += per) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + Bytes * (width - per - x)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + Bytes * x), _mm_shuffle_epi8(v, reverse));
-    }
-  }
-  return x;
-}
 
 // Bytes 0 to 14 of v at p, in two 8-byte moves: a 16-byte store would spill
 // into the next load and stall it.
@@ -455,340 +407,10 @@ bool IsQuarterTurn(int degrees)
   return degrees == 90 || degrees == 180 || degrees == 270;
 }
 
-namespace {
-
-// Source pixel of result pixel (x, y), in bottom-up row numbers on both sides:
-// a quarter turn clockwise on screen is the same mapping on bottom-up rows.
-inline void SourceOf(const TQuarterTurn& t, int x, int y, int& sx, int& sy)
-{
-  switch (t.Degrees) {
-  case 90: sx = t.Width - 1 - y; sy = x; break;
-  case 180: sx = t.Width - 1 - x; sy = t.Height - 1 - y; break;
-  default: sx = y; sy = t.Height - 1 - x; break;
-  }
-}
-
-// One pixel of Bytes bytes; wide moves a 32-bit word for a three-byte pixel,
-// its spare byte read from the next source byte and written over the next
-// result pixel, which is written after it.
-template <int Bytes, bool Wide>
-inline void MovePixel(BYTE* d, const BYTE* s)
-{
-  if (Bytes == 3 && Wide)
-    Store32(d, Load32(s));
-  else
-    std::memcpy(d, s, Bytes);
-}
-
-// Result rows y0..y1 of a quarter turn come from a few neighbouring source
-// columns, one source row for each result column: for each column in turn
-// the step's run of that source row goes down the result rows, so the
-// reads stay within one source row and each result row is written in order.
-template <int Bytes, bool Wide>
-inline void TurnColumns(const TQuarterTurn& t, int y0, int y1, int x0, int x1)
-{
-  const std::ptrdiff_t srcStride = t.SrcStride, dstStride = t.DstStride;
-  const std::ptrdiff_t step = t.Degrees == 90 ? -Bytes : Bytes;
-  const int rows = y1 - y0;
-  // The next source rows are far apart in memory: ask for them early.
-  const std::ptrdiff_t ahead = (t.Degrees == 90 ? 32 : -32) * srcStride;
-  for (int x = x0; x < x1; ++x) {
-    const BYTE* s = t.Degrees == 90
-                      ? t.Src + x * srcStride + static_cast<std::ptrdiff_t>(t.Width - 1 - y0) * Bytes
-                      : t.Src + (t.Height - 1 - x) * srcStride + static_cast<std::ptrdiff_t>(y0) * Bytes;
-    BYTE* d = t.Dst + y0 * dstStride + static_cast<std::ptrdiff_t>(x) * Bytes;
-    if (x + 32 < x1) {
-      __builtin_prefetch(s + ahead);
-      __builtin_prefetch(s + ahead + step * (rows - 1));
-    }
-    int y = 0;
-    for (; y + 4 <= rows; y += 4, s += 4 * step, d += 4 * dstStride) {
-      MovePixel<Bytes, Wide>(d, s);
-      MovePixel<Bytes, Wide>(d + dstStride, s + step);
-      MovePixel<Bytes, Wide>(d + 2 * dstStride, s + 2 * step);
-      MovePixel<Bytes, Wide>(d + 3 * dstStride, s + 3 * step);
-    }
-    for (; y < rows; ++y, s += step, d += dstStride)
-      MovePixel<Bytes, Wide>(d, s);
-  }
-}
-
-#ifdef VELMORA_SSSE3
-// Square blocks of B source rows by B source columns transposed in
-// registers (SSE2 only): B is 8 for 1-byte pixels, 4 for 4-byte ones.
-template <int Bytes>
-struct TBlock {
-  static_assert(Bytes == 1 || Bytes == 4, "1- or 4-byte pixels");
-  static const int B = Bytes == 4 ? 4 : 8;
-  __m128i T[B]; // T[j]: source column j of the block, down its B rows
-
-  // Row i of the block starts at first + i * across.
-  void Load(const BYTE* first, std::ptrdiff_t across)
-  {
-    __m128i a[B];
-    for (int i = 0; i < B; ++i)
-      a[i] = Bytes == 1 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(first + i * across))
-                        : _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + i * across));
-    if constexpr (Bytes == 1) {
-      const __m128i t0 = _mm_unpacklo_epi8(a[0], a[1]), t1 = _mm_unpacklo_epi8(a[2], a[3]);
-      const __m128i t2 = _mm_unpacklo_epi8(a[4], a[5]), t3 = _mm_unpacklo_epi8(a[6], a[7]);
-      const __m128i u0 = _mm_unpacklo_epi16(t0, t1), u1 = _mm_unpackhi_epi16(t0, t1);
-      const __m128i u2 = _mm_unpacklo_epi16(t2, t3), u3 = _mm_unpackhi_epi16(t2, t3);
-      // Two columns a register: T[2k] low, T[2k + 1] high.
-      T[0] = _mm_unpacklo_epi32(u0, u2);
-      T[2] = _mm_unpackhi_epi32(u0, u2);
-      T[4] = _mm_unpacklo_epi32(u1, u3);
-      T[6] = _mm_unpackhi_epi32(u1, u3);
-      for (int k = 0; k < 8; k += 2)
-        T[k + 1] = _mm_unpackhi_epi64(T[k], T[k]);
-    } else {
-      const __m128i t0 = _mm_unpacklo_epi32(a[0], a[1]), t1 = _mm_unpackhi_epi32(a[0], a[1]);
-      const __m128i t2 = _mm_unpacklo_epi32(a[2], a[3]), t3 = _mm_unpackhi_epi32(a[2], a[3]);
-      T[0] = _mm_unpacklo_epi64(t0, t2);
-      T[1] = _mm_unpackhi_epi64(t0, t2);
-      T[2] = _mm_unpacklo_epi64(t1, t3);
-      T[3] = _mm_unpackhi_epi64(t1, t3);
-    }
-  }
-
-  void Store(BYTE* d, int j) const
-  {
-    if constexpr (Bytes == 1)
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(d), T[j]);
-    else
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), T[j]);
-  }
-};
-
-// Quarter turns by blocks: for each run of B result columns (B source rows)
-// the step's result rows are made B at a time from one block each, so each
-// source line is read once a step and the result rows are written in order.
-// A last group of fewer than B rows takes a block moved back to stay within
-// the source row. Returns the result columns done; the rest is left.
-template <int Bytes>
-int TurnBlocks(const TQuarterTurn& t, int y0, int y1, int resultWidth)
-{
-  using Block = TBlock<Bytes>;
-  const int B = Block::B;
-  const int Ahead = 16;
-  if (t.Width < B || t.Height < B)
-    return 0;
-  const std::ptrdiff_t srcStride = t.SrcStride, dstStride = t.DstStride;
-  const bool ninety = t.Degrees == 90;
-  // One result column further is one source row up (90) or down (270).
-  const std::ptrdiff_t across = ninety ? srcStride : -srcStride;
-  const int whole = resultWidth / B * B;
-  for (int x = 0; x < whole; x += B) {
-    const BYTE* row = t.Src + (ninety ? x : t.Height - 1 - x) * srcStride;
-    // The source rows are far apart in memory: ask for them well ahead.
-    if (x + Ahead + B <= whole) {
-      const BYTE* next = row + Ahead * across + static_cast<std::ptrdiff_t>(ninety ? t.Width - y1 : y0) * Bytes;
-      const std::ptrdiff_t span = static_cast<std::ptrdiff_t>(y1 - y0 - 1) * Bytes;
-      for (int i = 0; i < B; ++i, next += across) {
-        __builtin_prefetch(next);
-        __builtin_prefetch(next + span);
-      }
-    }
-    BYTE* out = t.Dst + static_cast<std::ptrdiff_t>(x) * Bytes;
-    for (int yb = y0; yb < y1; yb += B) {
-      const int n = std::min(B, y1 - yb);
-      // Source columns of result rows yb.. : W-1-y (90) or y (270).
-      const int c = ninety ? std::max(0, t.Width - B - yb) : std::min(yb, t.Width - B);
-      Block block;
-      block.Load(row + static_cast<std::ptrdiff_t>(c) * Bytes, across);
-      for (int k = 0; k < n; ++k) {
-        const int y = yb + k;
-        block.Store(out + y * dstStride, (ninety ? t.Width - 1 - y : y) - c);
-      }
-    }
-  }
-  return whole;
-}
-#endif
-
-template <int Bytes>
-void TurnWhole(const TQuarterTurn& t, int y0, int y1, int resultWidth)
-{
-  const std::ptrdiff_t srcStride = t.SrcStride, dstStride = t.DstStride;
-  if (t.Degrees == 180) {
-    for (int y = y0; y < y1; ++y) {
-      const BYTE* s = t.Src + (t.Height - 1 - y) * srcStride + static_cast<std::ptrdiff_t>(t.Width - 1) * Bytes;
-      BYTE* d = t.Dst + y * dstStride;
-      int x = 0;
-#ifdef VELMORA_SSSE3
-      if (HasSsse3) {
-        x = ReverseRowSsse3<Bytes>(d, s - static_cast<std::ptrdiff_t>(t.Width - 1) * Bytes, t.Width);
-        s -= static_cast<std::ptrdiff_t>(x) * Bytes;
-        d += static_cast<std::ptrdiff_t>(x) * Bytes;
-      }
-#endif
-      if (Bytes == 3) {
-        // Four pixels a time: three words in, three words out.
-        for (; x + 4 <= resultWidth; x += 4, s -= 12, d += 12) {
-          BYTE p[12];
-          std::memcpy(p, s - 9, 12);
-          const BYTE q[12] = {p[9], p[10], p[11], p[6], p[7], p[8], p[3], p[4], p[5], p[0], p[1], p[2]};
-          std::memcpy(d, q, 12);
-        }
-      }
-      for (; x < resultWidth; ++x, s -= Bytes, d += Bytes)
-        std::memcpy(d, s, Bytes);
-    }
-    return;
-  }
-  if (Bytes != 3 || resultWidth < 3) {
-    int done = 0;
-#ifdef VELMORA_SSSE3
-    // Measured no faster than the columns for 2-byte pixels.
-    if constexpr (Bytes == 1 || Bytes == 4)
-      done = TurnBlocks<Bytes>(t, y0, y1, resultWidth);
-#endif
-    TurnColumns<Bytes, false>(t, y0, y1, done, resultWidth);
-    return;
-  }
-  // Wide moves need a byte after the source pixel and a result pixel after
-  // the one written: not at the last source row (the first result column for
-  // 270, the last for 90) nor at the last result column.
-  TurnColumns<3, false>(t, y0, y1, 0, 1);
-  TurnColumns<3, true>(t, y0, y1, 1, resultWidth - 1);
-  TurnColumns<3, false>(t, y0, y1, resultWidth - 1, resultWidth);
-}
-
-// Quarter turns of 1-bit and 4-bit images by whole result bytes: the source
-// rows of a result byte stay in the first-level cache while the step's result
-// rows each take their byte from them. Returns the result pixels done in each
-// row; the rest goes pixel by pixel.
-int TurnSmallBytes(const TQuarterTurn& t, int y0, int y1, int resultWidth)
-{
-  const std::ptrdiff_t srcStride = t.SrcStride, dstStride = t.DstStride;
-  if (t.Degrees == 180) {
-    // A result row is its source row reversed: the bytes reversed, then
-    // their bits (1 bit) or their nibbles (4 bits, even widths only).
-    if (t.Bits == 4 && (t.Width & 1))
-      return 0;
-    const int bytes = t.Bits == 1 ? (t.Width + 7) / 8 : t.Width / 2;
-    const int pad = t.Bits == 1 ? 8 * bytes - t.Width : 0;
-    const BYTE keep = static_cast<BYTE>((1u << pad) - 1);
-    for (int y = y0; y < y1; ++y) {
-      const BYTE* s = t.Src + (t.Height - 1 - y) * srcStride;
-      BYTE* d = t.Dst + y * dstStride;
-      if (t.Bits == 4) {
-        for (int k = 0; k < bytes; ++k)
-          d[k] = static_cast<BYTE>((s[bytes - 1 - k] << 4) | (s[bytes - 1 - k] >> 4));
-        continue;
-      }
-      // The result's bits past the width are left as they are.
-      const BYTE tail = static_cast<BYTE>(d[bytes - 1] & keep);
-      std::memcpy(d, s, static_cast<std::size_t>(bytes));
-      MirrorBits(d, t.Width);
-      d[bytes - 1] = static_cast<BYTE>((d[bytes - 1] & ~keep) | tail);
-    }
-    return resultWidth;
-  }
-  const int perByte = 8 / t.Bits;
-  const int whole = resultWidth / perByte * perByte;
-  // One result pixel further is one source row up (90) or down (270).
-  const std::ptrdiff_t across = t.Degrees == 90 ? srcStride : -srcStride;
-  const bool ninety = t.Degrees == 90;
-  const int low = ninety ? t.Width - y1 : y0, high = ninety ? t.Width - 1 - y0 : y1 - 1; // source columns
-  if (t.Bits == 4) {
-    // A source byte of two neighbouring rows gives the result bytes of both
-    // its columns: the high nibbles, and the low ones.
-    for (int x = 0; x < whole; x += 2) {
-      const BYTE* first = t.Src + (ninety ? x : t.Height - 1 - x) * srcStride;
-      BYTE* out = t.Dst + x / 2;
-      for (int c = low >> 1; c <= high >> 1; ++c) {
-        const unsigned a = first[c], b = first[across + c];
-        const BYTE even = static_cast<BYTE>((a & 0xF0u) | (b >> 4)), odd = static_cast<BYTE>(((a << 4) & 0xF0u) | (b & 0x0Fu));
-        if (2 * c >= low)
-          out[(ninety ? t.Width - 1 - 2 * c : 2 * c) * dstStride] = even;
-        if (2 * c + 1 <= high)
-          out[(ninety ? t.Width - 2 - 2 * c : 2 * c + 1) * dstStride] = odd;
-      }
-    }
-    return whole;
-  }
-  if (t.Bits == 1) {
-    // Eight source rows' bytes make an 8 x 8 bit matrix; turned over its
-    // diagonal each of its bytes is one source column down the eight rows,
-    // a result byte of the result row of that column.
-    for (int x = 0; x < whole; x += 8) {
-      const BYTE* first = t.Src + (ninety ? x : t.Height - 1 - x) * srcStride;
-      BYTE* out = t.Dst + x / 8;
-      for (int c = low >> 3; c <= high >> 3; ++c) {
-        std::uint64_t m = 0;
-        for (int i = 0; i < 8; ++i)
-          m = (m << 8) | first[i * across + c];
-        std::uint64_t v = (m ^ (m >> 7)) & 0x00AA00AA00AA00AAull;
-        m ^= v ^ (v << 7);
-        v = (m ^ (m >> 14)) & 0x0000CCCC0000CCCCull;
-        m ^= v ^ (v << 14);
-        v = (m ^ (m >> 28)) & 0x00000000F0F0F0F0ull;
-        m ^= v ^ (v << 28);
-        const int from = std::max(low, 8 * c), to = std::min(high, 8 * c + 7);
-        for (int sx = from; sx <= to; ++sx) {
-          const int y = ninety ? t.Width - 1 - sx : sx;
-          out[y * dstStride] = static_cast<BYTE>(m >> (8 * (7 - (sx - 8 * c))));
-        }
-      }
-    }
-    return whole;
-  }
-  for (int x = 0; x < whole; x += perByte) {
-    const BYTE* first = t.Src + (t.Degrees == 90 ? x : t.Height - 1 - x) * srcStride;
-    BYTE* out = t.Dst + y0 * dstStride + x / perByte;
-    for (int y = y0; y < y1; ++y, out += dstStride) {
-      const int sx = t.Degrees == 90 ? t.Width - 1 - y : y;
-      unsigned byte = 0;
-      if (t.Bits == 1) {
-        const BYTE* s = first + (sx >> 3);
-        const int shift = 7 - (sx & 7);
-        for (int i = 0; i < 8; ++i, s += across)
-          byte = (byte << 1) | ((*s >> shift) & 1u);
-      } else {
-        const BYTE* s = first + (sx >> 1);
-        const int shift = (sx & 1) ? 0 : 4;
-        byte = (((s[0] >> shift) & 0x0Fu) << 4) | ((s[across] >> shift) & 0x0Fu);
-      }
-      *out = static_cast<BYTE>(byte);
-    }
-  }
-  return whole;
-}
-
-void TurnSmall(const TQuarterTurn& t, int y0, int y1, int resultWidth)
-{
-  const int done = TurnSmallBytes(t, y0, y1, resultWidth);
-  for (int y = y0; y < y1; ++y) {
-    BYTE* out = t.Dst + static_cast<std::size_t>(y) * t.DstStride;
-    for (int x = done; x < resultWidth; ++x) {
-      int sx, sy;
-      SourceOf(t, x, y, sx, sy);
-      const BYTE* in = t.Src + static_cast<std::size_t>(sy) * t.SrcStride;
-      if (t.Bits == 1) {
-        const bool set = (in[sx >> 3] & (0x80 >> (sx & 7))) != 0;
-        const BYTE mask = static_cast<BYTE>(0x80 >> (x & 7));
-        out[x >> 3] = static_cast<BYTE>(set ? out[x >> 3] | mask : out[x >> 3] & ~mask);
-      } else {
-        const int nibble = (sx & 1) ? in[sx >> 1] & 0x0F : in[sx >> 1] >> 4;
-        out[x >> 1] = static_cast<BYTE>((x & 1) ? (out[x >> 1] & 0xF0) | nibble : (out[x >> 1] & 0x0F) | (nibble << 4));
-      }
-    }
-  }
-}
-
-} // namespace
-
 void TurnRows(const TQuarterTurn& t, int y0, int y1)
 {
-  const int resultWidth = t.Degrees == 180 ? t.Width : t.Height;
-  switch (t.Bits) {
-  case 1:
-  case 4: TurnSmall(t, y0, y1, resultWidth); break;
-  case 8: TurnWhole<1>(t, y0, y1, resultWidth); break;
-  case 16: TurnWhole<2>(t, y0, y1, resultWidth); break;
-  case 24: TurnWhole<3>(t, y0, y1, resultWidth); break;
-  case 32: TurnWhole<4>(t, y0, y1, resultWidth); break;
-  default: break;
-  }
+  if (t.Bits == 1 || t.Bits == 4)
+    TurnBits(t, y0, y1);
+  else
+    TurnPixels(t, y0, y1);
 }

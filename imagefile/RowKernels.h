@@ -1,0 +1,45 @@
+// What the image operations' row kernels share: the processor features
+// they ask for and the two turn families (TurnRows picks one by depth).
+#pragma once
+#include <windows.h>
+#include <cstdint>
+#include <cstring>
+#include "imagefile/ImageOperations.h"
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VELMORA_SSSE3 __attribute__((target("ssse3")))
+#endif
+
+#ifdef VELMORA_SSSE3
+// Every 64-bit Windows machine has SSE2; SSSE3's byte shuffle is asked for.
+extern const bool HasSsse3;
+#endif
+
+inline std::uint32_t Load32(const BYTE* p)
+{
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+inline void Store32(BYTE* p, std::uint32_t v)
+{
+  std::memcpy(p, &v, 4);
+}
+
+#ifdef VELMORA_SSSE3
+// Five 3-byte pixels of a 16-byte register in reverse order: from bytes
+// 1 to 15 into bytes 0 to 14 (byte 15 zero).
+VELMORA_SSSE3 inline __m128i ReversedFive(__m128i v)
+{
+  return _mm_shuffle_epi8(v, _mm_setr_epi8(13, 14, 15, 10, 11, 12, 7, 8, 9, 4, 5, 6, 1, 2, 3, -1));
+}
+#endif
+
+// One 1-bit row left to right reversed in place.
+void MirrorBits(BYTE* row, int width);
+
+// Result rows [y0, y1) of a quarter turn of 8, 16, 24 or 32-bit pixels.
+void TurnPixels(const TQuarterTurn& turn, int y0, int y1);
+// The same for 1 and 4-bit pixels.
+void TurnBits(const TQuarterTurn& turn, int y0, int y1);
