@@ -1,8 +1,8 @@
 // How fast the image operations are on a 2550 x 3300 page (Letter at 300
 // dpi), at every depth each operation takes: each operation's row work in
 // the dialogs' 20-row steps, against copying that page once with memcpy.
-// Prints "name bits seconds memcpy-seconds" lines, the best of a few
-// repetitions, and the step dialogs' own time apart from the work;
+// Prints "name bits seconds memcpy-seconds" lines, the best of repetitions
+// taken in turns with the memcpy, and the step dialogs' own time apart from the work;
 // bench/operations-bench.sh adds ImageMagick's figures for the colour page
 // and prints the ratios.
 #include "bench/BenchClock.h"
@@ -26,14 +26,26 @@ const int Height = 3300;
 const int Repeats = 5;
 const int Step = 20;
 
-double Best(const std::function<void()>& prepare, const std::function<void()>& work)
+// The best times of an operation and of the page's memcpy, taken in turns
+// so that both see the same machine: other work on a shared machine slows
+// one run down, not the ratio.
+struct TPair {
+  double Work = 1e9, Copy = 1e9;
+};
+
+TPair BestPair(const std::function<void()>& prepare, const std::function<void()>& work,
+               const std::function<void()>& copy)
 {
-  double best = 1e9;
-  for (int i = 0; i < Repeats; ++i) {
+  TPair best;
+  for (int i = 0; i < 3 * Repeats; ++i) {
     prepare();
-    const double start = Seconds();
+    double start = Seconds();
+    copy();
+    best.Copy = std::min(best.Copy, Seconds() - start);
+    prepare();
+    start = Seconds();
     work();
-    best = std::min(best, Seconds() - start);
+    best.Work = std::min(best.Work, Seconds() - start);
   }
   return best;
 }
@@ -70,8 +82,11 @@ void Depth(int bits, const char* ppm)
     WritePpm(ppm, original, stride);
   std::vector<BYTE> image(bytes), other(bytes);
   auto reset = [&] { std::memcpy(image.data(), original.data(), bytes); };
-  const double memcpy = Best(reset, [&] { std::memcpy(other.data(), image.data(), bytes); });
-  auto line = [&](const char* name, double seconds) { std::printf("%s %d %.6f %.6f\n", name, bits, seconds, memcpy); };
+  auto copy = [&] { std::memcpy(other.data(), image.data(), bytes); };
+  auto line = [&](const char* name, const std::function<void()>& work) {
+    const TPair best = BestPair(reset, work, copy);
+    std::printf("%s %d %.7f %.7f\n", name, bits, best.Work, best.Copy);
+  };
 
   const int turnedStride = DibRowBytes(Height, bits);
   std::vector<BYTE> turned(static_cast<std::size_t>(turnedStride) * Width);
@@ -79,38 +94,38 @@ void Depth(int bits, const char* ppm)
     const int resultWidth = degrees == 180 ? Width : Height, resultHeight = degrees == 180 ? Height : Width;
     const int resultStride = DibRowBytes(resultWidth, bits);
     const char* name = degrees == 90 ? "rotate90" : degrees == 180 ? "rotate180" : "rotate270";
-    line(name, Best(reset, [&] {
+    line(name, [&] {
       TQuarterTurn t;
       t.Src = image.data(); t.SrcStride = stride; t.Width = Width; t.Height = Height; t.Bits = bits;
       t.Degrees = degrees; t.Dst = turned.data(); t.DstStride = resultStride;
       for (int y = 0; y < resultHeight; y += Step)
         TurnRows(t, y, std::min(resultHeight, y + Step));
-    }));
+    });
   }
   if (bits == 1 || bits == 8 || bits == 24) {
-    line("invert", Best(reset, [&] {
+    line("invert", [&] {
       for (int r = 0; r < Height; r += Step)
         InvertBytes(image.data() + static_cast<std::size_t>(r) * stride,
                     static_cast<std::size_t>(std::min(Step, Height - r)) * stride);
-    }));
+    });
     std::vector<BYTE> row(stride);
-    line("flip", Best(reset, [&] {
+    line("flip", [&] {
       for (int k = 0; k < Height / 2; ++k)
         SwapRows(image.data() + static_cast<std::size_t>(k) * stride,
                  image.data() + static_cast<std::size_t>(Height - 1 - k) * stride, row.data(), stride);
-    }));
-    line("mirror", Best(reset, [&] {
+    });
+    line("mirror", [&] {
       for (int r = 0; r < Height; ++r)
         MirrorRow(image.data() + static_cast<std::size_t>(r) * stride, Width, bits);
-    }));
+    });
   }
   if (bits == 24) {
     const int grayStride = DibRowBytes(Width, 8);
-    line("gray", Best(reset, [&] {
+    line("gray", [&] {
       for (int r = 0; r < Height; ++r)
         GrayRow(image.data() + static_cast<std::size_t>(r) * stride,
                 image.data() + static_cast<std::size_t>(r) * grayStride, Width, grayStride);
-    }));
+    });
   }
   if (bits == 24 || bits == 8) {
     const int bwStride = DibRowBytes(Width, 1);
@@ -124,11 +139,11 @@ void Depth(int bits, const char* ppm)
     PrepareBlackWhite(ramp, rampIndices);
     PrepareBlackWhite(palette, paletteIndices);
     auto blackWhite = [&](const TBlackWhiteIndices* indices) {
-      return Best(reset, [&] {
+      return [&, indices] {
         for (int r = 0; r < Height; ++r)
           BlackWhiteRow(image.data() + static_cast<std::size_t>(r) * stride,
                         image.data() + static_cast<std::size_t>(r) * bwStride, Width, r, indices, bwStride);
-      });
+      };
     };
     line("blackwhite", blackWhite(bits == 8 ? &rampIndices : nullptr));
     if (bits == 8)

@@ -41,7 +41,7 @@ while read -r op bits mine memcpy; do
     against = "-"
     if (t != "-") { own = t - base; if (own < 0.001) own = 0.001; against = sprintf("%.3f", m / own) }
     ratio = m / c
-    printf "%-20s %4d %10.4f %10.4f %9.2f %10s  %s\n", op, bits, m, c, ratio, against, ratio <= goal ? "ok" : "OVER"
+    printf "%-20s %4d %10.6f %10.6f %9.2f %10s  %s\n", op, bits, m, c, ratio, against, ratio <= goal ? "ok" : "OVER"
     exit ratio <= goal ? 0 : 1 }' || status=1
 done < <(grep -v '^dialog' <<<"$ours")
 # The step dialog apart from its work: its window once (a one-step page),

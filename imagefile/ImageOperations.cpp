@@ -11,6 +11,8 @@ extern const bool HasSsse3 = [] {
 }();
 #endif
 
+bool PlainKernelsOnly = false;
+
 void InvertBytes(BYTE* bytes, std::size_t count)
 {
   std::size_t i = 0;

@@ -170,6 +170,342 @@ int TurnBlocks(const TQuarterTurn& t, int y0, int y1, int resultWidth)
 }
 #endif
 
+// Blocked quarter turns: the step's source columns are taken sixteen at a
+// time from R source rows at once and turned over in registers, so that each
+// result row gets R pixels with one store. A step needs up to 20 columns:
+// a first block at the lowest one, and a second block ending at the highest
+// one stores the columns the first did not. R source rows further on are
+// asked for ahead of time: they are far apart in memory and no hardware
+// prefetcher follows them across pages.
+struct TBlockSpot {
+  const BYTE* First;       // block row 0, column 0
+  std::ptrdiff_t Across;   // from one block row to the next
+  BYTE* Out;               // result of column 0, at the block's first result pixel
+  std::ptrdiff_t OutNext;  // from the result row of one column to the next one's
+  unsigned Columns;        // bit j: column j is stored
+};
+
+#ifdef VELMORA_SSSE3
+// Sixteen rows of sixteen bytes turned over their diagonal (SSE2 only).
+inline void Transpose16x16(__m128i* a)
+{
+  __m128i b[16], c[16], d[16];
+  for (int i = 0; i < 8; ++i) {
+    b[2 * i] = _mm_unpacklo_epi8(a[2 * i], a[2 * i + 1]);
+    b[2 * i + 1] = _mm_unpackhi_epi8(a[2 * i], a[2 * i + 1]);
+  }
+  for (int i = 0; i < 4; ++i)
+    for (int h = 0; h < 2; ++h) {
+      c[4 * i + 2 * h] = _mm_unpacklo_epi16(b[4 * i + h], b[4 * i + 2 + h]);
+      c[4 * i + 2 * h + 1] = _mm_unpackhi_epi16(b[4 * i + h], b[4 * i + 2 + h]);
+    }
+  for (int i = 0; i < 2; ++i)
+    for (int q = 0; q < 4; ++q) {
+      d[8 * i + 2 * q] = _mm_unpacklo_epi32(c[8 * i + q], c[8 * i + 4 + q]);
+      d[8 * i + 2 * q + 1] = _mm_unpackhi_epi32(c[8 * i + q], c[8 * i + 4 + q]);
+    }
+  for (int k = 0; k < 8; ++k) {
+    a[2 * k] = _mm_unpacklo_epi64(d[k], d[8 + k]);
+    a[2 * k + 1] = _mm_unpackhi_epi64(d[k], d[8 + k]);
+  }
+}
+
+// Eight rows of eight 16-bit words turned over their diagonal (SSE2 only).
+inline void Transpose8x8Words(__m128i* a)
+{
+  __m128i b[8], c[8];
+  for (int i = 0; i < 4; ++i) {
+    b[2 * i] = _mm_unpacklo_epi16(a[2 * i], a[2 * i + 1]);
+    b[2 * i + 1] = _mm_unpackhi_epi16(a[2 * i], a[2 * i + 1]);
+  }
+  for (int i = 0; i < 2; ++i)
+    for (int h = 0; h < 2; ++h) {
+      c[4 * i + 2 * h] = _mm_unpacklo_epi32(b[4 * i + h], b[4 * i + 2 + h]);
+      c[4 * i + 2 * h + 1] = _mm_unpackhi_epi32(b[4 * i + h], b[4 * i + 2 + h]);
+    }
+  for (int k = 0; k < 4; ++k) {
+    a[2 * k] = _mm_unpacklo_epi64(c[k], c[4 + k]);
+    a[2 * k + 1] = _mm_unpackhi_epi64(c[k], c[4 + k]);
+  }
+}
+
+// 8-bit pixels: sixteen rows a block.
+struct TBytesBlock {
+  static const int Rows = 16, Columns = 16;
+  static void Turn(const TBlockSpot& b)
+  {
+    __m128i a[16];
+    for (int i = 0; i < 16; ++i)
+      a[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.First + i * b.Across));
+    Transpose16x16(a);
+    for (int j = 0; j < 16; ++j)
+      if (b.Columns & (1u << j))
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b.Out + j * b.OutNext), a[j]);
+  }
+};
+
+// 16-bit pixels: eight rows a block, two squares of eight columns.
+struct TWordsBlock {
+  static const int Rows = 8, Columns = 16;
+  static void Turn(const TBlockSpot& b)
+  {
+    __m128i a[8], h[8];
+    for (int i = 0; i < 8; ++i) {
+      a[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.First + i * b.Across));
+      h[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.First + i * b.Across + 16));
+    }
+    Transpose8x8Words(a);
+    Transpose8x8Words(h);
+    for (int j = 0; j < 8; ++j) {
+      if (b.Columns & (1u << j))
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b.Out + j * b.OutNext), a[j]);
+      if (b.Columns & (1u << (j + 8)))
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b.Out + (j + 8) * b.OutNext), h[j]);
+    }
+  }
+};
+#endif
+
+#if defined(__x86_64__)
+#define VELMORA_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
+
+// The blocks below take a step's twenty columns at once: sixteen turned as a
+// square and the last four of each row gathered apart.
+const int StepColumns = 20;
+
+// Sixteen rows of sixteen 32-bit words turned over their diagonal: 4 x 4
+// squares within each 128-bit lane, then the lanes of each four registers.
+VELMORA_AVX512 inline void Transpose16x16Words(__m512i* r)
+{
+  __m512i u[16];
+  for (int g = 0; g < 4; ++g) {
+    const __m512i t0 = _mm512_unpacklo_epi32(r[4 * g], r[4 * g + 1]);
+    const __m512i t1 = _mm512_unpackhi_epi32(r[4 * g], r[4 * g + 1]);
+    const __m512i t2 = _mm512_unpacklo_epi32(r[4 * g + 2], r[4 * g + 3]);
+    const __m512i t3 = _mm512_unpackhi_epi32(r[4 * g + 2], r[4 * g + 3]);
+    // u[4j + g], lane k: column 4k + j of rows 4g..4g+3.
+    u[g] = _mm512_unpacklo_epi64(t0, t2);
+    u[4 + g] = _mm512_unpackhi_epi64(t0, t2);
+    u[8 + g] = _mm512_unpacklo_epi64(t1, t3);
+    u[12 + g] = _mm512_unpackhi_epi64(t1, t3);
+  }
+  for (int j = 0; j < 4; ++j) {
+    const __m512i* v = u + 4 * j;
+    const __m512i p = _mm512_shuffle_i32x4(v[0], v[1], 0x44), q = _mm512_shuffle_i32x4(v[0], v[1], 0xEE);
+    const __m512i s = _mm512_shuffle_i32x4(v[2], v[3], 0x44), w = _mm512_shuffle_i32x4(v[2], v[3], 0xEE);
+    r[j] = _mm512_shuffle_i32x4(p, s, 0x88);
+    r[4 + j] = _mm512_shuffle_i32x4(p, s, 0xDD);
+    r[8 + j] = _mm512_shuffle_i32x4(q, w, 0x88);
+    r[12 + j] = _mm512_shuffle_i32x4(q, w, 0xDD);
+  }
+}
+
+// The last four columns of sixteen rows: rest[g], lane i holds the four
+// words of row 4g + i; out[j] becomes column j down the sixteen rows.
+VELMORA_AVX512 inline void TransposeRest(const __m512i* rest, __m512i* out)
+{
+  for (int j = 0; j < 4; ++j) {
+    const __m512i pick = _mm512_setr_epi32(j, 4 + j, 8 + j, 12 + j, 16 + j, 20 + j, 24 + j, 28 + j,
+                                           j, 4 + j, 8 + j, 12 + j, 16 + j, 20 + j, 24 + j, 28 + j);
+    const __m512i low = _mm512_permutex2var_epi32(rest[0], pick, rest[1]);
+    const __m512i high = _mm512_permutex2var_epi32(rest[2], pick, rest[3]);
+    out[j] = _mm512_inserti64x4(low, _mm512_castsi512_si256(high), 1);
+  }
+}
+
+// 8-bit pixels, 32 rows a block: each 512-bit register holds two rows'
+// twenty bytes (lanes 0-1 and 2-3), so that one pass of 16 x 16 squares
+// within the lanes turns all 32 rows.
+struct TBytesBlock512 {
+  static const int Rows = 32, Columns = StepColumns;
+  VELMORA_AVX512 static void Turn(const TBlockSpot& b)
+  {
+    __m512i a[16], c[16];
+    for (int i = 0; i < 16; ++i) {
+      const __m256i low = _mm256_maskz_loadu_epi8(0xFFFFFu, b.First + i * b.Across);
+      const __m256i high = _mm256_maskz_loadu_epi8(0xFFFFFu, b.First + (16 + i) * b.Across);
+      a[i] = _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+    }
+    for (int i = 0; i < 8; ++i) {
+      c[2 * i] = _mm512_unpacklo_epi8(a[2 * i], a[2 * i + 1]);
+      c[2 * i + 1] = _mm512_unpackhi_epi8(a[2 * i], a[2 * i + 1]);
+    }
+    for (int i = 0; i < 4; ++i)
+      for (int h = 0; h < 2; ++h) {
+        a[4 * i + 2 * h] = _mm512_unpacklo_epi16(c[4 * i + h], c[4 * i + 2 + h]);
+        a[4 * i + 2 * h + 1] = _mm512_unpackhi_epi16(c[4 * i + h], c[4 * i + 2 + h]);
+      }
+    for (int i = 0; i < 2; ++i)
+      for (int q = 0; q < 4; ++q) {
+        c[8 * i + 2 * q] = _mm512_unpacklo_epi32(a[8 * i + q], a[8 * i + 4 + q]);
+        c[8 * i + 2 * q + 1] = _mm512_unpackhi_epi32(a[8 * i + q], a[8 * i + 4 + q]);
+      }
+    for (int k = 0; k < 8; ++k) {
+      a[2 * k] = _mm512_unpacklo_epi64(c[k], c[8 + k]);
+      a[2 * k + 1] = _mm512_unpackhi_epi64(c[k], c[8 + k]);
+    }
+    // a[j], by lanes: column j of rows 0-15, column 16 + j of rows 0-15, and
+    // the same two of rows 16-31.
+    for (int j = 0; j < 16; ++j)
+      if (b.Columns & (1u << j))
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.Out + j * b.OutNext),
+                            _mm512_castsi512_si256(_mm512_shuffle_i64x2(a[j], a[j], 0x08)));
+    for (int j = 0; j < 4; ++j)
+      if (b.Columns & (1u << (16 + j)))
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.Out + (16 + j) * b.OutNext),
+                            _mm512_castsi512_si256(_mm512_shuffle_i64x2(a[j], a[j], 0x0D)));
+  }
+};
+
+// 32-bit pixels: sixteen rows of twenty words.
+struct TQuadsBlock512 {
+  static const int Rows = 16, Columns = StepColumns;
+  VELMORA_AVX512 static void Turn(const TBlockSpot& b)
+  {
+    __m512i a[16], rest[4] = {}, last[4];
+    for (int i = 0; i < 16; ++i) {
+      const BYTE* row = b.First + i * b.Across;
+      a[i] = _mm512_loadu_si512(row);
+      rest[i / 4] = _mm512_mask_broadcast_i32x4(rest[i / 4], static_cast<__mmask16>(0xFu << (4 * (i % 4))),
+                                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 64)));
+    }
+    Transpose16x16Words(a);
+    TransposeRest(rest, last);
+    for (int j = 0; j < 16; ++j)
+      if (b.Columns & (1u << j))
+        _mm512_storeu_si512(b.Out + j * b.OutNext, a[j]);
+    for (int j = 0; j < 4; ++j)
+      if (b.Columns & (1u << (16 + j)))
+        _mm512_storeu_si512(b.Out + (16 + j) * b.OutNext, last[j]);
+  }
+};
+
+// 24-bit pixels: sixteen rows of twenty pixels, each pixel widened to a
+// 32-bit word for the turn and narrowed again for the store; loads and
+// stores take exactly the pixels' bytes.
+struct TTriplesBlock512 {
+  static const int Rows = 16, Columns = StepColumns;
+  VELMORA_AVX512 static void Turn(const TBlockSpot& b)
+  {
+    // Word i of the first sixteen pixels; then, in every lane, pixels 16 to 19.
+    const __m512i widen = _mm512_set_epi8(47, 47, 46, 45, 44, 44, 43, 42, 41, 41, 40, 39, 38, 38, 37, 36,
+                                          35, 35, 34, 33, 32, 32, 31, 30, 29, 29, 28, 27, 26, 26, 25, 24,
+                                          23, 23, 22, 21, 20, 20, 19, 18, 17, 17, 16, 15, 14, 14, 13, 12,
+                                          11, 11, 10, 9, 8, 8, 7, 6, 5, 5, 4, 3, 2, 2, 1, 0);
+    const __m512i widenRest = _mm512_set_epi8(59, 59, 58, 57, 56, 56, 55, 54, 53, 53, 52, 51, 50, 50, 49, 48,
+                                              59, 59, 58, 57, 56, 56, 55, 54, 53, 53, 52, 51, 50, 50, 49, 48,
+                                              59, 59, 58, 57, 56, 56, 55, 54, 53, 53, 52, 51, 50, 50, 49, 48,
+                                              59, 59, 58, 57, 56, 56, 55, 54, 53, 53, 52, 51, 50, 50, 49, 48);
+    const __m512i narrow = _mm512_set_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                           62, 61, 60, 58, 57, 56, 54, 53, 52, 50, 49, 48, 46, 45, 44, 42,
+                                           41, 40, 38, 37, 36, 34, 33, 32, 30, 29, 28, 26, 25, 24, 22, 21,
+                                           20, 18, 17, 16, 14, 13, 12, 10, 9, 8, 6, 5, 4, 2, 1, 0);
+    const __mmask64 pixels = 0x0FFFFFFFFFFFFFFFull, bytes48 = 0x0000FFFFFFFFFFFFull;
+    __m512i a[16], rest[4] = {}, last[4];
+    for (int i = 0; i < 16; ++i) {
+      const __m512i row = _mm512_maskz_loadu_epi8(pixels, b.First + i * b.Across);
+      a[i] = _mm512_permutexvar_epi8(widen, row);
+      rest[i / 4] = _mm512_mask_permutexvar_epi8(rest[i / 4], 0xFFFFull << (16 * (i % 4)), widenRest, row);
+    }
+    Transpose16x16Words(a);
+    TransposeRest(rest, last);
+    for (int j = 0; j < 16; ++j)
+      if (b.Columns & (1u << j))
+        _mm512_mask_storeu_epi8(b.Out + j * b.OutNext, bytes48, _mm512_permutexvar_epi8(narrow, a[j]));
+    for (int j = 0; j < 4; ++j)
+      if (b.Columns & (1u << (16 + j)))
+        _mm512_mask_storeu_epi8(b.Out + (16 + j) * b.OutNext, bytes48, _mm512_permutexvar_epi8(narrow, last[j]));
+  }
+};
+
+const bool HasAvx512 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
+}();
+#endif
+
+// The step's columns lo..hi-1 by blocks of Block::Columns, for every whole
+// run of Block::Rows source rows; returns the result columns done (the rest
+// is left).
+template <class Block, int Bytes>
+int TurnByBlocks(const TQuarterTurn& t, int y0, int y1)
+{
+  const int R = Block::Rows, C = Block::Columns;
+  if (t.Width < C)
+    return 0;
+  const bool ninety = t.Degrees == 90;
+  const int lo = ninety ? t.Width - y1 : y0, hi = ninety ? t.Width - y0 : y1;
+  const std::ptrdiff_t srcStride = t.SrcStride, dstStride = t.DstStride;
+  const std::ptrdiff_t across = ninety ? srcStride : -srcStride;
+  // Block columns and which of them each block stores.
+  const int first = std::min(lo, t.Width - C), second = std::max(first, hi - C);
+  auto columns = [&](int c, int from) {
+    unsigned m = 0;
+    for (int j = 0; j < C; ++j)
+      if (c + j >= from && c + j < hi)
+        m |= 1u << j;
+    return m;
+  };
+  const unsigned firstColumns = columns(first, lo);
+  const unsigned secondColumns = hi > first + C ? columns(second, first + C) : 0;
+  // Result row of column c: W - 1 - c (90) or c (270).
+  auto out = [&](int c, int x) {
+    return t.Dst + static_cast<std::ptrdiff_t>(ninety ? t.Width - 1 - c : c) * dstStride +
+           static_cast<std::ptrdiff_t>(x) * Bytes;
+  };
+  const std::ptrdiff_t outNext = ninety ? -dstStride : dstStride;
+  const int Ahead = 2 * R;
+  const int whole = t.Height / R * R;
+  for (int x = 0; x < whole; x += R) {
+    const BYTE* row = t.Src + static_cast<std::ptrdiff_t>(ninety ? x : t.Height - 1 - x) * srcStride;
+    if (x + Ahead + R <= whole) {
+      const BYTE* next = row + Ahead * across;
+      for (int i = 0; i < R; ++i, next += across) {
+        __builtin_prefetch(next + static_cast<std::ptrdiff_t>(lo) * Bytes);
+        __builtin_prefetch(next + static_cast<std::ptrdiff_t>(hi) * Bytes - 1);
+      }
+    }
+    if (Bytes == 3 && x + Ahead < whole) {
+      // Three-byte rows take partial lines: ask for the result lines too
+      // (measured no help at the other depths).
+      BYTE* o = out(lo, x + Ahead);
+      for (int c = lo; c < hi; ++c, o += ninety ? -dstStride : dstStride) {
+        __builtin_prefetch(o, 1);
+        __builtin_prefetch(o + R * Bytes - 1, 1);
+      }
+    }
+    Block::Turn({row + static_cast<std::ptrdiff_t>(first) * Bytes, across, out(first, x), outNext, firstColumns});
+    if (secondColumns)
+      Block::Turn({row + static_cast<std::ptrdiff_t>(second) * Bytes, across, out(second, x), outNext, secondColumns});
+  }
+  return whole;
+}
+
+// The blocked turn that suits the depth and the processor, if any.
+template <int Bytes>
+int TurnFast(const TQuarterTurn& t, int y0, int y1)
+{
+#ifdef VELMORA_AVX512
+  if (HasAvx512 && !PlainKernelsOnly) {
+    if constexpr (Bytes == 1)
+      return TurnByBlocks<TBytesBlock512, 1>(t, y0, y1);
+    if constexpr (Bytes == 3)
+      return TurnByBlocks<TTriplesBlock512, 3>(t, y0, y1);
+    if constexpr (Bytes == 4)
+      return TurnByBlocks<TQuadsBlock512, 4>(t, y0, y1);
+  }
+#endif
+#ifdef VELMORA_SSSE3
+  if constexpr (Bytes == 1)
+    return TurnByBlocks<TBytesBlock, 1>(t, y0, y1);
+  if constexpr (Bytes == 2)
+    return TurnByBlocks<TWordsBlock, 2>(t, y0, y1);
+#endif
+  (void)t, (void)y0, (void)y1;
+  return 0;
+}
+
 template <int Bytes>
 void TurnWhole(const TQuarterTurn& t, int y0, int y1, int resultWidth)
 {
@@ -198,6 +534,11 @@ void TurnWhole(const TQuarterTurn& t, int y0, int y1, int resultWidth)
       for (; x < resultWidth; ++x, s -= Bytes, d += Bytes)
         std::memcpy(d, s, Bytes);
     }
+    return;
+  }
+  const int fast = TurnFast<Bytes>(t, y0, y1);
+  if (fast) {
+    TurnColumns<Bytes, false>(t, y0, y1, fast, resultWidth);
     return;
   }
   if (Bytes != 3 || resultWidth < 3) {

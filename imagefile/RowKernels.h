@@ -15,6 +15,9 @@
 extern const bool HasSsse3;
 #endif
 
+// Tests set this to check the plain kernels against the processor-specific ones.
+extern bool PlainKernelsOnly;
+
 inline std::uint32_t Load32(const BYTE* p)
 {
   std::uint32_t v;

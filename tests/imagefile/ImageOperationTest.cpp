@@ -9,6 +9,7 @@
 #include "document/image/TDibLock.h"
 #include "document/image/TEnhDib.h"
 #include "imagefile/ImageOperations.h"
+#include "imagefile/RowKernels.h"
 #include "imagefile/TBlackWhiteImage.h"
 #include "imagefile/TFlipImage.h"
 #include "imagefile/TGrayImage.h"
@@ -233,31 +234,38 @@ std::vector<BYTE> RandomBytes(std::size_t n, unsigned seed)
 }
 
 // Sizes around the runs of 4, 8 and 16 pixels the row functions take, a
-// few rows more than one step, and a row wider than the 1-bit mirror's two
-// sixteen-byte runs.
-const int Sizes[][2] = {{1, 1}, {2, 3}, {3, 2}, {7, 5}, {15, 17}, {16, 16}, {17, 9}, {33, 21}, {50, 43}, {91, 7}, {301, 5}};
+// few rows more than one step, a row wider than the 1-bit mirror's two
+// sixteen-byte runs, and pages around the turns' blocks of 8, 16 and 32
+// source rows by 16 or 20 columns.
+const int Sizes[][2] = {{1, 1}, {2, 3}, {3, 2}, {7, 5}, {15, 17}, {16, 16}, {17, 9}, {33, 21}, {50, 43}, {91, 7}, {301, 5},
+                        {20, 32}, {37, 70}, {64, 97}, {130, 33}};
 
 class RandomDepth : public ::testing::TestWithParam<int> {};
 
 TEST_P(RandomDepth, QuarterTurnsInStepsGiveThePixelRuleExactly)
 {
   const int bits = GetParam();
-  unsigned seed = 7;
-  for (const auto& size : Sizes) {
-    const int w = size[0], h = size[1];
-    const std::vector<BYTE> src = RandomBytes(std::size_t(DibRowBytes(w, bits)) * h, seed++);
-    for (int degrees : {90, 180, 270}) {
-      const std::vector<BYTE> expected = reference::Turn(src, w, h, bits, degrees);
-      const int rw = degrees == 180 ? w : h, rh = degrees == 180 ? h : w;
-      std::vector<BYTE> dst(expected.size(), 0);
-      TQuarterTurn t;
-      t.Src = src.data(); t.SrcStride = DibRowBytes(w, bits); t.Width = w; t.Height = h; t.Bits = bits;
-      t.Degrees = degrees; t.Dst = dst.data(); t.DstStride = DibRowBytes(rw, bits);
-      for (int y = 0; y < rh; y += TImageOperation::RowsPerStep)
-        TurnRows(t, y, std::min(rh, y + TImageOperation::RowsPerStep));
-      EXPECT_EQ(expected, dst) << bits << " bits, " << w << " x " << h << ", " << degrees;
+  // The processor's own kernels where it has them, then the plain ones.
+  for (const bool plain : {false, true}) {
+    PlainKernelsOnly = plain;
+    unsigned seed = 7;
+    for (const auto& size : Sizes) {
+      const int w = size[0], h = size[1];
+      const std::vector<BYTE> src = RandomBytes(std::size_t(DibRowBytes(w, bits)) * h, seed++);
+      for (int degrees : {90, 180, 270}) {
+        const std::vector<BYTE> expected = reference::Turn(src, w, h, bits, degrees);
+        const int rw = degrees == 180 ? w : h, rh = degrees == 180 ? h : w;
+        std::vector<BYTE> dst(expected.size(), 0);
+        TQuarterTurn t;
+        t.Src = src.data(); t.SrcStride = DibRowBytes(w, bits); t.Width = w; t.Height = h; t.Bits = bits;
+        t.Degrees = degrees; t.Dst = dst.data(); t.DstStride = DibRowBytes(rw, bits);
+        for (int y = 0; y < rh; y += TImageOperation::RowsPerStep)
+          TurnRows(t, y, std::min(rh, y + TImageOperation::RowsPerStep));
+        EXPECT_EQ(expected, dst) << bits << " bits, " << w << " x " << h << ", " << degrees << (plain ? ", plain" : "");
+      }
     }
   }
+  PlainKernelsOnly = false;
 }
 
 TEST_P(RandomDepth, MirrorGivesThePixelRuleExactly)
