@@ -2,7 +2,151 @@
 #include <cstring>
 #include "imagefile/RowKernels.h"
 
+#ifdef VELMORA_BITS512
+extern const bool HasBits512 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("gfni");
+}();
+
 namespace {
+
+// Result bytes k to k + 63 from source bytes [b, b + 64) and, one byte
+// further back, the bytes that fill their last pad bits.
+VELMORA_BITS512 inline __m512i ReversedChunk(__m512i x, __m512i y, __m512i units, __m512i front, __m128i left,
+                                              __m128i right)
+{
+  const __m512i reverse = _mm512_set_epi64(0x0001020304050607ll, 0x08090A0B0C0D0E0Fll, 0x1011121314151617ll,
+                                           0x18191A1B1C1D1E1Fll, 0x2021222324252627ll, 0x28292A2B2C2D2E2Fll,
+                                           0x3031323334353637ll, 0x38393A3B3C3D3E3Fll);
+  const __m512i rx = _mm512_gf2p8affine_epi64_epi8(_mm512_permutexvar_epi8(reverse, x), units, 0);
+  const __m512i ry = _mm512_gf2p8affine_epi64_epi8(_mm512_permutexvar_epi8(reverse, y), units, 0);
+  return _mm512_ternarylogic_epi32(front, _mm512_sll_epi16(rx, left), _mm512_srl_epi16(ry, right), 0xCA);
+}
+
+// Bytes [0, bytes) of the row whose byte j is byte bytes - 1 - j of src with
+// its bits (or its nibbles) reversed, moved pad bits towards the front: the
+// row reversed pixel by pixel, its fill bits at the end, those taken from
+// tail. With roomy the last piece is stored whole (64 bytes).
+VELMORA_BITS512 inline void ReverseUnits(const BYTE* src, BYTE* dst, int width, int bits, BYTE tail, bool roomy)
+{
+  const int bytes = (width * bits + 7) / 8;
+  const int pad = 8 * bytes - width * bits;
+  // The bit matrices that reverse a byte's bits and swap its nibbles.
+  const __m512i units =
+    _mm512_set1_epi64(bits == 4 ? 0x1020408001020408ll : static_cast<long long>(0x8040201008040201ull));
+  const __m512i front = _mm512_set1_epi8(static_cast<char>(0xFF << pad));
+  const __m128i left = _mm_cvtsi32_si128(pad), right = _mm_cvtsi32_si128(8 - pad);
+  int k = 0;
+  for (; bytes - k - 64 >= 1; k += 64) {
+    const BYTE* s = src + (bytes - k - 64);
+    _mm512_storeu_si512(dst + k, ReversedChunk(_mm512_loadu_si512(s), _mm512_loadu_si512(s - 1), units, front, left, right));
+  }
+  // The last bytes: a unit before the source's first byte reads as zero,
+  // and the fill bits of the last byte come from tail.
+  const std::ptrdiff_t b = static_cast<std::ptrdiff_t>(bytes) - k - 64;
+  const __mmask64 all = ~0ull, here = all << -b, next = b > -63 ? all << (1 - b) : 0;
+  const __m512i x = _mm512_maskz_loadu_epi8(here, src + b), y = _mm512_maskz_loadu_epi8(next, src + b - 1);
+  const __m512i fill = _mm512_maskz_set1_epi8(1ull << (bytes - 1 - k), static_cast<char>((1u << pad) - 1));
+  const __m512i out =
+    _mm512_ternarylogic_epi32(fill, _mm512_set1_epi8(static_cast<char>(tail)), ReversedChunk(x, y, units, front, left, right), 0xCA);
+  if (roomy)
+    _mm512_storeu_si512(dst + k, out);
+  else
+    _mm512_mask_storeu_epi8(dst + k, all >> (64 - (bytes - k)), out);
+}
+
+} // namespace
+
+VELMORA_BITS512 void ReverseSmallPixels(const BYTE* src, BYTE* dst, int width, int bits)
+{
+  ReverseUnits(src, dst, width, bits, dst[(width * bits + 7) / 8 - 1], false);
+}
+
+namespace {
+
+// Result columns [0, result) of a quarter turn of a 1-bit image, 64 at a
+// time: from each of 64 source rows the 32 bits around the step's source
+// columns, gathered into 64-byte registers of one byte column each; each
+// 8 x 8 bit matrix of eight rows turned over its diagonal (one GFNI
+// multiply) gives a byte of eight result columns for each source column,
+// and eight of those bytes from one column make one result row's 8 bytes.
+VELMORA_BITS512 int TurnBitColumns512(const TQuarterTurn& t, int y0, int y1)
+{
+  const bool ninety = t.Degrees == 90;
+  const int low = ninety ? t.Width - y1 : y0, high = ninety ? t.Width - 1 - y0 : y1 - 1; // source columns
+  const int base = std::min(low >> 3, t.SrcStride - 4); // first byte of the 32 bits read
+  const int groups = t.Height / 64;
+  const std::ptrdiff_t across = ninety ? t.SrcStride : -static_cast<std::ptrdiff_t>(t.SrcStride);
+  const __m512i rows = _mm512_mullo_epi32(_mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0),
+                                          _mm512_set1_epi32(static_cast<int>(across)));
+  // Byte j of each of 16 dwords into lane j; bytes (8q + k) to (8k + q).
+  const __m512i byColumn = _mm512_set_epi64(0x3F3B37332F2B2723ll, 0x1F1B17130F0B0703ll, 0x3E3A36322E2A2622ll,
+                                            0x1E1A16120E0A0602ll, 0x3D3935312D292521ll, 0x1D1915110D090501ll,
+                                            0x3C3834302C282420ll, 0x1C1814100C080400ll);
+  const __m512i byRow = _mm512_set_epi64(0x3F372F271F170F07ll, 0x3E362E261E160E06ll, 0x3D352D251D150D05ll,
+                                         0x3C342C241C140C04ll, 0x3B332B231B130B03ll, 0x3A322A221A120A02ll,
+                                         0x3931292119110901ll, 0x3830282018100800ll);
+  // Each byte of a product picks one bit column of the eight rows, column
+  // 0 (the highest bit) into byte 0.
+  const __m512i columns = _mm512_set1_epi64(0x0102040810204080ll);
+  // Every other step goes back up the source rows, which meets the rows
+  // the last step left in the first-level cache first.
+  const bool back = (y0 / std::max(1, y1 - y0)) & 1;
+  for (int i = 0; i < groups; ++i) {
+    const int g = back ? groups - 1 - i : i;
+    const BYTE* first = t.Src + (ninety ? 64 * g : t.Height - 1 - 64 * g) * static_cast<std::ptrdiff_t>(t.SrcStride) + base;
+    __m512i h[4];
+    for (int q = 0; q < 4; ++q)
+      h[q] = _mm512_permutexvar_epi8(byColumn, _mm512_i32gather_epi32(rows, first + 16 * q * across, 1));
+    const __m512i a = _mm512_shuffle_i64x2(h[0], h[1], 0x44), b = _mm512_shuffle_i64x2(h[0], h[1], 0xEE);
+    const __m512i c = _mm512_shuffle_i64x2(h[2], h[3], 0x44), d = _mm512_shuffle_i64x2(h[2], h[3], 0xEE);
+    const __m512i bytes[4] = {_mm512_shuffle_i64x2(a, c, 0x88), _mm512_shuffle_i64x2(a, c, 0xDD),
+                              _mm512_shuffle_i64x2(b, d, 0x88), _mm512_shuffle_i64x2(b, d, 0xDD)};
+    BYTE* out = t.Dst + 8 * g;
+    for (int j = 0; j < 4; ++j) {
+      const int from = std::max(low, 8 * (base + j)), to = std::min(high, 8 * (base + j) + 7);
+      if (from > to)
+        continue;
+      const __m512i turned = _mm512_permutexvar_epi8(byRow, _mm512_gf2p8affine_epi64_epi8(columns, bytes[j], 0));
+      std::uint64_t result[8];
+      _mm512_storeu_si512(result, turned);
+      for (int sx = from; sx <= to; ++sx) {
+        const int y = ninety ? t.Width - 1 - sx : sx;
+        std::memcpy(out + y * static_cast<std::ptrdiff_t>(t.DstStride), &result[sx - 8 * (base + j)], 8);
+      }
+    }
+  }
+  return 64 * groups;
+}
+
+} // namespace
+
+VELMORA_BITS512 bool MirrorSmallPixels(BYTE* row, int width, int bits)
+{
+  // Reversed into a buffer and copied back in the same 64-byte pieces, so
+  // that each load finds its store whole.
+  BYTE reversed[4096];
+  const int bytes = (width * bits + 7) / 8;
+  if (bytes > static_cast<int>(sizeof reversed))
+    return false;
+  ReverseUnits(row, reversed, width, bits, row[bytes - 1], true);
+  int k = 0;
+  for (; k + 64 <= bytes; k += 64)
+    _mm512_storeu_si512(row + k, _mm512_loadu_si512(reversed + k));
+  if (k < bytes)
+    _mm512_mask_storeu_epi8(row + k, ~0ull >> (64 - (bytes - k)), _mm512_loadu_si512(reversed + k));
+  return true;
+}
+#endif
+
+namespace {
+
+#ifdef VELMORA_BITS512
+const bool& FastReverse = HasBits512;
+#else
+const bool FastReverse = false;
+#endif
 
 // Source pixel of result pixel (x, y), in bottom-up row numbers on both sides:
 // a quarter turn clockwise on screen is the same mapping on bottom-up rows.
@@ -24,8 +168,9 @@ int TurnSmallBytes(const TQuarterTurn& t, int y0, int y1, int resultWidth)
   const std::ptrdiff_t srcStride = t.SrcStride, dstStride = t.DstStride;
   if (t.Degrees == 180) {
     // A result row is its source row reversed: the bytes reversed, then
-    // their bits (1 bit) or their nibbles (4 bits, even widths only).
-    if (t.Bits == 4 && (t.Width & 1))
+    // their bits (1 bit) or their nibbles (4 bits; odd widths only here with
+    // the register path).
+    if (t.Bits == 4 && (t.Width & 1) && !FastReverse)
       return 0;
     const int bytes = t.Bits == 1 ? (t.Width + 7) / 8 : t.Width / 2;
     const int pad = t.Bits == 1 ? 8 * bytes - t.Width : 0;
@@ -33,6 +178,12 @@ int TurnSmallBytes(const TQuarterTurn& t, int y0, int y1, int resultWidth)
     for (int y = y0; y < y1; ++y) {
       const BYTE* s = t.Src + (t.Height - 1 - y) * srcStride;
       BYTE* d = t.Dst + y * dstStride;
+#ifdef VELMORA_BITS512
+      if (HasBits512) {
+        ReverseSmallPixels(s, d, t.Width, t.Bits);
+        continue;
+      }
+#endif
       if (t.Bits == 4) {
         for (int k = 0; k < bytes; ++k)
           d[k] = static_cast<BYTE>((s[bytes - 1 - k] << 4) | (s[bytes - 1 - k] >> 4));
@@ -73,7 +224,12 @@ int TurnSmallBytes(const TQuarterTurn& t, int y0, int y1, int resultWidth)
     // Eight source rows' bytes make an 8 x 8 bit matrix; turned over its
     // diagonal each of its bytes is one source column down the eight rows,
     // a result byte of the result row of that column.
-    for (int x = 0; x < whole; x += 8) {
+    int done = 0;
+#ifdef VELMORA_BITS512
+    if (HasBits512 && t.SrcStride >= 4)
+      done = TurnBitColumns512(t, y0, y1);
+#endif
+    for (int x = done; x < whole; x += 8) {
       const BYTE* first = t.Src + (ninety ? x : t.Height - 1 - x) * srcStride;
       BYTE* out = t.Dst + x / 8;
       for (int c = low >> 3; c <= high >> 3; ++c) {
