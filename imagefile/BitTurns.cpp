@@ -65,6 +65,24 @@ VELMORA_BITS512 void ReverseSmallPixels(const BYTE* src, BYTE* dst, int width, i
 
 namespace {
 
+// Each qword of v at offset in the row of its place, where it has one.
+VELMORA_BITS512 inline void StoreLanes(__m512i v, BYTE* const rows[8], std::ptrdiff_t offset)
+{
+  // The compiler's own 128-bit extracts warn of their unset pass-through.
+  const __v8di w = reinterpret_cast<__v8di>(v);
+  const __m128i q[4] = {reinterpret_cast<__m128i>(__builtin_shufflevector(w, w, 0, 1)),
+                        reinterpret_cast<__m128i>(__builtin_shufflevector(w, w, 2, 3)),
+                        reinterpret_cast<__m128i>(__builtin_shufflevector(w, w, 4, 5)),
+                        reinterpret_cast<__m128i>(__builtin_shufflevector(w, w, 6, 7))};
+#pragma GCC unroll 4
+  for (int i = 0; i < 4; ++i) {
+    if (rows[2 * i])
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[2 * i] + offset), q[i]);
+    if (rows[2 * i + 1])
+      _mm_storeh_pd(reinterpret_cast<double*>(rows[2 * i + 1] + offset), _mm_castsi128_pd(q[i]));
+  }
+}
+
 // Result columns [0, result) of a quarter turn of a 1-bit image, 64 at a
 // time: from each of 64 source rows the 32 bits around the step's source
 // columns, gathered into 64-byte registers of one byte column each; each
@@ -78,7 +96,7 @@ VELMORA_BITS512 int TurnBitColumns512(const TQuarterTurn& t, int y0, int y1)
   const int base = std::min(low >> 3, t.SrcStride - 4); // first byte of the 32 bits read
   const int groups = t.Height / 64;
   const std::ptrdiff_t across = ninety ? t.SrcStride : -static_cast<std::ptrdiff_t>(t.SrcStride);
-  const __m512i rows = _mm512_mullo_epi32(_mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0),
+  const __m512i offsets = _mm512_mullo_epi32(_mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0),
                                           _mm512_set1_epi32(static_cast<int>(across)));
   // Byte j of each of 16 dwords into lane j; bytes (8q + k) to (8k + q).
   const __m512i byColumn = _mm512_set_epi64(0x3F3B37332F2B2723ll, 0x1F1B17130F0B0703ll, 0x3E3A36322E2A2622ll,
@@ -90,6 +108,14 @@ VELMORA_BITS512 int TurnBitColumns512(const TQuarterTurn& t, int y0, int y1)
   // Each byte of a product picks one bit column of the eight rows, column
   // 0 (the highest bit) into byte 0.
   const __m512i columns = _mm512_set1_epi64(0x0102040810204080ll);
+  // The result row of each source column that the step has, by its byte
+  // from base and its bit.
+  BYTE* rows[4][8] = {};
+  bool used[4] = {};
+  for (int sx = low; sx <= high; ++sx) {
+    rows[(sx >> 3) - base][sx & 7] = t.Dst + (ninety ? t.Width - 1 - sx : sx) * static_cast<std::ptrdiff_t>(t.DstStride);
+    used[(sx >> 3) - base] = true;
+  }
   // Every other step goes back up the source rows, which meets the rows
   // the last step left in the first-level cache first.
   const bool back = (y0 / std::max(1, y1 - y0)) & 1;
@@ -98,26 +124,76 @@ VELMORA_BITS512 int TurnBitColumns512(const TQuarterTurn& t, int y0, int y1)
     const BYTE* first = t.Src + (ninety ? 64 * g : t.Height - 1 - 64 * g) * static_cast<std::ptrdiff_t>(t.SrcStride) + base;
     __m512i h[4];
     for (int q = 0; q < 4; ++q)
-      h[q] = _mm512_permutexvar_epi8(byColumn, _mm512_i32gather_epi32(rows, first + 16 * q * across, 1));
+      h[q] = _mm512_permutexvar_epi8(byColumn, _mm512_i32gather_epi32(offsets, first + 16 * q * across, 1));
     const __m512i a = _mm512_shuffle_i64x2(h[0], h[1], 0x44), b = _mm512_shuffle_i64x2(h[0], h[1], 0xEE);
     const __m512i c = _mm512_shuffle_i64x2(h[2], h[3], 0x44), d = _mm512_shuffle_i64x2(h[2], h[3], 0xEE);
     const __m512i bytes[4] = {_mm512_shuffle_i64x2(a, c, 0x88), _mm512_shuffle_i64x2(a, c, 0xDD),
                               _mm512_shuffle_i64x2(b, d, 0x88), _mm512_shuffle_i64x2(b, d, 0xDD)};
-    BYTE* out = t.Dst + 8 * g;
-    for (int j = 0; j < 4; ++j) {
-      const int from = std::max(low, 8 * (base + j)), to = std::min(high, 8 * (base + j) + 7);
-      if (from > to)
-        continue;
-      const __m512i turned = _mm512_permutexvar_epi8(byRow, _mm512_gf2p8affine_epi64_epi8(columns, bytes[j], 0));
-      std::uint64_t result[8];
-      _mm512_storeu_si512(result, turned);
-      for (int sx = from; sx <= to; ++sx) {
-        const int y = ninety ? t.Width - 1 - sx : sx;
-        std::memcpy(out + y * static_cast<std::ptrdiff_t>(t.DstStride), &result[sx - 8 * (base + j)], 8);
-      }
-    }
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j)
+      if (used[j])
+        StoreLanes(_mm512_permutexvar_epi8(byRow, _mm512_gf2p8affine_epi64_epi8(columns, bytes[j], 0)), rows[j], 8 * g);
   }
   return 64 * groups;
+}
+
+} // namespace
+
+namespace {
+
+// Four rows of 16 bytes from first on, the rows step apart, one to a lane.
+VELMORA_BITS512 inline __m512i FourRows(const BYTE* first, std::ptrdiff_t step)
+{
+  const __m512i v = _mm512_zextsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first)));
+  const __m512i w = _mm512_inserti32x4(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + step)), 1);
+  const __m512i x = _mm512_inserti32x4(w, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 2 * step)), 2);
+  return _mm512_inserti32x4(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 3 * step)), 3);
+}
+
+// Result columns [0, result) of a quarter turn of a 4-bit image, 16 at a
+// time: 16 bytes around the step's source columns from each of 16 source
+// rows; each pair of rows gives, for each source column, the result byte of
+// its two nibbles in that column, and one byte permute of each pair of
+// registers gathers the eight bytes of one result row for each column.
+VELMORA_BITS512 int TurnNibbleColumns512(const TQuarterTurn& t, int y0, int y1)
+{
+  const bool ninety = t.Degrees == 90;
+  const int low = ninety ? t.Width - y1 : y0, high = ninety ? t.Width - 1 - y0 : y1 - 1; // source columns
+  const int base = std::min(low >> 1, t.SrcStride - 16); // first byte of the 16 read
+  const int groups = t.Height / 16;
+  const std::ptrdiff_t across = ninety ? t.SrcStride : -static_cast<std::ptrdiff_t>(t.SrcStride);
+  // Byte j of the four pairs of each register into qword j (j < 8), then j - 8.
+  const __m512i front = _mm512_set_epi64(0x7767574737271707ll, 0x7666564636261606ll, 0x7565554535251505ll,
+                                         0x7464544434241404ll, 0x7363534333231303ll, 0x7262524232221202ll,
+                                         0x7161514131211101ll, 0x7060504030201000ll);
+  const __m512i back = _mm512_set_epi64(0x7F6F5F4F3F2F1F0Fll, 0x7E6E5E4E3E2E1E0Ell, 0x7D6D5D4D3D2D1D0Dll,
+                                        0x7C6C5C4C3C2C1C0Cll, 0x7B6B5B4B3B2B1B0Bll, 0x7A6A5A4A3A2A1A0All,
+                                        0x7969594939291909ll, 0x7868584838281808ll);
+  const __m512i highNibbles = _mm512_set1_epi8(static_cast<char>(0xF0));
+  // The result row of each source column that the step has, by its nibble
+  // (high, low) and its byte from base.
+  BYTE* rows[2][16] = {};
+  for (int sx = low; sx <= high; ++sx)
+    rows[sx & 1][(sx >> 1) - base] = t.Dst + (ninety ? t.Width - 1 - sx : sx) * static_cast<std::ptrdiff_t>(t.DstStride);
+  // Every other step goes back up the source rows, as for 1 bit.
+  const bool backwards = (y0 / std::max(1, y1 - y0)) & 1;
+  for (int i = 0; i < groups; ++i) {
+    const int g = backwards ? groups - 1 - i : i;
+    const BYTE* first = t.Src + (ninety ? 16 * g : t.Height - 1 - 16 * g) * static_cast<std::ptrdiff_t>(t.SrcStride) + base;
+    // Even rows and odd rows of each eight, a pair to a lane.
+    const __m512i a0 = FourRows(first, 2 * across), b0 = FourRows(first + across, 2 * across);
+    const __m512i a1 = FourRows(first + 8 * across, 2 * across), b1 = FourRows(first + 9 * across, 2 * across);
+    // The high nibbles of a pair's bytes, and the low ones.
+    const __m512i e0 = _mm512_ternarylogic_epi32(highNibbles, a0, _mm512_srli_epi16(b0, 4), 0xCA);
+    const __m512i e1 = _mm512_ternarylogic_epi32(highNibbles, a1, _mm512_srli_epi16(b1, 4), 0xCA);
+    const __m512i o0 = _mm512_ternarylogic_epi32(highNibbles, _mm512_slli_epi16(a0, 4), b0, 0xCA);
+    const __m512i o1 = _mm512_ternarylogic_epi32(highNibbles, _mm512_slli_epi16(a1, 4), b1, 0xCA);
+    StoreLanes(_mm512_permutex2var_epi8(e0, front, e1), rows[0], 8 * g);
+    StoreLanes(_mm512_permutex2var_epi8(o0, front, o1), rows[1], 8 * g);
+    StoreLanes(_mm512_permutex2var_epi8(e0, back, e1), rows[0] + 8, 8 * g);
+    StoreLanes(_mm512_permutex2var_epi8(o0, back, o1), rows[1] + 8, 8 * g);
+  }
+  return 16 * groups;
 }
 
 } // namespace
@@ -206,7 +282,12 @@ int TurnSmallBytes(const TQuarterTurn& t, int y0, int y1, int resultWidth)
   if (t.Bits == 4) {
     // A source byte of two neighbouring rows gives the result bytes of both
     // its columns: the high nibbles, and the low ones.
-    for (int x = 0; x < whole; x += 2) {
+    int done = 0;
+#ifdef VELMORA_BITS512
+    if (HasBits512 && t.SrcStride >= 16)
+      done = TurnNibbleColumns512(t, y0, y1);
+#endif
+    for (int x = done; x < whole; x += 2) {
       const BYTE* first = t.Src + (ninety ? x : t.Height - 1 - x) * srcStride;
       BYTE* out = t.Dst + x / 2;
       for (int c = low >> 1; c <= high >> 1; ++c) {
