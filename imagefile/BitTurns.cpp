@@ -150,17 +150,32 @@ VELMORA_BITS512 inline __m512i FourRows(const BYTE* first, std::ptrdiff_t step)
   return _mm512_inserti32x4(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 3 * step)), 3);
 }
 
-// Result columns [0, result) of a quarter turn of a 4-bit image, 16 at a
-// time: 16 bytes around the step's source columns from each of 16 source
+// Each 16-byte lane of v in the row of its place, where it has one.
+VELMORA_BITS512 inline void StoreWideLanes(__m512i v, BYTE* const rows[4], std::ptrdiff_t offset)
+{
+  const __v8di w = reinterpret_cast<__v8di>(v);
+  const __m128i q[4] = {reinterpret_cast<__m128i>(__builtin_shufflevector(w, w, 0, 1)),
+                        reinterpret_cast<__m128i>(__builtin_shufflevector(w, w, 2, 3)),
+                        reinterpret_cast<__m128i>(__builtin_shufflevector(w, w, 4, 5)),
+                        reinterpret_cast<__m128i>(__builtin_shufflevector(w, w, 6, 7))};
+#pragma GCC unroll 4
+  for (int i = 0; i < 4; ++i)
+    if (rows[i])
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[i] + offset), q[i]);
+}
+
+// Result columns [0, result) of a quarter turn of a 4-bit image, 32 at a
+// time: 16 bytes around the step's source columns from each of 32 source
 // rows; each pair of rows gives, for each source column, the result byte of
-// its two nibbles in that column, and one byte permute of each pair of
-// registers gathers the eight bytes of one result row for each column.
+// its two nibbles in that column; byte permutes of each two registers of
+// pairs gather eight bytes of one result row for each column, and two of
+// those make the row's 16 bytes.
 VELMORA_BITS512 int TurnNibbleColumns512(const TQuarterTurn& t, int y0, int y1)
 {
   const bool ninety = t.Degrees == 90;
   const int low = ninety ? t.Width - y1 : y0, high = ninety ? t.Width - 1 - y0 : y1 - 1; // source columns
   const int base = std::min(low >> 1, t.SrcStride - 16); // first byte of the 16 read
-  const int groups = t.Height / 16;
+  const int groups = t.Height / 32;
   const std::ptrdiff_t across = ninety ? t.SrcStride : -static_cast<std::ptrdiff_t>(t.SrcStride);
   // Byte j of the four pairs of each register into qword j (j < 8), then j - 8.
   const __m512i front = _mm512_set_epi64(0x7767574737271707ll, 0x7666564636261606ll, 0x7565554535251505ll,
@@ -171,29 +186,42 @@ VELMORA_BITS512 int TurnNibbleColumns512(const TQuarterTurn& t, int y0, int y1)
                                         0x7969594939291909ll, 0x7868584838281808ll);
   const __m512i highNibbles = _mm512_set1_epi8(static_cast<char>(0xF0));
   // The result row of each source column that the step has, by its nibble
-  // (high, low) and its byte from base.
-  BYTE* rows[2][16] = {};
-  for (int sx = low; sx <= high; ++sx)
-    rows[sx & 1][(sx >> 1) - base] = t.Dst + (ninety ? t.Width - 1 - sx : sx) * static_cast<std::ptrdiff_t>(t.DstStride);
+  // (high, low), its byte from base in eights, whether that byte is odd, and
+  // its place among the four even or odd ones: the order of the 16-byte
+  // lanes the two unpacks give.
+  BYTE* rows[2][2][2][4] = {};
+  for (int sx = low; sx <= high; ++sx) {
+    const int j = (sx >> 1) - base;
+    rows[sx & 1][j >> 3][j & 1][(j & 7) >> 1] =
+      t.Dst + (ninety ? t.Width - 1 - sx : sx) * static_cast<std::ptrdiff_t>(t.DstStride);
+  }
   // Every other step goes back up the source rows, as for 1 bit.
   const bool backwards = (y0 / std::max(1, y1 - y0)) & 1;
   for (int i = 0; i < groups; ++i) {
     const int g = backwards ? groups - 1 - i : i;
-    const BYTE* first = t.Src + (ninety ? 16 * g : t.Height - 1 - 16 * g) * static_cast<std::ptrdiff_t>(t.SrcStride) + base;
-    // Even rows and odd rows of each eight, a pair to a lane.
-    const __m512i a0 = FourRows(first, 2 * across), b0 = FourRows(first + across, 2 * across);
-    const __m512i a1 = FourRows(first + 8 * across, 2 * across), b1 = FourRows(first + 9 * across, 2 * across);
-    // The high nibbles of a pair's bytes, and the low ones.
-    const __m512i e0 = _mm512_ternarylogic_epi32(highNibbles, a0, _mm512_srli_epi16(b0, 4), 0xCA);
-    const __m512i e1 = _mm512_ternarylogic_epi32(highNibbles, a1, _mm512_srli_epi16(b1, 4), 0xCA);
-    const __m512i o0 = _mm512_ternarylogic_epi32(highNibbles, _mm512_slli_epi16(a0, 4), b0, 0xCA);
-    const __m512i o1 = _mm512_ternarylogic_epi32(highNibbles, _mm512_slli_epi16(a1, 4), b1, 0xCA);
-    StoreLanes(_mm512_permutex2var_epi8(e0, front, e1), rows[0], 8 * g);
-    StoreLanes(_mm512_permutex2var_epi8(o0, front, o1), rows[1], 8 * g);
-    StoreLanes(_mm512_permutex2var_epi8(e0, back, e1), rows[0] + 8, 8 * g);
-    StoreLanes(_mm512_permutex2var_epi8(o0, back, o1), rows[1] + 8, 8 * g);
+    const BYTE* first = t.Src + (ninety ? 32 * g : t.Height - 1 - 32 * g) * static_cast<std::ptrdiff_t>(t.SrcStride) + base;
+    __m512i e[4], o[4];
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) {
+      // Even rows and odd rows of each eight, a pair to a lane; the high
+      // nibbles of a pair's bytes, and the low ones.
+      const __m512i a = FourRows(first + 8 * k * across, 2 * across), b = FourRows(first + (8 * k + 1) * across, 2 * across);
+      e[k] = _mm512_ternarylogic_epi32(highNibbles, a, _mm512_srli_epi16(b, 4), 0xCA);
+      o[k] = _mm512_ternarylogic_epi32(highNibbles, _mm512_slli_epi16(a, 4), b, 0xCA);
+    }
+    const std::ptrdiff_t offset = 16 * g;
+#pragma GCC unroll 2
+    for (int h = 0; h < 2; ++h) {
+      const __m512i order = h ? back : front;
+      const __m512i e01 = _mm512_permutex2var_epi8(e[0], order, e[1]), e23 = _mm512_permutex2var_epi8(e[2], order, e[3]);
+      const __m512i o01 = _mm512_permutex2var_epi8(o[0], order, o[1]), o23 = _mm512_permutex2var_epi8(o[2], order, o[3]);
+      StoreWideLanes(_mm512_unpacklo_epi64(e01, e23), rows[0][h][0], offset);
+      StoreWideLanes(_mm512_unpackhi_epi64(e01, e23), rows[0][h][1], offset);
+      StoreWideLanes(_mm512_unpacklo_epi64(o01, o23), rows[1][h][0], offset);
+      StoreWideLanes(_mm512_unpackhi_epi64(o01, o23), rows[1][h][1], offset);
+    }
   }
-  return 16 * groups;
+  return 32 * groups;
 }
 
 } // namespace
