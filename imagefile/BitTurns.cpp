@@ -12,16 +12,16 @@ extern const bool HasBits512 = [] {
 namespace {
 
 // Result bytes k to k + 63 from source bytes [b, b + 64) and, one byte
-// further back, the bytes that fill their last pad bits.
-VELMORA_BITS512 inline __m512i ReversedChunk(__m512i x, __m512i y, __m512i units, __m512i front, __m128i left,
-                                              __m128i right)
+// further back, the bytes whose last pad bits come first: the source bits
+// moved pad places on, then the bytes reversed with their bits or nibbles.
+VELMORA_BITS512 inline __m512i ReversedChunk(__m512i x, __m512i y, __m512i units, __m512i kept, __m128i pad,
+                                              __m128i rest)
 {
   const __m512i reverse = _mm512_set_epi64(0x0001020304050607ll, 0x08090A0B0C0D0E0Fll, 0x1011121314151617ll,
                                            0x18191A1B1C1D1E1Fll, 0x2021222324252627ll, 0x28292A2B2C2D2E2Fll,
                                            0x3031323334353637ll, 0x38393A3B3C3D3E3Fll);
-  const __m512i rx = _mm512_gf2p8affine_epi64_epi8(_mm512_permutexvar_epi8(reverse, x), units, 0);
-  const __m512i ry = _mm512_gf2p8affine_epi64_epi8(_mm512_permutexvar_epi8(reverse, y), units, 0);
-  return _mm512_ternarylogic_epi32(front, _mm512_sll_epi16(rx, left), _mm512_srl_epi16(ry, right), 0xCA);
+  const __m512i moved = _mm512_ternarylogic_epi32(kept, _mm512_srl_epi16(x, pad), _mm512_sll_epi16(y, rest), 0xCA);
+  return _mm512_gf2p8affine_epi64_epi8(_mm512_permutexvar_epi8(reverse, moved), units, 0);
 }
 
 // Bytes [0, bytes) of the row whose byte j is byte bytes - 1 - j of src with
@@ -35,12 +35,12 @@ VELMORA_BITS512 inline void ReverseUnits(const BYTE* src, BYTE* dst, int width, 
   // The bit matrices that reverse a byte's bits and swap its nibbles.
   const __m512i units =
     _mm512_set1_epi64(bits == 4 ? 0x1020408001020408ll : static_cast<long long>(0x8040201008040201ull));
-  const __m512i front = _mm512_set1_epi8(static_cast<char>(0xFF << pad));
+  const __m512i kept = _mm512_set1_epi8(static_cast<char>(0xFF >> pad));
   const __m128i left = _mm_cvtsi32_si128(pad), right = _mm_cvtsi32_si128(8 - pad);
   int k = 0;
   for (; bytes - k - 64 >= 1; k += 64) {
     const BYTE* s = src + (bytes - k - 64);
-    _mm512_storeu_si512(dst + k, ReversedChunk(_mm512_loadu_si512(s), _mm512_loadu_si512(s - 1), units, front, left, right));
+    _mm512_storeu_si512(dst + k, ReversedChunk(_mm512_loadu_si512(s), _mm512_loadu_si512(s - 1), units, kept, left, right));
   }
   // The last bytes: a unit before the source's first byte reads as zero,
   // and the fill bits of the last byte come from tail.
@@ -49,7 +49,7 @@ VELMORA_BITS512 inline void ReverseUnits(const BYTE* src, BYTE* dst, int width, 
   const __m512i x = _mm512_maskz_loadu_epi8(here, src + b), y = _mm512_maskz_loadu_epi8(next, src + b - 1);
   const __m512i fill = _mm512_maskz_set1_epi8(1ull << (bytes - 1 - k), static_cast<char>((1u << pad) - 1));
   const __m512i out =
-    _mm512_ternarylogic_epi32(fill, _mm512_set1_epi8(static_cast<char>(tail)), ReversedChunk(x, y, units, front, left, right), 0xCA);
+    _mm512_ternarylogic_epi32(fill, _mm512_set1_epi8(static_cast<char>(tail)), ReversedChunk(x, y, units, kept, left, right), 0xCA);
   if (roomy)
     _mm512_storeu_si512(dst + k, out);
   else
