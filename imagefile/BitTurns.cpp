@@ -230,7 +230,7 @@ VELMORA_BITS512 bool MirrorSmallPixels(BYTE* row, int width, int bits)
 {
   // Reversed into a buffer and copied back in the same 64-byte pieces, so
   // that each load finds its store whole.
-  BYTE reversed[4096];
+  BYTE reversed[2048]; // within a page of stack: no probe a row
   const int bytes = (width * bits + 7) / 8;
   if (bytes > static_cast<int>(sizeof reversed))
     return false;
