@@ -137,10 +137,6 @@ VELMORA_BITS512 int TurnBitColumns512(const TQuarterTurn& t, int y0, int y1)
   return 64 * groups;
 }
 
-} // namespace
-
-namespace {
-
 // Four rows of 16 bytes from first on, the rows step apart, one to a lane.
 VELMORA_BITS512 inline __m512i FourRows(const BYTE* first, std::ptrdiff_t step)
 {
@@ -407,5 +403,9 @@ void TurnSmall(const TQuarterTurn& t, int y0, int y1, int resultWidth)
 
 void TurnBits(const TQuarterTurn& t, int y0, int y1)
 {
-  TurnSmall(t, y0, y1, t.Degrees == 180 ? t.Width : t.Height);
+  // The register paths read 32 bits (1 bit) or 16 bytes (4 bits) of each
+  // source row: room for 25 source columns from any first one.
+  const int most = 24;
+  for (int y = y0; y < y1; y += most)
+    TurnSmall(t, y, std::min(y1, y + most), t.Degrees == 180 ? t.Width : t.Height);
 }

@@ -263,6 +263,27 @@ TEST_P(RandomDepth, QuarterTurnsInStepsGiveThePixelRuleExactly)
   }
 }
 
+TEST_P(RandomDepth, QuarterTurnsInOneCallGiveThePixelRuleExactly)
+{
+  // More result rows in one call than a step has.
+  const int bits = GetParam();
+  unsigned seed = 17;
+  for (const auto& size : {std::make_pair(301, 70), std::make_pair(70, 301)}) {
+    const int w = size.first, h = size.second;
+    const std::vector<BYTE> src = RandomBytes(std::size_t(DibRowBytes(w, bits)) * h, seed++);
+    for (int degrees : {90, 180, 270}) {
+      const std::vector<BYTE> expected = reference::Turn(src, w, h, bits, degrees);
+      const int rw = degrees == 180 ? w : h, rh = degrees == 180 ? h : w;
+      std::vector<BYTE> dst(expected.size(), 0);
+      TQuarterTurn t;
+      t.Src = src.data(); t.SrcStride = DibRowBytes(w, bits); t.Width = w; t.Height = h; t.Bits = bits;
+      t.Degrees = degrees; t.Dst = dst.data(); t.DstStride = DibRowBytes(rw, bits);
+      TurnRows(t, 0, rh);
+      EXPECT_EQ(expected, dst) << bits << " bits, " << w << " x " << h << ", " << degrees;
+    }
+  }
+}
+
 TEST_P(RandomDepth, MirrorGivesThePixelRuleExactly)
 {
   const int bits = GetParam();
