@@ -27,8 +27,8 @@ VELMORA_BITS512 inline __m512i ReversedChunk(__m512i x, __m512i y, __m512i units
 // Bytes [0, bytes) of the row whose byte j is byte bytes - 1 - j of src with
 // its bits (or its nibbles) reversed, moved pad bits towards the front: the
 // row reversed pixel by pixel, its fill bits at the end, those taken from
-// tail. With roomy the last piece is stored whole (64 bytes).
-VELMORA_BITS512 inline void ReverseUnits(const BYTE* src, BYTE* dst, int width, int bits, BYTE tail, bool roomy)
+// tail.
+VELMORA_BITS512 inline void ReverseUnits(const BYTE* src, BYTE* dst, int width, int bits, BYTE tail)
 {
   const int bytes = (width * bits + 7) / 8;
   const int pad = 8 * bytes - width * bits;
@@ -50,17 +50,14 @@ VELMORA_BITS512 inline void ReverseUnits(const BYTE* src, BYTE* dst, int width, 
   const __m512i fill = _mm512_maskz_set1_epi8(1ull << (bytes - 1 - k), static_cast<char>((1u << pad) - 1));
   const __m512i out =
     _mm512_ternarylogic_epi32(fill, _mm512_set1_epi8(static_cast<char>(tail)), ReversedChunk(x, y, units, kept, left, right), 0xCA);
-  if (roomy)
-    _mm512_storeu_si512(dst + k, out);
-  else
-    _mm512_mask_storeu_epi8(dst + k, all >> (64 - (bytes - k)), out);
+  _mm512_mask_storeu_epi8(dst + k, all >> (64 - (bytes - k)), out);
 }
 
 } // namespace
 
 VELMORA_BITS512 void ReverseSmallPixels(const BYTE* src, BYTE* dst, int width, int bits)
 {
-  ReverseUnits(src, dst, width, bits, dst[(width * bits + 7) / 8 - 1], false);
+  ReverseUnits(src, dst, width, bits, dst[(width * bits + 7) / 8 - 1]);
 }
 
 namespace {
@@ -222,21 +219,82 @@ VELMORA_BITS512 int TurnNibbleColumns512(const TQuarterTurn& t, int y0, int y1)
 
 } // namespace
 
-VELMORA_BITS512 bool MirrorSmallPixels(BYTE* row, int width, int bits)
+namespace {
+
+// The source bits of x moved pad places on, their last pad bits from y,
+// the bytes one further back (kept: the bits of each byte x keeps).
+VELMORA_BITS512 inline __m512i Moved(__m512i x, __m512i y, __m512i kept, __m128i pad, __m128i rest)
 {
-  // Reversed into a buffer and copied back in the same 64-byte pieces, so
-  // that each load finds its store whole.
-  BYTE reversed[2048]; // within a page of stack: no probe a row
+  return _mm512_ternarylogic_epi32(kept, _mm512_srl_epi16(x, pad), _mm512_sll_epi16(y, rest), 0xCA);
+}
+
+// Lanes [0, n) of 64 (none for n <= 0).
+inline __mmask64 FirstLanes(int n)
+{
+  return n >= 64 ? ~0ull : n <= 0 ? 0 : (1ull << n) - 1;
+}
+
+} // namespace
+
+// In place from both ends: each front piece takes the back piece's bytes
+// and the back piece the front's, both loaded before either is stored. The
+// byte before a front piece, which its last pad bits need, is gone by then:
+// it comes from the piece before, kept in a register. The at most 128 bytes
+// left in the middle are reversed in two registers.
+VELMORA_BITS512 void MirrorSmallPixels(BYTE* row, int width, int bits)
+{
   const int bytes = (width * bits + 7) / 8;
-  if (bytes > static_cast<int>(sizeof reversed))
-    return false;
-  ReverseUnits(row, reversed, width, bits, row[bytes - 1], true);
-  int k = 0;
-  for (; k + 64 <= bytes; k += 64)
-    _mm512_storeu_si512(row + k, _mm512_loadu_si512(reversed + k));
-  if (k < bytes)
-    _mm512_mask_storeu_epi8(row + k, ~0ull >> (64 - (bytes - k)), _mm512_loadu_si512(reversed + k));
-  return true;
+  const int pad = 8 * bytes - width * bits;
+  // The bit matrices that reverse a byte's bits and swap its nibbles.
+  const __m512i units =
+    _mm512_set1_epi64(bits == 4 ? 0x1020408001020408ll : static_cast<long long>(0x8040201008040201ull));
+  const __m512i kept = _mm512_set1_epi8(static_cast<char>(0xFF >> pad));
+  const __m128i shift = _mm_cvtsi32_si128(pad), rest = _mm_cvtsi32_si128(8 - pad);
+  const __m512i reverse = _mm512_set_epi64(0x0001020304050607ll, 0x08090A0B0C0D0E0Fll, 0x1011121314151617ll,
+                                           0x18191A1B1C1D1E1Fll, 0x2021222324252627ll, 0x28292A2B2C2D2E2Fll,
+                                           0x3031323334353637ll, 0x38393A3B3C3D3E3Fll);
+  const __m512i places = _mm512_set_epi64(0x3F3E3D3C3B3A3938ll, 0x3736353433323130ll, 0x2F2E2D2C2B2A2928ll,
+                                          0x2726252423222120ll, 0x1F1E1D1C1B1A1918ll, 0x1716151413121110ll,
+                                          0x0F0E0D0C0B0A0908ll, 0x0706050403020100ll);
+  // Byte 63 of one register, then bytes 0 to 62 of the next.
+  const __m512i before = _mm512_add_epi8(places, _mm512_set1_epi8(63));
+  const BYTE fill = static_cast<BYTE>((1u << pad) - 1);
+  const __m512i tail = _mm512_set1_epi8(static_cast<char>(row[bytes - 1] & fill));
+  // The last byte's fill bits, in the first back piece.
+  __m512i fillBits = _mm512_maskz_set1_epi8(1ull << 63, static_cast<char>(fill));
+  __m512i previous = _mm512_setzero_si512(); // the source bytes of the last front piece
+  // The middle is read first: a load that meets bytes just stored, even in
+  // lanes it leaves out, waits for them.
+  const int end = bytes >= 129 ? 64 * ((bytes - 129) / 128 + 1) : 0; // the front pieces' end
+  const int m = bytes - 2 * end;
+  const __m512i low = _mm512_maskz_loadu_epi8(FirstLanes(m), row + end);
+  const __m512i high = _mm512_maskz_loadu_epi8(FirstLanes(m - 64), row + end + 64);
+  int i = 0;
+  for (; i < end; i += 64) {
+    BYTE* back = row + (bytes - i - 64);
+    const __m512i front = _mm512_loadu_si512(row + i);
+    const __m512i toFront = Moved(_mm512_loadu_si512(back), _mm512_loadu_si512(back - 1), kept, shift, rest);
+    const __m512i toBack = Moved(front, _mm512_permutex2var_epi8(previous, before, front), kept, shift, rest);
+    _mm512_storeu_si512(row + i, _mm512_gf2p8affine_epi64_epi8(_mm512_permutexvar_epi8(reverse, toFront), units, 0));
+    const __m512i out = _mm512_gf2p8affine_epi64_epi8(_mm512_permutexvar_epi8(reverse, toBack), units, 0);
+    _mm512_storeu_si512(back, _mm512_ternarylogic_epi32(fillBits, tail, out, 0xCA));
+    fillBits = _mm512_setzero_si512();
+    previous = front;
+  }
+  // The middle: byte t of the result is source byte m - 1 - t of it, moved.
+  const __m512i a = Moved(low, _mm512_permutex2var_epi8(previous, before, low), kept, shift, rest);
+  const __m512i b = Moved(high, _mm512_permutex2var_epi8(low, before, high), kept, shift, rest);
+  const __m512i outLow = _mm512_gf2p8affine_epi64_epi8(
+    _mm512_permutex2var_epi8(a, _mm512_sub_epi8(_mm512_set1_epi8(static_cast<char>(m - 1)), places), b), units, 0);
+  const __m512i outHigh = _mm512_gf2p8affine_epi64_epi8(
+    _mm512_permutex2var_epi8(a, _mm512_sub_epi8(_mm512_set1_epi8(static_cast<char>(m - 65)), places), b), units, 0);
+  // Without a back piece the last byte is here.
+  fillBits = i == 0 && m <= 64 ? _mm512_maskz_set1_epi8(1ull << (m - 1), static_cast<char>(fill)) : _mm512_setzero_si512();
+  _mm512_mask_storeu_epi8(row + i, FirstLanes(m), _mm512_ternarylogic_epi32(fillBits, tail, outLow, 0xCA));
+  if (m > 64) {
+    fillBits = i == 0 ? _mm512_maskz_set1_epi8(1ull << (m - 65), static_cast<char>(fill)) : _mm512_setzero_si512();
+    _mm512_mask_storeu_epi8(row + i + 64, FirstLanes(m - 64), _mm512_ternarylogic_epi32(fillBits, tail, outHigh, 0xCA));
+  }
 }
 #endif
 

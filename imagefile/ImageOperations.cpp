@@ -89,8 +89,10 @@ void MirrorBits(BYTE* row, int width)
   const BYTE tail = static_cast<BYTE>(row[bytes - 1] & keep);
   int done = 0;
 #ifdef VELMORA_BITS512
-  if (HasBits512 && MirrorSmallPixels(row, width, 1))
+  if (HasBits512) {
+    MirrorSmallPixels(row, width, 1);
     return;
+  }
 #endif
 #ifdef VELMORA_SSSE3
   if (HasSsse3)

@@ -44,8 +44,8 @@ extern const bool HasBits512;
 // The width-pixel 1 or 4-bit row src reversed left to right into dst (other
 // bytes than src); dst's bits past the width stay. Only where HasBits512.
 VELMORA_BITS512 void ReverseSmallPixels(const BYTE* src, BYTE* dst, int width, int bits);
-// The same in place; false, with the row untouched, when it is too wide.
-VELMORA_BITS512 bool MirrorSmallPixels(BYTE* row, int width, int bits);
+// The same in place.
+VELMORA_BITS512 void MirrorSmallPixels(BYTE* row, int width, int bits);
 #endif
 
 // One 1-bit row left to right reversed in place.

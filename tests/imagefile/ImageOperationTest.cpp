@@ -236,9 +236,11 @@ std::vector<BYTE> RandomBytes(std::size_t n, unsigned seed)
 // few rows more than one step, and a row wider than the 1-bit mirror's two
 // sixteen-byte runs. Then rows of 1 and 4-bit pixels around whole 64-byte
 // registers, and heights around the 64 source rows a 1-bit quarter turn
-// takes at a time, and a 1-bit row wider than the mirror's register path takes.
+// takes at a time, and 1-bit rows whose mirror, from both ends 64 bytes at a
+// time, leaves 1, 64, 65 or 128 bytes in the middle, and a very wide one.
 const int Sizes[][2] = {{1, 1}, {2, 3}, {3, 2}, {7, 5}, {15, 17}, {16, 16}, {17, 9}, {33, 21}, {50, 43}, {91, 7}, {301, 5},
-                        {505, 3}, {512, 3}, {513, 65}, {1031, 2}, {255, 129}, {257, 64}, {20, 164}, {63, 128}, {16401, 2}};
+                        {505, 3}, {512, 3}, {513, 65}, {1031, 2}, {255, 129}, {257, 64}, {20, 164}, {63, 128}, {16401, 2},
+                        {1024, 2}, {1536, 3}, {1537, 2}, {2048, 1}, {2049, 2}};
 
 class RandomDepth : public ::testing::TestWithParam<int> {};
 
