@@ -90,6 +90,12 @@ void MirrorBits(BYTE* row, int width)
   const BYTE keep = static_cast<BYTE>((1u << pad) - 1);
   const BYTE tail = static_cast<BYTE>(row[bytes - 1] & keep);
   int done = 0;
+#ifdef VELMORA_BITS512
+  if (UseBits512()) {
+    MirrorSmallPixels(row, width, 1);
+    return;
+  }
+#endif
 #ifdef VELMORA_SSSE3
   if (HasSsse3)
     done = MirrorBitBytesSsse3(row, bytes);

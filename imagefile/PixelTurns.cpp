@@ -177,6 +177,9 @@ int TurnBlocks(const TQuarterTurn& t, int y0, int y1, int resultWidth)
 // one stores the columns the first did not. R source rows further on are
 // asked for ahead of time: they are far apart in memory and no hardware
 // prefetcher follows them across pages.
+// The most source columns (result rows) the blocks take in one call.
+const int BlockColumns = 20;
+
 struct TBlockSpot {
   const BYTE* First;       // block row 0, column 0
   std::ptrdiff_t Across;   // from one block row to the next
@@ -271,7 +274,6 @@ struct TWordsBlock {
 
 // The blocks below take a step's twenty columns at once: sixteen turned as a
 // square and the last four of each row gathered apart.
-const int StepColumns = 20;
 
 // Sixteen rows of sixteen 32-bit words turned over their diagonal: 4 x 4
 // squares within each 128-bit lane, then the lanes of each four registers.
@@ -317,7 +319,7 @@ VELMORA_AVX512 inline void TransposeRest(const __m512i* rest, __m512i* out)
 // twenty bytes (lanes 0-1 and 2-3), so that one pass of 16 x 16 squares
 // within the lanes turns all 32 rows.
 struct TBytesBlock512 {
-  static const int Rows = 32, Columns = StepColumns;
+  static const int Rows = 32, Columns = BlockColumns;
   VELMORA_AVX512 static void Turn(const TBlockSpot& b)
   {
     __m512i a[16], c[16];
@@ -359,7 +361,7 @@ struct TBytesBlock512 {
 
 // 32-bit pixels: sixteen rows of twenty words.
 struct TQuadsBlock512 {
-  static const int Rows = 16, Columns = StepColumns;
+  static const int Rows = 16, Columns = BlockColumns;
   VELMORA_AVX512 static void Turn(const TBlockSpot& b)
   {
     __m512i a[16], rest[4] = {}, last[4];
@@ -384,7 +386,7 @@ struct TQuadsBlock512 {
 // 32-bit word for the turn and narrowed again for the store; loads and
 // stores take exactly the pixels' bytes.
 struct TTriplesBlock512 {
-  static const int Rows = 16, Columns = StepColumns;
+  static const int Rows = 16, Columns = BlockColumns;
   VELMORA_AVX512 static void Turn(const TBlockSpot& b)
   {
     // Word i of the first sixteen pixels; then, in every lane, pixels 16 to 19.
@@ -563,12 +565,16 @@ void TurnWhole(const TQuarterTurn& t, int y0, int y1, int resultWidth)
 
 void TurnPixels(const TQuarterTurn& t, int y0, int y1)
 {
+  // The blocks take at most a step's columns: longer calls go a step at a time.
   const int resultWidth = t.Degrees == 180 ? t.Width : t.Height;
-  switch (t.Bits) {
-  case 8: TurnWhole<1>(t, y0, y1, resultWidth); break;
-  case 16: TurnWhole<2>(t, y0, y1, resultWidth); break;
-  case 24: TurnWhole<3>(t, y0, y1, resultWidth); break;
-  case 32: TurnWhole<4>(t, y0, y1, resultWidth); break;
-  default: break;
+  for (int y = y0; y < y1; y += BlockColumns) {
+    const int to = std::min(y1, y + BlockColumns);
+    switch (t.Bits) {
+    case 8: TurnWhole<1>(t, y, to, resultWidth); break;
+    case 16: TurnWhole<2>(t, y, to, resultWidth); break;
+    case 24: TurnWhole<3>(t, y, to, resultWidth); break;
+    case 32: TurnWhole<4>(t, y, to, resultWidth); break;
+    default: return;
+    }
   }
 }

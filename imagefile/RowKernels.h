@@ -39,6 +39,22 @@ VELMORA_SSSE3 inline __m128i ReversedFive(__m128i v)
 }
 #endif
 
+#ifdef VELMORA_SSSE3
+// Machines with AVX-512's byte permutes and GFNI's bit-matrix multiply
+// reverse and turn 1 and 4-bit rows a register at a time.
+#define VELMORA_BITS512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,gfni")))
+extern const bool HasBits512;
+inline bool UseBits512()
+{
+  return HasBits512 && !PlainKernelsOnly;
+}
+// The width-pixel 1 or 4-bit row src reversed left to right into dst (other
+// bytes than src); dst's bits past the width stay. Only where UseBits512().
+VELMORA_BITS512 void ReverseSmallPixels(const BYTE* src, BYTE* dst, int width, int bits);
+// The same in place.
+VELMORA_BITS512 void MirrorSmallPixels(BYTE* row, int width, int bits);
+#endif
+
 // One 1-bit row left to right reversed in place.
 void MirrorBits(BYTE* row, int width);
 

@@ -234,11 +234,16 @@ std::vector<BYTE> RandomBytes(std::size_t n, unsigned seed)
 }
 
 // Sizes around the runs of 4, 8 and 16 pixels the row functions take, a
-// few rows more than one step, a row wider than the 1-bit mirror's two
-// sixteen-byte runs, and pages around the turns' blocks of 8, 16 and 32
-// source rows by 16 or 20 columns.
+// few rows more than one step, and a row wider than the 1-bit mirror's two
+// sixteen-byte runs. Then pages around the turns' blocks of 8, 16 and 32
+// source rows by 16 or 20 columns, rows of 1 and 4-bit pixels around whole
+// 64-byte registers, and heights around the 64 source rows a 1-bit quarter
+// turn takes at a time, and 1-bit rows whose mirror, from both ends 64 bytes
+// at a time, leaves 1, 64, 65 or 128 bytes in the middle, and a very wide one.
 const int Sizes[][2] = {{1, 1}, {2, 3}, {3, 2}, {7, 5}, {15, 17}, {16, 16}, {17, 9}, {33, 21}, {50, 43}, {91, 7}, {301, 5},
-                        {20, 32}, {37, 70}, {64, 97}, {130, 33}};
+                        {20, 32}, {37, 70}, {64, 97}, {130, 33},
+                        {505, 3}, {512, 3}, {513, 65}, {1031, 2}, {255, 129}, {257, 64}, {20, 164}, {63, 128}, {16401, 2},
+                        {1024, 2}, {1536, 3}, {1537, 2}, {2048, 1}, {2049, 2}};
 
 class RandomDepth : public ::testing::TestWithParam<int> {};
 
@@ -268,22 +273,47 @@ TEST_P(RandomDepth, QuarterTurnsInStepsGiveThePixelRuleExactly)
   PlainKernelsOnly = false;
 }
 
+TEST_P(RandomDepth, QuarterTurnsInOneCallGiveThePixelRuleExactly)
+{
+  // More result rows in one call than a step has.
+  const int bits = GetParam();
+  unsigned seed = 17;
+  for (const auto& size : {std::make_pair(301, 70), std::make_pair(70, 301)}) {
+    const int w = size.first, h = size.second;
+    const std::vector<BYTE> src = RandomBytes(std::size_t(DibRowBytes(w, bits)) * h, seed++);
+    for (int degrees : {90, 180, 270}) {
+      const std::vector<BYTE> expected = reference::Turn(src, w, h, bits, degrees);
+      const int rw = degrees == 180 ? w : h, rh = degrees == 180 ? h : w;
+      std::vector<BYTE> dst(expected.size(), 0);
+      TQuarterTurn t;
+      t.Src = src.data(); t.SrcStride = DibRowBytes(w, bits); t.Width = w; t.Height = h; t.Bits = bits;
+      t.Degrees = degrees; t.Dst = dst.data(); t.DstStride = DibRowBytes(rw, bits);
+      TurnRows(t, 0, rh);
+      EXPECT_EQ(expected, dst) << bits << " bits, " << w << " x " << h << ", " << degrees;
+    }
+  }
+}
+
 TEST_P(RandomDepth, MirrorGivesThePixelRuleExactly)
 {
   const int bits = GetParam();
   if (bits != 1 && bits != 8 && bits != 24)
     GTEST_SKIP() << "mirror leaves this depth alone";
-  unsigned seed = 11;
-  for (const auto& size : Sizes) {
-    const int w = size[0], h = size[1], s = DibRowBytes(w, bits);
-    const std::vector<BYTE> src = RandomBytes(std::size_t(s) * h, seed++);
-    std::vector<BYTE> expected = src, mirrored = src;
-    for (int r = 0; r < h; ++r) {
-      reference::Mirror(&expected[std::size_t(r) * s], w, bits);
-      MirrorRow(&mirrored[std::size_t(r) * s], w, bits);
+  for (const bool plain : {false, true}) {
+    PlainKernelsOnly = plain;
+    unsigned seed = 11;
+    for (const auto& size : Sizes) {
+      const int w = size[0], h = size[1], s = DibRowBytes(w, bits);
+      const std::vector<BYTE> src = RandomBytes(std::size_t(s) * h, seed++);
+      std::vector<BYTE> expected = src, mirrored = src;
+      for (int r = 0; r < h; ++r) {
+        reference::Mirror(&expected[std::size_t(r) * s], w, bits);
+        MirrorRow(&mirrored[std::size_t(r) * s], w, bits);
+      }
+      EXPECT_EQ(expected, mirrored) << bits << " bits, " << w << " x " << h << (plain ? ", plain" : "");
     }
-    EXPECT_EQ(expected, mirrored) << bits << " bits, " << w << " x " << h;
   }
+  PlainKernelsOnly = false;
 }
 
 TEST_P(RandomDepth, GrayAndBlackAndWhiteInPlaceGiveThePixelRuleExactly)
