@@ -1,8 +1,8 @@
 // JPEG files through libjpeg (API 62): the stdio source, and a destination
-// that hands the coder's bytes to TSaveJPGWriter. A page
-// is 24-bit colour (blue, green, red) or 8-bit gray with the gray ramp. The
-// probe runs on the main thread, load and save on a job's worker thread; each
-// use has its own library object, error manager and jump buffer.
+// that hands the coder's bytes to TSaveJPGWriter. A page is 24-bit colour
+// (blue, green, red) or 8-bit gray with the gray ramp. The probe runs on the
+// main thread, load and save on a job's worker thread; each use has its own
+// library object, error manager and jump buffer.
 #pragma once
 #include <windows.h>
 #include <csetjmp>
