@@ -56,7 +56,7 @@ public:
   struct TShared;
 
 private:
-  std::uint8_t* Ring; // Buffers x BufferBytes, lent by the spare ring or owned
+  std::uint8_t* Ring; // Buffers x BufferBytes, taken from the spare and given back
   std::shared_ptr<TShared> Shared;
   bool Committed = false;
 };
