@@ -1,10 +1,12 @@
 // How fast the program's codecs, qv_pdf and the file jobs are. With
-// --codecs it times our JPEG and TIFF codecs and prints "RESULT name seconds"
-// lines for bench/run, which times Debian's native cjpeg, djpeg and tiffcp on
-// the same files in turn with it (a Unix process that Wine starts cannot be
-// waited for from here); with --rest it compares qv_pdf with libjpeg alone
-// on the same pages and every file job with its dialog against its worker's
-// own work. Every figure is the best of a few repetitions.
+// --inputs it writes the page as the native tools' inputs (page.ppm,
+// page-raw.tif) and ends; with --codecs it times our JPEG and TIFF codecs and
+// prints "RESULT name seconds" lines for bench/run, which times tjbench, djpeg
+// and tiffcp on the same page in turn with it (a Unix process that Wine
+// starts cannot be waited for from here); with --rest it compares qv_pdf with
+// libjpeg alone on the same pages and every file job with its dialog against
+// its worker's own work. Without an option it does all of it. Every figure is
+// the best of a few repetitions.
 #include "bench/BenchClock.h"
 #include <windows.h>
 #include <algorithm>
@@ -324,15 +326,21 @@ int main(int argc, char** argv)
 {
   TQuiet quiet;
   const std::string mode = argc > 1 ? argv[1] : "";
-  const bool codecsOnly = mode == "--codecs", restOnly = mode == "--rest";
+  const bool codecsOnly = mode == "--codecs", restOnly = mode == "--rest", inputsOnly = mode == "--inputs";
   int failures = 0;
   if (!restOnly) {
   owl::TGlobalHandle colour = MakeColourPage(0);
   TDibLock colourLock(colour.Get());
   const TDibParts& page = colourLock.Get();
-  // The inputs of the native tools, the same pixels as our page.
-  WritePpm(page, Dir + "page.ppm");
-  WriteRawTiff(page, Dir + "page-raw.tif");
+  // The inputs of the native tools, the same pixels as our page. bench/run
+  // has them written once before its rounds and flushed: 50 MB going back to
+  // the disk under the timings cost our codecs 5%.
+  if (!codecsOnly) {
+    WritePpm(page, Dir + "page.ppm");
+    WriteRawTiff(page, Dir + "page-raw.tif");
+  }
+  if (inputsOnly)
+    return 0;
   std::printf("page %d x %d, 24 bits, JPEG quality %d; best of %d\n", Width, Height, Quality, Repeats);
 
   // JPEG: our saver writes ours.jpg, which our loader and djpeg then read.

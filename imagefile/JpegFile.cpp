@@ -2,7 +2,7 @@
 #include "imagefile/RgbRows.h"
 #include "imagefile/TImageFileReporter.h"
 #include "imagefile/TJobProgress.h"
-#include "owl/TReplacingFile.h"
+#include "imagefile/TSaveJPGWriter.h"
 #include "resources/LanguageIds.h"
 #include "owl/TStdioFile.h"
 #include <algorithm>
@@ -123,15 +123,11 @@ int DecodeRows(std::FILE* file, const TDibParts& page, TJobProgress& progress, T
   return clean ? 0 : -1;
 }
 
-// The coder's bytes to a stdio file in writes of DestinationBytes: the C
-// library hands a write that size straight to the system, where libjpeg's own
-// destination makes one system write of 4 KB after another.
-const std::size_t DestinationBytes = 64 * 1024;
-
+// The coder's bytes go into the writer's ring, which its thread writes to
+// the file while the coder goes on.
 struct TFileDestination {
   jpeg_destination_mgr Base; // first: the library's pointer is to it
-  std::FILE* File;
-  JOCTET* Buffer; // DestinationBytes, owned by the caller
+  TSaveJPGWriter* Writer;
 };
 
 TFileDestination& DestinationOf(j_compress_ptr cinfo)
@@ -142,33 +138,39 @@ TFileDestination& DestinationOf(j_compress_ptr cinfo)
 void StartDestination(j_compress_ptr cinfo)
 {
   TFileDestination& d = DestinationOf(cinfo);
-  d.Base.next_output_byte = d.Buffer;
-  d.Base.free_in_buffer = DestinationBytes;
+  d.Base.next_output_byte = d.Writer->First();
+  d.Base.free_in_buffer = TSaveJPGWriter::BufferBytes;
+}
+
+// A failed write is the library's error, in its words; a file that could
+// not be created is reported by the saver, so the coder only stops.
+void WriterFailed(j_compress_ptr cinfo, const TSaveJPGWriter& writer)
+{
+  if (writer.CouldNotCreate())
+    reinterpret_cast<TJpegErrorManager*>(cinfo->err)->Report = nullptr;
+  ERREXIT(cinfo, JERR_FILE_WRITE);
 }
 
 boolean EmptyDestination(j_compress_ptr cinfo)
 {
   TFileDestination& d = DestinationOf(cinfo);
-  if (std::fwrite(d.Buffer, 1, DestinationBytes, d.File) != DestinationBytes)
-    ERREXIT(cinfo, JERR_FILE_WRITE);
-  d.Base.next_output_byte = d.Buffer;
-  d.Base.free_in_buffer = DestinationBytes;
+  JOCTET* next = d.Writer->Hand(TSaveJPGWriter::BufferBytes);
+  if (!next)
+    WriterFailed(cinfo, *d.Writer);
+  d.Base.next_output_byte = next;
+  d.Base.free_in_buffer = TSaveJPGWriter::BufferBytes;
   return TRUE;
 }
 
 void TermDestination(j_compress_ptr cinfo)
 {
   TFileDestination& d = DestinationOf(cinfo);
-  const std::size_t rest = DestinationBytes - d.Base.free_in_buffer;
-  if (rest > 0 && std::fwrite(d.Buffer, 1, rest, d.File) != rest)
-    ERREXIT(cinfo, JERR_FILE_WRITE);
-  std::fflush(d.File);
-  if (std::ferror(d.File))
-    ERREXIT(cinfo, JERR_FILE_WRITE);
+  if (!d.Writer->Finish(TSaveJPGWriter::BufferBytes - d.Base.free_in_buffer))
+    WriterFailed(cinfo, *d.Writer);
 }
 
-int EncodeRows(std::FILE* file, const TDibParts& page, int dpi, int quality, JSAMPLE* rowBuffer,
-               JOCTET* fileBuffer, TJobProgress& progress, TImageFileReporter& report)
+int EncodeRows(TSaveJPGWriter& writer, const TDibParts& page, int dpi, int quality, JSAMPLE* rowBuffer,
+               TJobProgress& progress, TImageFileReporter& report)
 {
   jpeg_compress_struct cinfo;
   TJpegErrorManager err;
@@ -183,8 +185,7 @@ int EncodeRows(std::FILE* file, const TDibParts& page, int dpi, int quality, JSA
   destination.Base.init_destination = StartDestination;
   destination.Base.empty_output_buffer = EmptyDestination;
   destination.Base.term_destination = TermDestination;
-  destination.File = file;
-  destination.Buffer = fileBuffer;
+  destination.Writer = &writer;
   cinfo.dest = &destination.Base;
   const int width = page.Info->biWidth;
   const int height = page.Info->biHeight;
@@ -299,23 +300,15 @@ int SaveJPGFile(const char* fileName, const TDibParts& page, int dpi, int qualit
   // Room for a row of RGB samples, also from an 8-bit page with colours.
   const std::size_t samples = static_cast<std::size_t>(page.Info->biWidth) * 3;
   std::unique_ptr<JSAMPLE[]> rowBuffer(new (std::nothrow) JSAMPLE[samples]);
-  std::unique_ptr<JOCTET[]> fileBuffer(new (std::nothrow) JOCTET[DestinationBytes]);
-  if (!rowBuffer || !fileBuffer) {
+  // The old file stays until the new one is complete.
+  TSaveJPGWriter writer(fileName);
+  if (!rowBuffer || !writer.Start()) {
     report.IdMessage(IDS_NOT_ENOUGH_MEMORY);
     return -1;
   }
-  // The old file stays until the new one is complete.
-  TReplacingFile target(fileName);
-  TStdioFile file;
-  if (!target || !file.Open(target.TempName().c_str(), "wb")) {
-    report.FileMessage(IDS_CANNOT_CREATE_FILE, fileName);
-    return -1;
-  }
-  int status = EncodeRows(file.Get(), page, dpi, quality, rowBuffer.get(), fileBuffer.get(), progress, report);
-  // A full disk may show only when the buffer is flushed at close.
-  if (!file.Close())
-    status = -1;
-  if (status == 0 && !target.Commit()) {
+  int status = EncodeRows(writer, page, dpi, quality, rowBuffer.get(), progress, report);
+  // A failed write has had its message from the library.
+  if ((status != 0 && writer.CouldNotCreate()) || (status == 0 && !writer.Commit())) {
     report.FileMessage(IDS_CANNOT_CREATE_FILE, fileName);
     status = -1;
   }

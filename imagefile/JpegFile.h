@@ -1,7 +1,8 @@
-// JPEG files through libjpeg (API 62, stdio source and destination). A page
-// is 24-bit colour (blue, green, red) or 8-bit gray with the gray ramp. The
-// probe runs on the main thread, load and save on a job's worker thread; each
-// use has its own library object, error manager and jump buffer.
+// JPEG files through libjpeg (API 62): the stdio source, and a destination
+// that hands the coder's bytes to TSaveJPGWriter. A page is 24-bit colour
+// (blue, green, red) or 8-bit gray with the gray ramp. The probe runs on the
+// main thread, load and save on a job's worker thread; each use has its own
+// library object, error manager and jump buffer.
 #pragma once
 #include <windows.h>
 #include <csetjmp>
@@ -49,6 +50,7 @@ int LoadJPGFile(const char* fileName, const TDibParts& page, TJobProgress& progr
                 TImageFileReporter& report);
 // Writes a 24-bit page and an 8-bit page with a colour table as RGB, an 8-bit
 // gray page as gray (its table's levels), quality clamped to 1..100 with
-// baseline forced, density dpi in dots per inch.
+// baseline forced, density dpi in dots per inch. An old file of the name
+// stays until the new one is complete, and stays when the save fails.
 int SaveJPGFile(const char* fileName, const TDibParts& page, int dpi, int quality,
                 TJobProgress& progress, TImageFileReporter& report);

@@ -1,8 +1,11 @@
 #include "imagefile/JpegFile.h"
 #include "imagefile/TJobProgress.h"
+#include "imagefile/TSaveJPGWriter.h"
 #include "tests/support/TBlockCountingTest.h"
 #include "tests/support/TRecordingReporter.h"
 #include "tests/support/ImageFixtures.h"
+#include <cstdint>
+#include <vector>
 
 using namespace fixtures;
 
@@ -193,6 +196,98 @@ TEST_F(JpegFileTest, FailedSaveKeepsTheOldFile)
   ASSERT_TRUE(testing_support::ReadWholeFile(path, &bytes));
   EXPECT_EQ("\xFF\xD8", bytes.substr(0, 2));
   ::DeleteFileA(path.c_str());
+}
+
+// Noise barely compresses: a file of several of the writer's buffers.
+owl::TGlobalHandle NoisePage(int side)
+{
+  owl::TGlobalHandle block = AllocPackedDib(side, side, 24, 72);
+  TDibLock lock(block.Get());
+  unsigned state = 1;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < 3 * side; ++x) {
+      state = state * 1103515245u + 12345u;
+      Row(lock.Get(), y)[x] = static_cast<BYTE>(state >> 24);
+    }
+  return block;
+}
+
+// The names left in a folder besides the given one.
+std::vector<std::string> OthersIn(const std::string& folder, const std::string& name)
+{
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE search = ::FindFirstFileA((folder + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE)
+    return names;
+  do {
+    const std::string n = found.cFileName;
+    if (n != "." && n != ".." && n != name)
+      names.push_back(n);
+  } while (::FindNextFileA(search, &found));
+  ::FindClose(search);
+  return names;
+}
+
+TEST_F(JpegFileTest, FailedWritesKeepTheOldFile)
+{
+  const std::string folder = TempPath("jpeg-writes\\");
+  ::CreateDirectoryA(folder.c_str(), nullptr);
+  for (const std::string& name : OthersIn(folder, ""))
+    ::DeleteFileA((folder + name).c_str());
+  const std::string path = folder + "keep.jpg";
+  owl::TGlobalHandle page = NoisePage(900);
+  TDibLock lock(page.Get());
+  TJobProgress progress;
+  std::string whole;
+  {
+    TRecordingReporter report;
+    ASSERT_EQ(0, SaveJPGFile(path.c_str(), lock.Get(), 72, 100, progress, report));
+    ASSERT_TRUE(testing_support::ReadWholeFile(path, &whole));
+    ASSERT_GT(whole.size(), TSaveJPGWriter::Buffers * TSaveJPGWriter::BufferBytes) << "the page must fill the ring";
+  }
+  struct TResetLimit {
+    ~TResetLimit() { TSaveJPGWriter::FailWritesBeyond(UINT64_MAX); }
+  } reset;
+  // A disk that is full from the start, part way through and at the last
+  // byte, a target that another program holds open, and a stopped save.
+  struct { const char* name; std::uint64_t limit; bool held, stop; const char* said; } const cases[] = {
+    {"first write", 0, false, false, "jpeg"},
+    {"part way", TSaveJPGWriter::BufferBytes + 1000, false, false, "jpeg"},
+    {"last byte", whole.size() - 1, false, false, "jpeg"},
+    {"target held open", UINT64_MAX, true, false, "file 1046"},
+    {"stopped", UINT64_MAX, false, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(path, "old contents");
+    TSaveJPGWriter::FailWritesBeyond(c.limit);
+    TRecordingReporter report;
+    progress.StopRequested = c.stop;
+    {
+      owl::TFileHandle held;
+      if (c.held)
+        held.Reset(::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+      EXPECT_EQ(-1, SaveJPGFile(path.c_str(), lock.Get(), 72, 100, progress, report));
+    }
+    EXPECT_EQ(c.said, report.Summary());
+    std::string bytes;
+    ASSERT_TRUE(testing_support::ReadWholeFile(path, &bytes));
+    EXPECT_TRUE(bytes == "old contents") << "the old file was replaced by " << bytes.size() << " bytes";
+    // Nothing of the attempt is left beside it.
+    EXPECT_EQ(std::vector<std::string>(), OthersIn(folder, "keep.jpg"));
+  }
+  // Once the disk has room again, the same save writes the same file.
+  TSaveJPGWriter::FailWritesBeyond(UINT64_MAX);
+  progress.StopRequested = false;
+  TRecordingReporter report;
+  EXPECT_EQ(0, SaveJPGFile(path.c_str(), lock.Get(), 72, 100, progress, report));
+  std::string bytes;
+  ASSERT_TRUE(testing_support::ReadWholeFile(path, &bytes));
+  EXPECT_TRUE(bytes == whole) << "the file differs from the first save";
+  EXPECT_EQ(std::vector<std::string>(), OthersIn(folder, "keep.jpg"));
+  ::DeleteFileA(path.c_str());
+  ::RemoveDirectoryA(folder.c_str());
 }
 
 TEST_F(JpegFileTest, BrokenFilesFail)
