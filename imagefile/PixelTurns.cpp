@@ -466,9 +466,10 @@ int TurnByBlocks(const TQuarterTurn& t, int y0, int y1)
       // Steps of a 270 turn move right along the source rows, and the
       // processor does not fetch the lines right of the ones it misses by
       // itself as it does those left of them (90): the next step's last
-      // line of each row is asked for too, measured 15 to 40 per cent faster.
+      // line of each row is asked for too. Measured 15 to 40 per cent faster
+      // at 8 and 24 bits, no faster at 16 and 32.
       const std::ptrdiff_t beyond = static_cast<std::ptrdiff_t>(hi + BlockColumns) * Bytes - 1;
-      const bool further = !ninety && hi + BlockColumns <= t.Width;
+      const bool further = (Bytes == 1 || Bytes == 3) && !ninety && hi + BlockColumns <= t.Width;
       for (int i = 0; i < R; ++i, next += across) {
         __builtin_prefetch(next + static_cast<std::ptrdiff_t>(lo) * Bytes);
         __builtin_prefetch(next + static_cast<std::ptrdiff_t>(hi) * Bytes - 1);
