@@ -50,17 +50,6 @@ std::vector<HWND> ChildrenOfClass(HWND main, const char* cls)
   return found.Windows;
 }
 
-bool WaitUntil(const std::function<bool()>& done, DWORD ms)
-{
-  const ULONGLONG end = ::GetTickCount64() + ms;
-  while (!done()) {
-    if (::GetTickCount64() > end)
-      return false;
-    ::Sleep(200);
-  }
-  return true;
-}
-
 // Pages in a document's tree: the children of its root item.
 int TreePages(HWND tree)
 {

@@ -149,17 +149,9 @@ protected:
     App->PumpWaitingMessages();
     App->IdleAction(0);
   }
-  template <class F>
-  static bool WaitUntil(F condition, DWORD ms)
+  static bool WaitUntil(const std::function<bool()>& condition, DWORD ms)
   {
-    const DWORD start = ::GetTickCount();
-    while (!condition()) {
-      if (::GetTickCount() - start > ms)
-        return false;
-      Pump();
-      ::Sleep(20);
-    }
-    return true;
+    return testing_support::WaitUntil(condition, ms, Pump);
   }
   static TVelmoraClient* Client() { return App->GetClient(); }
   static void Command(UINT id)

@@ -91,17 +91,9 @@ protected:
     App->IdleAction(0);
   }
   // Pumps until the condition holds or ms have passed.
-  template <class F>
-  static bool WaitUntil(F condition, DWORD ms)
+  static bool WaitUntil(const std::function<bool()>& condition, DWORD ms)
   {
-    const DWORD start = ::GetTickCount();
-    while (!condition()) {
-      if (::GetTickCount() - start > ms)
-        return false;
-      Pump();
-      ::Sleep(20);
-    }
-    return true;
+    return testing_support::WaitUntil(condition, ms, Pump);
   }
   static HWND Main() { return App->GetMainWindow()->GetHandle(); }
   static TMyDockableControlBar* Bar(UINT toggle) { return App->GetToolbar(toggle); }
@@ -988,17 +980,8 @@ int InkSpan(const std::vector<DWORD>& pixels, int width, const RECT& area)
 int WholeTextSpan(const std::string& text, HFONT font, UINT format)
 {
   const int w = 600, h = 60;
-  HDC screen = ::GetDC(nullptr);
-  HDC dc = ::CreateCompatibleDC(screen);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP picture = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ oldBitmap = ::SelectObject(dc, picture);
+  TMemoryPicture picture(w, h);
+  HDC dc = picture.Get();
   HGDIOBJ oldFont = ::SelectObject(dc, font);
   RECT all = {0, 0, w, h};
   ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
@@ -1006,15 +989,8 @@ int WholeTextSpan(const std::string& text, HFONT font, UINT format)
   ::SetBkMode(dc, TRANSPARENT);
   RECT at = {4, 4, w, h};
   ::DrawTextA(dc, text.c_str(), -1, &at, format | DT_SINGLELINE);
-  ::GdiFlush();
-  std::vector<DWORD> pixels(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + w * h);
-  for (DWORD& p : pixels)
-    p &= 0xFFFFFF;
+  const std::vector<DWORD> pixels = picture.Pixels();
   ::SelectObject(dc, oldFont);
-  ::SelectObject(dc, oldBitmap);
-  ::DeleteObject(picture);
-  ::DeleteDC(dc);
-  ::ReleaseDC(nullptr, screen);
   return InkSpan(pixels, w, all);
 }
 

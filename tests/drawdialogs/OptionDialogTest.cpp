@@ -342,6 +342,17 @@ TEST_F(ColorDialogTest, PicksFromTheSpectrumTheRampAndTheSwatches)
 
 namespace {
 
+// A click on the text dialog's second tab, as the mouse gives it.
+void ClickSecondTab(HWND dialog)
+{
+  HWND tabs = ::GetDlgItem(dialog, 302);
+  RECT second{};
+  ::SendMessageA(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
+  const LPARAM at = MAKELPARAM((second.left + second.right) / 2, (second.top + second.bottom) / 2);
+  ::SendMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  ::SendMessageA(tabs, WM_LBUTTONUP, 0, at);
+}
+
 class TextDialogTest : public OptionDialogTest {
 protected:
   bool Text(const std::function<void(HWND)>& work)
@@ -433,13 +444,7 @@ TEST_F(TextDialogTest, OpensWithTheTextSelectedInTheFocusedBoxAndTheFontTabHasIt
     ::SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     style = ::GetWindowLongPtrA(dialog, GWL_STYLE);
     groupsOnText = groups(dialog);
-    // A click on the second tab, as the mouse gives it.
-    HWND tabs = ::GetDlgItem(dialog, 302);
-    RECT second{};
-    ::SendMessageA(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
-    const LPARAM at = MAKELPARAM((second.left + second.right) / 2, (second.top + second.bottom) / 2);
-    ::SendMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    ::SendMessageA(tabs, WM_LBUTTONUP, 0, at);
+    ClickSecondTab(dialog);
     groupsOnFont = groups(dialog);
     PressDialogButton(dialog, 301);
   }));
@@ -491,12 +496,7 @@ TEST_F(TextDialogTest, ScreenshotsShowTheTextPreviewAndTheFontSample)
   EXPECT_FALSE(Text([&](HWND dialog) {
     ShowOnTop(dialog);
     red = waitForColour(dialog, RGB(255, 0, 0));
-    HWND tabs = ::GetDlgItem(dialog, 302);
-    RECT second{};
-    ::SendMessageA(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
-    const LPARAM at = MAKELPARAM((second.left + second.right) / 2, (second.top + second.bottom) / 2);
-    ::SendMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    ::SendMessageA(tabs, WM_LBUTTONUP, 0, at);
+    ClickSecondTab(dialog);
     black = waitForColour(dialog, ::GetSysColor(COLOR_WINDOWTEXT));
     KeepScreenshot(dialog, "text_dialog_font.bmp");
     PressDialogButton(dialog, 301);

@@ -245,6 +245,20 @@ const int Sizes[][2] = {{1, 1}, {2, 3}, {3, 2}, {7, 5}, {15, 17}, {16, 16}, {17,
                         {505, 3}, {512, 3}, {513, 65}, {1031, 2}, {255, 129}, {257, 64}, {20, 164}, {63, 128}, {16401, 2},
                         {1024, 2}, {1536, 3}, {1537, 2}, {2048, 1}, {2049, 2}};
 
+// The rows of src (w x h at bits) turned by degrees through TurnRows, in
+// calls of at most rowsPerCall result rows.
+std::vector<BYTE> Turned(const std::vector<BYTE>& src, int w, int h, int bits, int degrees, int rowsPerCall)
+{
+  const int rw = degrees == 180 ? w : h, rh = degrees == 180 ? h : w;
+  std::vector<BYTE> dst(std::size_t(DibRowBytes(rw, bits)) * rh, 0);
+  TQuarterTurn t;
+  t.Src = src.data(); t.SrcStride = DibRowBytes(w, bits); t.Width = w; t.Height = h; t.Bits = bits;
+  t.Degrees = degrees; t.Dst = dst.data(); t.DstStride = DibRowBytes(rw, bits);
+  for (int y = 0; y < rh; y += rowsPerCall)
+    TurnRows(t, y, std::min(rh, y + rowsPerCall));
+  return dst;
+}
+
 class RandomDepth : public ::testing::TestWithParam<int> {};
 
 TEST_P(RandomDepth, QuarterTurnsInStepsGiveThePixelRuleExactly)
@@ -259,14 +273,7 @@ TEST_P(RandomDepth, QuarterTurnsInStepsGiveThePixelRuleExactly)
       const std::vector<BYTE> src = RandomBytes(std::size_t(DibRowBytes(w, bits)) * h, seed++);
       for (int degrees : {90, 180, 270}) {
         const std::vector<BYTE> expected = reference::Turn(src, w, h, bits, degrees);
-        const int rw = degrees == 180 ? w : h, rh = degrees == 180 ? h : w;
-        std::vector<BYTE> dst(expected.size(), 0);
-        TQuarterTurn t;
-        t.Src = src.data(); t.SrcStride = DibRowBytes(w, bits); t.Width = w; t.Height = h; t.Bits = bits;
-        t.Degrees = degrees; t.Dst = dst.data(); t.DstStride = DibRowBytes(rw, bits);
-        for (int y = 0; y < rh; y += TImageOperation::RowsPerStep)
-          TurnRows(t, y, std::min(rh, y + TImageOperation::RowsPerStep));
-        EXPECT_EQ(expected, dst) << bits << " bits, " << w << " x " << h << ", " << degrees << (plain ? ", plain" : "");
+        EXPECT_EQ(expected, Turned(src, w, h, bits, degrees, TImageOperation::RowsPerStep)) << bits << " bits, " << w << " x " << h << ", " << degrees << (plain ? ", plain" : "");
       }
     }
   }
@@ -283,13 +290,7 @@ TEST_P(RandomDepth, QuarterTurnsInOneCallGiveThePixelRuleExactly)
     const std::vector<BYTE> src = RandomBytes(std::size_t(DibRowBytes(w, bits)) * h, seed++);
     for (int degrees : {90, 180, 270}) {
       const std::vector<BYTE> expected = reference::Turn(src, w, h, bits, degrees);
-      const int rw = degrees == 180 ? w : h, rh = degrees == 180 ? h : w;
-      std::vector<BYTE> dst(expected.size(), 0);
-      TQuarterTurn t;
-      t.Src = src.data(); t.SrcStride = DibRowBytes(w, bits); t.Width = w; t.Height = h; t.Bits = bits;
-      t.Degrees = degrees; t.Dst = dst.data(); t.DstStride = DibRowBytes(rw, bits);
-      TurnRows(t, 0, rh);
-      EXPECT_EQ(expected, dst) << bits << " bits, " << w << " x " << h << ", " << degrees;
+      EXPECT_EQ(expected, Turned(src, w, h, bits, degrees, w + h)) << bits << " bits, " << w << " x " << h << ", " << degrees;
     }
   }
 }

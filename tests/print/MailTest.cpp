@@ -21,17 +21,6 @@ namespace {
 
 const DWORD Patience = 30000;
 
-bool WaitUntil(const std::function<bool()>& done, DWORD ms)
-{
-  const ULONGLONG end = ::GetTickCount64() + ms;
-  while (!done()) {
-    if (::GetTickCount64() > end)
-      return false;
-    ::Sleep(200);
-  }
-  return true;
-}
-
 // The document's window in the main window's MDI client.
 HWND DocumentWindow(HWND main)
 {

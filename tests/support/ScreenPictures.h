@@ -47,32 +47,58 @@ inline TPixels ResourcePixels(HINSTANCE module, UINT id)
   return p;
 }
 
+// A w x h 32-bit picture in memory with a device context drawing into it.
+class TMemoryPicture {
+public:
+  TMemoryPicture(int w, int h) : Width(w), Height(h), Screen(::GetDC(nullptr)), Dc(::CreateCompatibleDC(Screen))
+  {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    Picture = ::CreateDIBSection(Screen, &bi, DIB_RGB_COLORS, &Bits, nullptr, 0);
+    Old = ::SelectObject(Dc, Picture);
+  }
+  ~TMemoryPicture()
+  {
+    ::SelectObject(Dc, Old);
+    ::DeleteObject(Picture);
+    ::DeleteDC(Dc);
+    ::ReleaseDC(nullptr, Screen);
+  }
+  TMemoryPicture(const TMemoryPicture&) = delete;
+  TMemoryPicture& operator=(const TMemoryPicture&) = delete;
+
+  HDC ScreenDc() const { return Screen; }
+  HDC Get() const { return Dc; }
+  // What was drawn, as 0x00RRGGBB values row by row from the top.
+  std::vector<DWORD> Pixels() const
+  {
+    ::GdiFlush();
+    std::vector<DWORD> pixels(static_cast<std::size_t>(Width) * Height);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+      pixels[i] = static_cast<const DWORD*>(Bits)[i] & 0xFFFFFF;
+    return pixels;
+  }
+
+private:
+  int Width, Height;
+  HDC Screen, Dc;
+  HBITMAP Picture = nullptr;
+  HGDIOBJ Old = nullptr;
+  void* Bits = nullptr;
+};
+
 // The screen's pixels of a rectangle, as 0x00RRGGBB values row by row from
 // the top.
 inline std::vector<DWORD> ScreenRectangle(const RECT& r)
 {
   const int w = r.right - r.left, h = r.bottom - r.top;
-  std::vector<DWORD> pixels(static_cast<std::size_t>(w) * h);
-  HDC screen = ::GetDC(nullptr);
-  HDC dc = ::CreateCompatibleDC(screen);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP shot = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = ::SelectObject(dc, shot);
-  ::BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  ::GdiFlush();
-  for (std::size_t i = 0; i < pixels.size(); ++i)
-    pixels[i] = static_cast<const DWORD*>(bits)[i] & 0xFFFFFF;
-  ::SelectObject(dc, old);
-  ::DeleteObject(shot);
-  ::DeleteDC(dc);
-  ::ReleaseDC(nullptr, screen);
-  return pixels;
+  TMemoryPicture shot(w, h);
+  ::BitBlt(shot.Get(), 0, 0, w, h, shot.ScreenDc(), r.left, r.top, SRCCOPY);
+  return shot.Pixels();
 }
 
 // What the screen shows of a window, all of it.

@@ -159,6 +159,19 @@ BOOL CALLBACK FindStaticText(HWND h, LPARAM lp)
 }
 } // namespace
 
+bool WaitUntil(const std::function<bool()>& done, DWORD ms, const std::function<void()>& between)
+{
+  const ULONGLONG end = ::GetTickCount64() + ms;
+  while (!done()) {
+    if (::GetTickCount64() > end)
+      return false;
+    if (between)
+      between();
+    ::Sleep(20);
+  }
+  return true;
+}
+
 HWND WaitForProcessWindow(DWORD pid, const char* className, const char* caption, DWORD ms)
 {
   DWORD start = ::GetTickCount();

@@ -2,6 +2,7 @@
 // reading the registry back independently of the code under test, files.
 #pragma once
 #include <windows.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,11 @@ public:
 private:
   PROCESS_INFORMATION Info{};
 };
+
+// Polls done until it holds or ms have passed, with between (pumping the
+// test's own messages, when it runs the program in-process) and a short
+// sleep between looks; false when it never held.
+bool WaitUntil(const std::function<bool()>& done, DWORD ms, const std::function<void()>& between = nullptr);
 
 // A top-level window of process pid with that class (and caption, when not
 // null), waited for up to ms; null when none came.
