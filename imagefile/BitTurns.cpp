@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include "imagefile/RowKernels.h"
 
@@ -59,11 +60,138 @@ VELMORA_BITS512 void ReverseSmallPixels(const BYTE* src, BYTE* dst, int width, i
 {
   ReverseUnits(src, dst, width, bits, dst[(width * bits + 7) / 8 - 1]);
 }
+#endif
 
 namespace {
 
-// Each qword of v at offset in the row of its place, where it has one.
-VELMORA_BITS512 inline void StoreLanes(__m512i v, BYTE* const rows[8], std::ptrdiff_t offset)
+// The source columns of result rows [ya, yb) and the result row of each.
+struct TTileColumns {
+  int Low = 0, High = 0;
+  bool Ninety = true;
+
+  TTileColumns(const TQuarterTurn& t, int ya, int yb)
+    : Low(t.Degrees == 90 ? t.Width - yb : ya), High(t.Degrees == 90 ? t.Width - 1 - ya : yb - 1), Ninety(t.Degrees == 90)
+  {
+  }
+
+  BYTE* RowOf(const TQuarterTurn& t, int sx) const
+  {
+    if (sx < Low || sx > High)
+      return nullptr;
+    return t.Dst + (Ninety ? t.Width - 1 - sx : sx) * static_cast<std::ptrdiff_t>(t.DstStride);
+  }
+
+  // Source row of result column x.
+  const BYTE* SourceRow(const TQuarterTurn& t, int x) const
+  {
+    return t.Src + (Ninety ? x : t.Height - 1 - x) * static_cast<std::ptrdiff_t>(t.SrcStride);
+  }
+};
+
+} // namespace
+
+#ifdef VELMORA_BITS512
+namespace {
+
+// The byte that moves to byte 8a + b of a register is its byte 8b + a:
+// each qword's eight bytes turned with the other qwords' (8 x 8 bytes).
+VELMORA_BITS512 inline __m512i ByteSquares()
+{
+  return _mm512_set_epi64(0x3F372F271F170F07ll, 0x3E362E261E160E06ll, 0x3D352D251D150D05ll, 0x3C342C241C140C04ll,
+                          0x3B332B231B130B03ll, 0x3A322A221A120A02ll, 0x3931292119110901ll, 0x3830282018100800ll);
+}
+
+// Eight rows of 32 bytes as four registers: out[q] has qword q of the rows,
+// row r in qword r.
+VELMORA_BITS512 inline void QwordColumns(const __m256i in[8], __m512i out[4])
+{
+  const __m512i low = _mm512_set_epi64(13, 9, 5, 1, 12, 8, 4, 0), high = _mm512_set_epi64(15, 11, 7, 3, 14, 10, 6, 2);
+  const __m512i front = _mm512_set_epi64(11, 10, 9, 8, 3, 2, 1, 0), back = _mm512_set_epi64(15, 14, 13, 12, 7, 6, 5, 4);
+  __m512i pairs[4];
+#pragma GCC unroll 4
+  for (int i = 0; i < 4; ++i)
+    pairs[i] = _mm512_inserti64x4(_mm512_castsi256_si512(in[2 * i]), in[2 * i + 1], 1);
+  // Qwords 0 and 1 (2 and 3) of rows 0 to 3, then of rows 4 to 7.
+  const __m512i a = _mm512_permutex2var_epi64(pairs[0], low, pairs[1]), b = _mm512_permutex2var_epi64(pairs[0], high, pairs[1]);
+  const __m512i c = _mm512_permutex2var_epi64(pairs[2], low, pairs[3]), d = _mm512_permutex2var_epi64(pairs[2], high, pairs[3]);
+  out[0] = _mm512_permutex2var_epi64(a, front, c);
+  out[1] = _mm512_permutex2var_epi64(a, back, c);
+  out[2] = _mm512_permutex2var_epi64(b, front, d);
+  out[3] = _mm512_permutex2var_epi64(b, back, d);
+}
+
+// Eight registers of eight qwords turned: qword p of out[k] is qword k of in[p].
+VELMORA_BITS512 inline void QwordSquare(const __m512i in[8], __m512i out[8])
+{
+  __m512i pairs[2][4], fours[2][2][2];
+#pragma GCC unroll 4
+  for (int i = 0; i < 4; ++i) {
+    pairs[0][i] = _mm512_unpacklo_epi64(in[2 * i], in[2 * i + 1]);
+    pairs[1][i] = _mm512_unpackhi_epi64(in[2 * i], in[2 * i + 1]);
+  }
+#pragma GCC unroll 2
+  for (int s = 0; s < 2; ++s)
+#pragma GCC unroll 2
+    for (int i = 0; i < 2; ++i) {
+      fours[s][i][0] = _mm512_shuffle_i64x2(pairs[s][2 * i], pairs[s][2 * i + 1], 0x44);
+      fours[s][i][1] = _mm512_shuffle_i64x2(pairs[s][2 * i], pairs[s][2 * i + 1], 0xEE);
+    }
+#pragma GCC unroll 2
+  for (int s = 0; s < 2; ++s)
+#pragma GCC unroll 2
+    for (int h = 0; h < 2; ++h) {
+      out[s + 4 * h] = _mm512_shuffle_i64x2(fours[s][0][h], fours[s][1][h], 0x88);
+      out[s + 4 * h + 2] = _mm512_shuffle_i64x2(fours[s][0][h], fours[s][1][h], 0xDD);
+    }
+}
+
+// Where a tile's pieces of result rows go: the row of source column
+// Low + i is First + i * Step, i from 0 to Count - 1.
+struct TTileRows {
+  BYTE* First;
+  std::ptrdiff_t Step;
+  int Count;
+
+  TTileRows(const TQuarterTurn& t, const TTileColumns& columns)
+    : First(t.Dst + (columns.Ninety ? t.Width - 1 - columns.Low : columns.Low) * static_cast<std::ptrdiff_t>(t.DstStride)),
+      Step(columns.Ninety ? -static_cast<std::ptrdiff_t>(t.DstStride) : t.DstStride), Count(columns.High - columns.Low + 1)
+  {
+  }
+};
+
+// Four registers of eight pieces of 8 bytes: the four pieces j side by
+// side, the bytes [0, bytes) of them, at offset in the row of source column
+// i + j * apart, for those the tile has.
+VELMORA_BITS512 inline void StoreRowQuads(const __m512i part[4], const TTileRows& rows, int i, int apart,
+                                          std::ptrdiff_t offset, int bytes)
+{
+  const __m512i front = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0), back = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
+  const __m512i even01 = _mm512_unpacklo_epi64(part[0], part[1]), odd01 = _mm512_unpackhi_epi64(part[0], part[1]);
+  const __m512i even23 = _mm512_unpacklo_epi64(part[2], part[3]), odd23 = _mm512_unpackhi_epi64(part[2], part[3]);
+  // Rows 0 and 2, 4 and 6, 1 and 3, 5 and 7.
+  const __m512i pairs[4] = {_mm512_permutex2var_epi64(even01, front, even23), _mm512_permutex2var_epi64(even01, back, even23),
+                            _mm512_permutex2var_epi64(odd01, front, odd23), _mm512_permutex2var_epi64(odd01, back, odd23)};
+  const int order[8][2] = {{0, 0}, {2, 0}, {0, 1}, {2, 1}, {1, 0}, {3, 0}, {1, 1}, {3, 1}};
+  const bool all = i >= 0 && i + 7 * apart < rows.Count && bytes == 32;
+  const __mmask32 wanted = bytes >= 32 ? ~0u : (1u << bytes) - 1;
+#pragma GCC unroll 8
+  for (int j = 0; j < 8; ++j) {
+    const int column = i + j * apart;
+    if (!all && (column < 0 || column >= rows.Count))
+      continue;
+    const __m512i v = pairs[order[j][0]];
+    const __m256i row = order[j][1] ? _mm512_extracti64x4_epi64(v, 1) : _mm512_castsi512_si256(v);
+    BYTE* out = rows.First + column * rows.Step + offset;
+    if (all)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), row);
+    else
+      _mm256_mask_storeu_epi8(out, wanted, row);
+  }
+}
+
+// Eight pieces of 8 bytes, the bytes [0, bytes) of them, at offset in the
+// rows of source columns i to i + 7, for those the tile has.
+VELMORA_BITS512 inline void StoreRowPieces(__m512i v, const TTileRows& rows, int i, std::ptrdiff_t offset, int bytes)
 {
   // The compiler's own 128-bit extracts warn of their unset pass-through.
   const __v8di w = reinterpret_cast<__v8di>(v);
@@ -71,154 +199,147 @@ VELMORA_BITS512 inline void StoreLanes(__m512i v, BYTE* const rows[8], std::ptrd
                         reinterpret_cast<__m128i>(__builtin_shufflevector(w, w, 2, 3)),
                         reinterpret_cast<__m128i>(__builtin_shufflevector(w, w, 4, 5)),
                         reinterpret_cast<__m128i>(__builtin_shufflevector(w, w, 6, 7))};
-#pragma GCC unroll 4
-  for (int i = 0; i < 4; ++i) {
-    if (rows[2 * i])
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[2 * i] + offset), q[i]);
-    if (rows[2 * i + 1])
-      _mm_storeh_pd(reinterpret_cast<double*>(rows[2 * i + 1] + offset), _mm_castsi128_pd(q[i]));
+  const bool all = i >= 0 && i + 7 < rows.Count && bytes == 8;
+  const __mmask16 low = static_cast<__mmask16>((1u << bytes) - 1);
+#pragma GCC unroll 8
+  for (int k = 0; k < 8; ++k) {
+    if (!all && (i + k < 0 || i + k >= rows.Count))
+      continue;
+    BYTE* out = rows.First + (i + k) * rows.Step + offset;
+    if (all && (k & 1))
+      _mm_storeh_pd(reinterpret_cast<double*>(out), _mm_castsi128_pd(q[k >> 1]));
+    else if (all)
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), q[k >> 1]);
+    else if (k & 1)
+      _mm_mask_storeu_epi8(out - 8, static_cast<__mmask16>(low << 8), q[k >> 1]);
+    else
+      _mm_mask_storeu_epi8(out, low, q[k >> 1]);
   }
 }
 
-// Result columns [0, result) of a quarter turn of a 1-bit image, 64 at a
-// time: from each of 64 source rows the 32 bits around the step's source
-// columns, gathered into 64-byte registers of one byte column each; each
-// 8 x 8 bit matrix of eight rows turned over its diagonal (one GFNI
-// multiply) gives a byte of eight result columns for each source column,
-// and eight of those bytes from one column make one result row's 8 bytes.
-VELMORA_BITS512 int TurnBitColumns512(const TQuarterTurn& t, int y0, int y1)
+// A tile of a 1-bit quarter turn, 256 result columns at a time. From each
+// of 256 source rows the tile's at most 32 bytes: eight rows at a time their
+// qwords of one place together, their bytes turned (8 x 8) into qwords of
+// one byte column each, and each qword's 8 x 8 bits turned over the
+// diagonal (one GFNI multiply) into a byte of eight result columns for each
+// of the byte's source columns; the eight such bytes of a source column from
+// 64 rows, turned the same way, are 64 pixels of its result row, and four
+// of those side by side 256.
+VELMORA_BITS512 void TurnBitTile512(const TQuarterTurn& t, int ya, int yb, int xa, int xb)
 {
-  const bool ninety = t.Degrees == 90;
-  const int low = ninety ? t.Width - y1 : y0, high = ninety ? t.Width - 1 - y0 : y1 - 1; // source columns
-  const int base = std::min(low >> 3, t.SrcStride - 4); // first byte of the 32 bits read
-  const int groups = t.Height / 64;
-  const std::ptrdiff_t across = ninety ? t.SrcStride : -static_cast<std::ptrdiff_t>(t.SrcStride);
-  const __m512i offsets = _mm512_mullo_epi32(_mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0),
-                                          _mm512_set1_epi32(static_cast<int>(across)));
-  // Byte j of each of 16 dwords into lane j; bytes (8q + k) to (8k + q).
-  const __m512i byColumn = _mm512_set_epi64(0x3F3B37332F2B2723ll, 0x1F1B17130F0B0703ll, 0x3E3A36322E2A2622ll,
-                                            0x1E1A16120E0A0602ll, 0x3D3935312D292521ll, 0x1D1915110D090501ll,
-                                            0x3C3834302C282420ll, 0x1C1814100C080400ll);
-  const __m512i byRow = _mm512_set_epi64(0x3F372F271F170F07ll, 0x3E362E261E160E06ll, 0x3D352D251D150D05ll,
-                                         0x3C342C241C140C04ll, 0x3B332B231B130B03ll, 0x3A322A221A120A02ll,
-                                         0x3931292119110901ll, 0x3830282018100800ll);
+  const TTileColumns columns(t, ya, yb);
+  const TTileRows rows(t, columns);
+  const int first = columns.Low >> 3, count = (columns.High >> 3) - first + 1, quads = (count + 7) / 8;
+  const int skipped = columns.Low - 8 * first; // source columns of the first byte before the tile's
+  const __mmask32 wanted = count >= 32 ? ~0u : (1u << count) - 1;
+  const std::ptrdiff_t across = columns.Ninety ? t.SrcStride : -static_cast<std::ptrdiff_t>(t.SrcStride);
+  const __m512i squares = ByteSquares();
   // Each byte of a product picks one bit column of the eight rows, column
-  // 0 (the highest bit) into byte 0.
-  const __m512i columns = _mm512_set1_epi64(0x0102040810204080ll);
-  // The result row of each source column that the step has, by its byte
-  // from base and its bit.
-  BYTE* rows[4][8] = {};
-  bool used[4] = {};
-  for (int sx = low; sx <= high; ++sx) {
-    rows[(sx >> 3) - base][sx & 7] = t.Dst + (ninety ? t.Width - 1 - sx : sx) * static_cast<std::ptrdiff_t>(t.DstStride);
-    used[(sx >> 3) - base] = true;
-  }
-  // Every other step goes back up the source rows, which meets the rows
-  // the last step left in the first-level cache first.
-  const bool back = (y0 / std::max(1, y1 - y0)) & 1;
-  for (int i = 0; i < groups; ++i) {
-    const int g = back ? groups - 1 - i : i;
-    const BYTE* first = t.Src + (ninety ? 64 * g : t.Height - 1 - 64 * g) * static_cast<std::ptrdiff_t>(t.SrcStride) + base;
-    __m512i h[4];
-    for (int q = 0; q < 4; ++q)
-      h[q] = _mm512_permutexvar_epi8(byColumn, _mm512_i32gather_epi32(offsets, first + 16 * q * across, 1));
-    const __m512i a = _mm512_shuffle_i64x2(h[0], h[1], 0x44), b = _mm512_shuffle_i64x2(h[0], h[1], 0xEE);
-    const __m512i c = _mm512_shuffle_i64x2(h[2], h[3], 0x44), d = _mm512_shuffle_i64x2(h[2], h[3], 0xEE);
-    const __m512i bytes[4] = {_mm512_shuffle_i64x2(a, c, 0x88), _mm512_shuffle_i64x2(a, c, 0xDD),
-                              _mm512_shuffle_i64x2(b, d, 0x88), _mm512_shuffle_i64x2(b, d, 0xDD)};
+  // 0 (the highest bit) into byte 0, row 0 into its highest bit.
+  const __m512i bitColumns = _mm512_set1_epi64(0x0102040810204080ll);
+  __m512i turned[4][32], pieces[8][4];
+  for (int xs = xa; xs < xb; xs += 256) {
+    const int n = std::min(256, xb - xs), eights = (n + 7) / 8, groups = (n + 63) / 64;
+    const BYTE* top = columns.SourceRow(t, xs) + first;
+    for (int p = 0; p < 8 * groups; ++p) {
+      if (p >= eights) {
+        for (int q = 0; q < 4; ++q)
+          turned[q][p] = _mm512_setzero_si512();
+        continue;
+      }
+      __m256i in[8];
+#pragma GCC unroll 8
+      for (int r = 0; r < 8; ++r)
+        in[r] = n == 256 || 8 * p + r < n ? _mm256_maskz_loadu_epi8(wanted, top + (8 * p + r) * across) : _mm256_setzero_si256();
+      __m512i places[4];
+      QwordColumns(in, places);
 #pragma GCC unroll 4
-    for (int j = 0; j < 4; ++j)
-      if (used[j])
-        StoreLanes(_mm512_permutexvar_epi8(byRow, _mm512_gf2p8affine_epi64_epi8(columns, bytes[j], 0)), rows[j], 8 * g);
-  }
-  return 64 * groups;
-}
-
-// Four rows of 16 bytes from first on, the rows step apart, one to a lane.
-VELMORA_BITS512 inline __m512i FourRows(const BYTE* first, std::ptrdiff_t step)
-{
-  const __m512i v = _mm512_zextsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first)));
-  const __m512i w = _mm512_inserti32x4(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + step)), 1);
-  const __m512i x = _mm512_inserti32x4(w, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 2 * step)), 2);
-  return _mm512_inserti32x4(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 3 * step)), 3);
-}
-
-// Each 16-byte lane of v in the row of its place, where it has one.
-VELMORA_BITS512 inline void StoreWideLanes(__m512i v, BYTE* const rows[4], std::ptrdiff_t offset)
-{
-  const __v8di w = reinterpret_cast<__v8di>(v);
-  const __m128i q[4] = {reinterpret_cast<__m128i>(__builtin_shufflevector(w, w, 0, 1)),
-                        reinterpret_cast<__m128i>(__builtin_shufflevector(w, w, 2, 3)),
-                        reinterpret_cast<__m128i>(__builtin_shufflevector(w, w, 4, 5)),
-                        reinterpret_cast<__m128i>(__builtin_shufflevector(w, w, 6, 7))};
-#pragma GCC unroll 4
-  for (int i = 0; i < 4; ++i)
-    if (rows[i])
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[i] + offset), q[i]);
-}
-
-// Result columns [0, result) of a quarter turn of a 4-bit image, 32 at a
-// time: 16 bytes around the step's source columns from each of 32 source
-// rows; each pair of rows gives, for each source column, the result byte of
-// its two nibbles in that column; byte permutes of each two registers of
-// pairs gather eight bytes of one result row for each column, and two of
-// those make the row's 16 bytes.
-VELMORA_BITS512 int TurnNibbleColumns512(const TQuarterTurn& t, int y0, int y1)
-{
-  const bool ninety = t.Degrees == 90;
-  const int low = ninety ? t.Width - y1 : y0, high = ninety ? t.Width - 1 - y0 : y1 - 1; // source columns
-  const int base = std::min(low >> 1, t.SrcStride - 16); // first byte of the 16 read
-  const int groups = t.Height / 32;
-  const std::ptrdiff_t across = ninety ? t.SrcStride : -static_cast<std::ptrdiff_t>(t.SrcStride);
-  // Byte j of the four pairs of each register into qword j (j < 8), then j - 8.
-  const __m512i front = _mm512_set_epi64(0x7767574737271707ll, 0x7666564636261606ll, 0x7565554535251505ll,
-                                         0x7464544434241404ll, 0x7363534333231303ll, 0x7262524232221202ll,
-                                         0x7161514131211101ll, 0x7060504030201000ll);
-  const __m512i back = _mm512_set_epi64(0x7F6F5F4F3F2F1F0Fll, 0x7E6E5E4E3E2E1E0Ell, 0x7D6D5D4D3D2D1D0Dll,
-                                        0x7C6C5C4C3C2C1C0Cll, 0x7B6B5B4B3B2B1B0Bll, 0x7A6A5A4A3A2A1A0All,
-                                        0x7969594939291909ll, 0x7868584838281808ll);
-  const __m512i highNibbles = _mm512_set1_epi8(static_cast<char>(0xF0));
-  // The result row of each source column that the step has, by its nibble
-  // (high, low), its byte from base in eights, whether that byte is odd, and
-  // its place among the four even or odd ones: the order of the 16-byte
-  // lanes the two unpacks give.
-  BYTE* rows[2][2][2][4] = {};
-  for (int sx = low; sx <= high; ++sx) {
-    const int j = (sx >> 1) - base;
-    rows[sx & 1][j >> 3][j & 1][(j & 7) >> 1] =
-      t.Dst + (ninety ? t.Width - 1 - sx : sx) * static_cast<std::ptrdiff_t>(t.DstStride);
-  }
-  // Every other step goes back up the source rows, as for 1 bit.
-  const bool backwards = (y0 / std::max(1, y1 - y0)) & 1;
-  for (int i = 0; i < groups; ++i) {
-    const int g = backwards ? groups - 1 - i : i;
-    const BYTE* first = t.Src + (ninety ? 32 * g : t.Height - 1 - 32 * g) * static_cast<std::ptrdiff_t>(t.SrcStride) + base;
-    __m512i e[4], o[4];
-#pragma GCC unroll 4
-    for (int k = 0; k < 4; ++k) {
-      // Even rows and odd rows of each eight, a pair to a lane; the high
-      // nibbles of a pair's bytes, and the low ones.
-      const __m512i a = FourRows(first + 8 * k * across, 2 * across), b = FourRows(first + (8 * k + 1) * across, 2 * across);
-      e[k] = _mm512_ternarylogic_epi32(highNibbles, a, _mm512_srli_epi16(b, 4), 0xCA);
-      o[k] = _mm512_ternarylogic_epi32(highNibbles, _mm512_slli_epi16(a, 4), b, 0xCA);
+      for (int q = 0; q < 4; ++q)
+        turned[q][p] = _mm512_gf2p8affine_epi64_epi8(bitColumns, _mm512_permutexvar_epi8(squares, places[q]), 0);
     }
-    const std::ptrdiff_t offset = 16 * g;
+    for (int q = 0; q < quads; ++q) {
+      for (int g = 0; g < 4; ++g) {
+        if (g >= groups) {
+          for (int c = 0; c < 8; ++c)
+            pieces[c][g] = _mm512_setzero_si512();
+          continue;
+        }
+        __m512i bytes[8];
+        QwordSquare(turned[q] + 8 * g, bytes);
+#pragma GCC unroll 8
+        for (int c = 0; c < 8; ++c)
+          pieces[c][g] = _mm512_permutexvar_epi8(squares, bytes[c]);
+      }
+      for (int c = 0; c < 8 && 8 * q + c < count; ++c)
+        if (groups == 1)
+          StoreRowPieces(pieces[c][0], rows, 8 * (8 * q + c) - skipped, xs >> 3, eights);
+        else
+          StoreRowQuads(pieces[c], rows, 8 * (8 * q + c) - skipped, 1, xs >> 3, eights);
+    }
+  }
+}
+
+// A tile of a 4-bit quarter turn, 64 result columns at a time: each two
+// source rows give, for each source column, the result byte of its two
+// nibbles in that column; eight such pairs of rows, their qwords of one
+// place together and their bytes turned (8 x 8), make 8 bytes of the result
+// row of each column, and four times eight pairs 32 bytes.
+VELMORA_BITS512 void TurnNibbleTile512(const TQuarterTurn& t, int ya, int yb, int xa, int xb)
+{
+  const TTileColumns columns(t, ya, yb);
+  const TTileRows rows(t, columns);
+  const int first = columns.Low >> 1, count = (columns.High >> 1) - first + 1;
+  const int skipped = columns.Low - 2 * first;
+  const std::ptrdiff_t across = columns.Ninety ? t.SrcStride : -static_cast<std::ptrdiff_t>(t.SrcStride);
+  const __m512i squares = ByteSquares();
+  const __m256i highNibbles = _mm256_set1_epi8(static_cast<char>(0xF0));
+  // [nibble][q][quarter]: eight bytes of the result rows of qword q's
+  // columns, high nibbles (0) or low ones, from pairs 8 * quarter on.
+  __m512i made[2][4][4];
+  for (int xs = xa; xs < xb; xs += 64) {
+    const int n = std::min(64, xb - xs), pairs = (n + 1) / 2;
+    const BYTE* top = columns.SourceRow(t, xs) + first;
+    for (int chunk = 0; chunk < count; chunk += 32) {
+      const int bytes = std::min(32, count - chunk);
+      const __mmask32 wanted = bytes >= 32 ? ~0u : (1u << bytes) - 1;
+      for (int quarter = 0; quarter < 4; ++quarter) {
+        if (16 * quarter >= n) {
+          for (int q = 0; q < 4; ++q)
+            made[0][q][quarter] = made[1][q][quarter] = _mm512_setzero_si512();
+          continue;
+        }
+        __m256i even[8], odd[8];
+#pragma GCC unroll 8
+        for (int p = 0; p < 8; ++p) {
+          const int r = 16 * quarter + 2 * p;
+          const __m256i a = n == 64 || r < n ? _mm256_maskz_loadu_epi8(wanted, top + chunk + r * across) : _mm256_setzero_si256();
+          const __m256i b = n == 64 || r + 1 < n ? _mm256_maskz_loadu_epi8(wanted, top + chunk + (r + 1) * across) : _mm256_setzero_si256();
+          even[p] = _mm256_ternarylogic_epi32(highNibbles, a, _mm256_srli_epi16(b, 4), 0xCA);
+          odd[p] = _mm256_ternarylogic_epi32(highNibbles, _mm256_slli_epi16(a, 4), b, 0xCA);
+        }
+        __m512i places[4];
+        QwordColumns(even, places);
+#pragma GCC unroll 4
+        for (int q = 0; q < 4; ++q)
+          made[0][q][quarter] = _mm512_permutexvar_epi8(squares, places[q]);
+        QwordColumns(odd, places);
+#pragma GCC unroll 4
+        for (int q = 0; q < 4; ++q)
+          made[1][q][quarter] = _mm512_permutexvar_epi8(squares, places[q]);
+      }
+      // Qword c of made[h][q][...] is for the source column 2 * (8q + c) + h of the chunk.
+      for (int q = 0; 8 * q < bytes; ++q)
 #pragma GCC unroll 2
-    for (int h = 0; h < 2; ++h) {
-      const __m512i order = h ? back : front;
-      const __m512i e01 = _mm512_permutex2var_epi8(e[0], order, e[1]), e23 = _mm512_permutex2var_epi8(e[2], order, e[3]);
-      const __m512i o01 = _mm512_permutex2var_epi8(o[0], order, o[1]), o23 = _mm512_permutex2var_epi8(o[2], order, o[3]);
-      StoreWideLanes(_mm512_unpacklo_epi64(e01, e23), rows[0][h][0], offset);
-      StoreWideLanes(_mm512_unpackhi_epi64(e01, e23), rows[0][h][1], offset);
-      StoreWideLanes(_mm512_unpacklo_epi64(o01, o23), rows[1][h][0], offset);
-      StoreWideLanes(_mm512_unpackhi_epi64(o01, o23), rows[1][h][1], offset);
+        for (int h = 0; h < 2; ++h)
+          StoreRowQuads(made[h][q], rows, 2 * (chunk + 8 * q) + h - skipped, 2, xs >> 1, pairs);
     }
   }
-  return 32 * groups;
 }
 
 } // namespace
+#endif
 
+#ifdef VELMORA_BITS512
 namespace {
 
 // The source bits of x moved pad places on, their last pad bits from y,
@@ -320,131 +441,13 @@ inline void SourceOf(const TQuarterTurn& t, int x, int y, int& sx, int& sy)
   }
 }
 
-// Quarter turns of 1-bit and 4-bit images by whole result bytes: the source
-// rows of a result byte stay in the first-level cache while the step's result
-// rows each take their byte from them. Returns the result pixels done in each
-// row; the rest goes pixel by pixel.
-int TurnSmallBytes(const TQuarterTurn& t, int y0, int y1, int resultWidth)
+// Result pixels [xa, xb) of rows [ya, yb), one at a time; the result's
+// other bits stay.
+void TurnPixelByPixel(const TQuarterTurn& t, int ya, int yb, int xa, int xb)
 {
-  const std::ptrdiff_t srcStride = t.SrcStride, dstStride = t.DstStride;
-  if (t.Degrees == 180) {
-    // A result row is its source row reversed: the bytes reversed, then
-    // their bits (1 bit) or their nibbles (4 bits; odd widths only here with
-    // the register path).
-    if (t.Bits == 4 && (t.Width & 1) && !FastReverse())
-      return 0;
-    const int bytes = t.Bits == 1 ? (t.Width + 7) / 8 : t.Width / 2;
-    const int pad = t.Bits == 1 ? 8 * bytes - t.Width : 0;
-    const BYTE keep = static_cast<BYTE>((1u << pad) - 1);
-    for (int y = y0; y < y1; ++y) {
-      const BYTE* s = t.Src + (t.Height - 1 - y) * srcStride;
-      BYTE* d = t.Dst + y * dstStride;
-#ifdef VELMORA_BITS512
-      if (UseBits512()) {
-        ReverseSmallPixels(s, d, t.Width, t.Bits);
-        continue;
-      }
-#endif
-      if (t.Bits == 4) {
-        for (int k = 0; k < bytes; ++k)
-          d[k] = static_cast<BYTE>((s[bytes - 1 - k] << 4) | (s[bytes - 1 - k] >> 4));
-        continue;
-      }
-      // The result's bits past the width are left as they are.
-      const BYTE tail = static_cast<BYTE>(d[bytes - 1] & keep);
-      std::memcpy(d, s, static_cast<std::size_t>(bytes));
-      MirrorBits(d, t.Width);
-      d[bytes - 1] = static_cast<BYTE>((d[bytes - 1] & ~keep) | tail);
-    }
-    return resultWidth;
-  }
-  const int perByte = 8 / t.Bits;
-  const int whole = resultWidth / perByte * perByte;
-  // One result pixel further is one source row up (90) or down (270).
-  const std::ptrdiff_t across = t.Degrees == 90 ? srcStride : -srcStride;
-  const bool ninety = t.Degrees == 90;
-  const int low = ninety ? t.Width - y1 : y0, high = ninety ? t.Width - 1 - y0 : y1 - 1; // source columns
-  if (t.Bits == 4) {
-    // A source byte of two neighbouring rows gives the result bytes of both
-    // its columns: the high nibbles, and the low ones.
-    int done = 0;
-#ifdef VELMORA_BITS512
-    if (UseBits512() && t.SrcStride >= 16)
-      done = TurnNibbleColumns512(t, y0, y1);
-#endif
-    for (int x = done; x < whole; x += 2) {
-      const BYTE* first = t.Src + (ninety ? x : t.Height - 1 - x) * srcStride;
-      BYTE* out = t.Dst + x / 2;
-      for (int c = low >> 1; c <= high >> 1; ++c) {
-        const unsigned a = first[c], b = first[across + c];
-        const BYTE even = static_cast<BYTE>((a & 0xF0u) | (b >> 4)), odd = static_cast<BYTE>(((a << 4) & 0xF0u) | (b & 0x0Fu));
-        if (2 * c >= low)
-          out[(ninety ? t.Width - 1 - 2 * c : 2 * c) * dstStride] = even;
-        if (2 * c + 1 <= high)
-          out[(ninety ? t.Width - 2 - 2 * c : 2 * c + 1) * dstStride] = odd;
-      }
-    }
-    return whole;
-  }
-  if (t.Bits == 1) {
-    // Eight source rows' bytes make an 8 x 8 bit matrix; turned over its
-    // diagonal each of its bytes is one source column down the eight rows,
-    // a result byte of the result row of that column.
-    int done = 0;
-#ifdef VELMORA_BITS512
-    if (UseBits512() && t.SrcStride >= 4)
-      done = TurnBitColumns512(t, y0, y1);
-#endif
-    for (int x = done; x < whole; x += 8) {
-      const BYTE* first = t.Src + (ninety ? x : t.Height - 1 - x) * srcStride;
-      BYTE* out = t.Dst + x / 8;
-      for (int c = low >> 3; c <= high >> 3; ++c) {
-        std::uint64_t m = 0;
-        for (int i = 0; i < 8; ++i)
-          m = (m << 8) | first[i * across + c];
-        std::uint64_t v = (m ^ (m >> 7)) & 0x00AA00AA00AA00AAull;
-        m ^= v ^ (v << 7);
-        v = (m ^ (m >> 14)) & 0x0000CCCC0000CCCCull;
-        m ^= v ^ (v << 14);
-        v = (m ^ (m >> 28)) & 0x00000000F0F0F0F0ull;
-        m ^= v ^ (v << 28);
-        const int from = std::max(low, 8 * c), to = std::min(high, 8 * c + 7);
-        for (int sx = from; sx <= to; ++sx) {
-          const int y = ninety ? t.Width - 1 - sx : sx;
-          out[y * dstStride] = static_cast<BYTE>(m >> (8 * (7 - (sx - 8 * c))));
-        }
-      }
-    }
-    return whole;
-  }
-  for (int x = 0; x < whole; x += perByte) {
-    const BYTE* first = t.Src + (t.Degrees == 90 ? x : t.Height - 1 - x) * srcStride;
-    BYTE* out = t.Dst + y0 * dstStride + x / perByte;
-    for (int y = y0; y < y1; ++y, out += dstStride) {
-      const int sx = t.Degrees == 90 ? t.Width - 1 - y : y;
-      unsigned byte = 0;
-      if (t.Bits == 1) {
-        const BYTE* s = first + (sx >> 3);
-        const int shift = 7 - (sx & 7);
-        for (int i = 0; i < 8; ++i, s += across)
-          byte = (byte << 1) | ((*s >> shift) & 1u);
-      } else {
-        const BYTE* s = first + (sx >> 1);
-        const int shift = (sx & 1) ? 0 : 4;
-        byte = (((s[0] >> shift) & 0x0Fu) << 4) | ((s[across] >> shift) & 0x0Fu);
-      }
-      *out = static_cast<BYTE>(byte);
-    }
-  }
-  return whole;
-}
-
-void TurnSmall(const TQuarterTurn& t, int y0, int y1, int resultWidth)
-{
-  const int done = TurnSmallBytes(t, y0, y1, resultWidth);
-  for (int y = y0; y < y1; ++y) {
+  for (int y = ya; y < yb; ++y) {
     BYTE* out = t.Dst + static_cast<std::size_t>(y) * t.DstStride;
-    for (int x = done; x < resultWidth; ++x) {
+    for (int x = xa; x < xb; ++x) {
       int sx, sy;
       SourceOf(t, x, y, sx, sy);
       const BYTE* in = t.Src + static_cast<std::size_t>(sy) * t.SrcStride;
@@ -460,13 +463,139 @@ void TurnSmall(const TQuarterTurn& t, int y0, int y1, int resultWidth)
   }
 }
 
+// Rows [y0, y1) of a half turn: a result row is its source row reversed,
+// the bytes reversed, then their bits (1 bit) or their nibbles (4 bits).
+void HalfTurnSmall(const TQuarterTurn& t, int y0, int y1)
+{
+  if (t.Bits == 4 && (t.Width & 1) && !FastReverse()) {
+    TurnPixelByPixel(t, y0, y1, 0, t.Width);
+    return;
+  }
+  const std::ptrdiff_t srcStride = t.SrcStride, dstStride = t.DstStride;
+  const int bytes = t.Bits == 1 ? (t.Width + 7) / 8 : t.Width / 2;
+  const int pad = t.Bits == 1 ? 8 * bytes - t.Width : 0;
+  const BYTE keep = static_cast<BYTE>((1u << pad) - 1);
+  for (int y = y0; y < y1; ++y) {
+    const BYTE* s = t.Src + (t.Height - 1 - y) * srcStride;
+    BYTE* d = t.Dst + y * dstStride;
+#ifdef VELMORA_BITS512
+    if (UseBits512()) {
+      ReverseSmallPixels(s, d, t.Width, t.Bits);
+      continue;
+    }
+#endif
+    if (t.Bits == 4) {
+      for (int k = 0; k < bytes; ++k)
+        d[k] = static_cast<BYTE>((s[bytes - 1 - k] << 4) | (s[bytes - 1 - k] >> 4));
+      continue;
+    }
+    // The result's bits past the width are left as they are.
+    const BYTE tail = static_cast<BYTE>(d[bytes - 1] & keep);
+    std::memcpy(d, s, static_cast<std::size_t>(bytes));
+    MirrorBits(d, t.Width);
+    d[bytes - 1] = static_cast<BYTE>((d[bytes - 1] & ~keep) | tail);
+  }
+}
+
+// Result rows [ya, yb) by result columns [xa, xb) of a quarter turn (xa
+// the first pixel of a result byte) in plain code: whole result bytes from
+// eight (1 bit) or two (4 bits) source rows, the last pixels one at a time.
+void TurnTilePlain(const TQuarterTurn& t, int ya, int yb, int xa, int xb)
+{
+  const TTileColumns columns(t, ya, yb);
+  const int perByte = 8 / t.Bits;
+  const int whole = xa + (xb - xa) / perByte * perByte;
+  // One result pixel further is one source row up (90) or down (270).
+  const std::ptrdiff_t across = columns.Ninety ? t.SrcStride : -static_cast<std::ptrdiff_t>(t.SrcStride);
+  if (t.Bits == 4) {
+    // A source byte of two neighbouring rows gives the result bytes of both
+    // its columns: the high nibbles, and the low ones.
+    for (int x = xa; x < whole; x += 2) {
+      const BYTE* first = columns.SourceRow(t, x);
+      for (int c = columns.Low >> 1; c <= columns.High >> 1; ++c) {
+        const unsigned a = first[c], b = first[across + c];
+        if (BYTE* out = columns.RowOf(t, 2 * c))
+          out[x / 2] = static_cast<BYTE>((a & 0xF0u) | (b >> 4));
+        if (BYTE* out = columns.RowOf(t, 2 * c + 1))
+          out[x / 2] = static_cast<BYTE>(((a << 4) & 0xF0u) | (b & 0x0Fu));
+      }
+    }
+  } else {
+    // Eight source rows' bytes make an 8 x 8 bit matrix; turned over its
+    // diagonal each of its bytes is one source column down the eight rows,
+    // a result byte of the result row of that column.
+    for (int x = xa; x < whole; x += 8) {
+      const BYTE* first = columns.SourceRow(t, x);
+      for (int c = columns.Low >> 3; c <= columns.High >> 3; ++c) {
+        std::uint64_t m = 0;
+        for (int i = 0; i < 8; ++i)
+          m = (m << 8) | first[i * across + c];
+        std::uint64_t v = (m ^ (m >> 7)) & 0x00AA00AA00AA00AAull;
+        m ^= v ^ (v << 7);
+        v = (m ^ (m >> 14)) & 0x0000CCCC0000CCCCull;
+        m ^= v ^ (v << 14);
+        v = (m ^ (m >> 28)) & 0x00000000F0F0F0F0ull;
+        m ^= v ^ (v << 28);
+        for (int j = 0; j < 8; ++j)
+          if (BYTE* out = columns.RowOf(t, 8 * c + j))
+            out[x / 8] = static_cast<BYTE>(m >> (8 * (7 - j)));
+      }
+    }
+  }
+  TurnPixelByPixel(t, ya, yb, whole, xb);
+}
+
+void TurnTile(const TQuarterTurn& t, int ya, int yb, int xa, int xb)
+{
+#ifdef VELMORA_BITS512
+  if (UseBits512()) {
+    if (t.Bits == 1)
+      TurnBitTile512(t, ya, yb, xa, xb);
+    else
+      TurnNibbleTile512(t, ya, yb, xa, xb);
+    return;
+  }
+#endif
+  TurnTilePlain(t, ya, yb, xa, xb);
+}
+
+// A quarter turn of 1 or 4-bit pixels goes by tiles: reading a few bits of
+// every source row for each 20 result rows would cost far more than the
+// rows' own work. The result is cut into bands of some 20-row steps, a band
+// into as many slices across its rows as it has rows, so that each step
+// turns a tile of the band about 20 result rows in size. Bands square the
+// tiles (as many source rows as result rows are met), up to the 240 rows'
+// worth of source bits the kernels read of a row at a time.
+int BandRows(int resultWidth)
+{
+  const long steps = std::lround(std::sqrt(resultWidth / 20.0));
+  return 20 * static_cast<int>(std::clamp(steps, 1L, 12L));
+}
+
+// The first result column of slice i of a band of rows rows: a whole
+// result byte's first pixel.
+int SliceStart(int i, int rows, int resultWidth)
+{
+  if (i >= rows)
+    return resultWidth;
+  return static_cast<int>(static_cast<long long>(i) * resultWidth / rows) & ~7;
+}
+
 } // namespace
 
 void TurnBits(const TQuarterTurn& t, int y0, int y1)
 {
-  // The register paths read 32 bits (1 bit) or 16 bytes (4 bits) of each
-  // source row: room for 25 source columns from any first one.
-  const int most = 24;
-  for (int y = y0; y < y1; y += most)
-    TurnSmall(t, y, std::min(y1, y + most), t.Degrees == 180 ? t.Width : t.Height);
+  if (t.Degrees == 180) {
+    HalfTurnSmall(t, y0, y1);
+    return;
+  }
+  const int width = t.Height, height = t.Width; // of the result
+  const int band = BandRows(width);
+  for (int top = y0 / band * band; top < y1 && top < height; top += band) {
+    const int rows = std::min(band, height - top);
+    const int xa = SliceStart(std::max(y0, top) - top, rows, width);
+    const int xb = SliceStart(std::min(y1, top + rows) - top, rows, width);
+    if (xa < xb)
+      TurnTile(t, top, top + rows, xa, xb);
+  }
 }

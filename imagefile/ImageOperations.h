@@ -45,7 +45,10 @@ void BlackWhiteRow(const BYTE* src, BYTE* dst, int width, int row, const TBlackW
                    int dstStride);
 
 // One quarter turn (90 clockwise, 180, 270) of an image of 1, 4, 8, 16, 24
-// or 32 bits: result rows [y0, y1) of width resultWidth.
+// or 32 bits: result rows [y0, y1) of width resultWidth. A turn of 1 or
+// 4-bit pixels by 90 or 270 counts in rows' worth of pixels instead: calls
+// for [0, h) and [h, height) (any h) together make the whole result, and a
+// call for 20 rows turns a tile about 20 result rows in size.
 struct TQuarterTurn {
   const BYTE* Src = nullptr;
   int SrcStride = 0;

@@ -60,5 +60,5 @@ void MirrorBits(BYTE* row, int width);
 
 // Result rows [y0, y1) of a quarter turn of 8, 16, 24 or 32-bit pixels.
 void TurnPixels(const TQuarterTurn& turn, int y0, int y1);
-// The same for 1 and 4-bit pixels.
+// The same for 1 and 4-bit pixels (by tiles of rows' worth for 90 and 270).
 void TurnBits(const TQuarterTurn& turn, int y0, int y1);

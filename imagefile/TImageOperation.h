@@ -1,5 +1,6 @@
 // The base of the image operation dialogs: a progress dialog (mode 0) that
-// runs its operation on the main thread in steps of at most 20 rows, each
+// runs its operation on the main thread in steps of at most 20 rows (a
+// quarter turn of 1 or 4-bit pixels: about 20 rows' worth of them), each
 // step started by a step message the dialog posts to itself, so that it
 // paints and the message loop runs between steps. Phase 0 prepares, phase 1
 // works (repeated), phase 2 finishes and closes with IDOK; IDCANCEL means the

@@ -295,6 +295,51 @@ TEST_P(RandomDepth, QuarterTurnsInOneCallGiveThePixelRuleExactly)
   }
 }
 
+// Tall pages of 1 and 4-bit pixels, whose 20-row steps turn tiles wider
+// than the 256 result columns the 1-bit kernel takes at a time: whole runs
+// of 256 and the rest, and 64-column runs with the rest at 4 bits.
+TEST(SmallPixelTurns, TallPagesInStepsGiveThePixelRuleExactly)
+{
+  unsigned seed = 41;
+  for (const bool plain : {false, true}) {
+    PlainKernelsOnly = plain;
+    for (const int bits : {1, 4})
+      for (const auto& size : {std::make_pair(250, 3300), std::make_pair(97, 1300)}) {
+        const int w = size.first, h = size.second;
+        const std::vector<BYTE> src = RandomBytes(std::size_t(DibRowBytes(w, bits)) * h, seed++);
+        for (int degrees : {90, 270})
+          EXPECT_EQ(reference::Turn(src, w, h, bits, degrees), Turned(src, w, h, bits, degrees, TImageOperation::RowsPerStep))
+            << bits << " bits, " << w << " x " << h << ", " << degrees << (plain ? ", plain" : "");
+      }
+  }
+  PlainKernelsOnly = false;
+}
+
+// A step keeps the window responsive: at 1 and 4 bits a quarter turn's step
+// turns a tile of the result, not 20 whole rows, but no more pixels than
+// 20 rows have, give or take one result byte of the tile's rows.
+TEST(SmallPixelTurns, AStepTurnsAboutTwentyRowsOfPixels)
+{
+  const int w = 600, h = 2000, band = 240;
+  for (const bool plain : {false, true}) {
+    PlainKernelsOnly = plain;
+    for (const int bits : {1, 4})
+      for (int degrees : {90, 270}) {
+        const std::vector<BYTE> src(std::size_t(DibRowBytes(w, bits)) * h, 0xFF);
+        std::vector<BYTE> dst(std::size_t(DibRowBytes(h, bits)) * w, 0);
+        TQuarterTurn t;
+        t.Src = src.data(); t.SrcStride = DibRowBytes(w, bits); t.Width = w; t.Height = h; t.Bits = bits;
+        t.Degrees = degrees; t.Dst = dst.data(); t.DstStride = DibRowBytes(h, bits);
+        TurnRows(t, 20, 40);
+        long pixels = 0;
+        for (BYTE b : dst)
+          pixels += bits == 1 ? __builtin_popcount(b) : ((b >> 4) == 0xF) + ((b & 0xF) == 0xF);
+        EXPECT_NEAR(20.0 * h, double(pixels), 8.0 * band) << bits << " bits, " << degrees << (plain ? ", plain" : "");
+      }
+  }
+  PlainKernelsOnly = false;
+}
+
 TEST_P(RandomDepth, MirrorGivesThePixelRuleExactly)
 {
   const int bits = GetParam();
