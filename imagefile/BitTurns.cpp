@@ -279,11 +279,12 @@ VELMORA_BITS512 void TurnBitTile512(const TQuarterTurn& t, int ya, int yb, int x
   }
 }
 
-// A tile of a 4-bit quarter turn, 64 result columns at a time: each two
+// A tile of a 4-bit quarter turn, 128 result columns at a time: each two
 // source rows give, for each source column, the result byte of its two
 // nibbles in that column; eight such pairs of rows, their qwords of one
 // place together and their bytes turned (8 x 8), make 8 bytes of the result
-// row of each column, and four times eight pairs 32 bytes.
+// row of each column, and eight times eight pairs, turned as qwords, its 64
+// bytes.
 VELMORA_BITS512 void TurnNibbleTile512(const TQuarterTurn& t, int ya, int yb, int xa, int xb)
 {
   const TTileColumns columns(t, ya, yb);
@@ -293,27 +294,28 @@ VELMORA_BITS512 void TurnNibbleTile512(const TQuarterTurn& t, int ya, int yb, in
   const std::ptrdiff_t across = columns.Ninety ? t.SrcStride : -static_cast<std::ptrdiff_t>(t.SrcStride);
   const __m512i squares = ByteSquares();
   const __m256i highNibbles = _mm256_set1_epi8(static_cast<char>(0xF0));
-  // [nibble][q][quarter]: eight bytes of the result rows of qword q's
-  // columns, high nibbles (0) or low ones, from pairs 8 * quarter on.
-  __m512i made[2][4][4];
-  for (int xs = xa; xs < xb; xs += 64) {
-    const int n = std::min(64, xb - xs), pairs = (n + 1) / 2;
+  // [nibble][q][eighth]: eight bytes of the result rows of qword q's
+  // columns, high nibbles (0) or low ones, from pairs 8 * eighth on.
+  __m512i made[2][4][8];
+  for (int xs = xa; xs < xb; xs += 128) {
+    const int n = std::min(128, xb - xs), pairs = (n + 1) / 2;
     const BYTE* top = columns.SourceRow(t, xs) + first;
+    const __mmask64 kept = pairs >= 64 ? ~0ull : (1ull << pairs) - 1;
     for (int chunk = 0; chunk < count; chunk += 32) {
       const int bytes = std::min(32, count - chunk);
       const __mmask32 wanted = bytes >= 32 ? ~0u : (1u << bytes) - 1;
-      for (int quarter = 0; quarter < 4; ++quarter) {
-        if (16 * quarter >= n) {
+      for (int eighth = 0; eighth < 8; ++eighth) {
+        if (16 * eighth >= n) {
           for (int q = 0; q < 4; ++q)
-            made[0][q][quarter] = made[1][q][quarter] = _mm512_setzero_si512();
+            made[0][q][eighth] = made[1][q][eighth] = _mm512_setzero_si512();
           continue;
         }
         __m256i even[8], odd[8];
 #pragma GCC unroll 8
         for (int p = 0; p < 8; ++p) {
-          const int r = 16 * quarter + 2 * p;
-          const __m256i a = n == 64 || r < n ? _mm256_maskz_loadu_epi8(wanted, top + chunk + r * across) : _mm256_setzero_si256();
-          const __m256i b = n == 64 || r + 1 < n ? _mm256_maskz_loadu_epi8(wanted, top + chunk + (r + 1) * across) : _mm256_setzero_si256();
+          const int r = 16 * eighth + 2 * p;
+          const __m256i a = n == 128 || r < n ? _mm256_maskz_loadu_epi8(wanted, top + chunk + r * across) : _mm256_setzero_si256();
+          const __m256i b = n == 128 || r + 1 < n ? _mm256_maskz_loadu_epi8(wanted, top + chunk + (r + 1) * across) : _mm256_setzero_si256();
           even[p] = _mm256_ternarylogic_epi32(highNibbles, a, _mm256_srli_epi16(b, 4), 0xCA);
           odd[p] = _mm256_ternarylogic_epi32(highNibbles, _mm256_slli_epi16(a, 4), b, 0xCA);
         }
@@ -321,17 +323,32 @@ VELMORA_BITS512 void TurnNibbleTile512(const TQuarterTurn& t, int ya, int yb, in
         QwordColumns(even, places);
 #pragma GCC unroll 4
         for (int q = 0; q < 4; ++q)
-          made[0][q][quarter] = _mm512_permutexvar_epi8(squares, places[q]);
+          made[0][q][eighth] = _mm512_permutexvar_epi8(squares, places[q]);
         QwordColumns(odd, places);
 #pragma GCC unroll 4
         for (int q = 0; q < 4; ++q)
-          made[1][q][quarter] = _mm512_permutexvar_epi8(squares, places[q]);
+          made[1][q][eighth] = _mm512_permutexvar_epi8(squares, places[q]);
       }
       // Qword c of made[h][q][...] is for the source column 2 * (8q + c) + h of the chunk.
       for (int q = 0; 8 * q < bytes; ++q)
 #pragma GCC unroll 2
-        for (int h = 0; h < 2; ++h)
-          StoreRowQuads(made[h][q], rows, 2 * (chunk + 8 * q) + h - skipped, 2, xs >> 1, pairs);
+        for (int h = 0; h < 2; ++h) {
+          __m512i out[8];
+          QwordSquare(made[h][q], out);
+          const int i = 2 * (chunk + 8 * q) + h - skipped;
+          const bool all = pairs == 64 && i >= 0 && i + 14 < rows.Count;
+#pragma GCC unroll 8
+          for (int c = 0; c < 8; ++c) {
+            const int column = i + 2 * c;
+            if (!all && (column < 0 || column >= rows.Count))
+              continue;
+            BYTE* row = rows.First + column * rows.Step + (xs >> 1);
+            if (all)
+              _mm512_storeu_si512(row, out[c]);
+            else
+              _mm512_mask_storeu_epi8(row, kept, out[c]);
+          }
+        }
     }
   }
 }

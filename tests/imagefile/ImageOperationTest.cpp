@@ -246,17 +246,24 @@ const int Sizes[][2] = {{1, 1}, {2, 3}, {3, 2}, {7, 5}, {15, 17}, {16, 16}, {17,
                         {1024, 2}, {1536, 3}, {1537, 2}, {2048, 1}, {2049, 2}};
 
 // The rows of src (w x h at bits) turned by degrees through TurnRows, in
-// calls of at most rowsPerCall result rows.
+// calls of at most rowsPerCall result rows; the bytes just before and after
+// the result must stay as they were.
 std::vector<BYTE> Turned(const std::vector<BYTE>& src, int w, int h, int bits, int degrees, int rowsPerCall)
 {
   const int rw = degrees == 180 ? w : h, rh = degrees == 180 ? h : w;
-  std::vector<BYTE> dst(std::size_t(DibRowBytes(rw, bits)) * rh, 0);
+  const std::size_t bytes = std::size_t(DibRowBytes(rw, bits)) * rh, guard = 128;
+  std::vector<BYTE> dst(bytes + 2 * guard, 0xA5);
+  std::fill(dst.begin() + guard, dst.end() - guard, BYTE(0));
   TQuarterTurn t;
   t.Src = src.data(); t.SrcStride = DibRowBytes(w, bits); t.Width = w; t.Height = h; t.Bits = bits;
-  t.Degrees = degrees; t.Dst = dst.data(); t.DstStride = DibRowBytes(rw, bits);
+  t.Degrees = degrees; t.Dst = dst.data() + guard; t.DstStride = DibRowBytes(rw, bits);
   for (int y = 0; y < rh; y += rowsPerCall)
     TurnRows(t, y, std::min(rh, y + rowsPerCall));
-  return dst;
+  const std::vector<BYTE> untouched(guard, 0xA5);
+  EXPECT_TRUE(std::equal(untouched.begin(), untouched.end(), dst.begin()) &&
+              std::equal(untouched.begin(), untouched.end(), dst.end() - guard))
+    << "written outside the result: " << bits << " bits, " << w << " x " << h << ", " << degrees;
+  return std::vector<BYTE>(dst.begin() + guard, dst.end() - guard);
 }
 
 class RandomDepth : public ::testing::TestWithParam<int> {};
@@ -317,25 +324,31 @@ TEST(SmallPixelTurns, TallPagesInStepsGiveThePixelRuleExactly)
 
 // A step keeps the window responsive: at 1 and 4 bits a quarter turn's step
 // turns a tile of the result, not 20 whole rows, but no more pixels than
-// 20 rows have, give or take one result byte of the tile's rows.
+// 20 rows have, give or take one result byte of the tile's rows. White
+// pixels turned onto black ones count the pixels a step sets, black ones
+// onto white the pixels it writes at all.
 TEST(SmallPixelTurns, AStepTurnsAboutTwentyRowsOfPixels)
 {
   const int w = 600, h = 2000, band = 240;
   for (const bool plain : {false, true}) {
     PlainKernelsOnly = plain;
     for (const int bits : {1, 4})
-      for (int degrees : {90, 270}) {
-        const std::vector<BYTE> src(std::size_t(DibRowBytes(w, bits)) * h, 0xFF);
-        std::vector<BYTE> dst(std::size_t(DibRowBytes(h, bits)) * w, 0);
-        TQuarterTurn t;
-        t.Src = src.data(); t.SrcStride = DibRowBytes(w, bits); t.Width = w; t.Height = h; t.Bits = bits;
-        t.Degrees = degrees; t.Dst = dst.data(); t.DstStride = DibRowBytes(h, bits);
-        TurnRows(t, 20, 40);
-        long pixels = 0;
-        for (BYTE b : dst)
-          pixels += bits == 1 ? __builtin_popcount(b) : ((b >> 4) == 0xF) + ((b & 0xF) == 0xF);
-        EXPECT_NEAR(20.0 * h, double(pixels), 8.0 * band) << bits << " bits, " << degrees << (plain ? ", plain" : "");
-      }
+      for (int degrees : {90, 270})
+        for (const BYTE pixels : {BYTE(0xFF), BYTE(0)}) {
+          const std::vector<BYTE> src(std::size_t(DibRowBytes(w, bits)) * h, pixels);
+          std::vector<BYTE> dst(std::size_t(DibRowBytes(h, bits)) * w, BYTE(~pixels));
+          TQuarterTurn t;
+          t.Src = src.data(); t.SrcStride = DibRowBytes(w, bits); t.Width = w; t.Height = h; t.Bits = bits;
+          t.Degrees = degrees; t.Dst = dst.data(); t.DstStride = DibRowBytes(h, bits);
+          TurnRows(t, 20, 40);
+          long changed = 0;
+          for (BYTE b : dst) {
+            const BYTE c = BYTE(b ^ BYTE(~pixels));
+            changed += bits == 1 ? __builtin_popcount(c) : ((c >> 4) == 0xF) + ((c & 0xF) == 0xF);
+          }
+          EXPECT_NEAR(20.0 * h, double(changed), 8.0 * band)
+            << bits << " bits, " << degrees << (pixels ? ", white" : ", black") << (plain ? ", plain" : "");
+        }
   }
   PlainKernelsOnly = false;
 }
