@@ -343,8 +343,13 @@ VELMORA_BITS512 void TurnNibbleTile512(const TQuarterTurn& t, int ya, int yb, in
             if (!all && (column < 0 || column >= rows.Count))
               continue;
             BYTE* row = rows.First + column * rows.Step + (xs >> 1);
-            if (all)
+            // Byte masks cost a 64-byte store dear: the narrowest one that holds the pairs.
+            if (pairs == 64)
               _mm512_storeu_si512(row, out[c]);
+            else if (pairs <= 16)
+              _mm_mask_storeu_epi8(row, static_cast<__mmask16>(kept), _mm256_castsi256_si128(_mm512_castsi512_si256(out[c])));
+            else if (pairs <= 32)
+              _mm256_mask_storeu_epi8(row, static_cast<__mmask32>(kept), _mm512_castsi512_si256(out[c]));
             else
               _mm512_mask_storeu_epi8(row, kept, out[c]);
           }
