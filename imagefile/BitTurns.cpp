@@ -12,18 +12,38 @@ extern const bool HasBits512 = [] {
 
 namespace {
 
-// Result bytes k to k + 63 from source bytes [b, b + 64) and, one byte
-// further back, the bytes whose last pad bits come first: the source bits
-// moved pad places on, then the bytes reversed with their bits or nibbles.
-VELMORA_BITS512 inline __m512i ReversedChunk(__m512i x, __m512i y, __m512i units, __m512i kept, __m128i pad,
-                                              __m128i rest)
-{
-  const __m512i reverse = _mm512_set_epi64(0x0001020304050607ll, 0x08090A0B0C0D0E0Fll, 0x1011121314151617ll,
-                                           0x18191A1B1C1D1E1Fll, 0x2021222324252627ll, 0x28292A2B2C2D2E2Fll,
-                                           0x3031323334353637ll, 0x38393A3B3C3D3E3Fll);
-  const __m512i moved = _mm512_ternarylogic_epi32(kept, _mm512_srl_epi16(x, pad), _mm512_sll_epi16(y, rest), 0xCA);
-  return _mm512_gf2p8affine_epi64_epi8(_mm512_permutexvar_epi8(reverse, moved), units, 0);
-}
+// What reversing a row of 1 or 4-bit pixels takes in 64-byte registers:
+// the source bits moved the row's pad bits on (its fill bits at the end),
+// the bytes in reverse order, and each byte's bits (or nibbles) reversed.
+struct TUnitReversal {
+  int Bytes, Pad;
+  __m512i Units, Kept, Order;
+  __m128i Shift, Rest;
+
+  VELMORA_BITS512 TUnitReversal(int width, int bits)
+    : Bytes((width * bits + 7) / 8), Pad(8 * Bytes - width * bits),
+      // The bit matrices that reverse a byte's bits and swap its nibbles.
+      Units(_mm512_set1_epi64(bits == 4 ? 0x1020408001020408ll : static_cast<long long>(0x8040201008040201ull))),
+      Kept(_mm512_set1_epi8(static_cast<char>(0xFF >> Pad))),
+      Order(_mm512_set_epi64(0x0001020304050607ll, 0x08090A0B0C0D0E0Fll, 0x1011121314151617ll, 0x18191A1B1C1D1E1Fll,
+                             0x2021222324252627ll, 0x28292A2B2C2D2E2Fll, 0x3031323334353637ll, 0x38393A3B3C3D3E3Fll)),
+      Shift(_mm_cvtsi32_si128(Pad)), Rest(_mm_cvtsi32_si128(8 - Pad))
+  {
+  }
+
+  // The source bits of x moved Pad places on, their last pad bits from y,
+  // the bytes one further back.
+  VELMORA_BITS512 __m512i Moved(__m512i x, __m512i y) const
+  {
+    return _mm512_ternarylogic_epi32(Kept, _mm512_srl_epi16(x, Shift), _mm512_sll_epi16(y, Rest), 0xCA);
+  }
+
+  // Each byte's bits or nibbles reversed.
+  VELMORA_BITS512 __m512i EachByte(__m512i v) const { return _mm512_gf2p8affine_epi64_epi8(v, Units, 0); }
+
+  // Moved bytes in reverse order, each reversed: 64 bytes of the result.
+  VELMORA_BITS512 __m512i Reversed(__m512i moved) const { return EachByte(_mm512_permutexvar_epi8(Order, moved)); }
+};
 
 // Bytes [0, bytes) of the row whose byte j is byte bytes - 1 - j of src with
 // its bits (or its nibbles) reversed, moved pad bits towards the front: the
@@ -31,17 +51,12 @@ VELMORA_BITS512 inline __m512i ReversedChunk(__m512i x, __m512i y, __m512i units
 // tail.
 VELMORA_BITS512 inline void ReverseUnits(const BYTE* src, BYTE* dst, int width, int bits, BYTE tail)
 {
-  const int bytes = (width * bits + 7) / 8;
-  const int pad = 8 * bytes - width * bits;
-  // The bit matrices that reverse a byte's bits and swap its nibbles.
-  const __m512i units =
-    _mm512_set1_epi64(bits == 4 ? 0x1020408001020408ll : static_cast<long long>(0x8040201008040201ull));
-  const __m512i kept = _mm512_set1_epi8(static_cast<char>(0xFF >> pad));
-  const __m128i left = _mm_cvtsi32_si128(pad), right = _mm_cvtsi32_si128(8 - pad);
+  const TUnitReversal r(width, bits);
+  const int bytes = r.Bytes, pad = r.Pad;
   int k = 0;
   for (; bytes - k - 64 >= 1; k += 64) {
     const BYTE* s = src + (bytes - k - 64);
-    _mm512_storeu_si512(dst + k, ReversedChunk(_mm512_loadu_si512(s), _mm512_loadu_si512(s - 1), units, kept, left, right));
+    _mm512_storeu_si512(dst + k, r.Reversed(r.Moved(_mm512_loadu_si512(s), _mm512_loadu_si512(s - 1))));
   }
   // The last bytes: a unit before the source's first byte reads as zero,
   // and the fill bits of the last byte come from tail.
@@ -50,7 +65,7 @@ VELMORA_BITS512 inline void ReverseUnits(const BYTE* src, BYTE* dst, int width, 
   const __m512i x = _mm512_maskz_loadu_epi8(here, src + b), y = _mm512_maskz_loadu_epi8(next, src + b - 1);
   const __m512i fill = _mm512_maskz_set1_epi8(1ull << (bytes - 1 - k), static_cast<char>((1u << pad) - 1));
   const __m512i out =
-    _mm512_ternarylogic_epi32(fill, _mm512_set1_epi8(static_cast<char>(tail)), ReversedChunk(x, y, units, kept, left, right), 0xCA);
+    _mm512_ternarylogic_epi32(fill, _mm512_set1_epi8(static_cast<char>(tail)), r.Reversed(r.Moved(x, y)), 0xCA);
   _mm512_mask_storeu_epi8(dst + k, all >> (64 - (bytes - k)), out);
 }
 
@@ -64,7 +79,7 @@ VELMORA_BITS512 void ReverseSmallPixels(const BYTE* src, BYTE* dst, int width, i
 
 namespace {
 
-// The source columns of result rows [ya, yb) and the result row of each.
+// The source columns of result rows [ya, yb).
 struct TTileColumns {
   int Low = 0, High = 0;
   bool Ninety = true;
@@ -74,18 +89,28 @@ struct TTileColumns {
   {
   }
 
-  BYTE* RowOf(const TQuarterTurn& t, int sx) const
-  {
-    if (sx < Low || sx > High)
-      return nullptr;
-    return t.Dst + (Ninety ? t.Width - 1 - sx : sx) * static_cast<std::ptrdiff_t>(t.DstStride);
-  }
-
   // Source row of result column x.
   const BYTE* SourceRow(const TQuarterTurn& t, int x) const
   {
     return t.Src + (Ninety ? x : t.Height - 1 - x) * static_cast<std::ptrdiff_t>(t.SrcStride);
   }
+};
+
+// Where a tile's pieces of result rows go: the row of source column
+// Low + i is First + i * Step, i from 0 to Count - 1.
+struct TTileRows {
+  BYTE* First;
+  std::ptrdiff_t Step;
+  int Count;
+
+  TTileRows(const TQuarterTurn& t, const TTileColumns& columns)
+    : First(t.Dst + (columns.Ninety ? t.Width - 1 - columns.Low : columns.Low) * static_cast<std::ptrdiff_t>(t.DstStride)),
+      Step(columns.Ninety ? -static_cast<std::ptrdiff_t>(t.DstStride) : t.DstStride), Count(columns.High - columns.Low + 1)
+  {
+  }
+
+  // The result row of source column Low + i, or none outside the tile.
+  BYTE* At(int i) const { return i >= 0 && i < Count ? First + i * Step : nullptr; }
 };
 
 } // namespace
@@ -144,20 +169,6 @@ VELMORA_BITS512 inline void QwordSquare(const __m512i in[8], __m512i out[8])
       out[s + 4 * h + 2] = _mm512_shuffle_i64x2(fours[s][0][h], fours[s][1][h], 0xDD);
     }
 }
-
-// Where a tile's pieces of result rows go: the row of source column
-// Low + i is First + i * Step, i from 0 to Count - 1.
-struct TTileRows {
-  BYTE* First;
-  std::ptrdiff_t Step;
-  int Count;
-
-  TTileRows(const TQuarterTurn& t, const TTileColumns& columns)
-    : First(t.Dst + (columns.Ninety ? t.Width - 1 - columns.Low : columns.Low) * static_cast<std::ptrdiff_t>(t.DstStride)),
-      Step(columns.Ninety ? -static_cast<std::ptrdiff_t>(t.DstStride) : t.DstStride), Count(columns.High - columns.Low + 1)
-  {
-  }
-};
 
 // Four registers of eight pieces of 8 bytes: the four pieces j side by
 // side, the bytes [0, bytes) of them, at offset in the row of source column
@@ -364,13 +375,6 @@ VELMORA_BITS512 void TurnNibbleTile512(const TQuarterTurn& t, int ya, int yb, in
 #ifdef VELMORA_BITS512
 namespace {
 
-// The source bits of x moved pad places on, their last pad bits from y,
-// the bytes one further back (kept: the bits of each byte x keeps).
-VELMORA_BITS512 inline __m512i Moved(__m512i x, __m512i y, __m512i kept, __m128i pad, __m128i rest)
-{
-  return _mm512_ternarylogic_epi32(kept, _mm512_srl_epi16(x, pad), _mm512_sll_epi16(y, rest), 0xCA);
-}
-
 // Lanes [0, n) of 64 (none for n <= 0).
 inline __mmask64 FirstLanes(int n)
 {
@@ -386,16 +390,8 @@ inline __mmask64 FirstLanes(int n)
 // left in the middle are reversed in two registers.
 VELMORA_BITS512 void MirrorSmallPixels(BYTE* row, int width, int bits)
 {
-  const int bytes = (width * bits + 7) / 8;
-  const int pad = 8 * bytes - width * bits;
-  // The bit matrices that reverse a byte's bits and swap its nibbles.
-  const __m512i units =
-    _mm512_set1_epi64(bits == 4 ? 0x1020408001020408ll : static_cast<long long>(0x8040201008040201ull));
-  const __m512i kept = _mm512_set1_epi8(static_cast<char>(0xFF >> pad));
-  const __m128i shift = _mm_cvtsi32_si128(pad), rest = _mm_cvtsi32_si128(8 - pad);
-  const __m512i reverse = _mm512_set_epi64(0x0001020304050607ll, 0x08090A0B0C0D0E0Fll, 0x1011121314151617ll,
-                                           0x18191A1B1C1D1E1Fll, 0x2021222324252627ll, 0x28292A2B2C2D2E2Fll,
-                                           0x3031323334353637ll, 0x38393A3B3C3D3E3Fll);
+  const TUnitReversal r(width, bits);
+  const int bytes = r.Bytes, pad = r.Pad;
   const __m512i places = _mm512_set_epi64(0x3F3E3D3C3B3A3938ll, 0x3736353433323130ll, 0x2F2E2D2C2B2A2928ll,
                                           0x2726252423222120ll, 0x1F1E1D1C1B1A1918ll, 0x1716151413121110ll,
                                           0x0F0E0D0C0B0A0908ll, 0x0706050403020100ll);
@@ -416,21 +412,19 @@ VELMORA_BITS512 void MirrorSmallPixels(BYTE* row, int width, int bits)
   for (; i < end; i += 64) {
     BYTE* back = row + (bytes - i - 64);
     const __m512i front = _mm512_loadu_si512(row + i);
-    const __m512i toFront = Moved(_mm512_loadu_si512(back), _mm512_loadu_si512(back - 1), kept, shift, rest);
-    const __m512i toBack = Moved(front, _mm512_permutex2var_epi8(previous, before, front), kept, shift, rest);
-    _mm512_storeu_si512(row + i, _mm512_gf2p8affine_epi64_epi8(_mm512_permutexvar_epi8(reverse, toFront), units, 0));
-    const __m512i out = _mm512_gf2p8affine_epi64_epi8(_mm512_permutexvar_epi8(reverse, toBack), units, 0);
+    const __m512i toFront = r.Moved(_mm512_loadu_si512(back), _mm512_loadu_si512(back - 1));
+    const __m512i toBack = r.Moved(front, _mm512_permutex2var_epi8(previous, before, front));
+    _mm512_storeu_si512(row + i, r.Reversed(toFront));
+    const __m512i out = r.Reversed(toBack);
     _mm512_storeu_si512(back, _mm512_ternarylogic_epi32(fillBits, tail, out, 0xCA));
     fillBits = _mm512_setzero_si512();
     previous = front;
   }
   // The middle: byte t of the result is source byte m - 1 - t of it, moved.
-  const __m512i a = Moved(low, _mm512_permutex2var_epi8(previous, before, low), kept, shift, rest);
-  const __m512i b = Moved(high, _mm512_permutex2var_epi8(low, before, high), kept, shift, rest);
-  const __m512i outLow = _mm512_gf2p8affine_epi64_epi8(
-    _mm512_permutex2var_epi8(a, _mm512_sub_epi8(_mm512_set1_epi8(static_cast<char>(m - 1)), places), b), units, 0);
-  const __m512i outHigh = _mm512_gf2p8affine_epi64_epi8(
-    _mm512_permutex2var_epi8(a, _mm512_sub_epi8(_mm512_set1_epi8(static_cast<char>(m - 65)), places), b), units, 0);
+  const __m512i a = r.Moved(low, _mm512_permutex2var_epi8(previous, before, low));
+  const __m512i b = r.Moved(high, _mm512_permutex2var_epi8(low, before, high));
+  const __m512i outLow = r.EachByte(_mm512_permutex2var_epi8(a, _mm512_sub_epi8(_mm512_set1_epi8(static_cast<char>(m - 1)), places), b));
+  const __m512i outHigh = r.EachByte(_mm512_permutex2var_epi8(a, _mm512_sub_epi8(_mm512_set1_epi8(static_cast<char>(m - 65)), places), b));
   // Without a back piece the last byte is here.
   fillBits = i == 0 && m <= 64 ? _mm512_maskz_set1_epi8(1ull << (m - 1), static_cast<char>(fill)) : _mm512_setzero_si512();
   _mm512_mask_storeu_epi8(row + i, FirstLanes(m), _mm512_ternarylogic_epi32(fillBits, tail, outLow, 0xCA));
@@ -525,6 +519,7 @@ void HalfTurnSmall(const TQuarterTurn& t, int y0, int y1)
 void TurnTilePlain(const TQuarterTurn& t, int ya, int yb, int xa, int xb)
 {
   const TTileColumns columns(t, ya, yb);
+  const TTileRows rows(t, columns);
   const int perByte = 8 / t.Bits;
   const int whole = xa + (xb - xa) / perByte * perByte;
   // One result pixel further is one source row up (90) or down (270).
@@ -536,9 +531,9 @@ void TurnTilePlain(const TQuarterTurn& t, int ya, int yb, int xa, int xb)
       const BYTE* first = columns.SourceRow(t, x);
       for (int c = columns.Low >> 1; c <= columns.High >> 1; ++c) {
         const unsigned a = first[c], b = first[across + c];
-        if (BYTE* out = columns.RowOf(t, 2 * c))
+        if (BYTE* out = rows.At(2 * c - columns.Low))
           out[x / 2] = static_cast<BYTE>((a & 0xF0u) | (b >> 4));
-        if (BYTE* out = columns.RowOf(t, 2 * c + 1))
+        if (BYTE* out = rows.At(2 * c + 1 - columns.Low))
           out[x / 2] = static_cast<BYTE>(((a << 4) & 0xF0u) | (b & 0x0Fu));
       }
     }
@@ -559,7 +554,7 @@ void TurnTilePlain(const TQuarterTurn& t, int ya, int yb, int xa, int xb)
         v = (m ^ (m >> 28)) & 0x00000000F0F0F0F0ull;
         m ^= v ^ (v << 28);
         for (int j = 0; j < 8; ++j)
-          if (BYTE* out = columns.RowOf(t, 8 * c + j))
+          if (BYTE* out = rows.At(8 * c + j - columns.Low))
             out[x / 8] = static_cast<BYTE>(m >> (8 * (7 - j)));
       }
     }
