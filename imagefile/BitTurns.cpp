@@ -290,82 +290,127 @@ VELMORA_BITS512 void TurnBitTile512(const TQuarterTurn& t, int ya, int yb, int x
   }
 }
 
-// A tile of a 4-bit quarter turn, 128 result columns at a time: each two
-// source rows give, for each source column, the result byte of its two
-// nibbles in that column; eight such pairs of rows, their qwords of one
-// place together and their bytes turned (8 x 8), make 8 bytes of the result
-// row of each column, and eight times eight pairs, turned as qwords, its 64
-// bytes.
+// Eight registers turned with one another: the pairs (s, s + 2), then the
+// pairs (s, s + 4), exchange 128-bit lanes (each of a pair's two results
+// takes the even or the odd lanes of both, so the pair's bit comes in at
+// place bit 5 and place bit 4 goes out), then the pairs (s, s + 1)
+// interleave bytes (the pair's bit comes in at place bit 0, place bit 3
+// goes out). out[4 p5 + 2 p4 + p3] holds the bytes whose places had those
+// bits.
+VELMORA_BITS512 inline void LanesThenBytes(const __m512i r[8], __m512i out[8])
+{
+  __m512i y[8], z[8];
+#pragma GCC unroll 2
+  for (int u = 0; u < 2; ++u)
+#pragma GCC unroll 2
+    for (int i = 0; i < 2; ++i) {
+      const int a = 4 * u + i;
+      y[a] = _mm512_shuffle_i64x2(r[a], r[a + 2], 0x88);
+      y[a + 2] = _mm512_shuffle_i64x2(r[a], r[a + 2], 0xDD);
+    }
+#pragma GCC unroll 4
+  for (int a = 0; a < 4; ++a) {
+    z[a] = _mm512_shuffle_i64x2(y[a], y[a + 4], 0x88);
+    z[a + 4] = _mm512_shuffle_i64x2(y[a], y[a + 4], 0xDD);
+  }
+#pragma GCC unroll 4
+  for (int a = 0; a < 8; a += 2) {
+    out[a] = _mm512_unpacklo_epi8(z[a], z[a + 1]);
+    out[a + 1] = _mm512_unpackhi_epi8(z[a], z[a + 1]);
+  }
+}
+
+// Three rounds of byte interleaves over the pairs (c, c + 4), (c, c + 2)
+// and (c, c + 1): x[4 a + 2 b + c] holds the bytes whose place bit 3 was
+// a, b and c before the rounds.
+VELMORA_BITS512 inline void ThreeInterleaves(__m512i x[8])
+{
+#pragma GCC unroll 4
+  for (int i = 0; i < 4; ++i) {
+    const __m512i lo = _mm512_unpacklo_epi8(x[i], x[i + 4]), hi = _mm512_unpackhi_epi8(x[i], x[i + 4]);
+    x[i] = lo, x[i + 4] = hi;
+  }
+#pragma GCC unroll 2
+  for (int s = 0; s < 2; ++s)
+#pragma GCC unroll 2
+    for (int i = 0; i < 2; ++i) {
+      const int a = 4 * s + i;
+      const __m512i lo = _mm512_unpacklo_epi8(x[a], x[a + 2]), hi = _mm512_unpackhi_epi8(x[a], x[a + 2]);
+      x[a] = lo, x[a + 2] = hi;
+    }
+#pragma GCC unroll 4
+  for (int a = 0; a < 8; a += 2) {
+    const __m512i lo = _mm512_unpacklo_epi8(x[a], x[a + 1]), hi = _mm512_unpackhi_epi8(x[a], x[a + 1]);
+    x[a] = lo, x[a + 1] = hi;
+  }
+}
+
+// A tile of a 4-bit quarter turn, 128 result columns at a time. Each pair
+// of those source rows gives, for each of the band's source bytes, the
+// result bytes of the byte's two columns: the high nibbles (h = 0) and the
+// low ones (h = 1). The 64 pairs by at most 64 bytes are then turned as a
+// square of bytes: six rounds, each trading one bit of the pair's number
+// for one bit of the byte's place, leave in each register 64 bytes of one
+// result row. The first three rounds (pairs 8 apart) go through half[h][c]
+// for each c of the pairs' low bits, the other three from there.
 VELMORA_BITS512 void TurnNibbleTile512(const TQuarterTurn& t, int ya, int yb, int xa, int xb)
 {
   const TTileColumns columns(t, ya, yb);
   const TTileRows rows(t, columns);
   const int first = columns.Low >> 1, count = (columns.High >> 1) - first + 1;
   const int skipped = columns.Low - 2 * first;
+  const __mmask64 wanted = count >= 64 ? ~0ull : (1ull << count) - 1;
   const std::ptrdiff_t across = columns.Ninety ? t.SrcStride : -static_cast<std::ptrdiff_t>(t.SrcStride);
-  const __m512i squares = ByteSquares();
-  const __m256i highNibbles = _mm256_set1_epi8(static_cast<char>(0xF0));
-  // [nibble][q][eighth]: eight bytes of the result rows of qword q's
-  // columns, high nibbles (0) or low ones, from pairs 8 * eighth on.
-  __m512i made[2][4][8];
-  for (int xs = xa; xs < xb; xs += 128) {
-    const int n = std::min(128, xb - xs), pairs = (n + 1) / 2;
-    const BYTE* top = columns.SourceRow(t, xs) + first;
-    const __mmask64 kept = pairs >= 64 ? ~0ull : (1ull << pairs) - 1;
-    for (int chunk = 0; chunk < count; chunk += 32) {
-      const int bytes = std::min(32, count - chunk);
-      const __mmask32 wanted = bytes >= 32 ? ~0u : (1u << bytes) - 1;
-      for (int eighth = 0; eighth < 8; ++eighth) {
-        if (16 * eighth >= n) {
-          for (int q = 0; q < 4; ++q)
-            made[0][q][eighth] = made[1][q][eighth] = _mm512_setzero_si512();
-          continue;
-        }
-        __m256i even[8], odd[8];
-#pragma GCC unroll 8
-        for (int p = 0; p < 8; ++p) {
-          const int r = 16 * eighth + 2 * p;
-          const __m256i a = n == 128 || r < n ? _mm256_maskz_loadu_epi8(wanted, top + chunk + r * across) : _mm256_setzero_si256();
-          const __m256i b = n == 128 || r + 1 < n ? _mm256_maskz_loadu_epi8(wanted, top + chunk + (r + 1) * across) : _mm256_setzero_si256();
-          even[p] = _mm256_ternarylogic_epi32(highNibbles, a, _mm256_srli_epi16(b, 4), 0xCA);
-          odd[p] = _mm256_ternarylogic_epi32(highNibbles, _mm256_slli_epi16(a, 4), b, 0xCA);
-        }
-        __m512i places[4];
-        QwordColumns(even, places);
-#pragma GCC unroll 4
-        for (int q = 0; q < 4; ++q)
-          made[0][q][eighth] = _mm512_permutexvar_epi8(squares, places[q]);
-        QwordColumns(odd, places);
-#pragma GCC unroll 4
-        for (int q = 0; q < 4; ++q)
-          made[1][q][eighth] = _mm512_permutexvar_epi8(squares, places[q]);
+  const __m512i highNibbles = _mm512_set1_epi8(static_cast<char>(0xF0)), zero = _mm512_setzero_si512();
+  alignas(64) __m512i half[2][8][8];
+  for (int bx = xa; bx < xb; bx += 128) {
+    const int n = std::min(128, xb - bx), pairs = (n + 1) / 2;
+    const BYTE* top = columns.SourceRow(t, bx) + first;
+    const std::ptrdiff_t at = bx >> 1;
+    for (int c = 0; c < 8; ++c) {
+      // The result lines the second half writes, asked for early: waiting
+      // for each of them at its store costs more than the turn itself.
+      for (int i = 16 * c; i < 16 * c + 16 && i < rows.Count; ++i) {
+        const BYTE* line = rows.First + i * rows.Step + at;
+        __builtin_prefetch(line, 0, 3);
+        __builtin_prefetch(line + 63, 0, 3);
       }
-      // Qword c of made[h][q][...] is for the source column 2 * (8q + c) + h of the chunk.
-      for (int q = 0; 8 * q < bytes; ++q)
-#pragma GCC unroll 2
-        for (int h = 0; h < 2; ++h) {
-          __m512i out[8];
-          QwordSquare(made[h][q], out);
-          const int i = 2 * (chunk + 8 * q) + h - skipped;
-          const bool all = pairs == 64 && i >= 0 && i + 14 < rows.Count;
+      __m512i bytes[2][8];
 #pragma GCC unroll 8
-          for (int c = 0; c < 8; ++c) {
-            const int column = i + 2 * c;
-            if (!all && (column < 0 || column >= rows.Count))
-              continue;
-            BYTE* row = rows.First + column * rows.Step + (xs >> 1);
-            // Byte masks cost a 64-byte store dear: the narrowest one that holds the pairs.
-            if (pairs == 64)
-              _mm512_storeu_si512(row, out[c]);
-            else if (pairs <= 16)
-              _mm_mask_storeu_epi8(row, static_cast<__mmask16>(kept), _mm256_castsi256_si128(_mm512_castsi512_si256(out[c])));
-            else if (pairs <= 32)
-              _mm256_mask_storeu_epi8(row, static_cast<__mmask32>(kept), _mm512_castsi512_si256(out[c]));
-            else
-              _mm512_mask_storeu_epi8(row, kept, out[c]);
-          }
-        }
+      for (int s = 0; s < 8; ++s) {
+        const int r = 2 * (c + 8 * s);
+        const __m512i a = n == 128 || r < n ? _mm512_maskz_loadu_epi8(wanted, top + r * across) : zero;
+        const __m512i b = n == 128 || r + 1 < n ? _mm512_maskz_loadu_epi8(wanted, top + (r + 1) * across) : zero;
+        bytes[0][s] = _mm512_ternarylogic_epi32(highNibbles, a, _mm512_srli_epi16(b, 4), 0xCA);
+        bytes[1][s] = _mm512_ternarylogic_epi32(highNibbles, _mm512_slli_epi16(a, 4), b, 0xCA);
+      }
+      LanesThenBytes(bytes[0], half[0][c]);
+      LanesThenBytes(bytes[1], half[1][c]);
     }
+    const __mmask64 kept = pairs >= 64 ? ~0ull : (1ull << pairs) - 1;
+    for (int h = 0; h < 2; ++h)
+      for (int e = 0; e < 8; ++e) {
+        // Source bytes 8e to 8e + 7: the result rows of columns 2i + h.
+        const int i0 = 16 * e + h - skipped;
+        if (i0 + 14 < 0 || i0 >= rows.Count)
+          continue;
+        __m512i x[8];
+#pragma GCC unroll 8
+        for (int c = 0; c < 8; ++c)
+          x[c] = half[h][c][e];
+        ThreeInterleaves(x);
+        const bool all = pairs == 64 && i0 >= 0 && i0 + 14 < rows.Count;
+        BYTE* out = rows.First + i0 * rows.Step + at;
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k, out += 2 * rows.Step) {
+          if (!all && (i0 + 2 * k < 0 || i0 + 2 * k >= rows.Count))
+            continue;
+          if (pairs == 64)
+            _mm512_storeu_si512(out, x[k]);
+          else
+            _mm512_mask_storeu_epi8(out, kept, x[k]);
+        }
+      }
   }
 }
 
@@ -578,15 +623,25 @@ void TurnTile(const TQuarterTurn& t, int ya, int yb, int xa, int xb)
 
 // A quarter turn of 1 or 4-bit pixels goes by tiles: reading a few bits of
 // every source row for each 20 result rows would cost far more than the
-// rows' own work. The result is cut into bands of some 20-row steps, a band
-// into as many slices across its rows as it has rows, so that each step
-// turns a tile of the band about 20 result rows in size. Bands square the
-// tiles (as many source rows as result rows are met), up to the 240 rows'
-// worth of source bits the kernels read of a row at a time.
-int BandRows(int resultWidth)
+// rows' own work. The result is cut into bands of rows, a band into as many
+// slices across as it has rows, so that each step turns a tile of the band
+// about 20 result rows in size. Band k holds result rows [Phase + (k - 1)
+// Rows, Phase + k Rows), those of them the result has.
+struct TBands {
+  int Rows, Phase;
+};
+
+// At 1 bit, bands of some 20-row steps square the tiles (as many source rows
+// as result rows are met), up to the 240 rows' worth of source bits the
+// kernel reads of a row at a time. At 4 bits a band is 128 rows whose source
+// columns start at a multiple of 128: whole 64-byte pieces of each source
+// row, what the kernel turns at a time.
+TBands BandsOf(const TQuarterTurn& t)
 {
-  const long steps = std::lround(std::sqrt(resultWidth / 20.0));
-  return 20 * static_cast<int>(std::clamp(steps, 1L, 12L));
+  if (t.Bits == 4)
+    return {128, t.Degrees == 90 ? t.Width % 128 : 0};
+  const long steps = std::lround(std::sqrt(t.Height / 20.0));
+  return {20 * static_cast<int>(std::clamp(steps, 1L, 12L)), 0};
 }
 
 // The first result column of slice i of a band of rows rows: a whole
@@ -607,12 +662,13 @@ void TurnBits(const TQuarterTurn& t, int y0, int y1)
     return;
   }
   const int width = t.Height, height = t.Width; // of the result
-  const int band = BandRows(width);
-  for (int top = y0 / band * band; top < y1 && top < height; top += band) {
-    const int rows = std::min(band, height - top);
-    const int xa = SliceStart(std::max(y0, top) - top, rows, width);
-    const int xb = SliceStart(std::min(y1, top + rows) - top, rows, width);
+  const TBands bands = BandsOf(t);
+  const int size = bands.Rows;
+  for (int top = bands.Phase - size + (y0 - bands.Phase + size) / size * size; top < y1 && top < height; top += size) {
+    const int lo = std::max(0, top), hi = std::min(height, top + size), rows = hi - lo;
+    const int xa = SliceStart(std::max(y0, lo) - lo, rows, width);
+    const int xb = SliceStart(std::min(y1, hi) - lo, rows, width);
     if (xa < xb)
-      TurnTile(t, top, top + rows, xa, xb);
+      TurnTile(t, lo, hi, xa, xb);
   }
 }

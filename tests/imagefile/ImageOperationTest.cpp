@@ -304,7 +304,8 @@ TEST_P(RandomDepth, QuarterTurnsInOneCallGiveThePixelRuleExactly)
 
 // Tall pages of 1 and 4-bit pixels, whose 20-row steps turn tiles wider
 // than the 256 result columns the 1-bit kernel takes at a time: whole runs
-// of 256 and the rest, and 64-column runs with the rest at 4 bits.
+// of 256 and the rest, and at 4 bits 128-column blocks and the rest, in a
+// first band shorter than the others at 90 degrees.
 TEST(SmallPixelTurns, TallPagesInStepsGiveThePixelRuleExactly)
 {
   unsigned seed = 41;
