@@ -320,9 +320,9 @@ VELMORA_BITS512 inline void LanesThenBytes(const __m512i r[8], __m512i out[8])
   }
 }
 
-// Three rounds of byte interleaves over the pairs (c, c + 4), (c, c + 2)
-// and (c, c + 1): x[4 a + 2 b + c] holds the bytes whose place bit 3 was
-// a, b and c before the rounds.
+// Three rounds of byte interleaves over the pairs (i, i + 4), (i, i + 2)
+// and (i, i + 1): x[4 a + 2 b + c] holds the bytes whose place bit 3 was a
+// in the first round, b in the second and c in the third.
 VELMORA_BITS512 inline void ThreeInterleaves(__m512i x[8])
 {
 #pragma GCC unroll 4
