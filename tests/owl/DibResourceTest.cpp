@@ -3,38 +3,23 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 #include "owl/DibResource.h"
-#include "owl/Handles.h"
-#include <memory>
+#include "tests/support/ScreenPictures.h"
 
 namespace {
 
-// A 24-bit top-down memory surface filled with white.
-struct TSurface {
-  TSurface(int w, int h) : Width(w)
+// A memory picture filled with white.
+struct TSurface : testing_support::TMemoryPicture {
+  TSurface(int w, int h) : TMemoryPicture(w, h), Width(w)
   {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    Bitmap.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&Bits), nullptr, 0));
-    Dc.Reset(CreateCompatibleDC(nullptr));
-    Select = std::make_unique<owl::TSelectObject>(Dc.Get(), Bitmap.Get());
-    for (int i = 0; i < w * h; ++i)
-      Bits[i] = 0xFFFFFF;
+    RECT all = {0, 0, w, h};
+    ::FillRect(Get(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
   }
   COLORREF At(int x, int y) const
   {
-    GdiFlush();
-    const DWORD p = Bits[y * Width + x] & 0xFFFFFF;
+    const DWORD p = Pixels()[static_cast<std::size_t>(y) * Width + x];
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
   }
   int Width;
-  DWORD* Bits = nullptr;
-  owl::TGdiObject Bitmap;
-  owl::TDcHandle Dc;
-  std::unique_ptr<owl::TSelectObject> Select;
 };
 
 TEST(DibResource, DrawsThePictureUprightInItsOwnColours)
@@ -45,7 +30,7 @@ TEST(DibResource, DrawsThePictureUprightInItsOwnColours)
   EXPECT_EQ(3, size.cx);
   EXPECT_EQ(2, size.cy);
   TSurface s(6, 4);
-  ASSERT_TRUE(owl::DrawDibResource(s.Dc.Get(), self, 300, 2, 1));
+  ASSERT_TRUE(owl::DrawDibResource(s.Get(), self, 300, 2, 1));
   EXPECT_EQ(RGB(0, 0, 255), s.At(2, 1));
   EXPECT_EQ(RGB(255, 0, 0), s.At(4, 1));
   EXPECT_EQ(RGB(255, 0, 0), s.At(2, 2));
@@ -58,7 +43,7 @@ TEST(DibResource, AMissingBitmapDrawsNothing)
   TSurface s(4, 4);
   SIZE size{};
   EXPECT_FALSE(owl::DibResourceSize(GetModuleHandleA(nullptr), 301, size));
-  EXPECT_FALSE(owl::DrawDibResource(s.Dc.Get(), GetModuleHandleA(nullptr), 301, 0, 0));
+  EXPECT_FALSE(owl::DrawDibResource(s.Get(), GetModuleHandleA(nullptr), 301, 0, 0));
   EXPECT_EQ(RGB(255, 255, 255), s.At(0, 0));
 }
 

@@ -5,8 +5,10 @@
 #pragma once
 #include <windows.h>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
+#include "owl/Handles.h"
 #include "tests/support/TestSupport.h"
 
 namespace testing_support {
@@ -50,7 +52,7 @@ inline TPixels ResourcePixels(HINSTANCE module, UINT id)
 // A w x h 32-bit picture in memory with a device context drawing into it.
 class TMemoryPicture {
 public:
-  TMemoryPicture(int w, int h) : Width(w), Height(h), Screen(::GetDC(nullptr)), Dc(::CreateCompatibleDC(Screen))
+  TMemoryPicture(int w, int h) : Width(w), Height(h), Screen(nullptr), Dc(::CreateCompatibleDC(Screen))
   {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
@@ -58,21 +60,12 @@ public:
     bi.bmiHeader.biHeight = -h;
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
-    Picture = ::CreateDIBSection(Screen, &bi, DIB_RGB_COLORS, &Bits, nullptr, 0);
-    Old = ::SelectObject(Dc, Picture);
+    Picture.Reset(::CreateDIBSection(Screen, &bi, DIB_RGB_COLORS, &Bits, nullptr, 0));
+    Select = std::make_unique<owl::TSelectObject>(Dc.Get(), Picture.Get());
   }
-  ~TMemoryPicture()
-  {
-    ::SelectObject(Dc, Old);
-    ::DeleteObject(Picture);
-    ::DeleteDC(Dc);
-    ::ReleaseDC(nullptr, Screen);
-  }
-  TMemoryPicture(const TMemoryPicture&) = delete;
-  TMemoryPicture& operator=(const TMemoryPicture&) = delete;
 
-  HDC ScreenDc() const { return Screen; }
-  HDC Get() const { return Dc; }
+  HDC ScreenDc() const { return Screen.Get(); }
+  HDC Get() const { return Dc.Get(); }
   // What was drawn, as 0x00RRGGBB values row by row from the top.
   std::vector<DWORD> Pixels() const
   {
@@ -85,10 +78,11 @@ public:
 
 private:
   int Width, Height;
-  HDC Screen, Dc;
-  HBITMAP Picture = nullptr;
-  HGDIOBJ Old = nullptr;
+  owl::TWindowDc Screen;
+  owl::TDcHandle Dc;
+  owl::TGdiObject Picture;
   void* Bits = nullptr;
+  std::unique_ptr<owl::TSelectObject> Select; // first to go: the picture leaves the context
 };
 
 // The screen's pixels of a rectangle, as 0x00RRGGBB values row by row from
