@@ -1,5 +1,5 @@
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include "imagefile/RowKernels.h"
 
@@ -118,174 +118,139 @@ struct TTileRows {
 #ifdef VELMORA_BITS512
 namespace {
 
-// The byte that moves to byte 8a + b of a register is its byte 8b + a:
-// each qword's eight bytes turned with the other qwords' (8 x 8 bytes).
-VELMORA_BITS512 inline __m512i ByteSquares()
-{
-  return _mm512_set_epi64(0x3F372F271F170F07ll, 0x3E362E261E160E06ll, 0x3D352D251D150D05ll, 0x3C342C241C140C04ll,
-                          0x3B332B231B130B03ll, 0x3A322A221A120A02ll, 0x3931292119110901ll, 0x3830282018100800ll);
-}
-
-// Eight rows of 32 bytes as four registers: out[q] has qword q of the rows,
-// row r in qword r.
-VELMORA_BITS512 inline void QwordColumns(const __m256i in[8], __m512i out[4])
-{
-  const __m512i low = _mm512_set_epi64(13, 9, 5, 1, 12, 8, 4, 0), high = _mm512_set_epi64(15, 11, 7, 3, 14, 10, 6, 2);
-  const __m512i front = _mm512_set_epi64(11, 10, 9, 8, 3, 2, 1, 0), back = _mm512_set_epi64(15, 14, 13, 12, 7, 6, 5, 4);
-  __m512i pairs[4];
-#pragma GCC unroll 4
-  for (int i = 0; i < 4; ++i)
-    pairs[i] = _mm512_inserti64x4(_mm512_castsi256_si512(in[2 * i]), in[2 * i + 1], 1);
-  // Qwords 0 and 1 (2 and 3) of rows 0 to 3, then of rows 4 to 7.
-  const __m512i a = _mm512_permutex2var_epi64(pairs[0], low, pairs[1]), b = _mm512_permutex2var_epi64(pairs[0], high, pairs[1]);
-  const __m512i c = _mm512_permutex2var_epi64(pairs[2], low, pairs[3]), d = _mm512_permutex2var_epi64(pairs[2], high, pairs[3]);
-  out[0] = _mm512_permutex2var_epi64(a, front, c);
-  out[1] = _mm512_permutex2var_epi64(a, back, c);
-  out[2] = _mm512_permutex2var_epi64(b, front, d);
-  out[3] = _mm512_permutex2var_epi64(b, back, d);
-}
-
-// Eight registers of eight qwords turned: qword p of out[k] is qword k of in[p].
-VELMORA_BITS512 inline void QwordSquare(const __m512i in[8], __m512i out[8])
-{
-  __m512i pairs[2][4], fours[2][2][2];
-#pragma GCC unroll 4
-  for (int i = 0; i < 4; ++i) {
-    pairs[0][i] = _mm512_unpacklo_epi64(in[2 * i], in[2 * i + 1]);
-    pairs[1][i] = _mm512_unpackhi_epi64(in[2 * i], in[2 * i + 1]);
-  }
-#pragma GCC unroll 2
-  for (int s = 0; s < 2; ++s)
-#pragma GCC unroll 2
-    for (int i = 0; i < 2; ++i) {
-      fours[s][i][0] = _mm512_shuffle_i64x2(pairs[s][2 * i], pairs[s][2 * i + 1], 0x44);
-      fours[s][i][1] = _mm512_shuffle_i64x2(pairs[s][2 * i], pairs[s][2 * i + 1], 0xEE);
-    }
-#pragma GCC unroll 2
-  for (int s = 0; s < 2; ++s)
-#pragma GCC unroll 2
-    for (int h = 0; h < 2; ++h) {
-      out[s + 4 * h] = _mm512_shuffle_i64x2(fours[s][0][h], fours[s][1][h], 0x88);
-      out[s + 4 * h + 2] = _mm512_shuffle_i64x2(fours[s][0][h], fours[s][1][h], 0xDD);
-    }
-}
-
-// Four registers of eight pieces of 8 bytes: the four pieces j side by
-// side, the bytes [0, bytes) of them, at offset in the row of source column
-// i + j * apart, for those the tile has.
-VELMORA_BITS512 inline void StoreRowQuads(const __m512i part[4], const TTileRows& rows, int i, int apart,
-                                          std::ptrdiff_t offset, int bytes)
-{
-  const __m512i front = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0), back = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
-  const __m512i even01 = _mm512_unpacklo_epi64(part[0], part[1]), odd01 = _mm512_unpackhi_epi64(part[0], part[1]);
-  const __m512i even23 = _mm512_unpacklo_epi64(part[2], part[3]), odd23 = _mm512_unpackhi_epi64(part[2], part[3]);
-  // Rows 0 and 2, 4 and 6, 1 and 3, 5 and 7.
-  const __m512i pairs[4] = {_mm512_permutex2var_epi64(even01, front, even23), _mm512_permutex2var_epi64(even01, back, even23),
-                            _mm512_permutex2var_epi64(odd01, front, odd23), _mm512_permutex2var_epi64(odd01, back, odd23)};
-  const int order[8][2] = {{0, 0}, {2, 0}, {0, 1}, {2, 1}, {1, 0}, {3, 0}, {1, 1}, {3, 1}};
-  const bool all = i >= 0 && i + 7 * apart < rows.Count && bytes == 32;
-  const __mmask32 wanted = bytes >= 32 ? ~0u : (1u << bytes) - 1;
-#pragma GCC unroll 8
-  for (int j = 0; j < 8; ++j) {
-    const int column = i + j * apart;
-    if (!all && (column < 0 || column >= rows.Count))
-      continue;
-    const __m512i v = pairs[order[j][0]];
-    const __m256i row = order[j][1] ? _mm512_extracti64x4_epi64(v, 1) : _mm512_castsi512_si256(v);
-    BYTE* out = rows.First + column * rows.Step + offset;
-    if (all)
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), row);
-    else
-      _mm256_mask_storeu_epi8(out, wanted, row);
-  }
-}
-
-// Eight pieces of 8 bytes, the bytes [0, bytes) of them, at offset in the
-// rows of source columns i to i + 7, for those the tile has.
-VELMORA_BITS512 inline void StoreRowPieces(__m512i v, const TTileRows& rows, int i, std::ptrdiff_t offset, int bytes)
-{
-  // The compiler's own 128-bit extracts warn of their unset pass-through.
-  const __v8di w = reinterpret_cast<__v8di>(v);
-  const __m128i q[4] = {reinterpret_cast<__m128i>(__builtin_shufflevector(w, w, 0, 1)),
-                        reinterpret_cast<__m128i>(__builtin_shufflevector(w, w, 2, 3)),
-                        reinterpret_cast<__m128i>(__builtin_shufflevector(w, w, 4, 5)),
-                        reinterpret_cast<__m128i>(__builtin_shufflevector(w, w, 6, 7))};
-  const bool all = i >= 0 && i + 7 < rows.Count && bytes == 8;
-  const __mmask16 low = static_cast<__mmask16>((1u << bytes) - 1);
-#pragma GCC unroll 8
-  for (int k = 0; k < 8; ++k) {
-    if (!all && (i + k < 0 || i + k >= rows.Count))
-      continue;
-    BYTE* out = rows.First + (i + k) * rows.Step + offset;
-    if (all && (k & 1))
-      _mm_storeh_pd(reinterpret_cast<double*>(out), _mm_castsi128_pd(q[k >> 1]));
-    else if (all)
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), q[k >> 1]);
-    else if (k & 1)
-      _mm_mask_storeu_epi8(out - 8, static_cast<__mmask16>(low << 8), q[k >> 1]);
-    else
-      _mm_mask_storeu_epi8(out, low, q[k >> 1]);
-  }
-}
-
-// A tile of a 1-bit quarter turn, 256 result columns at a time. From each
-// of 256 source rows the tile's at most 32 bytes: eight rows at a time their
-// qwords of one place together, their bytes turned (8 x 8) into qwords of
-// one byte column each, and each qword's 8 x 8 bits turned over the
-// diagonal (one GFNI multiply) into a byte of eight result columns for each
-// of the byte's source columns; the eight such bytes of a source column from
-// 64 rows, turned the same way, are 64 pixels of its result row, and four
-// of those side by side 256.
+// A tile of a 1-bit quarter turn: up to 256 result rows whose source
+// columns start on a byte, by up to 256 result columns. In source terms,
+// up to 32 bytes of up to 256 rows, taken 16 rows at a time, two rows to a
+// register (rows j and j + 8 in its halves). Three rounds of byte
+// interleaves bring the eight rows of each half together, byte k from row
+// k, so that each qword is an 8 x 8 bit square of one source byte column,
+// which one GFNI multiply turns over its diagonal. Four more rounds across
+// the sixteen groups bring the bytes of one result row together, the last
+// a two-source byte permute that also puts them in result order: each
+// register then holds 32 bytes of two result rows, 128 apart.
 VELMORA_BITS512 void TurnBitTile512(const TQuarterTurn& t, int ya, int yb, int xa, int xb)
 {
   const TTileColumns columns(t, ya, yb);
   const TTileRows rows(t, columns);
-  const int first = columns.Low >> 3, count = (columns.High >> 3) - first + 1, quads = (count + 7) / 8;
-  const int skipped = columns.Low - 8 * first; // source columns of the first byte before the tile's
+  const int first = columns.Low >> 3, count = (columns.High >> 3) - first + 1;
+  const int n = xb - xa, eights = (n + 7) / 8, groups = (n + 15) / 16;
+  const bool whole = count == 32 && n == 256;
   const __mmask32 wanted = count >= 32 ? ~0u : (1u << count) - 1;
   const std::ptrdiff_t across = columns.Ninety ? t.SrcStride : -static_cast<std::ptrdiff_t>(t.SrcStride);
-  const __m512i squares = ByteSquares();
+  const BYTE* top = columns.SourceRow(t, xa) + first;
   // Each byte of a product picks one bit column of the eight rows, column
   // 0 (the highest bit) into byte 0, row 0 into its highest bit.
   const __m512i bitColumns = _mm512_set1_epi64(0x0102040810204080ll);
-  __m512i turned[4][32], pieces[8][4];
-  for (int xs = xa; xs < xb; xs += 256) {
-    const int n = std::min(256, xb - xs), eights = (n + 7) / 8, groups = (n + 63) / 64;
-    const BYTE* top = columns.SourceRow(t, xs) + first;
-    for (int p = 0; p < 8 * groups; ++p) {
-      if (p >= eights) {
-        for (int q = 0; q < 4; ++q)
-          turned[q][p] = _mm512_setzero_si512();
+  // squares[m][g]: group g's register whose lane bytes have source byte
+  // bits 3, 2, 1 equal to m.
+  alignas(64) __m512i squares[8][16];
+  for (int g = 0; g < groups; ++g) {
+    __m512i x[8];
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) {
+      const BYTE* row = top + (16 * g + k) * across;
+      __m256i low, high;
+      if (whole) {
+        low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
+        high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 8 * across));
+      } else {
+        const int j = 16 * g + k;
+        low = j < n ? _mm256_maskz_loadu_epi8(wanted, row) : _mm256_setzero_si256();
+        high = j + 8 < n ? _mm256_maskz_loadu_epi8(wanted, row + 8 * across) : _mm256_setzero_si256();
+      }
+      x[k] = _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+    }
+    // Rows k and k + 4, k and k + 2, k and k + 1: each round takes a row
+    // bit into place bit 0 and sends place bit 3 out.
+    __m512i u[8], v[8];
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) {
+      u[k] = _mm512_unpacklo_epi8(x[k], x[k + 4]);
+      u[k + 4] = _mm512_unpackhi_epi8(x[k], x[k + 4]);
+    }
+#pragma GCC unroll 2
+    for (int h = 0; h < 2; ++h)
+#pragma GCC unroll 2
+      for (int k = 0; k < 2; ++k) {
+        v[4 * h + k] = _mm512_unpacklo_epi8(u[4 * h + k], u[4 * h + k + 2]);
+        v[4 * h + k + 2] = _mm512_unpackhi_epi8(u[4 * h + k], u[4 * h + k + 2]);
+      }
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) {
+      squares[2 * k][g] = _mm512_gf2p8affine_epi64_epi8(bitColumns, _mm512_unpacklo_epi8(v[2 * k], v[2 * k + 1]), 0);
+      squares[2 * k + 1][g] = _mm512_gf2p8affine_epi64_epi8(bitColumns, _mm512_unpackhi_epi8(v[2 * k], v[2 * k + 1]), 0);
+    }
+  }
+  for (int m = 0; m < 8; ++m)
+    for (int g = groups; g < 16; ++g)
+      squares[m][g] = _mm512_setzero_si512();
+  // Before the last round a register's places hold (row bit 3, byte bit 4)
+  // in the lanes, then bit column bit 0 and row bits 7, 6, 5; the last
+  // round's two results take, for
+  // place (q5 .. q0) = (byte bit 4, row bits 7 to 3), the byte at (q0, q5,
+  // e, q4 q3 q2) of the pair's first (q1 = 0) or second register, e the
+  // result's number.
+  alignas(64) static const BYTE lastRound[2][64] = {
+#define P(e, q) static_cast<BYTE>((((q) >> 1) & 1) << 6 | ((q) & 1) << 5 | (((q) >> 5) & 1) << 4 | (e) << 3 | (((q) >> 2) & 7))
+#define P4(e, q) P(e, q), P(e, q + 1), P(e, q + 2), P(e, q + 3)
+#define P16(e, q) P4(e, q), P4(e, q + 4), P4(e, q + 8), P4(e, q + 12)
+    {P16(0, 0), P16(0, 16), P16(0, 32), P16(0, 48)}, {P16(1, 0), P16(1, 16), P16(1, 32), P16(1, 48)}
+#undef P16
+#undef P4
+#undef P
+  };
+  const __m512i last0 = _mm512_load_si512(lastRound[0]), last1 = _mm512_load_si512(lastRound[1]);
+  const __mmask32 kept = eights >= 32 ? ~0u : (1u << eights) - 1;
+  const std::ptrdiff_t at = xa >> 3;
+  for (int m = 0; m < 8; ++m) {
+    __m512i a[16];
+#pragma GCC unroll 16
+    for (int g = 0; g < 16; ++g)
+      a[g] = squares[m][g];
+    // Groups 8, 4 and 2 apart: row bits 7, 6 and 5 come into the place as
+    // byte bit 0, then bit column bits 2 and 1, go out.
+#pragma GCC unroll 8
+    for (int g = 0; g < 8; ++g) {
+      const __m512i lo = _mm512_unpacklo_epi8(a[g], a[g + 8]), hi = _mm512_unpackhi_epi8(a[g], a[g + 8]);
+      a[g] = lo, a[g + 8] = hi;
+    }
+#pragma GCC unroll 2
+    for (int s = 0; s < 2; ++s)
+#pragma GCC unroll 4
+      for (int g = 0; g < 4; ++g) {
+        const int i = 8 * s + g;
+        const __m512i lo = _mm512_unpacklo_epi8(a[i], a[i + 4]), hi = _mm512_unpackhi_epi8(a[i], a[i + 4]);
+        a[i] = lo, a[i + 4] = hi;
+      }
+#pragma GCC unroll 4
+    for (int s = 0; s < 4; ++s)
+#pragma GCC unroll 2
+      for (int g = 0; g < 2; ++g) {
+        const int i = 4 * s + g;
+        const __m512i lo = _mm512_unpacklo_epi8(a[i], a[i + 2]), hi = _mm512_unpackhi_epi8(a[i], a[i + 2]);
+        a[i] = lo, a[i + 2] = hi;
+      }
+#pragma GCC unroll 8
+    for (int i = 0; i < 16; i += 2) {
+      const __m512i e0 = _mm512_permutex2var_epi8(a[i], last0, a[i + 1]), e1 = _mm512_permutex2var_epi8(a[i], last1, a[i + 1]);
+      a[i] = e0, a[i + 1] = e1;
+    }
+    // a[8 c0 + 4 b2 + 2 b1 + b0] holds the result rows of source column
+    // 8 c + b, c = 2 m + c0 in its low half and c + 16 in its high one.
+#pragma GCC unroll 16
+    for (int i = 0; i < 16; ++i) {
+      const int row = 8 * (2 * m + (i >> 3)) + (i & 7);
+      BYTE* low = rows.First + row * rows.Step + at;
+      BYTE* high = low + 128 * rows.Step;
+      if (kept == ~0u && row + 128 < rows.Count) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(low), _mm512_castsi512_si256(a[i]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(high), _mm512_extracti64x4_epi64(a[i], 1));
         continue;
       }
-      __m256i in[8];
-#pragma GCC unroll 8
-      for (int r = 0; r < 8; ++r)
-        in[r] = n == 256 || 8 * p + r < n ? _mm256_maskz_loadu_epi8(wanted, top + (8 * p + r) * across) : _mm256_setzero_si256();
-      __m512i places[4];
-      QwordColumns(in, places);
-#pragma GCC unroll 4
-      for (int q = 0; q < 4; ++q)
-        turned[q][p] = _mm512_gf2p8affine_epi64_epi8(bitColumns, _mm512_permutexvar_epi8(squares, places[q]), 0);
-    }
-    for (int q = 0; q < quads; ++q) {
-      for (int g = 0; g < 4; ++g) {
-        if (g >= groups) {
-          for (int c = 0; c < 8; ++c)
-            pieces[c][g] = _mm512_setzero_si512();
-          continue;
-        }
-        __m512i bytes[8];
-        QwordSquare(turned[q] + 8 * g, bytes);
-#pragma GCC unroll 8
-        for (int c = 0; c < 8; ++c)
-          pieces[c][g] = _mm512_permutexvar_epi8(squares, bytes[c]);
-      }
-      for (int c = 0; c < 8 && 8 * q + c < count; ++c)
-        if (groups == 1)
-          StoreRowPieces(pieces[c][0], rows, 8 * (8 * q + c) - skipped, xs >> 3, eights);
-        else
-          StoreRowQuads(pieces[c], rows, 8 * (8 * q + c) - skipped, 1, xs >> 3, eights);
+      if (row < rows.Count)
+        _mm256_mask_storeu_epi8(low, kept, _mm512_castsi512_si256(a[i]));
+      if (row + 128 < rows.Count)
+        _mm256_mask_storeu_epi8(high, kept, _mm512_extracti64x4_epi64(a[i], 1));
     }
   }
 }
@@ -623,26 +588,14 @@ void TurnTile(const TQuarterTurn& t, int ya, int yb, int xa, int xb)
 
 // A quarter turn of 1 or 4-bit pixels goes by tiles: reading a few bits of
 // every source row for each 20 result rows would cost far more than the
-// rows' own work. The result is cut into bands of rows, a band into as many
-// slices across as it has rows, so that each step turns a tile of the band
-// about 20 result rows in size. Band k holds result rows [Phase + (k - 1)
-// Rows, Phase + k Rows), those of them the result has.
-struct TBands {
-  int Rows, Phase;
-};
-
-// At 1 bit, bands of some 20-row steps square the tiles (as many source rows
-// as result rows are met), up to the 240 rows' worth of source bits the
-// kernel reads of a row at a time. At 4 bits a band is 128 rows whose source
-// columns start at a multiple of 128: whole 64-byte pieces of each source
-// row, what the kernel turns at a time.
-TBands BandsOf(const TQuarterTurn& t)
-{
-  if (t.Bits == 4)
-    return {128, t.Degrees == 90 ? t.Width % 128 : 0};
-  const long steps = std::lround(std::sqrt(t.Height / 20.0));
-  return {20 * static_cast<int>(std::clamp(steps, 1L, 12L)), 0};
-}
+// rows' own work.
+//
+// At 4 bits the result is cut into bands of 128 rows whose source columns
+// start at a multiple of 128 (whole 64-byte pieces of each source row, what
+// the kernel turns at a time), a band into as many slices across as it has
+// rows, so that each step turns a tile of the band about 20 result rows in
+// size.
+const int NibbleBand = 128;
 
 // The first result column of slice i of a band of rows rows: a whole
 // result byte's first pixel.
@@ -653,22 +606,67 @@ int SliceStart(int i, int rows, int resultWidth)
   return static_cast<int>(static_cast<long long>(i) * resultWidth / rows) & ~7;
 }
 
-} // namespace
-
-void TurnBits(const TQuarterTurn& t, int y0, int y1)
+void TurnNibbles(const TQuarterTurn& t, int y0, int y1)
 {
-  if (t.Degrees == 180) {
-    HalfTurnSmall(t, y0, y1);
-    return;
-  }
   const int width = t.Height, height = t.Width; // of the result
-  const TBands bands = BandsOf(t);
-  const int size = bands.Rows;
-  for (int top = bands.Phase - size + (y0 - bands.Phase + size) / size * size; top < y1 && top < height; top += size) {
+  const int size = NibbleBand, phase = t.Degrees == 90 ? t.Width % NibbleBand : 0;
+  for (int top = phase - size + (y0 - phase + size) / size * size; top < y1 && top < height; top += size) {
     const int lo = std::max(0, top), hi = std::min(height, top + size), rows = hi - lo;
     const int xa = SliceStart(std::max(y0, lo) - lo, rows, width);
     const int xb = SliceStart(std::min(y1, hi) - lo, rows, width);
     if (xa < xb)
       TurnTile(t, lo, hi, xa, xb);
   }
+}
+
+// At 1 bit the tiles are 256 x 256 pixels, turned whole: 32 bytes of 256
+// source rows into 32 bytes of 256 result rows. Cutting one would cost
+// nearly two. The result is cut into bands of 512 rows whose source bytes
+// start a 64-byte piece of memory, each band into pieces of 256 columns
+// whose result bytes start a 32-byte one, and a band is turned piece by
+// piece, each piece's two halves of 256 rows in turn: the two read the same
+// source lines, and each piece's rows take the lines of the piece before
+// on. A call turns the tiles that start in its share of the band's pixels,
+// its rows' worth, so a call of 20 rows turns about 20 rows' worth: most
+// often one tile, at times none or two.
+const int BitBand = 512, BitTile = 256;
+
+void TurnBitTiles(const TQuarterTurn& t, int y0, int y1)
+{
+  const int width = t.Height, height = t.Width; // of the result
+  // Where memory pieces start: where the tiles line up with them when the
+  // rows' strides keep them in step (every row at the same place).
+  const int sourceStart = static_cast<int>(8 * (-reinterpret_cast<std::uintptr_t>(t.Src) & 63));
+  const int phase = ((t.Degrees == 90 ? t.Width - sourceStart : sourceStart) % BitBand + BitBand) % BitBand;
+  const int across = static_cast<int>(8 * (-reinterpret_cast<std::uintptr_t>(t.Dst) & 31)) % BitTile;
+  for (int top = phase - BitBand + (y0 - phase + BitBand) / BitBand * BitBand; top < y1 && top < height; top += BitBand) {
+    const int lo = std::max(0, top), hi = std::min(height, top + BitBand);
+    // The call's share of the band's pixels, and where each tile starts in them.
+    const long long from = static_cast<long long>(std::max(y0, lo) - lo) * width;
+    const long long to = static_cast<long long>(std::min(y1, hi) - lo) * width;
+    long long start = 0;
+    for (int p = across ? across - BitTile : 0; p < width && start < to; p += BitTile) {
+      const int xa = std::max(0, p), xb = std::min(width, p + BitTile);
+      for (int half = 0; half < 2; ++half) {
+        const int ya = std::max(lo, top + half * BitTile), yb = std::min(hi, top + (half + 1) * BitTile);
+        if (ya >= yb)
+          continue;
+        if (start >= from && start < to)
+          TurnTile(t, ya, yb, xa, xb);
+        start += static_cast<long long>(yb - ya) * (xb - xa);
+      }
+    }
+  }
+}
+
+} // namespace
+
+void TurnBits(const TQuarterTurn& t, int y0, int y1)
+{
+  if (t.Degrees == 180)
+    HalfTurnSmall(t, y0, y1);
+  else if (t.Bits == 1)
+    TurnBitTiles(t, y0, y1);
+  else
+    TurnNibbles(t, y0, y1);
 }

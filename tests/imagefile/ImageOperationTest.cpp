@@ -3,7 +3,9 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 #include "document/image/PackedDib.h"
 #include "document/image/TDibLock.h"
@@ -237,7 +239,7 @@ std::vector<BYTE> RandomBytes(std::size_t n, unsigned seed)
 // few rows more than one step, and a row wider than the 1-bit mirror's two
 // sixteen-byte runs. Then pages around the turns' blocks of 8, 16 and 32
 // source rows by 16 or 20 columns, rows of 1 and 4-bit pixels around whole
-// 64-byte registers, and heights around the 64 source rows a 1-bit quarter
+// 64-byte registers, and heights around the 16 source rows a 1-bit quarter
 // turn takes at a time, and 1-bit rows whose mirror, from both ends 64 bytes
 // at a time, leaves 1, 64, 65 or 128 bytes in the middle, and a very wide one.
 const int Sizes[][2] = {{1, 1}, {2, 3}, {3, 2}, {7, 5}, {15, 17}, {16, 16}, {17, 9}, {33, 21}, {50, 43}, {91, 7}, {301, 5},
@@ -247,11 +249,12 @@ const int Sizes[][2] = {{1, 1}, {2, 3}, {3, 2}, {7, 5}, {15, 17}, {16, 16}, {17,
 
 // The rows of src (w x h at bits) turned by degrees through TurnRows, in
 // calls of at most rowsPerCall result rows; the bytes just before and after
-// the result must stay as they were.
+// the result, two rows' worth, must stay as they were.
 std::vector<BYTE> Turned(const std::vector<BYTE>& src, int w, int h, int bits, int degrees, int rowsPerCall)
 {
   const int rw = degrees == 180 ? w : h, rh = degrees == 180 ? h : w;
-  const std::size_t bytes = std::size_t(DibRowBytes(rw, bits)) * rh, guard = 128;
+  const std::size_t bytes = std::size_t(DibRowBytes(rw, bits)) * rh;
+  const std::size_t guard = std::max<std::size_t>(128, 2 * std::size_t(DibRowBytes(rw, bits)));
   std::vector<BYTE> dst(bytes + 2 * guard, 0xA5);
   std::fill(dst.begin() + guard, dst.end() - guard, BYTE(0));
   TQuarterTurn t;
@@ -302,10 +305,10 @@ TEST_P(RandomDepth, QuarterTurnsInOneCallGiveThePixelRuleExactly)
   }
 }
 
-// Tall pages of 1 and 4-bit pixels, whose 20-row steps turn tiles wider
-// than the 256 result columns the 1-bit kernel takes at a time: whole runs
-// of 256 and the rest, and at 4 bits 128-column blocks and the rest, in a
-// first band shorter than the others at 90 degrees.
+// Tall pages of 1 and 4-bit pixels, whose results are wider than many 1-bit
+// tiles of 256 columns, and at 4 bits many 128-column blocks, with the rest
+// of a tile or a block at the end, in a first band shorter than the others
+// at 90 degrees.
 TEST(SmallPixelTurns, TallPagesInStepsGiveThePixelRuleExactly)
 {
   unsigned seed = 41;
@@ -323,14 +326,52 @@ TEST(SmallPixelTurns, TallPagesInStepsGiveThePixelRuleExactly)
   PlainKernelsOnly = false;
 }
 
+// The 1-bit turn lines its tiles up with where the rows' bytes sit in
+// memory, so the tiles' edges move with the two blocks' addresses: source
+// rows at each 4-byte place of a 64-byte piece, result rows at each of a
+// 32-byte one, rows whose strides keep them in step or not, both with more
+// and fewer rows and columns than a tile.
+TEST(SmallPixelTurns, OneBitTurnsGiveThePixelRuleWhereverTheRowsStart)
+{
+  unsigned seed = 53;
+  for (const auto& size : {std::make_pair(700, 600), std::make_pair(2048, 300), std::make_pair(512, 768), std::make_pair(250, 520)}) {
+    const int w = size.first, h = size.second;
+    const int stride = DibRowBytes(w, 1), resultStride = DibRowBytes(h, 1);
+    const std::vector<BYTE> pixels = RandomBytes(std::size_t(stride) * h, seed++);
+    std::vector<BYTE> src(pixels.size() + 128), dst(std::size_t(resultStride) * w + 64);
+    BYTE* const srcBase = src.data() + (64 - reinterpret_cast<std::uintptr_t>(src.data()) % 64) % 64;
+    BYTE* const dstBase = dst.data() + (32 - reinterpret_cast<std::uintptr_t>(dst.data()) % 32) % 32;
+    for (int degrees : {90, 270}) {
+      const std::vector<BYTE> expected = reference::Turn(pixels, w, h, 1, degrees);
+      for (int k = 0; k < 16; ++k) {
+        const int srcAt = 4 * k, dstAt = 4 * (3 * k % 8);
+        BYTE* const in = srcBase + srcAt;
+        BYTE* const out = dstBase + dstAt;
+        std::memcpy(in, pixels.data(), pixels.size());
+        std::memset(out, 0, expected.size());
+        TQuarterTurn t;
+        t.Src = in; t.SrcStride = stride; t.Width = w; t.Height = h; t.Bits = 1;
+        t.Degrees = degrees; t.Dst = out; t.DstStride = resultStride;
+        for (int y = 0; y < w; y += TImageOperation::RowsPerStep)
+          TurnRows(t, y, std::min(w, y + TImageOperation::RowsPerStep));
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out))
+          << w << " x " << h << ", " << degrees << ", source at " << srcAt << ", result at " << dstAt;
+      }
+    }
+  }
+}
+
 // A step keeps the window responsive: at 1 and 4 bits a quarter turn's step
-// turns a tile of the result, not 20 whole rows, but no more pixels than
-// 20 rows have, give or take one result byte of the tile's rows. White
-// pixels turned onto black ones count the pixels a step sets, black ones
-// onto white the pixels it writes at all.
+// turns tiles of the result, not 20 whole rows, but about as many pixels as
+// 20 rows have. At 4 bits a step's tile is cut to its share, give or take
+// less than 8 columns of the tile's 128 rows at either end. At 1 bit a step
+// turns the 256 x 256 tiles that start in its share: the steps up to any row
+// have turned at least those rows' worth of pixels and less than one tile
+// more. White pixels turned onto black ones count the pixels a step sets,
+// black ones onto white the pixels it writes at all.
 TEST(SmallPixelTurns, AStepTurnsAboutTwentyRowsOfPixels)
 {
-  const int w = 600, h = 2000, band = 240;
+  const int w = 600, h = 2000, step = TImageOperation::RowsPerStep;
   for (const bool plain : {false, true}) {
     PlainKernelsOnly = plain;
     for (const int bits : {1, 4})
@@ -341,14 +382,26 @@ TEST(SmallPixelTurns, AStepTurnsAboutTwentyRowsOfPixels)
           TQuarterTurn t;
           t.Src = src.data(); t.SrcStride = DibRowBytes(w, bits); t.Width = w; t.Height = h; t.Bits = bits;
           t.Degrees = degrees; t.Dst = dst.data(); t.DstStride = DibRowBytes(h, bits);
-          TurnRows(t, 20, 40);
-          long changed = 0;
-          for (BYTE b : dst) {
-            const BYTE c = BYTE(b ^ BYTE(~pixels));
-            changed += bits == 1 ? __builtin_popcount(c) : ((c >> 4) == 0xF) + ((c & 0xF) == 0xF);
+          auto changed = [&] {
+            long n = 0;
+            for (BYTE b : dst) {
+              const BYTE c = BYTE(b ^ BYTE(~pixels));
+              n += bits == 1 ? __builtin_popcount(c) : ((c >> 4) == 0xF) + ((c & 0xF) == 0xF);
+            }
+            return n;
+          };
+          const std::string what = std::to_string(bits) + " bits, " + std::to_string(degrees) + (pixels ? ", white" : ", black") + (plain ? ", plain" : "");
+          if (bits == 4) {
+            TurnRows(t, 20, 40);
+            EXPECT_NEAR(20.0 * h, double(changed()), 2 * 8.0 * 128) << what;
+            continue;
           }
-          EXPECT_NEAR(20.0 * h, double(changed), 8.0 * band)
-            << bits << " bits, " << degrees << (pixels ? ", white" : ", black") << (plain ? ", plain" : "");
+          for (int y = 0; y < w; y += step) {
+            const int end = std::min(w, y + step);
+            TurnRows(t, y, end);
+            const long ahead = changed() - long(end) * h;
+            EXPECT_TRUE(ahead >= 0 && ahead < 256 * 256) << what << ", rows to " << end << ": " << ahead << " pixels ahead";
+          }
         }
   }
   PlainKernelsOnly = false;
