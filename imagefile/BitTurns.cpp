@@ -118,6 +118,30 @@ struct TTileRows {
 #ifdef VELMORA_BITS512
 namespace {
 
+// One round of byte interleaves over the pairs (i, i + Apart) of Count
+// registers: in each 128-bit lane the pair's bit comes in at place bit 0,
+// and place bit 3 goes out to pick which of the two the byte lands in.
+template <int Count, int Apart>
+VELMORA_BITS512 inline void InterleavePairs(__m512i x[])
+{
+#pragma GCC unroll 16
+  for (int i = 0; i < Count; ++i)
+    if (!(i & Apart)) {
+      const __m512i lo = _mm512_unpacklo_epi8(x[i], x[i + Apart]), hi = _mm512_unpackhi_epi8(x[i], x[i + Apart]);
+      x[i] = lo, x[i + Apart] = hi;
+    }
+}
+
+// Three rounds of byte interleaves over the pairs (i, i + 4), (i, i + 2)
+// and (i, i + 1): x[4 a + 2 b + c] holds the bytes whose place bit 3 was a
+// in the first round, b in the second and c in the third.
+VELMORA_BITS512 inline void ThreeInterleaves(__m512i x[8])
+{
+  InterleavePairs<8, 4>(x);
+  InterleavePairs<8, 2>(x);
+  InterleavePairs<8, 1>(x);
+}
+
 // A tile of a 1-bit quarter turn: up to 256 result rows whose source
 // columns start on a byte, by up to 256 result columns. In source terms,
 // up to 32 bytes of up to 256 rows, taken 16 rows at a time, two rows to a
@@ -160,36 +184,21 @@ VELMORA_BITS512 void TurnBitTile512(const TQuarterTurn& t, int ya, int yb, int x
       }
       x[k] = _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
     }
-    // Rows k and k + 4, k and k + 2, k and k + 1: each round takes a row
-    // bit into place bit 0 and sends place bit 3 out.
-    __m512i u[8], v[8];
-#pragma GCC unroll 4
-    for (int k = 0; k < 4; ++k) {
-      u[k] = _mm512_unpacklo_epi8(x[k], x[k + 4]);
-      u[k + 4] = _mm512_unpackhi_epi8(x[k], x[k + 4]);
-    }
-#pragma GCC unroll 2
-    for (int h = 0; h < 2; ++h)
-#pragma GCC unroll 2
-      for (int k = 0; k < 2; ++k) {
-        v[4 * h + k] = _mm512_unpacklo_epi8(u[4 * h + k], u[4 * h + k + 2]);
-        v[4 * h + k + 2] = _mm512_unpackhi_epi8(u[4 * h + k], u[4 * h + k + 2]);
-      }
-#pragma GCC unroll 4
-    for (int k = 0; k < 4; ++k) {
-      squares[2 * k][g] = _mm512_gf2p8affine_epi64_epi8(bitColumns, _mm512_unpacklo_epi8(v[2 * k], v[2 * k + 1]), 0);
-      squares[2 * k + 1][g] = _mm512_gf2p8affine_epi64_epi8(bitColumns, _mm512_unpackhi_epi8(v[2 * k], v[2 * k + 1]), 0);
-    }
+    // Rows k and k + 4, k and k + 2, k and k + 1: the row bits come into
+    // the place as byte bits 3, 2 and 1 go out.
+    ThreeInterleaves(x);
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k)
+      squares[k][g] = _mm512_gf2p8affine_epi64_epi8(bitColumns, x[k], 0);
   }
   for (int m = 0; m < 8; ++m)
     for (int g = groups; g < 16; ++g)
       squares[m][g] = _mm512_setzero_si512();
   // Before the last round a register's places hold (row bit 3, byte bit 4)
-  // in the lanes, then bit column bit 0 and row bits 7, 6, 5; the last
-  // round's two results take, for
-  // place (q5 .. q0) = (byte bit 4, row bits 7 to 3), the byte at (q0, q5,
-  // e, q4 q3 q2) of the pair's first (q1 = 0) or second register, e the
-  // result's number.
+  // in the lanes, then bit column bit 0 and row bits 7, 6, 5. The last
+  // round's two results take, for place (q5 .. q0) = (byte bit 4, row bits
+  // 7 to 3), the byte at (q0, q5, e, q4 q3 q2) of the pair's first (q1 = 0)
+  // or second register, e the result's number.
   alignas(64) static const BYTE lastRound[2][64] = {
 #define P(e, q) static_cast<BYTE>((((q) >> 1) & 1) << 6 | ((q) & 1) << 5 | (((q) >> 5) & 1) << 4 | (e) << 3 | (((q) >> 2) & 7))
 #define P4(e, q) P(e, q), P(e, q + 1), P(e, q + 2), P(e, q + 3)
@@ -209,27 +218,9 @@ VELMORA_BITS512 void TurnBitTile512(const TQuarterTurn& t, int ya, int yb, int x
       a[g] = squares[m][g];
     // Groups 8, 4 and 2 apart: row bits 7, 6 and 5 come into the place as
     // byte bit 0, then bit column bits 2 and 1, go out.
-#pragma GCC unroll 8
-    for (int g = 0; g < 8; ++g) {
-      const __m512i lo = _mm512_unpacklo_epi8(a[g], a[g + 8]), hi = _mm512_unpackhi_epi8(a[g], a[g + 8]);
-      a[g] = lo, a[g + 8] = hi;
-    }
-#pragma GCC unroll 2
-    for (int s = 0; s < 2; ++s)
-#pragma GCC unroll 4
-      for (int g = 0; g < 4; ++g) {
-        const int i = 8 * s + g;
-        const __m512i lo = _mm512_unpacklo_epi8(a[i], a[i + 4]), hi = _mm512_unpackhi_epi8(a[i], a[i + 4]);
-        a[i] = lo, a[i + 4] = hi;
-      }
-#pragma GCC unroll 4
-    for (int s = 0; s < 4; ++s)
-#pragma GCC unroll 2
-      for (int g = 0; g < 2; ++g) {
-        const int i = 4 * s + g;
-        const __m512i lo = _mm512_unpacklo_epi8(a[i], a[i + 2]), hi = _mm512_unpackhi_epi8(a[i], a[i + 2]);
-        a[i] = lo, a[i + 2] = hi;
-      }
+    InterleavePairs<16, 8>(a);
+    InterleavePairs<16, 4>(a);
+    InterleavePairs<16, 2>(a);
 #pragma GCC unroll 8
     for (int i = 0; i < 16; i += 2) {
       const __m512i e0 = _mm512_permutex2var_epi8(a[i], last0, a[i + 1]), e1 = _mm512_permutex2var_epi8(a[i], last1, a[i + 1]);
@@ -282,31 +273,6 @@ VELMORA_BITS512 inline void LanesThenBytes(const __m512i r[8], __m512i out[8])
   for (int a = 0; a < 8; a += 2) {
     out[a] = _mm512_unpacklo_epi8(z[a], z[a + 1]);
     out[a + 1] = _mm512_unpackhi_epi8(z[a], z[a + 1]);
-  }
-}
-
-// Three rounds of byte interleaves over the pairs (i, i + 4), (i, i + 2)
-// and (i, i + 1): x[4 a + 2 b + c] holds the bytes whose place bit 3 was a
-// in the first round, b in the second and c in the third.
-VELMORA_BITS512 inline void ThreeInterleaves(__m512i x[8])
-{
-#pragma GCC unroll 4
-  for (int i = 0; i < 4; ++i) {
-    const __m512i lo = _mm512_unpacklo_epi8(x[i], x[i + 4]), hi = _mm512_unpackhi_epi8(x[i], x[i + 4]);
-    x[i] = lo, x[i + 4] = hi;
-  }
-#pragma GCC unroll 2
-  for (int s = 0; s < 2; ++s)
-#pragma GCC unroll 2
-    for (int i = 0; i < 2; ++i) {
-      const int a = 4 * s + i;
-      const __m512i lo = _mm512_unpacklo_epi8(x[a], x[a + 2]), hi = _mm512_unpackhi_epi8(x[a], x[a + 2]);
-      x[a] = lo, x[a + 2] = hi;
-    }
-#pragma GCC unroll 4
-  for (int a = 0; a < 8; a += 2) {
-    const __m512i lo = _mm512_unpacklo_epi8(x[a], x[a + 1]), hi = _mm512_unpackhi_epi8(x[a], x[a + 1]);
-    x[a] = lo, x[a + 1] = hi;
   }
 }
 
