@@ -35,6 +35,7 @@ const int Width = 2550;
 const int Height = 3300;
 const int Quality = 75;
 const int Repeats = 3;
+const int PdfPairs = 7;
 const int PdfPages = 20;
 
 std::string WinPath(const char* unixPath)
@@ -396,9 +397,12 @@ int main(int argc, char** argv)
     pdf->SaveToFile(pdfPath.c_str());
     pdf->Release();
   };
-  // Alternated, so that neither side alone pays for the first touch of the pages.
+  // Alternated, so that neither side alone pays for the first touch of the
+  // pages; each side takes a second, and a shared machine can be slower for
+  // some seconds at a time: more pairs than the other lines, so that a slow
+  // stretch meets both sides.
   double pdf = 1e30, libjpeg = 1e30;
-  for (int i = 0; i < Repeats; ++i) {
+  for (int i = 0; i < PdfPairs; ++i) {
     double t = Seconds();
     writePdf(pdfPages);
     pdf = std::min(pdf, Seconds() - t);
