@@ -554,47 +554,42 @@ void TurnTile(const TQuarterTurn& t, int ya, int yb, int xa, int xb)
 
 // A quarter turn of 1 or 4-bit pixels goes by tiles: reading a few bits of
 // every source row for each 20 result rows would cost far more than the
-// rows' own work.
+// rows' own work. Tiles are turned whole, since cutting one costs nearly
+// as much as turning it: a call turns the tiles that start in its share of
+// a band's pixels, its rows' worth, so a call of 20 rows turns about 20
+// rows' worth.
 //
 // At 4 bits the result is cut into bands of 128 rows whose source columns
-// start at a multiple of 128 (whole 64-byte pieces of each source row, what
-// the kernel turns at a time), a band into as many slices across as it has
-// rows, so that each step turns a tile of the band about 20 result rows in
-// size.
-const int NibbleBand = 128;
-
-// The first result column of slice i of a band of rows rows: a whole
-// result byte's first pixel.
-int SliceStart(int i, int rows, int resultWidth)
-{
-  if (i >= rows)
-    return resultWidth;
-  return static_cast<int>(static_cast<long long>(i) * resultWidth / rows) & ~7;
-}
+// start at a multiple of 128 (whole 64-byte pieces of each source row), and
+// a band into tiles of 128 columns, what the kernel turns at a time.
+const int NibbleTile = 128;
 
 void TurnNibbles(const TQuarterTurn& t, int y0, int y1)
 {
   const int width = t.Height, height = t.Width; // of the result
-  const int size = NibbleBand, phase = t.Degrees == 90 ? t.Width % NibbleBand : 0;
+  const int size = NibbleTile, phase = t.Degrees == 90 ? t.Width % NibbleTile : 0;
   for (int top = phase - size + (y0 - phase + size) / size * size; top < y1 && top < height; top += size) {
-    const int lo = std::max(0, top), hi = std::min(height, top + size), rows = hi - lo;
-    const int xa = SliceStart(std::max(y0, lo) - lo, rows, width);
-    const int xb = SliceStart(std::min(y1, hi) - lo, rows, width);
+    const int lo = std::max(0, top), hi = std::min(height, top + size);
+    // The first tile that starts at or after pixel a of the band.
+    const long long tile = static_cast<long long>(NibbleTile) * (hi - lo);
+    auto firstFrom = [&](int y) {
+      const long long a = static_cast<long long>(y - lo) * width;
+      return static_cast<int>(std::min<long long>(width, NibbleTile * ((a + tile - 1) / tile)));
+    };
+    const int xa = firstFrom(std::max(y0, lo)), xb = firstFrom(std::min(y1, hi));
     if (xa < xb)
       TurnTile(t, lo, hi, xa, xb);
   }
 }
 
-// At 1 bit the tiles are 256 x 256 pixels, turned whole: 32 bytes of 256
-// source rows into 32 bytes of 256 result rows. Cutting one would cost
-// nearly two. The result is cut into bands of 512 rows whose source bytes
-// start a 64-byte piece of memory, each band into pieces of 256 columns
-// whose result bytes start a 32-byte one, and a band is turned piece by
-// piece, each piece's two halves of 256 rows in turn: the two read the same
-// source lines, and each piece's rows take the lines of the piece before
-// on. A call turns the tiles that start in its share of the band's pixels,
-// its rows' worth, so a call of 20 rows turns about 20 rows' worth: most
-// often one tile, at times none or two.
+// At 1 bit the tiles are 256 x 256 pixels: 32 bytes of 256 source rows
+// into 32 bytes of 256 result rows. The result is cut into bands of 512
+// rows whose source bytes start a 64-byte piece of memory, each band into
+// pieces of 256 columns whose result bytes start a 32-byte one, and a band
+// is turned piece by piece, each piece's two halves of 256 rows in turn:
+// the two read the same source lines, and each piece's rows take the lines
+// of the piece before on. A call of 20 rows turns one tile most often, at
+// times none or two.
 const int BitBand = 512, BitTile = 256;
 
 void TurnBitTiles(const TQuarterTurn& t, int y0, int y1)

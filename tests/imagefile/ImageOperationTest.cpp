@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <vector>
 #include "document/image/PackedDib.h"
 #include "document/image/TDibLock.h"
@@ -363,12 +362,11 @@ TEST(SmallPixelTurns, OneBitTurnsGiveThePixelRuleWhereverTheRowsStart)
 
 // A step keeps the window responsive: at 1 and 4 bits a quarter turn's step
 // turns tiles of the result, not 20 whole rows, but about as many pixels as
-// 20 rows have. At 4 bits a step's tile is cut to its share, give or take
-// less than 8 columns of the tile's 128 rows at either end. At 1 bit a step
-// turns the 256 x 256 tiles that start in its share: the steps up to any row
-// have turned at least those rows' worth of pixels and less than one tile
-// more. White pixels turned onto black ones count the pixels a step sets,
-// black ones onto white the pixels it writes at all.
+// 20 rows have. A step turns the tiles (256 x 256 pixels at 1 bit, 128 x 128
+// at 4) that start in its share: the steps up to any row have turned at
+// least those rows' worth of pixels and less than one tile more. White
+// pixels turned onto black ones count the pixels a step sets, black ones
+// onto white the pixels it writes at all.
 TEST(SmallPixelTurns, AStepTurnsAboutTwentyRowsOfPixels)
 {
   const int w = 600, h = 2000, step = TImageOperation::RowsPerStep;
@@ -382,25 +380,19 @@ TEST(SmallPixelTurns, AStepTurnsAboutTwentyRowsOfPixels)
           TQuarterTurn t;
           t.Src = src.data(); t.SrcStride = DibRowBytes(w, bits); t.Width = w; t.Height = h; t.Bits = bits;
           t.Degrees = degrees; t.Dst = dst.data(); t.DstStride = DibRowBytes(h, bits);
-          auto changed = [&] {
-            long n = 0;
-            for (BYTE b : dst) {
-              const BYTE c = BYTE(b ^ BYTE(~pixels));
-              n += bits == 1 ? __builtin_popcount(c) : ((c >> 4) == 0xF) + ((c & 0xF) == 0xF);
-            }
-            return n;
-          };
-          const std::string what = std::to_string(bits) + " bits, " + std::to_string(degrees) + (pixels ? ", white" : ", black") + (plain ? ", plain" : "");
-          if (bits == 4) {
-            TurnRows(t, 20, 40);
-            EXPECT_NEAR(20.0 * h, double(changed()), 2 * 8.0 * 128) << what;
-            continue;
-          }
+          const long tile = bits == 1 ? 256 * 256 : 128 * 128;
           for (int y = 0; y < w; y += step) {
             const int end = std::min(w, y + step);
             TurnRows(t, y, end);
-            const long ahead = changed() - long(end) * h;
-            EXPECT_TRUE(ahead >= 0 && ahead < 256 * 256) << what << ", rows to " << end << ": " << ahead << " pixels ahead";
+            long changed = 0;
+            for (BYTE b : dst) {
+              const BYTE c = BYTE(b ^ BYTE(~pixels));
+              changed += bits == 1 ? __builtin_popcount(c) : ((c >> 4) == 0xF) + ((c & 0xF) == 0xF);
+            }
+            const long ahead = changed - long(end) * h;
+            EXPECT_TRUE(ahead >= 0 && ahead < tile) << bits << " bits, " << degrees << (pixels ? ", white" : ", black")
+                                                    << (plain ? ", plain" : "") << ", rows to " << end << ": " << ahead
+                                                    << " pixels ahead";
           }
         }
   }
