@@ -48,8 +48,8 @@ void BlackWhiteRow(const BYTE* src, BYTE* dst, int width, int row, const TBlackW
 // or 32 bits: result rows [y0, y1) of width resultWidth. A turn of 1 or
 // 4-bit pixels by 90 or 270 counts in rows' worth of pixels instead: calls
 // for [0, h) and [h, height) (any h) together make the whole result, and a
-// call for 20 rows turns about 20 rows' worth of tiles (at 4 bits a tile of
-// that size, at 1 bit the 256 x 256 tiles that start in its share).
+// call for 20 rows turns about 20 rows' worth: the tiles (128 x 128 pixels
+// at 4 bits, 256 x 256 at 1 bit) that start in its share.
 struct TQuarterTurn {
   const BYTE* Src = nullptr;
   int SrcStride = 0;
