@@ -1,5 +1,5 @@
 #include "app/HelpFile.h"
-#include "app/base/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "owl/Handles.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // scanner-button request to the first and ends.
 #include <windows.h>
 #include <memory>
-#include "app/base/AppMessages.h"
+#include "base/AppMessages.h"
 #include "app/ScanDeviceAtom.h"
 #include "app/TVelmoraApp.h"
 #include "owl/Exceptions.h"

@@ -1,5 +1,5 @@
 #include "app/TAboutDialog.h"
-#include "app/base/TextFormat.h"
+#include "base/TextFormat.h"
 #include <cstdio>
 #include <vector>
 #include <shellapi.h>

@@ -3,7 +3,7 @@
 #pragma once
 #include <memory>
 #include <string>
-#include "app/base/TCenterDialog.h"
+#include "base/TCenterDialog.h"
 #include "owl/Handles.h"
 
 class TInternetButton;

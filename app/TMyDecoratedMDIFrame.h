@@ -1,7 +1,7 @@
 // The main window; its window class is what a second instance looks for.
 #pragma once
-#include "app/base/AppMessages.h"
-#include "app/base/TBmpMenuDecoratedMDIFrame.h"
+#include "base/AppMessages.h"
+#include "widgets/TBmpMenuDecoratedMDIFrame.h"
 
 class TMyDecoratedMDIFrame : public TBmpMenuDecoratedMDIFrame {
 public:

@@ -1,7 +1,7 @@
 #include "app/TMyDockableControlBar.h"
 #include <cstdint>
 #include "app/TDynamicArray.h"
-#include "app/base/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "owl/TDockingSlip.h"
 #include "owl/THarbor.h"
 #include "owl/TModule.h"

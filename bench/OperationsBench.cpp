@@ -12,9 +12,9 @@
 #include <cstring>
 #include <functional>
 #include <vector>
-#include "document/image/PackedDib.h"
-#include "document/image/TDibLock.h"
-#include "document/image/TEnhDib.h"
+#include "image/PackedDib.h"
+#include "image/TDibLock.h"
+#include "image/TEnhDib.h"
 #include "imagefile/ImageOperations.h"
 #include "imagefile/TGrayImage.h"
 #include "imagefile/TRotateImage.h"

@@ -17,8 +17,8 @@
 #include <vector>
 #include <jpeglib.h>
 #include <tiffio.h>
-#include "document/image/PackedDib.h"
-#include "document/image/TDibLock.h"
+#include "image/PackedDib.h"
+#include "image/TDibLock.h"
 #include "imagefile/FileJobs.h"
 #include "imagefile/PcxFile.h"
 #include "imagefile/PdfJob.h"

@@ -2,10 +2,10 @@
 #include "document/DocumentPrinting.h"
 #include <cstdio>
 #include <cstring>
-#include "app/base/TTraceScope.h"
-#include "app/base/MessageBoxes.h"
-#include "app/base/SettingsStore.h"
-#include "app/base/TTrace.h"
+#include "base/TTraceScope.h"
+#include "base/MessageBoxes.h"
+#include "base/SettingsStore.h"
+#include "base/TTrace.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
 #include "document/TVelmoraPage.h"

@@ -1,6 +1,6 @@
 #include "document/DocumentTitle.h"
 #include <cstdio>
-#include "app/base/TextFormat.h"
+#include "base/TextFormat.h"
 #include "owl/TModule.h"
 #include "resources/LanguageIds.h"
 

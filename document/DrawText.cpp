@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include "app/base/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "imagefile/TDialogsLibrary.h"
 #include "owl/TModule.h"
 #include "resources/LanguageIds.h"

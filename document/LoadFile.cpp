@@ -1,12 +1,12 @@
 // Opening an image file as pages of a document: the file's images, then one
 // page per image.
 #include "document/TVelmoraDocument.h"
-#include "app/base/TTraceScope.h"
+#include "base/TTraceScope.h"
 #include "document/TImageFileOpener.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraPage.h"
 #include "document/TVelmoraPages.h"
-#include "document/image/TEnhDib.h"
+#include "image/TEnhDib.h"
 
 bool TVelmoraDocument::LoadFile(const char* fileName, bool rebuildTree)
 {

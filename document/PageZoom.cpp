@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include "document/image/PackedDib.h"
+#include "image/PackedDib.h"
 #include "owl/TDib.h"
 #include "resources/CommandIds.h"
 

@@ -1,6 +1,6 @@
 #include "document/SelectionCopy.h"
 #include <cstring>
-#include "document/image/PackedDib.h"
+#include "image/PackedDib.h"
 
 void TakeColumns(const BYTE* src, int srcRowBytes, BYTE* dst, int dstRowBytes, int left, int width, int bpp)
 {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include "app/base/MessageBoxes.h"
+#include "base/MessageBoxes.h"
 #include "document/DpiRule.h"
-#include "document/image/PackedDib.h"
-#include "document/image/TDibLock.h"
-#include "document/image/TEnhDib.h"
+#include "image/PackedDib.h"
+#include "image/TDibLock.h"
+#include "image/TEnhDib.h"
 #include "imagefile/BmpFileInfo.h"
 #include "imagefile/FileJobs.h"
 #include "imagefile/JpegFile.h"

@@ -3,7 +3,7 @@
 // user may change (a whole number from 1 to 4800).
 #pragma once
 #include <string>
-#include "app/base/TCenterDialog.h"
+#include "base/TCenterDialog.h"
 
 namespace owl { class TEdit; class TStatic; class TUpDown; }
 

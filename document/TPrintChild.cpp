@@ -1,8 +1,8 @@
 #include "document/TPrintChild.h"
 #include <cstdio>
 #include <cstring>
-#include "document/image/PackedDib.h"
-#include "document/image/TEnhDib.h"
+#include "image/PackedDib.h"
+#include "image/TEnhDib.h"
 #include "document/PathParts.h"
 #include "document/TVelmoraClient.h"
 #include "owl/GdiExceptions.h"

@@ -1,7 +1,7 @@
 // Putting a page on paper: its area on the sheet and the drawing by the
 // print settings (print/PageLayout and print/PageRender do the work).
 #include "document/TPrintChild.h"
-#include "document/image/TEnhDib.h"
+#include "image/TEnhDib.h"
 #include "document/TVelmoraClient.h"
 #include "owl/TDib.h"
 #include "print/PageRender.h"

@@ -5,9 +5,9 @@
 // bitmap from the clipboard as a new page and opening files as documents.
 #pragma once
 #include <windows.h>
-#include "app/base/TBmpMenuMDIClient.h"
+#include "widgets/TBmpMenuMDIClient.h"
 #include "document/CopyMode.h"
-#include "app/base/TTrace.h"
+#include "base/TTrace.h"
 
 struct TPropertyStruct;
 class QFButtonGadget;

@@ -1,6 +1,6 @@
 // The pen width and drawing colour, chosen in the dialogs library's dialogs.
 #include "document/TVelmoraClient.h"
-#include "app/base/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "document/TVelmoraPages.h"
 #include "imagefile/TDialogsLibrary.h"
 #include "owl/TModule.h"

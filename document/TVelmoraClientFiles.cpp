@@ -1,5 +1,5 @@
 // Opening image files as new documents: by name and dropped on the client.
-#include "app/base/TTraceScope.h"
+#include "base/TTraceScope.h"
 #include <cstring>
 #include <string>
 #include <vector>

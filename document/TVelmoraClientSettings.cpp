@@ -1,8 +1,8 @@
 // The client's print settings sheet.
 #include "document/TVelmoraClient.h"
-#include "app/base/AppMessages.h"
-#include "app/base/TMyPropertySheet.h"
-#include "app/base/TTraceScope.h"
+#include "base/AppMessages.h"
+#include "base/TMyPropertySheet.h"
+#include "base/TTraceScope.h"
 #include "owl/TApplication.h"
 #include "owl/TFrameWindow.h"
 #include "owl/TModule.h"

@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include "app/base/QFButtonGadget.h"
-#include "app/base/TTraceScope.h"
-#include "app/base/SettingsStore.h"
-#include "app/base/TTrace.h"
+#include "widgets/QFButtonGadget.h"
+#include "base/TTraceScope.h"
+#include "base/SettingsStore.h"
+#include "base/TTrace.h"
 #include "document/PageZoom.h"
 #include "document/PathParts.h"
 #include "document/TVelmoraClient.h"

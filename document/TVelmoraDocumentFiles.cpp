@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include "app/base/MessageBoxes.h"
-#include "app/base/SettingsStore.h"
-#include "app/base/TTraceScope.h"
-#include "document/image/TEnhDib.h"
+#include "base/MessageBoxes.h"
+#include "base/SettingsStore.h"
+#include "base/TTraceScope.h"
+#include "image/TEnhDib.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraPage.h"
 #include "document/TVelmoraPages.h"

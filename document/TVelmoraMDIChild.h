@@ -1,6 +1,6 @@
 // The MDI child frame around a document window.
 #pragma once
-#include "app/base/TBmpMenuMDIChild.h"
+#include "widgets/TBmpMenuMDIChild.h"
 
 class TVelmoraMDIChild : public TBmpMenuMDIChild {
 public:

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include "app/base/TTrace.h"
-#include "document/image/TEnhDib.h"
+#include "base/TTrace.h"
+#include "image/TEnhDib.h"
 #include "document/TMyScroller.h"
 #include "document/TUndoAction.h"
 #include "document/TVelmoraClient.h"

@@ -4,10 +4,10 @@
 // page's own format, after its undo step.
 #include <algorithm>
 #include <cstring>
-#include "app/base/QFButtonGadget.h"
+#include "widgets/QFButtonGadget.h"
 #include "document/DrawText.h"
-#include "document/image/PackedDib.h"
-#include "document/image/TEnhDib.h"
+#include "image/PackedDib.h"
+#include "image/TEnhDib.h"
 #include "document/TMyScroller.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraPage.h"

@@ -2,8 +2,8 @@
 // progress dialogs, force page, the picture information and saving a page.
 #include <cstdio>
 #include <string>
-#include "app/base/TextFormat.h"
-#include "app/base/MessageBoxes.h"
+#include "base/TextFormat.h"
+#include "base/MessageBoxes.h"
 #include "document/DocumentTitle.h"
 #include "document/DpiRule.h"
 #include "document/ForcePage.h"
@@ -11,9 +11,9 @@
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraPage.h"
 #include "document/TVelmoraPages.h"
-#include "document/image/PackedDib.h"
-#include "document/image/TDibLock.h"
-#include "document/image/TEnhDib.h"
+#include "image/PackedDib.h"
+#include "image/TDibLock.h"
+#include "image/TEnhDib.h"
 #include "imagefile/FileJobs.h"
 #include "imagefile/TBlackWhiteImage.h"
 #include "imagefile/TFlipImage.h"

@@ -1,7 +1,7 @@
 // The page's print preview: the paper of the client's current printer with
 // its margins, and the page laid out on it by the renderer that prints.
 #include <algorithm>
-#include "document/image/TEnhDib.h"
+#include "image/TEnhDib.h"
 #include "document/PreviewLayout.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraPage.h"

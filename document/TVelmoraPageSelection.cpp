@@ -2,8 +2,8 @@
 // outline, select all, the copy to the clipboard and cropping.
 #include <algorithm>
 #include <cstring>
-#include "document/image/PackedDib.h"
-#include "document/image/TEnhDib.h"
+#include "image/PackedDib.h"
+#include "image/TEnhDib.h"
 #include "document/SelectionCopy.h"
 #include "document/TMyScroller.h"
 #include "document/TVelmoraPage.h"

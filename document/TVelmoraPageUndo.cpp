@@ -4,8 +4,8 @@
 #include <cstring>
 #include "document/TUndoAction.h"
 #include "document/TVelmoraPage.h"
-#include "document/image/PackedDib.h"
-#include "document/image/TEnhDib.h"
+#include "image/PackedDib.h"
+#include "image/TEnhDib.h"
 
 namespace {
 

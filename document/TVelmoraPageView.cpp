@@ -5,7 +5,7 @@
 #include "owl/GdiExceptions.h"
 #include <vector>
 #include "document/PageZoom.h"
-#include "document/image/TEnhDib.h"
+#include "image/TEnhDib.h"
 #include "document/TMyScroller.h"
 #include "document/TVelmoraPage.h"
 #include "document/TVelmoraClient.h"

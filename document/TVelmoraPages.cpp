@@ -2,13 +2,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include "app/base/MessageBoxes.h"
-#include "app/base/TTrace.h"
+#include "base/MessageBoxes.h"
+#include "base/TTrace.h"
 #include "document/PathParts.h"
 #include "document/TMyScroller.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraPage.h"
-#include "document/image/TEnhDib.h"
+#include "image/TEnhDib.h"
 #include "owl/Handles.h"
 #include "owl/TDC.h"
 #include "resources/CommandIds.h"

@@ -1,5 +1,5 @@
 #include "imagefile/BmpFileInfo.h"
-#include "document/image/PackedDib.h"
+#include "image/PackedDib.h"
 #include "imagefile/TImageFileReporter.h"
 #include "owl/TStdioFile.h"
 #include "resources/LanguageIds.h"

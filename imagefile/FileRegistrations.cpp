@@ -1,8 +1,8 @@
 #include "imagefile/FileRegistrations.h"
 #include <cstring>
 #include <string>
-#include "app/base/SettingsStore.h"
-#include "app/base/TStillImageService.h"
+#include "base/SettingsStore.h"
+#include "base/TStillImageService.h"
 
 const char* const BlackWhiteFileType = "VelmoraImageBW";
 const char* const ColourFileType = "VelmoraImageCLR";

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <jpeglib.h>
-#include "document/image/PackedDib.h"
+#include "image/PackedDib.h"
 
 class TImageFileReporter;
 class TJobProgress;

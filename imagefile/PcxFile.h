@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <cstdint>
 #include <cstdio>
-#include "document/image/PackedDib.h"
+#include "image/PackedDib.h"
 
 class TImageFileReporter;
 class TJobProgress;

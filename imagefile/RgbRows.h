@@ -1,7 +1,7 @@
 // Colour rows: a DIB keeps blue, green, red; JPEG and TIFF files keep red,
 // green, blue.
 #pragma once
-#include "document/image/PackedDib.h"
+#include "image/PackedDib.h"
 #include <cstddef>
 #include <cstdint>
 

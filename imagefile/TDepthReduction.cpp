@@ -1,6 +1,6 @@
 #include "imagefile/TDepthReduction.h"
 #include <cstring>
-#include "document/image/PackedDib.h"
+#include "image/PackedDib.h"
 #include "owl/TDib.h"
 
 TDepthReduction::TDepthReduction(owl::TWindow* parent, const char* text, owl::TDib* page, int targetBits,

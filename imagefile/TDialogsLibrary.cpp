@@ -1,6 +1,6 @@
 #include "imagefile/TDialogsLibrary.h"
-#include "app/base/MessageBoxes.h"
-#include "app/base/SettingsStore.h"
+#include "base/MessageBoxes.h"
+#include "base/SettingsStore.h"
 
 std::string TDialogsLibrary::ProgramFolder()
 {

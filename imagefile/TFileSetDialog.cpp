@@ -1,7 +1,7 @@
 #include "imagefile/TFileSetDialog.h"
 #include <cstdlib>
 #include <string>
-#include "app/base/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "imagefile/FileRegistrations.h"
 #include "owl/TCheckBox.h"
 #include "owl/TComboBox.h"

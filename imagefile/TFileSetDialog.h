@@ -3,7 +3,7 @@
 // Image registration. The last two are applied when the sheet applies its
 // pages.
 #pragma once
-#include "app/base/TSettingsPage.h"
+#include "base/TSettingsPage.h"
 #include "print/TPropertyStruct.h"
 
 namespace owl { class TCheckBox; class TComboBox; class TEdit; class TRadioButton; class TUpDown; }

@@ -1,5 +1,5 @@
 #include "imagefile/TJobThread.h"
-#include "app/base/MessageBoxes.h"
+#include "base/MessageBoxes.h"
 #include "resources/LanguageIds.h"
 #include <cstdio>
 

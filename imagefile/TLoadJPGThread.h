@@ -1,6 +1,6 @@
 // The JPEG load worker: decodes the file into the caller's page.
 #pragma once
-#include "document/image/PackedDib.h"
+#include "image/PackedDib.h"
 #include "imagefile/TJobThread.h"
 
 class TLoadJPGThread : public TLoadThread {

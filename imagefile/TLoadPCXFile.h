@@ -1,6 +1,6 @@
 // The dialog of a PCX load.
 #pragma once
-#include "document/image/PackedDib.h"
+#include "image/PackedDib.h"
 #include "imagefile/TJobDialog.h"
 
 class TLoadPCXFile : public TJobDialog {

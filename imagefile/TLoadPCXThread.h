@@ -1,6 +1,6 @@
 // The PCX load worker: decodes the file into the caller's 1-bit page.
 #pragma once
-#include "document/image/PackedDib.h"
+#include "image/PackedDib.h"
 #include "imagefile/TJobThread.h"
 
 class TLoadPCXThread : public TLoadThread {

@@ -1,5 +1,5 @@
 #include "imagefile/TMessageBoxReporter.h"
-#include "app/base/TextFormat.h"
+#include "base/TextFormat.h"
 #include "owl/TModule.h"
 #include "resources/LanguageIds.h"
 #include <cstdio>

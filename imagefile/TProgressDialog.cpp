@@ -1,5 +1,5 @@
 #include "imagefile/TProgressDialog.h"
-#include "app/base/TextFormat.h"
+#include "base/TextFormat.h"
 #include "imagefile/JobResources.h"
 #include "owl/TModule.h"
 #include "resources/LanguageIds.h"

@@ -2,7 +2,7 @@
 // image operations (mode 0). It has no buttons and cannot be cancelled:
 // Escape and the close box do nothing, so a job always runs to its end.
 #pragma once
-#include "app/base/TCenterDialog.h"
+#include "base/TCenterDialog.h"
 
 namespace owl { class TModule; }
 

@@ -1,7 +1,7 @@
 #include "imagefile/TQZFileOpenDialog.h"
 #include <cstring>
 #include <string>
-#include "app/base/SettingsStore.h"
+#include "base/SettingsStore.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "imagefile/TRotateImage.h"
 #include <cmath>
 #include <cstring>
-#include "document/image/PackedDib.h"
+#include "image/PackedDib.h"
 #include "owl/TDib.h"
 
 TRotateImage::TRotateImage(owl::TWindow* parent, const char* text, owl::TDib* page, float degrees,

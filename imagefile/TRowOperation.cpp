@@ -1,5 +1,5 @@
 #include "imagefile/TRowOperation.h"
-#include "document/image/PackedDib.h"
+#include "image/PackedDib.h"
 
 TRowOperation::TRowOperation(owl::TWindow* parent, const char* text, void* bits, int width, int height,
                              int bitsPerPixel, owl::TModule* strings)

@@ -1,6 +1,6 @@
 // The dialog of a JPEG save.
 #pragma once
-#include "document/image/PackedDib.h"
+#include "image/PackedDib.h"
 #include "imagefile/TJobDialog.h"
 
 class TSaveJPG : public TJobDialog {

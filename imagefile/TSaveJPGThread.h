@@ -1,6 +1,6 @@
 // The JPEG save worker: an 8-bit page as gray, a 24-bit page as colour.
 #pragma once
-#include "document/image/PackedDib.h"
+#include "image/PackedDib.h"
 #include "imagefile/TJobThread.h"
 
 class TSaveJPGThread : public TJobThread {

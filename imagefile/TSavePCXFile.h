@@ -1,6 +1,6 @@
 // The dialog of a PCX save.
 #pragma once
-#include "document/image/PackedDib.h"
+#include "image/PackedDib.h"
 #include "imagefile/TJobDialog.h"
 
 class TSavePCXFile : public TJobDialog {

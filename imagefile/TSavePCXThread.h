@@ -1,6 +1,6 @@
 // The PCX save worker: writes a 1-bit page.
 #pragma once
-#include "document/image/PackedDib.h"
+#include "image/PackedDib.h"
 #include "imagefile/TJobThread.h"
 
 class TSavePCXThread : public TJobThread {

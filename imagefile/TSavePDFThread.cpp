@@ -1,5 +1,5 @@
 #include "imagefile/TSavePDFThread.h"
-#include "app/base/MessageBoxes.h"
+#include "base/MessageBoxes.h"
 #include "resources/LanguageIds.h"
 
 std::string DefaultPdfLibraryPath()

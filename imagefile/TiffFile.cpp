@@ -1,6 +1,6 @@
 #include "imagefile/TiffFile.h"
 #include "imagefile/RgbRows.h"
-#include "document/image/PackedDib.h"
+#include "image/PackedDib.h"
 #include "imagefile/TImageFileReporter.h"
 #include "imagefile/TJobProgress.h"
 #include "owl/TStdioFile.h"

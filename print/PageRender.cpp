@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-#include "app/base/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "owl/Handles.h"
 #include "owl/TStdioFile.h"
 #include "print/TPropertyStruct.h"

@@ -1,7 +1,7 @@
 #include "print/TMapi.h"
 #include <mapi.h>
 #include <cstdio>
-#include "app/base/SettingsStore.h"
+#include "base/SettingsStore.h"
 
 namespace {
 

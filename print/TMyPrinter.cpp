@@ -9,10 +9,10 @@
 #include <string>
 #include <utility>
 #include <vector>
-#include "app/base/Centring.h"
-#include "app/base/MessageBoxes.h"
-#include "app/base/SettingsStore.h"
-#include "app/base/TextFormat.h"
+#include "base/Centring.h"
+#include "base/MessageBoxes.h"
+#include "base/SettingsStore.h"
+#include "base/TextFormat.h"
 #include "owl/Handles.h"
 #include "owl/TDeviceBlocks.h"
 #include "owl/TModule.h"

@@ -1,6 +1,6 @@
 // Print settings page: where the image goes on the sheet.
 #pragma once
-#include "app/base/TSettingsPage.h"
+#include "base/TSettingsPage.h"
 #include "print/TPropertyStruct.h"
 
 namespace owl { class TRadioButton; }

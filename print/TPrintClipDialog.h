@@ -1,7 +1,7 @@
 // Print settings page: what happens to an image larger or smaller than the
 // printable area.
 #pragma once
-#include "app/base/TSettingsPage.h"
+#include "base/TSettingsPage.h"
 #include "print/TPropertyStruct.h"
 
 namespace owl { class TCheckBox; class TRadioButton; }

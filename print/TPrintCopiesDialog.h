@@ -1,7 +1,7 @@
 // Print settings page: zoom, copies, filling the sheet, four pages per sheet.
 #pragma once
 #include <string>
-#include "app/base/TSettingsPage.h"
+#include "base/TSettingsPage.h"
 #include "print/TPropertyStruct.h"
 
 namespace owl { class TCheckBox; class TEdit; class TUpDown; }

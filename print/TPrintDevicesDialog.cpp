@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <vector>
-#include "app/base/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "owl/TComboBox.h"
 #include "owl/TModule.h"
 #include "print/TMyPrinter.h"

@@ -1,7 +1,7 @@
 // Print settings page: the printers for printing and for faxing. The choice
 // is stored whenever the page's window goes away, with OK or with Cancel.
 #pragma once
-#include "app/base/TSettingsPage.h"
+#include "base/TSettingsPage.h"
 
 namespace owl { class TComboBox; }
 

@@ -1,6 +1,6 @@
 #include "print/TPrintProgressDialog.h"
 #include <cstdio>
-#include "app/base/TextFormat.h"
+#include "base/TextFormat.h"
 #include "resources/LanguageIds.h"
 
 TPrintProgressDialog::TPrintProgressDialog(owl::TWindow* parent, owl::TModule* languageModule, const char* title)

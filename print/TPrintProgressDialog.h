@@ -1,6 +1,6 @@
 // Shown while a job spools; made and destroyed by TMyPrinter::Print.
 #pragma once
-#include "app/base/TCenterDialog.h"
+#include "base/TCenterDialog.h"
 
 namespace owl { class TModule; class TWindow; }
 

@@ -1,5 +1,5 @@
 #include "print/TPropertyStruct.h"
-#include "app/base/SettingsStore.h"
+#include "base/SettingsStore.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include "app/base/SettingsStore.h"
-#include "app/base/TStillImageService.h"
-#include "app/base/TTrace.h"
-#include "app/base/TTraceScope.h"
+#include "base/SettingsStore.h"
+#include "base/TStillImageService.h"
+#include "base/TTrace.h"
+#include "base/TTraceScope.h"
 #include "owl/Handles.h"
 
 namespace {

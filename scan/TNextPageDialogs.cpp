@@ -1,6 +1,6 @@
 #include "scan/TNextPageDialogs.h"
 #include <commctrl.h>
-#include "app/base/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "owl/TModule.h"
 #include "resources/LanguageIds.h"
 

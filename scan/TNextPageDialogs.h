@@ -3,7 +3,7 @@
 // page on the scanner.
 #pragma once
 #include "owl/Handles.h"
-#include "app/base/TCenterDialog.h"
+#include "base/TCenterDialog.h"
 
 namespace owl { class TModule; }
 

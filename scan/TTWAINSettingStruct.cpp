@@ -1,6 +1,6 @@
 #include "scan/TTWAINSettingStruct.h"
 #include <cstdio>
-#include "app/base/SettingsStore.h"
+#include "base/SettingsStore.h"
 
 TTWAINSettingStruct* CreateTwainSettings()
 {

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include "app/base/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "owl/TEdit.h"
 #include "owl/TTrackBar.h"
 #include "resources/LanguageIds.h"

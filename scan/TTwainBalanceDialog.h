@@ -1,7 +1,7 @@
 // Scanner settings page: brightness and contrast, each an edit and a slider
 // that follow each other.
 #pragma once
-#include "app/base/TSettingsPage.h"
+#include "base/TSettingsPage.h"
 #include "scan/TTWAINSettingStruct.h"
 
 namespace owl { class TEdit; class TTrackBar; }

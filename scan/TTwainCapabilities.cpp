@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include "app/base/MessageBoxes.h"
-#include "app/base/SettingsStore.h"
+#include "base/MessageBoxes.h"
+#include "base/SettingsStore.h"
 #include "owl/TModule.h"
 #include "resources/LanguageIds.h"
 #include "scan/ScanPageSizes.h"

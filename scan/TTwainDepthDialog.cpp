@@ -1,6 +1,6 @@
 #include "scan/TTwainDepthDialog.h"
 #include <cstdlib>
-#include "app/base/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "owl/TComboBox.h"
 #include "owl/TModule.h"
 #include "resources/LanguageIds.h"

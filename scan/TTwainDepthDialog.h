@@ -2,7 +2,7 @@
 // 400 dpi go only with black and white.
 #pragma once
 #include <string>
-#include "app/base/TSettingsPage.h"
+#include "base/TSettingsPage.h"
 #include "scan/TTWAINSettingStruct.h"
 
 namespace owl { class TComboBox; }

@@ -1,5 +1,5 @@
 #include "scan/TTwainPageDialog.h"
-#include "app/base/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "owl/TComboBox.h"
 #include "owl/TRadioButton.h"
 #include "resources/LanguageIds.h"

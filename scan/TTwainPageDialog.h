@@ -1,6 +1,6 @@
 // Scanner settings page: page size and orientation.
 #pragma once
-#include "app/base/TSettingsPage.h"
+#include "base/TSettingsPage.h"
 #include "scan/TTWAINSettingStruct.h"
 
 namespace owl { class TComboBox; class TRadioButton; }

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include "app/base/SettingsStore.h"
-#include "app/base/TTrace.h"
-#include "app/base/TTraceScope.h"
+#include "base/SettingsStore.h"
+#include "base/TTrace.h"
+#include "base/TTraceScope.h"
 #include "scan/TTwain.h"
 
 namespace {

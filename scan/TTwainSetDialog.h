@@ -1,7 +1,7 @@
 // Options sheet page: the scanner switches of the settings record (show the
 // scanner's interface, report errors, trace, what to negotiate and use).
 #pragma once
-#include "app/base/TSettingsPage.h"
+#include "base/TSettingsPage.h"
 #include "print/TPropertyStruct.h"
 
 namespace owl { class TCheckBox; }

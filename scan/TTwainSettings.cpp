@@ -1,6 +1,6 @@
 // The scanner settings sheet of the connection.
 #include "scan/TTwain.h"
-#include "app/base/TMyPropertySheet.h"
+#include "base/TMyPropertySheet.h"
 #include "owl/TModule.h"
 #include "resources/LanguageIds.h"
 #include "scan/TTwainBalanceDialog.h"

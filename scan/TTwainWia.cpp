@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include "app/base/MessageBoxes.h"
-#include "app/base/SettingsStore.h"
-#include "app/base/TTrace.h"
-#include "app/base/TTraceScope.h"
-#include "app/base/AppMessages.h"
+#include "base/MessageBoxes.h"
+#include "base/SettingsStore.h"
+#include "base/TTrace.h"
+#include "base/TTraceScope.h"
+#include "base/AppMessages.h"
 #include "owl/TModule.h"
 #include "owl/TWindow.h"
 #include "resources/LanguageIds.h"

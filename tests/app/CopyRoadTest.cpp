@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "app/base/AppMessages.h"
-#include "app/base/SettingsStore.h"
+#include "base/AppMessages.h"
+#include "base/SettingsStore.h"
 #include "resources/CommandIds.h"
 #include "tests/support/MapiSupport.h"
 #include "tests/support/PrintTestSupport.h"

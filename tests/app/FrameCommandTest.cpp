@@ -10,13 +10,13 @@
 #include <set>
 #include <string>
 #include <vector>
-#include "app/base/AppMessages.h"
+#include "base/AppMessages.h"
 #include "app/CommandLine.h"
 #include "app/HelpFile.h"
 #include "app/ScanDeviceAtom.h"
-#include "app/base/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "app/TVelmoraApp.h"
-#include "document/image/PackedDib.h"
+#include "image/PackedDib.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
 #include "document/TVelmoraMDIChild.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include "app/base/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
-#include "app/base/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "resources/CommandIds.h"
 #include "tests/support/TestSupport.h"
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "app/base/SettingsStore.h"
-#include "document/image/PackedDib.h"
-#include "document/image/TEnhDib.h"
+#include "base/SettingsStore.h"
+#include "image/PackedDib.h"
+#include "image/TEnhDib.h"
 #include "document/DrawText.h"
 #include "document/TUndoAction.h"
 #include "document/SelectionCopy.h"

@@ -15,10 +15,10 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "app/base/SettingsStore.h"
-#include "document/image/PackedDib.h"
-#include "document/image/TDibLock.h"
-#include "document/image/TEnhDib.h"
+#include "base/SettingsStore.h"
+#include "image/PackedDib.h"
+#include "image/TDibLock.h"
+#include "image/TEnhDib.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
 #include "document/TVelmoraMDIChild.h"

@@ -8,10 +8,10 @@
 #include <limits>
 #include <string>
 #include <vector>
-#include "document/image/PackedDib.h"
+#include "image/PackedDib.h"
 #include "imagefile/BmpFileInfo.h"
-#include "document/image/TDibLock.h"
-#include "document/image/TEnhDib.h"
+#include "image/TDibLock.h"
+#include "image/TEnhDib.h"
 #include "document/TVelmoraPage.h"
 #include "document/TVelmoraPages.h"
 #include "owl/GdiExceptions.h"

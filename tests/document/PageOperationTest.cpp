@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "app/base/TextFormat.h"
+#include "base/TextFormat.h"
 #include "document/DocumentTitle.h"
 #include "document/DpiRule.h"
 #include "document/ForcePage.h"
@@ -17,9 +17,9 @@
 #include "document/TUndoAction.h"
 #include "document/TVelmoraPage.h"
 #include "document/TVelmoraPages.h"
-#include "document/image/PackedDib.h"
-#include "document/image/TDibLock.h"
-#include "document/image/TEnhDib.h"
+#include "image/PackedDib.h"
+#include "image/TDibLock.h"
+#include "image/TEnhDib.h"
 #include "owl/TModule.h"
 #include "print/TPropertyStruct.h"
 #include "resources/LanguageIds.h"

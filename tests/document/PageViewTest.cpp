@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <cstdlib>
 #include <string>
-#include "document/image/PackedDib.h"
+#include "image/PackedDib.h"
 #include "document/TMyScroller.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"

@@ -4,9 +4,9 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <cstring>
-#include "document/image/PackedDib.h"
+#include "image/PackedDib.h"
 #include "document/PageZoom.h"
-#include "document/image/TEnhDib.h"
+#include "image/TEnhDib.h"
 #include "tests/support/TBlockCountingTest.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "app/base/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "drawdialogs/QvDialogs.h"
 #include "drawdialogs/ThicknessUnits.h"
 #include "owl/Handles.h"

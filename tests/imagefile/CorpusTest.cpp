@@ -6,7 +6,7 @@
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
 #include "document/TVelmoraPages.h"
-#include "document/image/PackedDib.h"
+#include "image/PackedDib.h"
 #include "owl/TModule.h"
 #include "print/TPropertyStruct.h"
 #include "resources/LanguageIds.h"

@@ -5,8 +5,8 @@
 #include <cctype>
 #include <string>
 #include <vector>
-#include "app/base/SettingsStore.h"
-#include "app/base/TStillImageService.h"
+#include "base/SettingsStore.h"
+#include "base/TStillImageService.h"
 #include "imagefile/FileRegistrations.h"
 #include "tests/support/TestSupport.h"
 

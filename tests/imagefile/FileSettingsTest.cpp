@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "app/base/ContextHelp.h"
-#include "app/base/SettingsStore.h"
-#include "app/base/TMyPropertySheet.h"
+#include "base/ContextHelp.h"
+#include "base/SettingsStore.h"
+#include "base/TMyPropertySheet.h"
 #include "imagefile/FileRegistrations.h"
 #include "imagefile/TFileSetDialog.h"
 #include "owl/TApplication.h"

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
-#include "document/image/PackedDib.h"
-#include "document/image/TDibLock.h"
-#include "document/image/TEnhDib.h"
+#include "image/PackedDib.h"
+#include "image/TDibLock.h"
+#include "image/TEnhDib.h"
 #include "imagefile/ImageOperations.h"
 #include "imagefile/RowKernels.h"
 #include "imagefile/TBlackWhiteImage.h"

@@ -1,7 +1,7 @@
 // Opening image files written by other programs as documents: the reader by
 // the name, resolutions and their questions, refused depths and tiles, and
 // the pixels that arrive in the pages.
-#include "document/image/TEnhDib.h"
+#include "image/TEnhDib.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
 #include "document/TVelmoraPage.h"

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "app/base/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "document/DocumentPrinting.h"
-#include "document/image/PackedDib.h"
+#include "image/PackedDib.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
 #include "document/TVelmoraMDIChild.h"

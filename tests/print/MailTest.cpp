@@ -7,7 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
-#include "app/base/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "resources/CommandIds.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/MapiSupport.h"

@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <string>
-#include "document/image/PackedDib.h"
+#include "image/PackedDib.h"
 #include "document/PreviewLayout.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "app/base/ContextHelp.h"
-#include "app/base/SettingsStore.h"
-#include "app/base/TMyPropertySheet.h"
+#include "base/ContextHelp.h"
+#include "base/SettingsStore.h"
+#include "base/TMyPropertySheet.h"
 #include "document/TVelmoraClient.h"
 #include "owl/TApplication.h"
 #include "owl/TMDIFrame.h"

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-#include "app/base/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "owl/TModule.h"
 #include "owl/TPrintout.h"
 #include "owl/TPrinter.h"

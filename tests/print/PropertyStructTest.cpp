@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <cstdint>
-#include "app/base/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "print/TPropertyStruct.h"
 #include "tests/support/TestSupport.h"
 

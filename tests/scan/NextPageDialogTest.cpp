@@ -3,7 +3,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 #include <string>
-#include "app/base/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "owl/TModule.h"
 #include "scan/TNextPageDialogs.h"
 #include "tests/support/LanguageLibrary.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "app/base/SettingsStore.h"
-#include "app/base/TMyPropertySheet.h"
+#include "base/SettingsStore.h"
+#include "base/TMyPropertySheet.h"
 #include "owl/TApplication.h"
 #include "owl/TModule.h"
 #include "print/TPropertyStruct.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "app/base/SettingsStore.h"
-#include "app/base/TStillImageService.h"
-#include "document/image/PackedDib.h"
+#include "base/SettingsStore.h"
+#include "base/TStillImageService.h"
+#include "image/PackedDib.h"
 #include "owl/TWindow.h"
 #include "scan/StillImage.h"
 #include "scan/TTwain.h"

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "app/base/AppMessages.h"
-#include "app/base/SettingsStore.h"
-#include "document/image/PackedDib.h"
+#include "base/AppMessages.h"
+#include "base/SettingsStore.h"
+#include "image/PackedDib.h"
 #include "owl/TWindow.h"
 #include "scan/TTwain.h"
 #include "tests/support/TestSupport.h"

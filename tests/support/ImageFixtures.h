@@ -1,8 +1,8 @@
 // Pixel patterns shared with make-fixtures.sh, pages built from them, and the
 // folders of the input fixtures and of the files the check script reads.
 #pragma once
-#include "document/image/PackedDib.h"
-#include "document/image/TDibLock.h"
+#include "image/PackedDib.h"
+#include "image/TDibLock.h"
 #include "tests/support/TestSupport.h"
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "tests/support/TwainSupport.h"
 #include <cstdio>
 #include <fstream>
-#include "app/base/AppMessages.h"
+#include "base/AppMessages.h"
 #include "owl/TModule.h"
 #include "scan/TTwain.h"
 #include "tests/support/LanguageLibrary.h"
