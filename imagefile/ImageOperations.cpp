@@ -11,8 +11,6 @@ extern const bool HasSsse3 = [] {
 }();
 #endif
 
-bool PlainKernelsOnly = false;
-
 void InvertBytes(BYTE* bytes, std::size_t count)
 {
   std::size_t i = 0;
@@ -97,7 +95,7 @@ void MirrorBits(BYTE* row, int width)
   }
 #endif
 #ifdef VELMORA_SSSE3
-  if (HasSsse3)
+  if (UseSsse3())
     done = MirrorBitBytesSsse3(row, bytes);
 #endif
   // Reversing the bytes and the bits in each mirrors all 8 x bytes bits...
@@ -183,7 +181,7 @@ void MirrorRow(BYTE* row, int width, int bitsPerPixel)
   case 8: {
     int done = 0;
 #ifdef VELMORA_SSSE3
-    if (HasSsse3)
+    if (UseSsse3())
       done = MirrorBytesSsse3(row, width);
 #endif
     std::reverse(row + done, row + width - done);
@@ -192,7 +190,7 @@ void MirrorRow(BYTE* row, int width, int bitsPerPixel)
   case 24: {
     int i = 0;
 #ifdef VELMORA_SSSE3
-    if (HasSsse3)
+    if (UseSsse3())
       i = MirrorPixels24Ssse3(row, width);
 #endif
     int j = width - 1 - i;
@@ -297,7 +295,7 @@ void GrayRow(const BYTE* src, BYTE* dst, int width, int dstStride)
 {
   int x = 0;
 #ifdef VELMORA_SSSE3
-  if (HasSsse3)
+  if (UseSsse3())
     x = GrayRowSsse3(src, dst, width);
 #endif
   for (; x < width; ++x) {
@@ -379,9 +377,9 @@ void BlackWhiteRow(const BYTE* src, BYTE* dst, int width, int row, const TBlackW
   const int bytes = (width + 7) / 8;
   int k = 0;
 #ifdef VELMORA_SSSE3
-  if (HasSsse3 && (!indices || indices->Direct))
+  if (UseSsse3() && (!indices || indices->Direct))
     k = BlackWhiteRowSsse3(src, dst, width, row, !indices, indices ? indices->Flip : 0) / 8;
-  else if (HasVbmi && indices)
+  else if (HasVbmi && MayUse(TKernelPath::Avx512) && indices)
     k = BlackWhiteRowVbmi(src, dst, width, row, indices->Levels) / 8;
 #endif
   if (indices) {

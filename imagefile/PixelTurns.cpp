@@ -498,7 +498,7 @@ template <int Bytes>
 int TurnFast(const TQuarterTurn& t, int y0, int y1)
 {
 #ifdef VELMORA_AVX512
-  if (HasAvx512 && !PlainKernelsOnly) {
+  if (HasAvx512 && MayUse(TKernelPath::Avx512)) {
     if constexpr (Bytes == 1)
       return TurnByBlocks<TBytesBlock512, 1>(t, y0, y1);
     if constexpr (Bytes == 3)
@@ -527,7 +527,7 @@ void TurnWhole(const TQuarterTurn& t, int y0, int y1, int resultWidth)
       BYTE* d = t.Dst + y * dstStride;
       int x = 0;
 #ifdef VELMORA_SSSE3
-      if (HasSsse3) {
+      if (UseSsse3()) {
         x = ReverseRowSsse3<Bytes>(d, s - static_cast<std::ptrdiff_t>(t.Width - 1) * Bytes, t.Width);
         s -= static_cast<std::ptrdiff_t>(x) * Bytes;
         d += static_cast<std::ptrdiff_t>(x) * Bytes;

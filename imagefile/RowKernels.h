@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include "imagefile/ImageOperations.h"
+#include "imagefile/KernelPath.h"
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define VELMORA_SSSE3 __attribute__((target("ssse3")))
@@ -13,10 +14,12 @@
 #ifdef VELMORA_SSSE3
 // Every 64-bit Windows machine has SSE2; SSSE3's byte shuffle is asked for.
 extern const bool HasSsse3;
+inline bool UseSsse3()
+{
+  return HasSsse3 && MayUse(TKernelPath::Ssse3);
+}
 #endif
 
-// Tests set this to check the plain kernels against the processor-specific ones.
-extern bool PlainKernelsOnly;
 
 inline std::uint32_t Load32(const BYTE* p)
 {
@@ -46,7 +49,7 @@ VELMORA_SSSE3 inline __m128i ReversedFive(__m128i v)
 extern const bool HasBits512;
 inline bool UseBits512()
 {
-  return HasBits512 && !PlainKernelsOnly;
+  return HasBits512 && MayUse(TKernelPath::Avx512);
 }
 // The width-pixel 1 or 4-bit row src reversed left to right into dst (other
 // bytes than src); dst's bits past the width stay. Only where UseBits512().

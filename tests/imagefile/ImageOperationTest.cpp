@@ -21,6 +21,16 @@
 
 namespace {
 
+// The kernel paths this processor has, lowest first.
+std::vector<TKernelPath> ProcessorPaths()
+{
+  std::vector<TKernelPath> paths;
+  for (TKernelPath p : {TKernelPath::Plain, TKernelPath::Ssse3, TKernelPath::Avx2, TKernelPath::Avx512})
+    if (ProcessorHasPath(p))
+      paths.push_back(p);
+  return paths;
+}
+
 class ImageOperationTest : public TBlockCountingTest {};
 
 // A page block whose bytes count up from seed, fill bytes included.
@@ -273,20 +283,20 @@ class RandomDepth : public ::testing::TestWithParam<int> {};
 TEST_P(RandomDepth, QuarterTurnsInStepsGiveThePixelRuleExactly)
 {
   const int bits = GetParam();
-  // The processor's own kernels where it has them, then the plain ones.
-  for (const bool plain : {false, true}) {
-    PlainKernelsOnly = plain;
+  // Every kernel path this processor can take, the plain one first.
+  for (const TKernelPath path : ProcessorPaths()) {
+    CapKernelPath(path);
     unsigned seed = 7;
     for (const auto& size : Sizes) {
       const int w = size[0], h = size[1];
       const std::vector<BYTE> src = RandomBytes(std::size_t(DibRowBytes(w, bits)) * h, seed++);
       for (int degrees : {90, 180, 270}) {
         const std::vector<BYTE> expected = reference::Turn(src, w, h, bits, degrees);
-        EXPECT_EQ(expected, Turned(src, w, h, bits, degrees, TImageOperation::RowsPerStep)) << bits << " bits, " << w << " x " << h << ", " << degrees << (plain ? ", plain" : "");
+        EXPECT_EQ(expected, Turned(src, w, h, bits, degrees, TImageOperation::RowsPerStep)) << bits << " bits, " << w << " x " << h << ", " << degrees << ", " << KernelPathName(path);
       }
     }
   }
-  PlainKernelsOnly = false;
+  CapKernelPath(TKernelPath::Avx512);
 }
 
 TEST_P(RandomDepth, QuarterTurnsInOneCallGiveThePixelRuleExactly)
@@ -311,18 +321,18 @@ TEST_P(RandomDepth, QuarterTurnsInOneCallGiveThePixelRuleExactly)
 TEST(SmallPixelTurns, TallPagesInStepsGiveThePixelRuleExactly)
 {
   unsigned seed = 41;
-  for (const bool plain : {false, true}) {
-    PlainKernelsOnly = plain;
+  for (const TKernelPath path : ProcessorPaths()) {
+    CapKernelPath(path);
     for (const int bits : {1, 4})
       for (const auto& size : {std::make_pair(250, 3300), std::make_pair(97, 1300)}) {
         const int w = size.first, h = size.second;
         const std::vector<BYTE> src = RandomBytes(std::size_t(DibRowBytes(w, bits)) * h, seed++);
         for (int degrees : {90, 270})
           EXPECT_EQ(reference::Turn(src, w, h, bits, degrees), Turned(src, w, h, bits, degrees, TImageOperation::RowsPerStep))
-            << bits << " bits, " << w << " x " << h << ", " << degrees << (plain ? ", plain" : "");
+            << bits << " bits, " << w << " x " << h << ", " << degrees << ", " << KernelPathName(path);
       }
   }
-  PlainKernelsOnly = false;
+  CapKernelPath(TKernelPath::Avx512);
 }
 
 // The 1-bit turn lines its tiles up with where the rows' bytes sit in
@@ -370,8 +380,8 @@ TEST(SmallPixelTurns, OneBitTurnsGiveThePixelRuleWhereverTheRowsStart)
 TEST(SmallPixelTurns, AStepTurnsAboutTwentyRowsOfPixels)
 {
   const int w = 600, h = 2000, step = TImageOperation::RowsPerStep;
-  for (const bool plain : {false, true}) {
-    PlainKernelsOnly = plain;
+  for (const TKernelPath path : ProcessorPaths()) {
+    CapKernelPath(path);
     for (const int bits : {1, 4})
       for (int degrees : {90, 270})
         for (const BYTE pixels : {BYTE(0xFF), BYTE(0)}) {
@@ -391,12 +401,12 @@ TEST(SmallPixelTurns, AStepTurnsAboutTwentyRowsOfPixels)
             }
             const long ahead = changed - long(end) * h;
             EXPECT_TRUE(ahead >= 0 && ahead < tile) << bits << " bits, " << degrees << (pixels ? ", white" : ", black")
-                                                    << (plain ? ", plain" : "") << ", rows to " << end << ": " << ahead
+                                                    << ", " << KernelPathName(path) << ", rows to " << end << ": " << ahead
                                                     << " pixels ahead";
           }
         }
   }
-  PlainKernelsOnly = false;
+  CapKernelPath(TKernelPath::Avx512);
 }
 
 TEST_P(RandomDepth, MirrorGivesThePixelRuleExactly)
@@ -404,8 +414,8 @@ TEST_P(RandomDepth, MirrorGivesThePixelRuleExactly)
   const int bits = GetParam();
   if (bits != 1 && bits != 8 && bits != 24)
     GTEST_SKIP() << "mirror leaves this depth alone";
-  for (const bool plain : {false, true}) {
-    PlainKernelsOnly = plain;
+  for (const TKernelPath path : ProcessorPaths()) {
+    CapKernelPath(path);
     unsigned seed = 11;
     for (const auto& size : Sizes) {
       const int w = size[0], h = size[1], s = DibRowBytes(w, bits);
@@ -415,10 +425,10 @@ TEST_P(RandomDepth, MirrorGivesThePixelRuleExactly)
         reference::Mirror(&expected[std::size_t(r) * s], w, bits);
         MirrorRow(&mirrored[std::size_t(r) * s], w, bits);
       }
-      EXPECT_EQ(expected, mirrored) << bits << " bits, " << w << " x " << h << (plain ? ", plain" : "");
+      EXPECT_EQ(expected, mirrored) << bits << " bits, " << w << " x " << h << ", " << KernelPathName(path);
     }
   }
-  PlainKernelsOnly = false;
+  CapKernelPath(TKernelPath::Avx512);
 }
 
 TEST_P(RandomDepth, GrayAndBlackAndWhiteInPlaceGiveThePixelRuleExactly)
