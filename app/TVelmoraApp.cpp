@@ -162,6 +162,14 @@ void TVelmoraApp::TraceVersion()
   scope.EndWith("Version= ", static_cast<const char*>(text));
 }
 
+void TVelmoraApp::ReportUnloadableLanguageModule(const char* path)
+{
+  char text[MAX_PATH + 64];
+  std::snprintf(text, sizeof text, "Velmora:\nCan't load %s.", path);
+  ::MessageBoxExA(nullptr, text, "Velmora Error", MB_ICONHAND | MB_OK, 0);
+  throw owl::TXOwl("Error reading dll");
+}
+
 void TVelmoraApp::LoadLanguageModule()
 {
   char path[MAX_PATH + 20];
@@ -170,14 +178,16 @@ void TVelmoraApp::LoadLanguageModule()
   std::snprintf(path, sizeof path, "%s%s", folder, LanguageLibraryName(Language));
 
   std::FILE* probe = std::fopen(path, "rb");
-  if (!probe) {
-    char text[MAX_PATH + 64];
-    std::snprintf(text, sizeof text, "Velmora:\nCan't load %s.", path);
-    ::MessageBoxExA(nullptr, text, "Velmora Error", MB_ICONHAND | MB_OK, 0);
-    throw owl::TXOwl("Error reading dll");
-  }
+  if (!probe)
+    ReportUnloadableLanguageModule(path);
   std::fclose(probe);
-  LanguageModule = new owl::TModule(path);
+  // A file that is there but does not load (damaged, or built for another
+  // processor) stops the start just as a missing one, with the same box.
+  try {
+    LanguageModule = new owl::TModule(path);
+  } catch (const owl::TXInvalidModule&) {
+    ReportUnloadableLanguageModule(path);
+  }
   // The texts this program added exist in no other language library: the
   // program's own English ones stand in.
   LanguageModule->SetStringFallback(this);

@@ -100,6 +100,9 @@ public:
 private:
   // The language library of the language, from the program's folder.
   void LoadLanguageModule();
+  // The box for a language library that cannot be had; raises the class
+  // layer's exception that ends the start.
+  [[noreturn]] static void ReportUnloadableLanguageModule(const char* path);
   void TraceVersion();
 
   // The parts of ProcessWMMessage.

@@ -215,19 +215,35 @@ TEST_F(StartupTest, LanguagesChooseTheirLibrary)
   EXPECT_EQ(0, p.WaitForExit(Patience));
 }
 
-TEST_F(StartupTest, AMissingLanguageLibraryIsReportedAndTheProgramEndsWithZero)
+// A library that is not there, and one that is there but does not load (a
+// damaged file), give the same box, and the process ends with 0.
+TEST_F(StartupTest, AnUnloadableLanguageLibraryIsReportedAndTheProgramEndsWithZero)
 {
-  std::string folder = MakeScratchFolder("nolanguage");
-  ASSERT_TRUE(CopyFileA(Exe().c_str(), (folder + "velmora.exe").c_str(), FALSE));
-  TestProcess p;
-  ASSERT_TRUE(p.Start(folder + "velmora.exe"));
-  HWND box = WaitForProcessWindow(p.Id(), "#32770", "Velmora Error", Patience);
-  ASSERT_NE(nullptr, box);
-  EXPECT_EQ("Velmora:\nCan't load " + folder + "qv_endll.dll.", MessageBoxText(box));
-  PressDialogButton(box, IDOK);
-  // No further box: the process ends by itself.
-  EXPECT_EQ(0, p.WaitForExit(Patience));
-  EXPECT_EQ(nullptr, WaitForProcessWindow(p.Id(), MainClass, nullptr, 0));
+  struct { const char* name; const char* contents; } cases[] = {
+    {"missing", nullptr},
+    {"damaged", "MZ\x90\0 this is no library"},
+  };
+  for (const auto& c : cases) {
+    std::string folder = MakeScratchFolder(std::string("language-") + c.name);
+    ASSERT_TRUE(CopyFileA(Exe().c_str(), (folder + "velmora.exe").c_str(), FALSE)) << c.name;
+    const std::string library = folder + "qv_endll.dll";
+    ::DeleteFileA(library.c_str());
+    if (c.contents) {
+      FILE* f = std::fopen(library.c_str(), "wb");
+      ASSERT_NE(nullptr, f) << c.name;
+      std::fwrite(c.contents, 1, 24, f);
+      std::fclose(f);
+    }
+    TestProcess p;
+    ASSERT_TRUE(p.Start(folder + "velmora.exe")) << c.name;
+    HWND box = WaitForProcessWindow(p.Id(), "#32770", "Velmora Error", Patience);
+    ASSERT_NE(nullptr, box) << c.name;
+    EXPECT_EQ("Velmora:\nCan't load " + library + ".", MessageBoxText(box)) << c.name;
+    PressDialogButton(box, IDOK);
+    // No further box: the process ends by itself.
+    EXPECT_EQ(0, p.WaitForExit(Patience)) << c.name;
+    EXPECT_EQ(nullptr, WaitForProcessWindow(p.Id(), MainClass, nullptr, 0)) << c.name;
+  }
 }
 
 TEST_F(StartupTest, ASecondStartBringsTheFirstForwardAndEnds)
