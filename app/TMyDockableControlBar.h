@@ -16,6 +16,10 @@ public:
   void AddToolTip(owl::TGadget* gadget, int stringId);
   // The registry section of the bar's placement: "General\ToolBar\" + title.
   std::string PlacementSection() const;
+  // Shown or hidden by the user (its toggle, its floating frame's close box),
+  // as the harbour keeps it: the system hides a floating frame while the main
+  // window is minimized, and a bar whose parent is hidden is not visible.
+  bool IsShown() const { return GetHandle() && (Attr.Style & WS_VISIBLE); }
 
   void SetupWindow() override;
   LRESULT EvNotify(UINT ctlId, NMHDR& hdr) override;

@@ -403,10 +403,13 @@ void TVelmoraApp::CeScanAndPrint(owl::TCommandEnabler& ce)
 
 void TVelmoraApp::CeToggleToolbar(owl::TCommandEnabler& ce)
 {
-  HWND bar = ToolbarWindow(ToolbarSlot(ce.GetId()));
+  const int slot = ToolbarSlot(ce.GetId());
+  HWND bar = ToolbarWindow(slot);
   // A bar that is not there cannot be shown.
   ce.Enable(bar && ::IsWindow(bar));
-  ce.SetCheck(bar && ::IsWindowVisible(bar) ? owl::TCommandEnabler::Checked : owl::TCommandEnabler::Unchecked);
+  const bool harbourBar = slot >= 0 && Bars[slot] && bar == Bars[slot]->GetHandle();
+  const bool shown = harbourBar ? Bars[slot]->IsShown() : bar && ::IsWindowVisible(bar);
+  ce.SetCheck(shown ? owl::TCommandEnabler::Checked : owl::TCommandEnabler::Unchecked);
 }
 
 void TVelmoraApp::EvScanAndPrintTip(NMTTDISPINFOA& info)

@@ -256,7 +256,7 @@ void TVelmoraApp::SaveToolbarPlacement(TMyDockableControlBar* bar)
   if (!bar || !bar->GetHandle())
     return;
   const std::string section = bar->PlacementSection();
-  if (!bar->IsWindowVisible()) {
+  if (!bar->IsShown()) {
     WriteSettingInt(section.c_str(), "Visible", 0);
     return;
   }
@@ -276,7 +276,7 @@ void TVelmoraApp::ToggleToolbar(TMyDockableControlBar* bar, owl::THarbor* harbor
 {
   if (!bar || !bar->GetHandle())
     return;
-  if (bar->IsWindowVisible())
+  if (bar->IsShown())
     HideToolbar(bar);
   else
     ShowToolbar(bar, harbor);

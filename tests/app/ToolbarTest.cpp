@@ -316,6 +316,44 @@ TEST_F(ToolbarTest, PlacementIsKeptPerBarAndAFloatingBarComesBackFloating)
   EXPECT_EQ(owl::alTop, Location(CM_TOGGLE_MAIN_BAR));
 }
 
+// Minimized, the system hides the floating frames the main window owns; the
+// bars are still shown as far as the user is concerned, and a close then
+// stores them so.
+TEST_F(ToolbarTest, ABarFloatingWhenTheProgramClosesMinimizedComesBackShown)
+{
+  ::ShowWindow(Main(), SW_RESTORE);
+  Pump();
+  const owl::TPoint at(120, 160);
+  App->GetHarbor()->Move(*Bar(CM_TOGGLE_COPY_BAR), owl::alNone, &at);
+  Pump();
+  ASSERT_TRUE(Bar(CM_TOGGLE_COPY_BAR)->IsWindowVisible());
+  ::ShowWindow(Main(), SW_MINIMIZE);
+  Pump();
+  ASSERT_TRUE(::IsIconic(Main()));
+  // What Windows does to a minimized window's pop-ups; Wine leaves them.
+  ::ShowOwnedPopups(Main(), FALSE);
+  ASSERT_FALSE(Bar(CM_TOGGLE_COPY_BAR)->IsWindowVisible());
+  owl::TCommandEnabler ce(CM_TOGGLE_COPY_BAR, Main());
+  App->GetMainWindow()->EvCommandEnable(ce);
+  EXPECT_EQ(owl::TCommandEnabler::Checked, ce.GetCheck());
+  const std::string section = Section(CM_TOGGLE_COPY_BAR);
+  Stop();
+  EXPECT_EQ(1, ReadSettingInt(section.c_str(), "Visible", 0));
+  EXPECT_EQ(owl::alNone, ReadSettingInt(section.c_str(), "Location", 255));
+  EXPECT_EQ(120, ReadSettingInt(section.c_str(), "Left", 255));
+  EXPECT_EQ(160, ReadSettingInt(section.c_str(), "Top", 255));
+
+  Start();
+  ::ShowWindow(Main(), SW_RESTORE);
+  Pump();
+  EXPECT_TRUE(Bar(CM_TOGGLE_COPY_BAR)->IsWindowVisible());
+  ASSERT_EQ(owl::alNone, Location(CM_TOGGLE_COPY_BAR));
+  auto* floating = dynamic_cast<owl::TFloatingSlip*>(Bar(CM_TOGGLE_COPY_BAR)->GetSlip());
+  ASSERT_NE(nullptr, floating);
+  EXPECT_EQ(120, floating->GetWindowRect().left);
+  EXPECT_EQ(160, floating->GetWindowRect().top);
+}
+
 TEST_F(ToolbarTest, DraggingABarByItsGripFloatsItAndDroppingItAtAnEdgeDocksIt)
 {
   TMyDockableControlBar* quick = Bar(CM_TOGGLE_QUICK_BAR);
