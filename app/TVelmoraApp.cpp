@@ -1,5 +1,6 @@
 #include "app/TVelmoraApp.h"
 #include "app/TAboutDialog.h"
+#include "app/TEasyBar.h"
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "document/TVelmoraClient.h"
 #include "owl/Exceptions.h"
 #include "owl/Handles.h"
+#include "owl/TCommandEnabler.h"
 #include "owl/TMDIChild.h"
 #include "print/TPropertyStruct.h"
 #include "resources/CommandIds.h"
@@ -295,6 +297,20 @@ int TVelmoraApp::MessageLoop()
   int result = owl::TApplication::MessageLoop();
   scope.EndWith("MessageLoop: iResult=", result);
   return result;
+}
+
+bool TVelmoraApp::IdleAction(long idleCount)
+{
+  // The bars' enablers run only for the gadgets of bars on the screen: with
+  // the main or the copy bar hidden, the panel's Scan and Copy buttons would
+  // never learn of the scanner. The same enablers answer here for the panel.
+  if (idleCount == 0 && EasyBar && EasyBar->GetHandle()) {
+    owl::TCommandEnabler scan(CM_ACQUIRE_MENU);
+    CeAcquire(scan);
+    owl::TCommandEnabler copy(CM_SCAN_AND_PRINT);
+    CeScanAndPrint(copy);
+  }
+  return owl::TApplication::IdleAction(idleCount);
 }
 
 void TVelmoraApp::ExitProgram()

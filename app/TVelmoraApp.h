@@ -36,6 +36,9 @@ public:
   void MainWindowCreated() override;
   bool CanClose() override;
   int MessageLoop() override;
+  // The simple-mode panel follows the scanner and the printer at every idle
+  // time, then the windows' own idle work.
+  bool IdleAction(long idleCount) override;
 
   // Messages for the scanner's windows go to the open data source first.
   bool ProcessAppMsg(MSG& msg) override;

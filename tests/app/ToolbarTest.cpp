@@ -653,6 +653,33 @@ TEST_F(EasyBarTest, TheCacheBelongsToTheDefaultScanner)
   EXPECT_STREQ("Other scanner", Twain->oActualDevice.cScanningDevice);
 }
 
+// The panel's Scan and Copy buttons follow the scanner at idle time also
+// while the bars that carry those commands are hidden.
+TEST_F(EasyBarTest, ScanAndCopyFollowTheScannerWithTheirBarsHidden)
+{
+  for (UINT t : {CM_TOGGLE_MAIN_BAR, CM_TOGGLE_COPY_BAR}) {
+    ::SendMessageA(Main(), WM_COMMAND, t, 0);
+    Pump();
+    ASSERT_FALSE(Bar(t)->IsShown()) << t;
+  }
+  const bool available = Twain->TwainAvailable, found = Twain->DefaultSourceFound;
+  const bool printer = App->GetClient()->Printer != nullptr;
+  for (bool usable : {true, false, true}) {
+    Twain->TwainAvailable = usable;
+    Twain->DefaultSourceFound = true;
+    Pump();
+    EXPECT_EQ(usable, Panel->GetButton(IDC_EASY_SCAN)->IsButtonEnabled()) << usable;
+    EXPECT_EQ(usable && printer, Panel->GetButton(IDC_EASY_COPY)->IsButtonEnabled()) << usable;
+  }
+  Twain->TwainAvailable = available;
+  Twain->DefaultSourceFound = found;
+  for (UINT t : {CM_TOGGLE_MAIN_BAR, CM_TOGGLE_COPY_BAR}) {
+    ::SendMessageA(Main(), WM_COMMAND, t, 0);
+    Pump();
+    EXPECT_TRUE(Bar(t)->IsShown()) << t;
+  }
+}
+
 TEST_F(EasyBarTest, TheInterfaceBoxTakesTheScanSettingsButton)
 {
   TXPButton* advanced = Panel->GetButton(IDC_EASY_SCAN_SETTINGS);
