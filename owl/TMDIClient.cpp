@@ -15,7 +15,7 @@ HWND TMDIClient::PerformCreate()
 {
   CLIENTCREATESTRUCT ccs{};
   ccs.hWindowMenu = WindowMenu;
-  ccs.idFirstChild = 0xFF00;
+  ccs.idFirstChild = FirstChildId;
   HWND parent = Parent ? Parent->GetHandle() : nullptr;
   return ::CreateWindowExA(Attr.ExStyle, "MDICLIENT", nullptr, Attr.Style, Attr.X, Attr.Y,
                            Attr.W, Attr.H, parent, reinterpret_cast<HMENU>(Attr.Id),

@@ -8,6 +8,13 @@ class TMDIChild;
 
 class TMDIClient : public TWindow {
 public:
+  // The command id of the first document window's entry in the Window menu's
+  // list; the next ones follow it. Above the system's command ids (SC_SIZE
+  // and up), which the menu enablers leave alone, so that the entries keep
+  // the state and the check mark that MDI gives them: below, as 32001, they
+  // would be grayed as commands that no window handles.
+  enum { FirstChildId = 0xFF00 };
+
   explicit TMDIClient(TModule* module = nullptr);
 
   const char* GetClassName() override { return "MDICLIENT"; }

@@ -1,17 +1,14 @@
 #include "widgets/TBmpMenuDecoratedMDIFrame.h"
 #include "widgets/TBmpMenu.h"
 #include "owl/TButton.h"
-
-namespace {
-// The entry of the first document window in the window list.
-constexpr int FirstChildWindowEntry = 32001;
-} // namespace
+#include "owl/TMDIClient.h"
 
 TBmpMenuDecoratedMDIFrame::TBmpMenuDecoratedMDIFrame(const char* title, UINT menuResId, owl::TMDIClient& client,
                                                      bool trackMenuSelection, owl::TModule* module)
   : owl::TDecoratedMDIFrame(title, menuResId, client, trackMenuSelection, module), BmpMenu(new TBmpMenu(nullptr))
 {
-  BmpMenu->AddExcludedId(FirstChildWindowEntry);
+  // The first document window's entry never takes a bitmap of that id.
+  BmpMenu->AddExcludedId(owl::TMDIClient::FirstChildId);
 }
 
 TBmpMenuDecoratedMDIFrame::~TBmpMenuDecoratedMDIFrame()

@@ -34,6 +34,7 @@
 #include "tests/support/DialogDriver.h"
 #include "tests/support/SheetDriver.h"
 #include "tests/support/TwainSupport.h"
+#include "owl/TMDIClient.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -553,7 +554,7 @@ TEST_F(FrameCommandTest, MenusGrayWhatIsNotBuiltAndWhatNeedsADocument)
   for (int i = 0; i < ::GetMenuItemCount(bar); ++i)
     if (HMENU sub = ::GetSubMenu(bar, i))
       for (int j = 0; j < ::GetMenuItemCount(sub); ++j)
-        listed = listed || ::GetMenuItemID(sub, j) >= 0xFF00u;
+        listed = listed || ::GetMenuItemID(sub, j) >= static_cast<UINT>(owl::TMDIClient::FirstChildId);
   EXPECT_TRUE(listed) << "no document window in the Window menu";
   doc->GetParentMDIChild()->Destroy(0);
   Pump();
