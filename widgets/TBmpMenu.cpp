@@ -121,10 +121,12 @@ void TBmpMenu::ConvertMenu(HMENU menu)
       MakeOwnerDrawn(menu, pos, mii.fType | MFT_OWNERDRAW, record);
       continue;
     }
-    if (IsOwnerDrawn(menu, static_cast<UINT>(pos), true))
-      continue;
+    // A popup converted before may have gained entries since (the window
+    // list of the Window menu): its submenu is walked all the same.
     if (sub)
       ConvertMenu(sub);
+    if (IsOwnerDrawn(menu, static_cast<UINT>(pos), true))
+      continue;
     char text[128] = "";
     if (::GetMenuStringA(menu, static_cast<UINT>(pos), text, 127, MF_BYPOSITION) <= 0)
       continue;

@@ -33,6 +33,7 @@
 #include "owl/TEdgeSlip.h"
 #include "owl/TFloatingSlip.h"
 #include "owl/TFrameWindow.h"
+#include "owl/TMDIClient.h"
 #include "owl/TPopupMenu.h"
 #include "owl/TCommandEnabler.h"
 #include "owl/THarbor.h"
@@ -817,6 +818,7 @@ std::size_t SnapColours(HWND window, const char* fileName)
 
 std::size_t OpenMenuColours = 0;
 int MenuTicks = 0;
+const char* OpenMenuFile = "toolbar_test_menu.bmp";
 
 // Runs inside the menu's own loop: looks at the open popup, then closes it.
 VOID CALLBACK SnapOpenMenu(HWND, UINT, UINT_PTR id, DWORD)
@@ -824,7 +826,7 @@ VOID CALLBACK SnapOpenMenu(HWND, UINT, UINT_PTR id, DWORD)
   HWND popup = ::FindWindowA("#32768", nullptr);
   if (popup && ::IsWindowVisible(popup)) {
     ::UpdateWindow(popup);
-    OpenMenuColours = SnapColours(popup, "toolbar_test_menu.bmp");
+    OpenMenuColours = SnapColours(popup, OpenMenuFile);
   } else if (++MenuTicks < 30) {
     return;
   }
@@ -844,6 +846,73 @@ TEST_F(ToolbarTest, AnOpenMenuIsDrawnWithItsIconsAndTexts)
   ::KillTimer(nullptr, timer);
   // The file menu: icon strip, texts and the folder of Open in its colours.
   EXPECT_GE(OpenMenuColours, 5u);
+}
+
+// The document windows' entries that the system adds to the Window menu
+// after its conversion are converted too: drawn by the engine and found by
+// their mnemonics.
+TEST_F(ToolbarTest, TheWindowListIsOwnerDrawnAndAnswersItsMnemonics)
+{
+  TVelmoraClient* client = App->GetClient();
+  std::vector<TVelmoraDocument*> docs;
+  for (const char* name : {"Alpha", "Beta"}) {
+    auto* doc = new TVelmoraDocument(client, App->GetLanguageModule(), name);
+    doc->AddPage(name, AllocPackedDib(4, 4, 8, 100).Release(), 100, false);
+    client->OpenDocumentWindow(doc, name);
+    docs.push_back(doc);
+    Pump();
+  }
+  HMENU bar = ::GetMenu(Main());
+  ::SendMessageA(Main(), WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+  HMENU window = nullptr;
+  for (int i = 0; i < ::GetMenuItemCount(bar) && !window; ++i)
+    if (HMENU sub = ::GetSubMenu(bar, i))
+      for (int j = 0; j < ::GetMenuItemCount(sub); ++j)
+        if (::GetMenuItemID(sub, j) == static_cast<UINT>(CM_CASCADE_CHILDREN))
+          window = sub;
+  ASSERT_NE(nullptr, window);
+  // Opened, its enablers leave the system's entries as MDI made them.
+  ::SendMessageA(Main(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(window), 0);
+  std::vector<int> listed; // positions, in the order of the ids
+  for (int pos = 0; pos < ::GetMenuItemCount(window); ++pos) {
+    MENUITEMINFOA mii{};
+    mii.cbSize = sizeof mii;
+    mii.fMask = MIIM_FTYPE | MIIM_DATA | MIIM_ID;
+    ASSERT_TRUE(::GetMenuItemInfoA(window, static_cast<UINT>(pos), TRUE, &mii));
+    if (mii.wID < static_cast<UINT>(owl::TMDIClient::FirstChildId) || (mii.fType & MFT_SEPARATOR))
+      continue;
+    listed.push_back(pos);
+    EXPECT_TRUE(mii.fType & MFT_OWNERDRAW) << "window entry " << mii.wID;
+    ASSERT_NE(0u, mii.dwItemData) << "window entry " << mii.wID;
+    const auto* item = reinterpret_cast<const TBmpMenuItem*>(mii.dwItemData);
+    EXPECT_EQ(static_cast<int>(mii.wID), item->Id);
+    EXPECT_EQ(-1, item->Image) << "window entry " << mii.wID << " has an icon";
+    EXPECT_FALSE(::GetMenuState(window, static_cast<UINT>(pos), MF_BYPOSITION) & MF_GRAYED) << mii.wID;
+  }
+  ASSERT_EQ(2u, listed.size());
+  TBmpMenu* engine = dynamic_cast<TBmpMenuDecoratedMDIFrame*>(App->GetMainWindow())->GetBmpMenu();
+  for (int n = 0; n < 2; ++n) {
+    LRESULT result = 0;
+    EXPECT_TRUE(engine->MenuChar(static_cast<UINT>('1' + n), MF_POPUP, window, result)) << n + 1;
+    EXPECT_EQ(MAKELRESULT(listed[static_cast<std::size_t>(n)], MNC_EXECUTE), result) << n + 1;
+  }
+
+  // As the screen shows the open Window menu (its picture is kept).
+  ::ShowWindow(Main(), SW_RESTORE);
+  ::SetForegroundWindow(Main());
+  OpenMenuColours = 0;
+  MenuTicks = 0;
+  OpenMenuFile = "toolbar_test_window_menu.bmp";
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 200, SnapOpenMenu);
+  ASSERT_NE(0u, timer);
+  ::PostMessageA(Main(), WM_SYSCOMMAND, SC_KEYMENU, 'w');
+  WaitUntil([] { return OpenMenuColours != 0 || MenuTicks >= 30; }, 10000);
+  ::KillTimer(nullptr, timer);
+  OpenMenuFile = "toolbar_test_menu.bmp";
+  EXPECT_GE(OpenMenuColours, 3u);
+  for (TVelmoraDocument* doc : docs)
+    doc->GetParentMDIChild()->Destroy(0);
+  Pump();
 }
 
 // A frame that records the commands it is sent.
