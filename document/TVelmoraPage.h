@@ -59,8 +59,8 @@ public:
   // A drawing tool chosen for the page; the pipette's picked colour is dropped.
   void SetDrawTool(int drawTool);
   int GetDrawTool() const { return DrawTool; }
-  // The drawing tool a click uses: the chosen one, else the one the drawing
-  // bar shows down, else freehand.
+  // The drawing tool a click uses: the one the drawing bar shows down (for
+  // the page it shows), else the page's own, else freehand.
   int GetDrawToolNumber() const;
   // The drawing bar's button of the page's drawing tool set down.
   void SetButtonStateDrawButtons();

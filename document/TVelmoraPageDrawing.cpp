@@ -43,16 +43,18 @@ void TVelmoraPage::SetDrawTool(int tool)
 
 int TVelmoraPage::GetDrawToolNumber() const
 {
-  if (IsDrawTool(DrawTool))
-    return DrawTool;
+  // For the page the drawing bar shows, the bar is the one source: what it
+  // shows down is what a click draws with. Without a bar (or for a page it
+  // does not show) the page's own tool counts.
+  const bool bar = ShownOnToolBar() && (Client->TextToolButton || Client->DrawingToolButtons[Freehand]);
+  if (!bar)
+    return IsDrawTool(DrawTool) ? DrawTool : Freehand;
   int tool = Freehand;
-  if (Client) {
-    for (int i = Pipette; i <= FilledEllipse; ++i)
-      if (Client->DrawingToolButtons[i] && Client->DrawingToolButtons[i]->GetButtonState() == QFButtonGadget::Down)
-        tool = i;
-    if (Client->TextToolButton && Client->TextToolButton->GetButtonState() == QFButtonGadget::Down)
-      tool = Text;
-  }
+  for (int i = Pipette; i <= FilledEllipse; ++i)
+    if (Client->DrawingToolButtons[i] && Client->DrawingToolButtons[i]->GetButtonState() == QFButtonGadget::Down)
+      tool = i;
+  if (Client->TextToolButton && Client->TextToolButton->GetButtonState() == QFButtonGadget::Down)
+    tool = Text;
   return tool;
 }
 

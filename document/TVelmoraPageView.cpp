@@ -232,7 +232,9 @@ void TVelmoraPage::SetTool(int tool)
   Tool = tool;
   if (View == ImageView)
     ImageViewTool = tool;
-  if (tool == DrawingTool && DrawTool == -1) {
+  // The page takes the tool the drawing bar shows (its own when the bar
+  // shows none), so that moves before the first click act as the bar says.
+  if (tool == DrawingTool) {
     DrawTool = GetDrawToolNumber();
     SetButtonStateDrawButtons();
   }

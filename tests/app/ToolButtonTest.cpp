@@ -19,6 +19,8 @@
 #include "document/TVelmoraTreeView.h"
 #include "image/PackedDib.h"
 #include "image/TDibLock.h"
+#include "image/TEnhDib.h"
+#include "document/TMyScroller.h"
 #include "owl/TCelArray.h"
 #include "owl/TFrameWindow.h"
 #include "owl/TGadgetWindow.h"
@@ -306,6 +308,51 @@ TEST_F(ToolButtonTest, ViewSwitchTreeSelectionAndFocusShowThePagesState)
   ExpectDown({preview, zoom}, {image, selection, draw}, "first document again");
   Focus(other);
   ExpectDown({image, draw, DrawingButton(CM_DRAW_RECTANGLE)}, {preview, zoom, selection}, "other again");
+}
+
+// Two documents drawing with different tools, one of them left for the
+// selection and back: the drawing bar shows the tool that a click on the
+// page then draws with.
+TEST_F(ToolButtonTest, TheDrawingBarShowsTheToolAClickDrawsWith)
+{
+  TVelmoraDocument* lines = Open("Lines", 1);
+  Command(CM_DRAW_LINE);
+  TVelmoraDocument* ellipses = Open("Ellipses", 1);
+  Command(CM_DRAW_ELLIPSE);
+  Command(CM_TOOL_SELECTION);
+  Focus(lines);
+  Focus(ellipses);
+  Command(CM_TOOL_DRAW);
+  int shown = -1, down = 0;
+  for (int t : {CM_DRAW_PIPETTE, CM_DRAW_FREEHAND, CM_DRAW_LINE, CM_DRAW_RECTANGLE, CM_DRAW_ELLIPSE, CM_DRAW_TEXT})
+    if (DrawingButton(t)->GetButtonState() == QFButtonGadget::Down) {
+      shown = t;
+      ++down;
+    }
+  ASSERT_EQ(1, down);
+  ASSERT_TRUE(shown == CM_DRAW_LINE || shown == CM_DRAW_ELLIPSE) << shown;
+
+  // A drag from (20, 20) to (120, 80) in image pixels.
+  TVelmoraPage* page = ellipses->GetPages()->GetCurrentPage();
+  ASSERT_NE(nullptr, page);
+  auto at = [page](int x, int y) {
+    const float d = page->ZoomDivisor;
+    return MAKELPARAM(static_cast<int>(x / d) + page->OriginX - page->Scroller->XPos,
+                      static_cast<int>(y / d) + page->OriginY - page->Scroller->YPos);
+  };
+  HWND view = page->Pages->GetHandle();
+  ::SendMessageA(view, WM_MOUSEMOVE, 0, at(20, 20));
+  ::SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, at(20, 20));
+  ::SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, at(120, 80));
+  ::SendMessageA(view, WM_LBUTTONUP, 0, at(120, 80));
+  Pump();
+  EXPECT_EQ(shown - CM_DRAW_PIPETTE, page->GetDrawTool());
+  // (40, 50) lies inside the ellipse and off the line.
+  const int stride = DibRowBytes(page->Dib->Width(), 24);
+  const BYTE* p = page->Dib->GetBits() + (page->Dib->Height() - 1 - 50) * stride + 3 * 40;
+  const bool painted = RGB(p[2], p[1], p[0]) != PageColour;
+  EXPECT_EQ(shown == CM_DRAW_ELLIPSE, painted) << "the bar shows " << shown;
+  EXPECT_EQ(QFButtonGadget::Down, DrawingButton(shown)->GetButtonState());
 }
 
 TEST_F(ToolButtonTest, TheColourButtonShowsTheDrawingColour)
