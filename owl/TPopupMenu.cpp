@@ -5,10 +5,10 @@ namespace owl {
 TPopupMenu::TPopupMenu(HMENU menu) : Handle(::CreatePopupMenu())
 {
   if (Handle && menu && ::IsMenu(menu))
-    CopyItems(menu, Handle);
+    CopyItemsWithoutData(menu, Handle);
 }
 
-void TPopupMenu::CopyItems(HMENU from, HMENU into)
+void TPopupMenu::CopyItemsWithoutData(HMENU from, HMENU into)
 {
   const int count = ::GetMenuItemCount(from);
   for (int pos = 0; pos < count; ++pos) {
@@ -22,7 +22,7 @@ void TPopupMenu::CopyItems(HMENU from, HMENU into)
       continue;
     if (mii.hSubMenu) {
       HMENU sub = ::CreatePopupMenu();
-      CopyItems(mii.hSubMenu, sub);
+      CopyItemsWithoutData(mii.hSubMenu, sub);
       mii.hSubMenu = sub;
     }
     mii.dwTypeData = text;

@@ -8,7 +8,8 @@ namespace owl {
 class TPopupMenu {
 public:
   TPopupMenu() : Handle(::CreatePopupMenu()) {}
-  // A copy of menu; for a menu resource with one popup, pass that popup.
+  // A copy of menu (see CopyItemsWithoutData); for a menu resource with one
+  // popup, pass that popup.
   explicit TPopupMenu(HMENU menu);
   ~TPopupMenu() { if (Handle) ::DestroyMenu(Handle); }
   TPopupMenu(const TPopupMenu&) = delete;
@@ -21,8 +22,11 @@ public:
   bool TrackPopupMenu(UINT flags, int x, int y, HWND owner) const
   { return ::TrackPopupMenu(Handle, flags, x, y, 0, owner, nullptr) != FALSE; }
 
-  // Appends copies of the items of from (recursively) to into.
-  static void CopyItems(HMENU from, HMENU into);
+  // Appends copies of the items of from to into: their type, state, id and
+  // text, and copies of their submenus; not their item data. An owner-drawn
+  // menu keeps its texts in its item data (the menu engine's records, which
+  // belong to that menu alone): copy a menu before it is converted.
+  static void CopyItemsWithoutData(HMENU from, HMENU into);
 
 private:
   HMENU Handle;
