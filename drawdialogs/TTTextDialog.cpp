@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "drawdialogs/DrawSettings.h"
+#include "drawdialogs/QvDialogs.h"
 
 namespace {
 
@@ -85,8 +86,10 @@ void TTTextDialog::SetupWindow()
 
   AddControl("BUTTON", IdGroup, StringText(Ids[2]).c_str(), PageX + 12, PageY + 12, 409, 189, BS_GROUPBOX);
   AddControl("STATIC", IdEnterLabel, StringText(Ids[4]).c_str(), PageX + 12 + 16, PageY + 12 + 24, 185, 13, 0);
-  AddControl("EDIT", IdEdit, "", PageX + 12 + 16, PageY + 12 + 44, 377, 21, WS_TABSTOP | ES_AUTOHSCROLL,
-             WS_EX_CLIENTEDGE);
+  HWND edit = AddControl("EDIT", IdEdit, "", PageX + 12 + 16, PageY + 12 + 44, 377, 21,
+                         WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
+  // The box takes no more than the text tool reads back.
+  ::SendMessageA(edit, EM_SETLIMITTEXT, QV_DIALOGS_TEXT_CHARS, 0);
   AddControl("STATIC", IdPreviewLabel, StringText(Ids[5]).c_str(), PageX + 12 + 16, PageY + 12 + 80, 209, 13, 0);
   AddPreview(IdTextPreview, TextPreviewBox);
 
@@ -112,7 +115,8 @@ void TTTextDialog::SetupWindow()
 
   const std::string name = ReadDrawString("FontName", "Times New Roman");
   const int size = ReadDrawInt("FontSize", 12);
-  ::SetDlgItemTextA(self, IdEdit, ReadDrawString("LastText", "").c_str());
+  // The limit holds for typing only: a longer stored text is cut here.
+  ::SetDlgItemTextA(self, IdEdit, ReadDrawString("LastText", "").substr(0, QV_DIALOGS_TEXT_CHARS).c_str());
   ::CheckDlgButton(self, IdBold, ReadDrawInt("FontStyleBold", 0) == 1 ? BST_CHECKED : BST_UNCHECKED);
   ::CheckDlgButton(self, IdItalic, ReadDrawInt("FontStyleItalic", 0) == 1 ? BST_CHECKED : BST_UNCHECKED);
   ::CheckDlgButton(self, IdStrikeout, ReadDrawInt("FontStyleStrikeout", 0) == 1 ? BST_CHECKED : BST_UNCHECKED);

@@ -412,6 +412,25 @@ TEST_F(TextDialogTest, StartsFromDrawAndOkWritesEveryValue)
   EXPECT_STRNE("", stored) << "the selected font is written";
 }
 
+// A stored text longer than the text tool reads (written by hand or by an
+// older version) is shown and stored again cut to what the tool reads.
+TEST_F(TextDialogTest, AStoredTextLongerThanTheToolReadsIsCut)
+{
+  const std::string long300(300, 'q');
+  WriteSettingString("Draw", "LastText", long300.c_str());
+  std::string shown;
+  EXPECT_TRUE(Text([&](HWND dialog) {
+    char text[512] = "";
+    ::GetDlgItemTextA(dialog, 305, text, sizeof text);
+    shown = text;
+    PressDialogButton(dialog, IDOK);
+  }));
+  EXPECT_EQ(std::string(QV_DIALOGS_TEXT_CHARS, 'q'), shown);
+  char stored[512] = "";
+  ReadSettingString("Draw", "LastText", "", stored, sizeof stored);
+  EXPECT_EQ(std::string(QV_DIALOGS_TEXT_CHARS, 'q'), stored);
+}
+
 // As it opens: the text box has the focus with its text selected, the
 // dialog has no border icons, and the Font tab shows its group box.
 TEST_F(TextDialogTest, OpensWithTheTextSelectedInTheFocusedBoxAndTheFontTabHasItsGroup)
