@@ -28,6 +28,8 @@ int CALLBACK CollectFont(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM
 {
   auto* names = reinterpret_cast<std::vector<std::string>*>(list);
   const std::string name = font->lfFaceName;
+  // Unlike the plain screen font list, the vertical twins ("@" before the
+  // face's name) are left out: the text tool writes across, never down.
   if (name.rfind("WST_", 0) != 0 && !name.empty() && name[0] != '@')
     names->push_back(name);
   return 1;
@@ -126,9 +128,20 @@ void TTTextDialog::SetupWindow()
       ::SendMessageA(sizes, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
   for (const std::string& font : ScreenFonts())
     ::SendMessageA(fonts, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(font.c_str()));
-  const LRESULT stored = ::SendMessageA(fonts, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                        reinterpret_cast<LPARAM>(name.c_str()));
-  ::SendMessageA(fonts, CB_SETCURSEL, stored != CB_ERR ? static_cast<WPARAM>(stored) : 0, 0);
+  // The stored name counts only as written, case and all (the list's own
+  // search would take it in any case).
+  const LRESULT count = ::SendMessageA(fonts, CB_GETCOUNT, 0, 0);
+  LRESULT stored = 0;
+  for (LRESULT i = 0; i < count; ++i) {
+    char entry[LF_FACESIZE + 1] = "";
+    if (::SendMessageA(fonts, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < static_cast<LRESULT>(sizeof entry))
+      ::SendMessageA(fonts, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry));
+    if (name == entry) {
+      stored = i;
+      break;
+    }
+  }
+  ::SendMessageA(fonts, CB_SETCURSEL, static_cast<WPARAM>(stored), 0);
   Red = ReadDrawInt("ColorRed", 0);
   Green = ReadDrawInt("ColorGreen", 0);
   Blue = ReadDrawInt("ColorBlue", 0);
