@@ -31,7 +31,9 @@ TDrawTextSettings ReadDrawTextSettings()
   s.Italic = OnlyOne("FontStyleItalic");
   s.Underline = OnlyOne("FontStyleUnderline");
   s.Strikeout = OnlyOne("FontStyleStrikeout");
-  ReadSettingString("Draw", "LastText", " ", s.Text, sizeof s.Text);
+  char text[QV_DIALOGS_TEXT_CHARS + 1];
+  ReadSettingString("Draw", "LastText", " ", text, sizeof text);
+  s.Text = text;
   return s;
 }
 

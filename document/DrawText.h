@@ -2,6 +2,7 @@
 // seam through which the text tool asks the user for its text and font.
 #pragma once
 #include <windows.h>
+#include <string>
 
 namespace owl { class TModule; }
 
@@ -12,7 +13,7 @@ struct TDrawTextSettings {
   bool Italic = false;
   bool Underline = false;
   bool Strikeout = false;
-  char Text[256] = " "; // up to 255 characters
+  std::string Text = " "; // as many characters as the text dialog keeps
 };
 
 constexpr int MaxFontSize = 1638;

@@ -1,7 +1,9 @@
 #include "document/TInformationDialog.h"
 #include <cstdio>
+#include "base/TextFormat.h"
 #include "document/DpiRule.h"
 #include "owl/TEdit.h"
+#include "owl/TModule.h"
 #include "owl/TStatic.h"
 #include "owl/TUpDown.h"
 #include "resources/LanguageIds.h"
@@ -17,7 +19,12 @@ TInformationDialog::TInformationDialog(owl::TWindow* parent, TRecord* record, ow
   Height = new owl::TStatic(this, IDC_INFO_HEIGHT, FieldBytes);
   Height->EnableTransfer();
   Resolution = new owl::TEdit(this, IDC_INFO_RESOLUTION, FieldBytes);
-  Resolution->SetNumericRange(MinPageDpi, MaxPageDpi);
+  char format[128] = "";
+  if (strings)
+    strings->LoadString(IDS_RESOLUTION_RANGE, format, sizeof format);
+  char refusal[160];
+  FormatText(refusal, sizeof refusal, format, "dd", MinPageDpi, MaxPageDpi);
+  Resolution->SetNumericRange(MinPageDpi, MaxPageDpi, refusal);
   Size = new owl::TStatic(this, IDC_INFO_SIZE, FieldBytes);
   Size->EnableTransfer();
   Spin = new owl::TUpDown(this, IDC_INFO_SPIN, Resolution);

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include "base/MessageBoxes.h"
 #include "document/TVelmoraMDIChild.h"
 #include "owl/TApplication.h"
 #include "owl/TFrameWindow.h"
 #include <mapi.h>
 #include "print/TMapi.h"
+#include "resources/LanguageIds.h"
 
 namespace {
 
@@ -21,14 +23,22 @@ public:
   {
     char temp[MAX_PATH] = "";
     const DWORD n = ::GetTempPathA(sizeof temp, temp);
-    if (n == 0 || n >= sizeof temp)
+    if (n == 0 || n >= sizeof temp) {
+      Error = n == 0 ? ::GetLastError() : ERROR_FILENAME_EXCED_RANGE;
       return;
+    }
     for (unsigned attempt = 0; attempt < 100 && Path.empty(); ++attempt) {
       char name[MAX_PATH];
       std::snprintf(name, sizeof name, "%svelmora_mail_%lu_%lu_%u", temp, ::GetCurrentProcessId(),
                     ::GetTickCount(), attempt);
-      if (::CreateDirectoryA(name, nullptr))
+      if (::CreateDirectoryA(name, nullptr)) {
         Path = std::string(name) + "\\";
+        return;
+      }
+      // Only a name that is taken is worth another try.
+      Error = ::GetLastError();
+      if (Error != ERROR_ALREADY_EXISTS)
+        return;
     }
   }
   ~TMailFolder()
@@ -44,12 +54,15 @@ public:
 
   // The folder with a trailing backslash; empty when none could be made.
   const std::string& GetPath() const { return Path; }
+  // Why no folder could be made (a system error code).
+  DWORD GetError() const { return Error; }
   // The file in the folder that goes with it.
   void SetFile(const std::string& file) { File = file; }
 
 private:
   std::string Path;
   std::string File;
+  DWORD Error = ERROR_SUCCESS;
 };
 
 bool EndsWithNoCase(const std::string& text, const char* ending)
@@ -89,14 +102,17 @@ char* TVelmoraDocument::GetMailBaseName(char* buffer)
 
 void TVelmoraDocument::CmEmail()
 {
+  // A mail that does not start has said why; the document stays as it was.
   MailDocument();
 }
 
 bool TVelmoraDocument::MailDocument()
 {
   TMailFolder folder;
-  if (folder.GetPath().empty())
+  if (folder.GetPath().empty()) {
+    ShowSystemError(folder.GetError());
     return false;
+  }
   char base[MAX_PATH];
   std::string name = GetMailBaseName(base);
   // A window caption may hold what a file name cannot.
@@ -104,14 +120,17 @@ bool TVelmoraDocument::MailDocument()
     if (std::strchr("\\/:*?\"<>|", c))
       c = '_';
   const std::string path = folder.GetPath() + name + ".pdf";
-  folder.SetFile(path);
-  if (path.size() >= MAX_PATH)
+  owl::TApplication* app = GetApplication();
+  owl::TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
+  if (path.size() >= MAX_PATH) {
+    // Not named in the box: a name this long would not fit on the screen.
+    ShowMessageById(main, IDS_MAIL_NAME_TOO_LONG, Strings, false);
     return false;
+  }
+  folder.SetFile(path);
   // Only a file that was written is mailed.
   if (!SaveFileRout(false, true, path.c_str()))
     return false;
-  owl::TApplication* app = GetApplication();
-  owl::TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
   TMapi mapi;
   if (!mapi.IsLoaded())
     return false;

@@ -355,10 +355,10 @@ void TVelmoraPage::DrawTextOnImage(owl::TDC& dc, int x, int y, bool onScreen, bo
   owl::TSelectObject useFont(dc, font.Get());
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, DrawingColor());
-  const int length = static_cast<int>(std::strlen(s.Text));
+  const int length = static_cast<int>(s.Text.size());
   if (onScreen && newBitmap) {
     TextBitmap.Reset();
-    const SIZE size = MeasureText(dc, s.Text);
+    const SIZE size = MeasureText(dc, s.Text.c_str());
     owl::TWindowDc screen(nullptr);
     TextBitmap.Reset(::CreateCompatibleBitmap(screen, std::max<LONG>(1, size.cx), std::max<LONG>(1, size.cy)));
     owl::TDcHandle memory(::CreateCompatibleDC(screen));
@@ -370,7 +370,7 @@ void TVelmoraPage::DrawTextOnImage(owl::TDC& dc, int x, int y, bool onScreen, bo
     ::SetTextColor(memory.Get(), RGB(255, 255, 255));
     ::SetBkMode(memory.Get(), TRANSPARENT);
     owl::TSelectObject memoryFont(memory.Get(), font.Get());
-    ::TextOutA(memory.Get(), 0, 0, s.Text, length);
+    ::TextOutA(memory.Get(), 0, 0, s.Text.c_str(), length);
     return;
   }
   if (onScreen) {
@@ -389,7 +389,7 @@ void TVelmoraPage::DrawTextOnImage(owl::TDC& dc, int x, int y, bool onScreen, bo
     ::BitBlt(dc, x, y, w, h, memory.Get(), 0, 0, SRCINVERT);
     return;
   }
-  const SIZE size = MeasureText(dc, s.Text);
+  const SIZE size = MeasureText(dc, s.Text.c_str());
   AddToUndoQueue(owl::TRect(x, y, x + size.cx, y + size.cy));
-  ::TextOutA(dc, x, y, s.Text, length);
+  ::TextOutA(dc, x, y, s.Text.c_str(), length);
 }

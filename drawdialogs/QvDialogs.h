@@ -40,6 +40,9 @@ protected:
 #define QV_DIALOGS_FILE_NAME "qv_dialogs.dll"
 // Characters of the file name buffer of the file dialogs.
 #define QV_DIALOGS_FILE_CHARS 260
+// Characters the text dialog's box takes and stores as "Draw"/"LastText"
+// (the terminating zero not counted): the text tool reads that many.
+#define QV_DIALOGS_TEXT_CHARS 255
 
 extern "C" {
 // null when the object cannot be allocated.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "drawdialogs/DrawSettings.h"
+#include "drawdialogs/QvDialogs.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ int CALLBACK CollectFont(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM
 {
   auto* names = reinterpret_cast<std::vector<std::string>*>(list);
   const std::string name = font->lfFaceName;
+  // Unlike the plain screen font list, the vertical twins ("@" before the
+  // face's name) are left out: the text tool writes across, never down.
   if (name.rfind("WST_", 0) != 0 && !name.empty() && name[0] != '@')
     names->push_back(name);
   return 1;
@@ -85,8 +88,10 @@ void TTTextDialog::SetupWindow()
 
   AddControl("BUTTON", IdGroup, StringText(Ids[2]).c_str(), PageX + 12, PageY + 12, 409, 189, BS_GROUPBOX);
   AddControl("STATIC", IdEnterLabel, StringText(Ids[4]).c_str(), PageX + 12 + 16, PageY + 12 + 24, 185, 13, 0);
-  AddControl("EDIT", IdEdit, "", PageX + 12 + 16, PageY + 12 + 44, 377, 21, WS_TABSTOP | ES_AUTOHSCROLL,
-             WS_EX_CLIENTEDGE);
+  HWND edit = AddControl("EDIT", IdEdit, "", PageX + 12 + 16, PageY + 12 + 44, 377, 21,
+                         WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
+  // The box takes no more than the text tool reads back.
+  ::SendMessageA(edit, EM_SETLIMITTEXT, QV_DIALOGS_TEXT_CHARS, 0);
   AddControl("STATIC", IdPreviewLabel, StringText(Ids[5]).c_str(), PageX + 12 + 16, PageY + 12 + 80, 209, 13, 0);
   AddPreview(IdTextPreview, TextPreviewBox);
 
@@ -112,7 +117,8 @@ void TTTextDialog::SetupWindow()
 
   const std::string name = ReadDrawString("FontName", "Times New Roman");
   const int size = ReadDrawInt("FontSize", 12);
-  ::SetDlgItemTextA(self, IdEdit, ReadDrawString("LastText", "").c_str());
+  // The limit holds for typing only: a longer stored text is cut here.
+  ::SetDlgItemTextA(self, IdEdit, ReadDrawString("LastText", "").substr(0, QV_DIALOGS_TEXT_CHARS).c_str());
   ::CheckDlgButton(self, IdBold, ReadDrawInt("FontStyleBold", 0) == 1 ? BST_CHECKED : BST_UNCHECKED);
   ::CheckDlgButton(self, IdItalic, ReadDrawInt("FontStyleItalic", 0) == 1 ? BST_CHECKED : BST_UNCHECKED);
   ::CheckDlgButton(self, IdStrikeout, ReadDrawInt("FontStyleStrikeout", 0) == 1 ? BST_CHECKED : BST_UNCHECKED);
@@ -122,9 +128,20 @@ void TTTextDialog::SetupWindow()
       ::SendMessageA(sizes, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
   for (const std::string& font : ScreenFonts())
     ::SendMessageA(fonts, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(font.c_str()));
-  const LRESULT stored = ::SendMessageA(fonts, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                        reinterpret_cast<LPARAM>(name.c_str()));
-  ::SendMessageA(fonts, CB_SETCURSEL, stored != CB_ERR ? static_cast<WPARAM>(stored) : 0, 0);
+  // The stored name counts only as written, case and all (the list's own
+  // search would take it in any case).
+  const LRESULT count = ::SendMessageA(fonts, CB_GETCOUNT, 0, 0);
+  LRESULT stored = 0;
+  for (LRESULT i = 0; i < count; ++i) {
+    char entry[LF_FACESIZE + 1] = "";
+    if (::SendMessageA(fonts, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < static_cast<LRESULT>(sizeof entry))
+      ::SendMessageA(fonts, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry));
+    if (name == entry) {
+      stored = i;
+      break;
+    }
+  }
+  ::SendMessageA(fonts, CB_SETCURSEL, static_cast<WPARAM>(stored), 0);
   Red = ReadDrawInt("ColorRed", 0);
   Green = ReadDrawInt("ColorGreen", 0);
   Blue = ReadDrawInt("ColorBlue", 0);

@@ -49,7 +49,8 @@ void TSavePDFThread::FreePDFWriter()
 {
   // The writer's code lives in the library: it must go first.
   Writer.Reset();
-  Library.Reset();
+  if (!owl::FreeLibraryNow(Library))
+    ShowLastErrorMessage();
 }
 
 int TSavePDFThread::Run()

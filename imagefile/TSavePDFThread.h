@@ -24,7 +24,8 @@ public:
   // Loads the library and makes the writer; true when a writer exists. A
   // missing library or export is shown with the system's text, "GetLastError".
   bool LoadPDFWriter();
-  // Releases the writer, then frees the library.
+  // Releases the writer, then frees the library; a library the system does
+  // not free is shown with the system's text, "GetLastError".
   void FreePDFWriter();
 
 protected:

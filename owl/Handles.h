@@ -103,6 +103,14 @@ using TMenuHandle = TUniqueHandle<MenuTraits>;
 using TGlobalAtom = TUniqueHandle<AtomTraits>;
 using TPrinterHandle = TUniqueHandle<PrinterTraits>;
 
+// Frees the library now and leaves the owner empty; false, with the thread's
+// last error set, when the system refused to free it.
+inline bool FreeLibraryNow(TLibraryHandle& library)
+{
+  const HMODULE module = library.Release();
+  return !module || ::FreeLibrary(module) != FALSE;
+}
+
 // The spooler's handle of a printer by its name; empty when there is no such
 // printer (or no name).
 inline TPrinterHandle OpenPrinterByName(const char* device)

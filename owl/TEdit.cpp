@@ -1,8 +1,8 @@
 #include "owl/TEdit.h"
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace owl {
 
@@ -19,11 +19,12 @@ void TEdit::SetupWindow()
     SendMessage(EM_LIMITTEXT, GetTextLimit() - 1);
 }
 
-void TEdit::SetNumericRange(long min, long max)
+void TEdit::SetNumericRange(long min, long max, std::string refusal)
 {
   RangeSet = true;
   Min = min;
   Max = max;
+  Refusal = std::move(refusal);
 }
 
 std::optional<long> TEdit::ParseClamped(const char* text, long min, long max)
@@ -54,9 +55,7 @@ bool TEdit::CanClose()
   std::string text = GetText();
   std::optional<long> value = ParseClamped(text.c_str(), Min, Max);
   if (!value) {
-    char message[96];
-    std::snprintf(message, sizeof message, "Enter a whole number from %ld to %ld.", Min, Max);
-    MessageBox(message, nullptr, MB_ICONEXCLAMATION | MB_OK);
+    MessageBox(Refusal.c_str(), nullptr, MB_ICONEXCLAMATION | MB_OK);
     SetFocus();
     SendMessage(EM_SETSEL, 0, -1);
     return false;

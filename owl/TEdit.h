@@ -2,6 +2,7 @@
 // whole number within a range before the dialog closes with OK.
 #pragma once
 #include <optional>
+#include <string>
 #include "owl/TStatic.h"
 
 namespace owl {
@@ -12,9 +13,10 @@ public:
   TEdit(TWindow* parent, int resId, UINT textLimit = 0, TModule* module = nullptr);
 
   void SetupWindow() override;
-  // A number that is not a whole number refuses the close; one outside
+  // A number that is not a whole number refuses the close with refusal, a
+  // text in the user's language that the owner gives; one outside
   // [min, max] is set to the nearer end.
-  void SetNumericRange(long min, long max);
+  void SetNumericRange(long min, long max, std::string refusal);
   bool HasNumericRange() const { return RangeSet; }
   // Refuses (false, with a message) a text that is not a number; clamps one out of range.
   bool CanClose() override;
@@ -27,6 +29,7 @@ private:
   bool RangeSet = false;
   long Min = 0;
   long Max = 0;
+  std::string Refusal;
 };
 
 } // namespace owl

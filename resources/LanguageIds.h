@@ -40,6 +40,8 @@
 #define IDS_SAVE_CHANGES        1110
 #define IDS_PAGE_NAME_TOO_LONG  1900
 #define IDS_PAGE_TYPE_UNSUITED  1901 // %s the file name: its type cannot hold the page
+#define IDS_MAIL_NAME_TOO_LONG  1920 // the attachment's path would be too long
+#define IDS_RESOLUTION_RANGE    1921 // %d, %d the lowest and highest resolution a page takes
 #define IDS_INVERT_TITLE        1018 // image operation texts: %s the page's name
 #define IDS_FLIP_TITLE          1019
 #define IDS_MIRROR_TITLE        1020

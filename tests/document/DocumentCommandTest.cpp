@@ -635,7 +635,7 @@ TEST_F(DrawingToolTest, TextIsPlacedWithTheSecondClickAtTheDrawFontsSize)
   WriteSettingInt("Draw", "FontSize", 2000000000);
   ::RegDeleteKeyValueA(HKEY_CURRENT_USER, (std::string(SettingsRootKey) + "Draw").c_str(), "LastText");
   EXPECT_EQ(MaxFontSize, ReadDrawTextSettings().FontSize);
-  EXPECT_STREQ(" ", ReadDrawTextSettings().Text);
+  EXPECT_EQ(" ", ReadDrawTextSettings().Text);
   WriteSettingInt("Draw", "FontSize", 24);
   const std::size_t steps = page->UndoQueue.size();
   ::SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, At(page, 300, 200));
@@ -648,6 +648,45 @@ TEST_F(DrawingToolTest, TextIsPlacedWithTheSecondClickAtTheDrawFontsSize)
   ::SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, At(page, 20, 30));
   EXPECT_FALSE(page->Dragging);
   EXPECT_EQ(steps + 1, page->UndoQueue.size());
+}
+
+// Typed into the real text dialog, a text longer than the box keeps is
+// cut as it is typed, and the tool places what the dialog stored.
+TEST_F(DrawingToolTest, AThreeHundredCharacterTextIsPlacedAsTheDialogKeptIt)
+{
+  SetTextDialogFunction(nullptr);
+  TVelmoraPage* page = DrawingPage(PatternBlock(600, 300), 7);
+  WriteSettingInt("Draw", "FontSize", 8);
+  WriteSettingString("Draw", "FontName", "Arial");
+  std::string shown = "<no dialog>";
+  TDriver driver([&] {
+    HWND dialog = WaitForProcessWindow(::GetCurrentProcessId(), "#32770", "Text", 15000);
+    if (!dialog)
+      return;
+    HWND edit = ::GetDlgItem(dialog, 305);
+    for (int i = 0; i < 300; ++i)
+      ::SendMessageA(edit, WM_CHAR, 'a' + i % 26, 0);
+    char text[512] = "";
+    ::GetWindowTextA(edit, text, sizeof text);
+    shown = text;
+    PressDialogButton(dialog, IDOK);
+  });
+  HWND view = page->Pages->GetHandle();
+  ::SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, At(page, 5, 30));
+  ::SendMessageA(view, WM_LBUTTONUP, 0, At(page, 5, 30));
+  ASSERT_TRUE(page->Dragging) << "the dialog was not confirmed";
+  std::string typed;
+  for (int i = 0; i < 255; ++i)
+    typed += static_cast<char>('a' + i % 26);
+  EXPECT_EQ(typed, shown) << "the box takes what is kept, no more";
+  char stored[512] = "";
+  ReadSettingString("Draw", "LastText", "<none>", stored, sizeof stored);
+  EXPECT_EQ(typed, stored);
+  EXPECT_EQ(typed, ReadDrawTextSettings().Text);
+  ::SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, At(page, 5, 30));
+  ASSERT_EQ(1u, page->UndoQueue.size());
+  // 255 letters reach past the page's edge; one space would not.
+  EXPECT_GT(NewestUndo(page).right - NewestUndo(page).left, 500);
 }
 
 TEST_F(DrawingToolTest, WithoutTheDialogsLibraryTheTextToolSaysSoAndDrawsNothing)

@@ -128,6 +128,8 @@ public:
     }
     return Text;
   }
+  // Its caption, once Wait has returned.
+  const std::string& Caption() const { return BoxCaption; }
 
 private:
   static BOOL CALLBACK Find(HWND w, LPARAM p)
@@ -151,6 +153,9 @@ private:
     }
     if (self->Box) {
       self->Text = MessageBoxText(self->Box);
+      char caption[128] = "";
+      ::GetWindowTextA(self->Box, caption, sizeof caption);
+      self->BoxCaption = caption;
       PressDialogButton(self->Box, self->Button);
     }
     return 0;
@@ -160,6 +165,7 @@ private:
   HANDLE Handle = nullptr;
   HWND Box = nullptr;
   std::string Text;
+  std::string BoxCaption;
 };
 
 BOOL CALLBACK CollectPageViews(HWND w, LPARAM p)
@@ -772,6 +778,90 @@ TEST_F(DocumentWindowTest, MailingLeavesTheChangesAndTheNamesAsTheyWere)
     EXPECT_EQ(Strings->LoadString(IDS_SAVE_CHANGES), answer.Wait()) << count;
     Pump();
     EXPECT_FALSE(::IsWindow(child));
+  }
+}
+
+// The system's text for an error code, as a message box shows it.
+std::string SystemText(DWORD error)
+{
+  char text[512] = "";
+  ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                   MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, nullptr);
+  return text;
+}
+
+// The mail folders left in the temporary folder.
+int MailFoldersLeft()
+{
+  char temp[MAX_PATH] = "";
+  ::GetTempPathA(sizeof temp, temp);
+  WIN32_FIND_DATAA found;
+  HANDLE find = ::FindFirstFileA((std::string(temp) + "velmora_mail_*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE)
+    return 0;
+  int n = 0;
+  do
+    ++n;
+  while (::FindNextFileA(find, &found));
+  ::FindClose(find);
+  return n;
+}
+
+// A mail that cannot start says why, through the command and through the
+// copy job's call; nothing is sent and the document is as it was.
+TEST_F(DocumentWindowTest, MailThatCannotStartSaysWhyAndLeavesTheDocumentAsItWas)
+{
+  mail_tests::TMapiStandIn mapi(true);
+  ASSERT_TRUE(mapi.IsInstalled());
+  const std::string folder = MakeScratchFolder("mail_fails");
+  const int foldersBefore = MailFoldersLeft();
+  // The temporary folder as the system gives it, put back whatever happens.
+  struct TTempFolder {
+    std::string Was = Get();
+    static std::string Get()
+    {
+      char text[MAX_PATH] = "";
+      ::GetEnvironmentVariableA("TMP", text, sizeof text);
+      return text;
+    }
+    void Set(const std::string& path) { ::SetEnvironmentVariableA("TMP", path.c_str()); }
+    ~TTempFolder() { Set(Was); }
+  } temp;
+  // A name a document holds, too long for the attachment in its folder.
+  const std::string longBase(240, 'n');
+  const std::string tooLong = Strings->LoadString(IDS_MAIL_NAME_TOO_LONG);
+  char caption[32] = "";
+  Strings->LoadString(IDS_MESSAGE_CAPTION, caption, sizeof caption);
+  struct TCase {
+    const char* Why;
+    std::string DocumentName, TempFolder, Caption, Text;
+  } const cases[] = {
+    {"no temporary folder", folder + "page.jpg", folder + "no such folder\\", "GetLastError",
+     SystemText(ERROR_PATH_NOT_FOUND)},
+    {"path too long", "C:\\" + longBase + ".jpg", temp.Was, caption, tooLong},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Why);
+    TVelmoraDocument* doc = MakeDocument(1, c.DocumentName.c_str());
+    doc->GetPages()->GetPage(0)->Changed = true;
+    const std::vector<std::string> before = NamesOf(doc);
+    temp.Set(c.TempFolder);
+    {
+      TBoxAnswer answer(IDOK);
+      Command(doc->GetHandle(), CM_EMAIL);
+      EXPECT_EQ(c.Text, answer.Wait()) << "the command said nothing";
+      EXPECT_EQ(c.Caption, answer.Caption());
+    }
+    {
+      TBoxAnswer answer(IDOK);
+      EXPECT_FALSE(doc->MailDocument());
+      EXPECT_EQ(c.Text, answer.Wait());
+    }
+    temp.Set(temp.Was);
+    EXPECT_EQ(0, mapi.Count("MAPISendMail")) << "something was sent";
+    EXPECT_EQ(before, NamesOf(doc));
+    EXPECT_TRUE(doc->GetPages()->Changed());
+    EXPECT_EQ(foldersBefore, MailFoldersLeft()) << "a mail folder stayed";
   }
 }
 

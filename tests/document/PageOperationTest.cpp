@@ -291,7 +291,8 @@ TEST_F(PictureInformationDialog, ShowsThePageAndTakesACheckedResolution)
   EXPECT_EQ("2550 pixels / 21.59 cm / 8.50 inch", width);
   EXPECT_EQ(1, lower);
   EXPECT_EQ(4800, upper);
-  EXPECT_EQ("Enter a whole number from 1 to 4800.", box);
+  EXPECT_EQ("The resolution must be a whole number of dots per inch from 1 to 4800.", box)
+    << "the language library's text";
   EXPECT_STREQ("1", record.Resolution);
   page->TakeInformation(record);
   EXPECT_EQ(1, page->Dpi);

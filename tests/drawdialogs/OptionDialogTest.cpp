@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -410,6 +412,64 @@ TEST_F(TextDialogTest, StartsFromDrawAndOkWritesEveryValue)
   EXPECT_STREQ("World", stored);
   ReadSettingString("Draw", "FontName", "", stored, sizeof stored);
   EXPECT_STRNE("", stored) << "the selected font is written";
+}
+
+// The stored font is selected when its name is written as the list has
+// it; in another case it is not found, and the first font is selected.
+TEST_F(TextDialogTest, TheStoredFontIsFoundOnlyAsWritten)
+{
+  auto selected = [this](const std::string& stored, std::vector<std::string>* list) {
+    WriteSettingString("Draw", "FontName", stored.c_str());
+    std::string chosen;
+    Text([&](HWND dialog) {
+      HWND fonts = ::GetDlgItem(dialog, 311);
+      const LRESULT count = ::SendMessageA(fonts, CB_GETCOUNT, 0, 0);
+      for (LRESULT i = 0; list && i < count; ++i) {
+        char entry[64] = "";
+        ::SendMessageA(fonts, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry));
+        list->push_back(entry);
+      }
+      chosen = Item(dialog, 311);
+      PressDialogButton(dialog, 301);
+    });
+    return chosen;
+  };
+  std::vector<std::string> list;
+  selected("", &list);
+  auto lowered = [](std::string name) {
+    for (char& c : name)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+  };
+  // A font after the first whose name has capitals, and no font of its name in small letters.
+  std::string font;
+  for (std::size_t i = 1; i < list.size() && font.empty(); ++i)
+    if (lowered(list[i]) != list[i] && std::find(list.begin(), list.end(), lowered(list[i])) == list.end())
+      font = list[i];
+  ASSERT_FALSE(font.empty()) << "no font with capitals after the first";
+  EXPECT_EQ(font, selected(font, nullptr));
+  EXPECT_EQ(list[0], selected(lowered(font), nullptr)) << "found in another case";
+  for (const std::string& name : list)
+    EXPECT_NE('@', name[0]) << name;
+}
+
+// A stored text longer than the text tool reads (written by hand or by an
+// older version) is shown and stored again cut to what the tool reads.
+TEST_F(TextDialogTest, AStoredTextLongerThanTheToolReadsIsCut)
+{
+  const std::string long300(300, 'q');
+  WriteSettingString("Draw", "LastText", long300.c_str());
+  std::string shown;
+  EXPECT_TRUE(Text([&](HWND dialog) {
+    char text[512] = "";
+    ::GetDlgItemTextA(dialog, 305, text, sizeof text);
+    shown = text;
+    PressDialogButton(dialog, IDOK);
+  }));
+  EXPECT_EQ(std::string(QV_DIALOGS_TEXT_CHARS, 'q'), shown);
+  char stored[512] = "";
+  ReadSettingString("Draw", "LastText", "", stored, sizeof stored);
+  EXPECT_EQ(std::string(QV_DIALOGS_TEXT_CHARS, 'q'), stored);
 }
 
 // As it opens: the text box has the focus with its text selected, the

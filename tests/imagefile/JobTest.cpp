@@ -462,6 +462,35 @@ TEST_F(PdfJobTest, MissingLibraryOrFactoryIsShownWithTheSystemText)
   }
 }
 
+// A library that the system will not free (here: freed once behind the
+// job's back) is shown with the system's text, once.
+TEST_F(PdfJobTest, AFailedFreeOfTheLibraryIsShownWithTheSystemText)
+{
+  // A library of its own without _MakePDF, which nothing else holds.
+  const std::string library = Folder + "no_factory.dll";
+  ASSERT_TRUE(::CopyFileA((BinDir() + "qv_endll.dll").c_str(), library.c_str(), FALSE));
+  const std::string path = Folder + "never.pdf";
+  TSavePDFThread worker(path.c_str(), 3, PageRecords(Locks), 80, LanguageLibrary(), library);
+  {
+    TBoxAnswer missing("GetLastError");
+    EXPECT_FALSE(worker.LoadPDFWriter());
+    EXPECT_NE("<no box>", missing.Wait());
+  }
+  HMODULE loaded = ::GetModuleHandleA(library.c_str());
+  ASSERT_NE(nullptr, loaded);
+  ASSERT_TRUE(::FreeLibrary(loaded));
+  {
+    TBoxAnswer refused("GetLastError");
+    worker.FreePDFWriter();
+    const std::string text = refused.Wait();
+    EXPECT_NE("<no box>", text);
+    EXPECT_FALSE(text.empty());
+  }
+  TBoxAnswer again("GetLastError", IDOK, 1000);
+  worker.FreePDFWriter();
+  EXPECT_EQ("<no box>", again.Wait()) << "the library is freed once";
+}
+
 TEST_F(PdfJobTest, FailedSaveIsAFailedJob)
 {
   // No pages, and a folder that does not exist: nothing written, the job fails.

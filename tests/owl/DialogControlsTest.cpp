@@ -39,7 +39,7 @@ public:
   {
     owl::TDialog::SetupWindow();
     Spin->SetRange(1, 4800);
-    Number->SetNumericRange(1, 4800);
+    Number->SetNumericRange(1, 4800, "Between 1 and 4800, please.");
   }
   owl::TStatic* First;
   owl::TStatic* Second;
@@ -140,7 +140,7 @@ TEST_F(DialogControls, NotANumberKeepsTheDialogOpen)
     PressDialogButton(d, IDOK);
   });
   EXPECT_EQ(IDOK, probe.Execute());
-  EXPECT_EQ("Enter a whole number from 1 to 4800.", box);
+  EXPECT_EQ("Between 1 and 4800, please.", box) << "the owner's text";
   EXPECT_TRUE(openAfterBox);
   EXPECT_STREQ("72", record.Number);
 }
