@@ -103,6 +103,14 @@ using TMenuHandle = TUniqueHandle<MenuTraits>;
 using TGlobalAtom = TUniqueHandle<AtomTraits>;
 using TPrinterHandle = TUniqueHandle<PrinterTraits>;
 
+// Frees the library now instead of at the end of its owner; false (and
+// GetLastError says why) when the system refused. The owner holds none after.
+inline bool FreeLibraryNow(TLibraryHandle& library)
+{
+  HMODULE module = library.Release();
+  return module == nullptr || ::FreeLibrary(module) != FALSE;
+}
+
 // The spooler's handle of a printer by its name; empty when there is no such
 // printer (or no name).
 inline TPrinterHandle OpenPrinterByName(const char* device)
