@@ -296,6 +296,18 @@ TEST_F(FrameCommandTest, WhileASourceIsOpenScanAndCopyAreOffAndRequestsWaitForIt
   EXPECT_EQ(1, App->ProcessWMMessage(WMU_SCAN_AND_PRINT, 1));
   EXPECT_EQ(TCopyMode::None, client->CopyMode) << "the request made the open scan a fax";
   Command(CM_ACQUIRE_MENU);
+  // Nor does a document's scan of a new page take the open scan's pages.
+  auto* other = new TVelmoraDocument(client, App->GetLanguageModule(), "Other");
+  other->AddPage("Other", AllocPackedDib(4, 4, 8, 100).Release(), 100, false);
+  client->OpenDocumentWindow(other, "Other");
+  Pump();
+  owl::TCommandEnabler newPage(CM_SCAN_NEW_PAGE, Main());
+  other->CeScanNewPage(newPage);
+  EXPECT_FALSE(newPage.IsEnabled());
+  other->CmScanNewPage();
+  EXPECT_EQ(nullptr, client->WaitingDocument) << "the open scan's pages would join the document";
+  other->GetParentMDIChild()->Destroy(0);
+  Pump();
   EXPECT_EQ(1, RecordCount("OPENDS ")) << "a second scan was asked of the source";
   EXPECT_EQ(1, RecordCount("ENABLEDS "));
 
