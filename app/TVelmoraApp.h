@@ -63,6 +63,9 @@ public:
   void CmTroubleshooting();
   void CmAbout();
   void CmToggleToolbar(UINT id);
+  // A scan is under way: its source is open or being opened, or its batch
+  // is being taken in. The scan and copy commands are off meanwhile.
+  bool ScanBusy() const;
   void CeScan(owl::TCommandEnabler& ce);
   void CeAcquire(owl::TCommandEnabler& ce);
   void CeSelectScanner(owl::TCommandEnabler& ce);
@@ -119,9 +122,6 @@ private:
   // source closed without any): the copy mode and the command line's copy
   // end here, and a command line's "/exit" still ends the program.
   void EndCopyWithoutPages();
-  // A scan is under way: its source is open or being opened, or its batch
-  // is being taken in. The scan and copy commands are off meanwhile.
-  bool ScanBusy() const;
   // A scan request from another program waits while a scan is under way;
   // true when it was put aside. The put-aside ones are posted again, in
   // their order, once no scan is under way.
