@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <string>
+#include <utility>
+#include <vector>
 #include "owl/Handles.h"
 #include "owl/TApplication.h"
 #include "scan/TScanDevice.h"
@@ -64,6 +66,10 @@ public:
   void CmTroubleshooting();
   void CmAbout();
   void CmToggleToolbar(UINT id);
+  // A scan is under way: its source is open or being opened, or its batch
+  // is being taken in. The scan and copy commands are off meanwhile.
+  bool ScanBusy() const;
+  void CeScan(owl::TCommandEnabler& ce);
   void CeAcquire(owl::TCommandEnabler& ce);
   void CeSelectScanner(owl::TCommandEnabler& ce);
   void CeScannerSettings(owl::TCommandEnabler& ce);
@@ -122,6 +128,11 @@ private:
   // source closed without any): the copy mode and the command line's copy
   // end here, and a command line's "/exit" still ends the program.
   void EndCopyWithoutPages();
+  // A scan request from another program waits while a scan is under way;
+  // true when it was put aside. The put-aside ones are posted again, in
+  // their order, once no scan is under way.
+  bool HoldScanRequest(WPARAM code, LPARAM param);
+  void ReleaseScanRequests();
   void ScanWithDefaultDevice(bool asRead);
   TMyDockableControlBar* MakeBar(UINT titleId, bool grip);
   // The placement of the five button bars: restored at start-up, stored at the end.
@@ -140,6 +151,8 @@ private:
   owl::TOwnedMutex Mutex;
   bool ExitAfterCopy = false;
   bool InitialActionsDone = false;
+  std::vector<std::pair<WPARAM, LPARAM>> HeldScanRequests;
+  int IntakeDepth = 0; // batches being taken in, nested in print or dialog loops
   std::string StatusText;
   HWND Toolbars[6] = {};                   // set in place of the bars
   TMyDockableControlBar* Bars[6] = {};     // owned by the frame

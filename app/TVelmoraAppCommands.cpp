@@ -95,31 +95,34 @@ void TVelmoraApp::ScanWithDefaultDevice(bool asRead)
   CopyUnlessNone(text, ScanDevice.cScanningDeviceID, sizeof ScanDevice.cScanningDeviceID);
 }
 
+// The scan and copy commands leave a scan that is under way as it is: the
+// commands are off meanwhile, and one that still comes (a button's posted
+// command) does nothing.
 void TVelmoraApp::CmAcquire()
 {
   TTwain* twain = Client ? Client->Twain : nullptr;
-  if (!twain || !twain->TwainAvailable)
+  if (!twain || !twain->TwainAvailable || ScanBusy())
     return;
   Client->CopyMode = TCopyMode::None;
-  Client->CommandLineCopy = 0;
   WriteSettingInt("General", "AcquireStart", 1);
   if (NoScanDevice(ScanDevice))
     ScanWithDefaultDevice(false);
   twain->CmAcquire(ScanDevice, ReadSettingInt("General", "AlwaysShowInterface", 0) != 0);
   ClearScanDevice(ScanDevice);
+  ReleaseScanRequests();
 }
 
 void TVelmoraApp::CmAcquireMenu()
 {
   TTraceScope scope(Trace, "CmAcquireMenu");
   TTwain* twain = Client ? Client->Twain : nullptr;
-  if (twain) {
+  if (twain && !ScanBusy()) {
     WriteSettingInt("General", "AcquireStart", 1);
     Client->CopyMode = TCopyMode::None;
-    Client->CommandLineCopy = 0;
     ScanWithDefaultDevice(true);
     twain->CmAcquire(ScanDevice, true);
     ClearScanDevice(ScanDevice);
+    ReleaseScanRequests();
   }
 }
 
@@ -130,6 +133,8 @@ void TVelmoraApp::CmScanAndPrint()
     EndCopyWithoutPages();
     return;
   }
+  if (ScanBusy())
+    return;
   // A Copy press while a job prints waits for the job: the copy would
   // replace the printer that is printing.
   if (Frame && Frame->GetHandle() &&
@@ -143,6 +148,7 @@ void TVelmoraApp::CmScanAndPrint()
   ClearScanDevice(ScanDevice);
   if (!ScanStarted(twain))
     EndCopyWithoutPages();
+  ReleaseScanRequests();
 }
 
 void TVelmoraApp::EndCopyWithoutPages()
@@ -364,10 +370,17 @@ void TVelmoraApp::CmToggleToolbar(UINT id)
   ::ShowWindow(bar, ::IsWindowVisible(bar) ? SW_HIDE : SW_SHOW);
 }
 
+// The button's scan keeps no enabler of its own beyond this: it is off only
+// while a scan is under way, so that nothing can change what that scan becomes.
+void TVelmoraApp::CeScan(owl::TCommandEnabler& ce)
+{
+  ce.Enable(!ScanBusy());
+}
+
 void TVelmoraApp::CeAcquire(owl::TCommandEnabler& ce)
 {
   const TTwain* twain = Client ? Client->Twain : nullptr;
-  const bool usable = twain && twain->TwainAvailable && twain->DefaultSourceFound;
+  const bool usable = twain && twain->TwainAvailable && twain->DefaultSourceFound && !ScanBusy();
   if (EasyBar)
     EasyBar->EnableScan(usable);
   ce.Enable(usable);
@@ -395,7 +408,7 @@ void TVelmoraApp::CeAbout(owl::TCommandEnabler& ce)
 void TVelmoraApp::CeScanAndPrint(owl::TCommandEnabler& ce)
 {
   const TTwain* twain = Client ? Client->Twain : nullptr;
-  const bool usable = twain && twain->TwainAvailable && twain->DefaultSourceFound && Client->Printer;
+  const bool usable = twain && twain->TwainAvailable && twain->DefaultSourceFound && Client->Printer && !ScanBusy();
   if (EasyBar)
     EasyBar->EnableCopy(usable);
   ce.Enable(usable);

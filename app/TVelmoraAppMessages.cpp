@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 #include "base/AppMessages.h"
 #include "app/CommandLine.h"
 #include "app/ScanDeviceAtom.h"
@@ -90,6 +92,10 @@ LRESULT TVelmoraApp::ProcessWMMessage(WPARAM code, LPARAM param)
   }
   case WMU_SCAN: {
     TTraceScope step(Trace, "case 4: Scannen door commandline optie");
+    if (HoldScanRequest(code, param)) {
+      step.EndWith("case 4: held until the scan under way ends");
+      break;
+    }
     if (param != 0)
       ReadScanRequest(param);
     CmAcquire();
@@ -97,6 +103,10 @@ LRESULT TVelmoraApp::ProcessWMMessage(WPARAM code, LPARAM param)
   }
   case WMU_SCAN_AND_PRINT: {
     TTraceScope step(Trace, "case 5: Scannen en printen door commandline optie");
+    if (HoldScanRequest(code, param)) {
+      step.EndWith("case 5: held until the scan under way ends");
+      break;
+    }
     // A copy must not replace the printer that is printing: after the job.
     if (Frame && Frame->GetHandle() &&
         TMyPrinter::HoldWhilePrinting(Frame->GetHandle(), WM_USER, code, param)) {
@@ -118,7 +128,32 @@ LRESULT TVelmoraApp::ProcessWMMessage(WPARAM code, LPARAM param)
     result = 0;
     break;
   }
+  ReleaseScanRequests();
   return result;
+}
+
+bool TVelmoraApp::ScanBusy() const
+{
+  const TTwain* twain = Client ? Client->Twain : nullptr;
+  return IntakeDepth > 0 || (twain && twain->ScanRunning());
+}
+
+bool TVelmoraApp::HoldScanRequest(WPARAM code, LPARAM param)
+{
+  if (!ScanBusy())
+    return false;
+  HeldScanRequests.emplace_back(code, param);
+  return true;
+}
+
+void TVelmoraApp::ReleaseScanRequests()
+{
+  if (HeldScanRequests.empty() || ScanBusy() || !Frame || !Frame->GetHandle())
+    return;
+  std::vector<std::pair<WPARAM, LPARAM>> held;
+  held.swap(HeldScanRequests);
+  for (const auto& request : held)
+    ::PostMessageA(Frame->GetHandle(), WM_USER, request.first, request.second);
 }
 
 void TVelmoraApp::ReadScanRequest(LPARAM param)
@@ -129,11 +164,30 @@ void TVelmoraApp::ReadScanRequest(LPARAM param)
     TakeScanDeviceAtom(static_cast<unsigned short>(param), ScanDevice);
 }
 
+namespace {
+
+// Counts a batch as being taken in for the guard's life.
+class TIntakeMark {
+public:
+  explicit TIntakeMark(int& depth) : Depth(depth) { ++Depth; }
+  ~TIntakeMark() { --Depth; }
+  TIntakeMark(const TIntakeMark&) = delete;
+  TIntakeMark& operator=(const TIntakeMark&) = delete;
+
+private:
+  int& Depth;
+};
+
+} // namespace
+
 void TVelmoraApp::ImagesReceived(LPARAM param)
 {
   WriteSettingInt("General", "AcquireStart", 0);
   if (!Client)
     return;
+  // Requests that come while the further-page questions or the copy job
+  // run wait for the end of this batch.
+  TIntakeMark intake(IntakeDepth);
   if (param != 0) {
     // The source was closed without images. A copy's hidden document that
     // waited for a further page still holds what was scanned: its job runs.
@@ -141,7 +195,10 @@ void TVelmoraApp::ImagesReceived(LPARAM param)
     Client->WaitingDocument = nullptr;
     if (waiting && waiting->CopyMode != TCopyMode::None)
       RunCopyJob(waiting);
-    EndCopyWithoutPages();
+    // Only a copy's scan ends a copy: a plain scan closed without pages
+    // leaves a command line's copy that waits for it to come.
+    if (Client->CopyMode != TCopyMode::None)
+      EndCopyWithoutPages();
     return;
   }
   TakeImages();

@@ -564,7 +564,8 @@ void TVelmoraDocument::CmScanNewPage()
 void TVelmoraDocument::CmScanNewPageCore(bool showInterface)
 {
   TTraceScope trace(Trace, "CmScanNewPageCore");
-  if (!Client || !Client->Twain || !Client->Twain->TwainAvailable)
+  // A scan under way keeps what it becomes: its pages are not this document's.
+  if (!Client || !Client->Twain || !Client->Twain->TwainAvailable || Client->Twain->ScanRunning())
     return;
   Client->WaitingDocument = this;
   // A page scanned into a document is never printed.
@@ -574,7 +575,7 @@ void TVelmoraDocument::CmScanNewPageCore(bool showInterface)
 
 void TVelmoraDocument::CeScanNewPage(owl::TCommandEnabler& ce)
 {
-  ce.Enable(Client && !Client->WaitingDocument);
+  ce.Enable(Client && !Client->WaitingDocument && !(Client->Twain && Client->Twain->ScanRunning()));
 }
 
 void TVelmoraDocument::CmNewPageFromClipboard()

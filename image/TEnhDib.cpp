@@ -1,4 +1,6 @@
 #include "image/TEnhDib.h"
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -17,8 +19,48 @@ DWORD Dword(const BYTE* p)
          (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
 }
 
-// The largest file the reader takes: the biggest image a side limit allows.
-const long long MaxBmpFileBytes = 4LL * 1024 * 1024 * 1024;
+WORD Word(const BYTE* p)
+{
+  return static_cast<WORD>(p[0] | (p[1] << 8));
+}
+
+const std::size_t FileHeaderBytes = 14;
+// Room for the largest header, its masks and a full 256-entry colour table.
+const std::size_t MaxHeaderAndTableBytes = 124 + 12 + 256 * 4;
+
+// Bytes of pixel rows that the header says the image has, at most limit; a
+// header the reader does not know asks for none.
+std::uint64_t PixelBytes(const std::vector<BYTE>& info, std::uint64_t limit)
+{
+  if (info.size() < 12)
+    return 0;
+  const DWORD headerSize = Dword(&info[0]);
+  std::int64_t width = 0, height = 0;
+  int bits = 0;
+  if (headerSize == 12) {
+    width = Word(&info[4]);
+    height = Word(&info[6]);
+    bits = Word(&info[10]);
+  } else if (headerSize >= 40 && info.size() >= 16) {
+    width = static_cast<LONG>(Dword(&info[4]));
+    height = static_cast<LONG>(Dword(&info[8]));
+    bits = Word(&info[14]);
+  }
+  if (height < 0)
+    height = -height;
+  if (width <= 0 || height <= 0 || width > MaxDibSide || height > MaxDibSide || bits <= 0 || bits > 32)
+    return 0;
+  const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bits) + 31) / 32 * 4;
+  if (static_cast<std::uint64_t>(height) > limit / rowBytes)
+    return limit;
+  return rowBytes * static_cast<std::uint64_t>(height);
+}
+
+void ReadAt(std::FILE* file, long long offset, std::vector<BYTE>& into)
+{
+  if (_fseeki64(file, offset, SEEK_SET) != 0 || std::fread(into.data(), 1, into.size(), file) != into.size())
+    throw owl::TXGdi("Cannot read the bitmap file");
+}
 
 } // namespace
 
@@ -26,6 +68,8 @@ TEnhDib::TEnhDib(HGLOBAL block) : owl::TDib(block)
 {
 }
 
+// Only the header, the colour table and the rows the header speaks of are
+// read: whatever follows them in the file is never loaded.
 TEnhDib::TEnhDib(const char* fileName)
 {
   std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(fileName ? fileName : "", "rb"));
@@ -34,19 +78,27 @@ TEnhDib::TEnhDib(const char* fileName)
   if (_fseeki64(file.get(), 0, SEEK_END) != 0)
     throw owl::TXGdi("Cannot read the bitmap file");
   const long long size = _ftelli64(file.get());
-  if (size < 14 + 12 || size > MaxBmpFileBytes || _fseeki64(file.get(), 0, SEEK_SET) != 0)
+  if (size < static_cast<long long>(FileHeaderBytes) + 12)
     throw owl::TXGdi("Not a bitmap file");
-  std::vector<BYTE> data(static_cast<std::size_t>(size));
-  if (std::fread(data.data(), 1, data.size(), file.get()) != data.size())
-    throw owl::TXGdi("Cannot read the bitmap file");
-  if (data[0] != 'B' || data[1] != 'M')
+  const std::uint64_t fileBytes = static_cast<std::uint64_t>(size);
+  std::vector<BYTE> fileHeader(FileHeaderBytes);
+  ReadAt(file.get(), 0, fileHeader);
+  if (fileHeader[0] != 'B' || fileHeader[1] != 'M')
     throw owl::TXGdi("Not a bitmap file");
-  const std::size_t bitsOffset = Dword(&data[10]);
-  if (bitsOffset < 14 + 12 || bitsOffset > data.size())
+  const std::uint64_t bitsOffset = Dword(&fileHeader[10]);
+  if (bitsOffset < FileHeaderBytes + 12 || bitsOffset > fileBytes)
     throw owl::TXGdi("Damaged bitmap file");
+
+  std::vector<BYTE> info(static_cast<std::size_t>(
+    std::min<std::uint64_t>(fileBytes - FileHeaderBytes, MaxHeaderAndTableBytes)));
+  ReadAt(file.get(), static_cast<long long>(FileHeaderBytes), info);
+  std::vector<BYTE> bits(static_cast<std::size_t>(PixelBytes(info, fileBytes - bitsOffset)));
+  if (!bits.empty())
+    ReadAt(file.get(), static_cast<long long>(bitsOffset), bits);
+
   TDibRefusal why = DibTaken;
-  owl::TGlobalHandle block = ImportDib(&data[14], data.size() - 14, &data[bitsOffset],
-                                       data.size() - bitsOffset, &why);
+  static const BYTE none = 0;
+  owl::TGlobalHandle block = ImportDib(info.data(), info.size(), bits.empty() ? &none : bits.data(), bits.size(), &why);
   if (!block)
     throw owl::TXGdi(why == DibDepthRefused ? "Unsupported bitmap depth" : "Damaged bitmap file");
   Attach(block.Get());

@@ -82,6 +82,18 @@ const char* ConditionText(TW_UINT16 condition)
   }
 }
 
+// Marks CmAcquire as running for its lifetime.
+class TAcquiringMark {
+public:
+  explicit TAcquiringMark(bool& flag) : Flag(flag) { Flag = true; }
+  ~TAcquiringMark() { Flag = false; }
+  TAcquiringMark(const TAcquiringMark&) = delete;
+  TAcquiringMark& operator=(const TAcquiringMark&) = delete;
+
+private:
+  bool& Flag;
+};
+
 } // namespace
 
 void SetTwainManagerFolder(const char* folder)
@@ -355,12 +367,13 @@ void TTwain::CmAcquire(TScanDevice device, bool showInterface)
   // A device that came from another process may lack its terminating zero.
   device.cScanningDevice[sizeof device.cScanningDevice - 1] = '\0';
   device.cScanningDeviceID[sizeof device.cScanningDeviceID - 1] = '\0';
-  if (TWDSOpen) {
+  if (ScanRunning()) {
     // One acquisition at a time: the running one keeps its source.
     Trace->Write("Acquire refused: a scan is running");
     WriteDebugLog("Acquire refused: a scan is running\n");
     return;
   }
+  TAcquiringMark acquiring(Acquiring);
   if (std::strcmp(device.cScanningDevice, oActualDevice.cScanningDevice) != 0 ||
       std::strcmp(device.cScanningDeviceID, oActualDevice.cScanningDeviceID) != 0)
     CapabilitiesKnown = false;

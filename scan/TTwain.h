@@ -33,6 +33,9 @@ void SetWiaAvailableOverride(int answer);
 // Tests point the connection at another folder for qv_wia.dll (null: the
 // program's folder).
 void SetWiaLibraryFolder(const char* folder);
+// Tests make every freeing of qv_wia answer as a refusing system would, with
+// that error (ERROR_SUCCESS: as the system answers).
+void SetWiaLibraryFreeFailure(DWORD error);
 // Whether a system of that version offers WIA (Windows ME, XP and later).
 bool WiaOffered(DWORD platformId, DWORD majorVersion, DWORD minorVersion);
 
@@ -56,8 +59,9 @@ public:
   TTWAINImageStruct GetPicture();
   int PictureAvailable();
   int GetScannedDPI();
-  // Whether a scan runs (a source is open and waits for its pages).
-  bool ScanRunning() const { return TWDSOpen; }
+  // Whether a scan runs: a source is open and waits for its pages, or a scan
+  // is being started (its boxes and the WIA library's dialogs run messages).
+  bool ScanRunning() const { return TWDSOpen || Acquiring; }
 
   // Capabilities of the current device into the settings record, once.
   void InitScannerSet();
@@ -183,6 +187,7 @@ private:
   TW_USERINTERFACE UserInterface{};
   bool TWDSMOpen = false;
   bool TWDSOpen = false;
+  bool Acquiring = false; // inside CmAcquire
   TTrace* Trace = nullptr;
   DSMENTRYPROC DsmEntry = nullptr;
   TW_IDENTITY AppIdentity{};

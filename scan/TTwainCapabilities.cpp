@@ -140,9 +140,7 @@ bool TTwain::NegotiateResolution()
       maximum = 400;
       step = 1;
     }
-    // A step that reads as 0 or less would never reach the maximum.
-    if (step <= 0) step = 1;
-    for (long long v = minimum; v <= maximum && v <= 1200; v += step) add(static_cast<int>(v));
+    WalkResolutionRange(minimum, maximum, step, [&](int v) { add(v); });
     current = TwainItemToInt(r->ItemType, r->CurrentValue);
     break;
   }

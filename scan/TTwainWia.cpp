@@ -18,6 +18,7 @@
 namespace {
 
 std::string LibraryFolder;
+DWORD FreeFailureForTests = ERROR_SUCCESS;
 
 void CopyText(char* target, std::size_t size, const char* text)
 {
@@ -48,6 +49,11 @@ INT32 WiaBalance(const char* text, INT32 minimum, INT32 maximum)
 void SetWiaLibraryFolder(const char* folder)
 {
   LibraryFolder = folder ? folder : "";
+}
+
+void SetWiaLibraryFreeFailure(DWORD error)
+{
+  FreeFailureForTests = error;
 }
 
 bool TTwain::WiaLibraryInstalled()
@@ -88,7 +94,14 @@ bool TTwain::DisableWia()
 {
   if (WiaOpen) {
     WiaObject.Reset();
-    WiaModule.Reset();
+    bool freed = owl::FreeLibraryNow(WiaModule);
+    DWORD error = freed ? ERROR_SUCCESS : GetLastError();
+    if (freed && FreeFailureForTests != ERROR_SUCCESS) {
+      freed = false;
+      error = FreeFailureForTests;
+    }
+    // The library is given up either way: the next task loads it afresh.
+    if (!freed) ShowSystemError(error);
     WiaOpen = false;
   }
   Trace->Write("DisableWia: WiaOpen=", WiaOpen ? "true" : "false");

@@ -19,6 +19,18 @@ TW_FIX32 TwainFloatToFrame(float value);
 
 // 75, 100, 150, 200, 300, 400, 600 or 1200.
 bool IsStandardResolution(int dpi);
+// Walks a resolution range from minimum by step while the value is at most
+// maximum and 1200, calling visit for each value that could be a standard
+// resolution; the values below 75 are stepped over at once, so a source's
+// answer cannot make the walk long. A step below 1 counts as 1.
+template <class Visit>
+void WalkResolutionRange(int minimum, int maximum, int step, Visit visit)
+{
+  const long long stride = step < 1 ? 1 : step;
+  long long v = minimum;
+  if (v < 75) v += (75 - v + stride - 1) / stride * stride;
+  for (; v <= maximum && v <= 1200; v += stride) visit(static_cast<int>(v));
+}
 // A resolution read from an image, moved to the standard value it is near.
 int SnapDpi(int dpi);
 // A brightness or contrast text (-100 to +100) placed on the device's range,

@@ -21,6 +21,7 @@
 //                              the same page behind a 124-byte header
 //   InvertTable=1              1-bit pages with the table white, black
 //   ResCon=range|enum|array|onevalue|none  ResValues=...  ResCurrent=...
+//   ResType=int32              a range's items as INT32 (default FIX32)
 //   ResCount=n                 an enum's or array's count says n items,
 //                              whatever its block holds
 //   BriCon=range|onevalue|none BriValues=min,max,step,current (ConCon, ConValues)
@@ -276,6 +277,10 @@ HGLOBAL ResolutionContainer(TW_UINT16* con, bool currentOnly)
   if (kind == "range" && values.size() >= 3) {
     *con = TWON_RANGE;
     double current = values.size() > 3 ? values[3] : S.Resolution;
+    if (Setting("ResType", "fix32") == "int32") {
+      auto item = [](double v) { return static_cast<TW_UINT32>(static_cast<TW_INT32>(v)); };
+      return Range(TWTY_INT32, item(values[0]), item(values[1]), item(values[2]), item(current));
+    }
     return Range(TWTY_FIX32, ToFix32(values[0]), ToFix32(values[1]), ToFix32(values[2]),
                  ToFix32(current));
   }

@@ -459,14 +459,85 @@ TEST_F(CopyRoadTest, ACopyWithAWiaScannerPrintsThePagesOfTheWiaLibrary)
     EXPECT_NE(0u, line.find("OPENDS")) << "the TWAIN source was opened: " << line;
 }
 
+// Lines of the program's trace log that end with text.
+int TraceLinesEndingWith(const std::string& text)
+{
+  int n = 0;
+  for (const std::string& line : scan_tests::FileLines("c:\\velmora_trace.log"))
+    n += line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0;
+  return n;
+}
+
 TEST_F(CopyRoadTest, StartUpActionsRunOncePerRun)
 {
+  ::DeleteFileA("c:\\velmora_trace.log");
+  WriteSettingInt("FilePage", "DoTrace", 1);
   Configure(1);
-  Start("/scan");
+  ASSERT_TRUE(Program.Start(BinDir() + "velmora.exe", "/scan"));
+  // The program asks first whether its log stays on.
+  HWND keepLog = WaitForProcessWindow(Program.Id(), "#32770", "Velmora", Patience);
+  ASSERT_NE(nullptr, keepLog);
+  PressDialogButton(keepLog, IDYES);
+  Main = WaitForProcessWindow(Program.Id(), MainClass, nullptr, Patience);
+  ASSERT_NE(nullptr, Main);
   ASSERT_TRUE(WaitUntil([&] { return ChildrenOfClass(Main, PageViewClass).size() == 1; }, Patience));
   Post(WMU_INITIAL_ACTIONS, 0);
-  ::Sleep(4000);
+  ASSERT_TRUE(WaitUntil([&] { return TraceLinesEndingWith("ProcessWMMessage: id=3") == 2; }, Patience))
+    << "the second start-up message was not handled";
+  // Whatever that handling posted runs before a message posted after it.
+  const WPARAM marker = 99;
+  Post(marker, 0);
+  ASSERT_TRUE(WaitUntil([&] { return TraceLinesEndingWith("ProcessWMMessage: id=99") == 1; }, Patience));
+  EXPECT_EQ(1, TraceLinesEndingWith("ProcessWMMessage: id=4")) << "the command line's scan ran twice";
   EXPECT_EQ(1u, ChildrenOfClass(Main, PageViewClass).size()) << "the command line ran twice";
+  ::DeleteFileA("c:\\velmora_trace.log");
+}
+
+// The test source's own window, open in the program for a scan.
+HWND WaitForSourceWindow(DWORD pid)
+{
+  return WaitForProcessWindow(pid, "VelmoraTestSourceUI", "Velmora Test Source", Patience);
+}
+
+TEST_F(CopyRoadTest, AScanWithTheSourcesWindowOpenStaysAScanAndACopyRequestWaitsForIt)
+{
+  Configure(2);
+  Start();
+  ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(CM_ACQUIRE_MENU, 0), 0);
+  HWND ui = WaitForSourceWindow(Program.Id());
+  ASSERT_NE(nullptr, ui);
+  // A second start's copy and a Copy press while the window is open; they
+  // are handled before the source's own button, posted after them.
+  Post(WMU_SCAN_AND_PRINT, 0);
+  ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(CM_SCAN_AND_PRINT, 0), 0);
+  PressDialogButton(ui, IDOK);
+  ASSERT_TRUE(WaitUntil([&] {
+    std::vector<HWND> views = ChildrenOfClass(Main, PageViewClass);
+    return views.size() == 1 && ::IsWindowVisible(views[0]);
+  }, Patience)) << "the open scan was not shown; the program's windows: " << ProgramWindows();
+  std::vector<HWND> trees = ChildrenOfClass(Main, WC_TREEVIEWA);
+  ASSERT_EQ(1u, trees.size());
+  EXPECT_EQ(2, TreePages(trees[0]));
+  // Then the request's copy: a scan of its own, printed.
+  EXPECT_TRUE(WaitUntil([&] { return OutputThere(false); }, 60000)) << "the waiting copy request was lost";
+  EXPECT_TRUE(WaitUntil([&] { return ChildrenOfClass(Main, PageViewClass).size() == 1; }, Patience));
+  EXPECT_EQ(2, PrintedSheets(false)) << "one copy of its own two pages";
+  EXPECT_NE(-1, scan_tests::FindLine(scan_tests::RecordLines(), "ENABLEDS ui=0 parent=1"))
+    << "the copy did not scan afresh";
+}
+
+TEST_F(CopyRoadTest, ACommandLineCopyWithTheSourcesWindowOpenStaysACopyAndEndsTheProgram)
+{
+  WriteSettingInt("General", "AlwaysShowInterface", 1);
+  Configure(1);
+  Start("/copy /exit");
+  HWND ui = WaitForSourceWindow(Program.Id());
+  ASSERT_NE(nullptr, ui);
+  ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(CM_ACQUIRE, 0), 0);
+  PressDialogButton(ui, IDOK);
+  EXPECT_EQ(0, Program.WaitForExit(90000)) << "the program did not end; its windows: " << ProgramWindows();
+  EXPECT_TRUE(WaitUntil([&] { return OutputThere(false); }, 60000)) << "the copy was not printed";
+  EXPECT_EQ(1, PrintedSheets(false));
 }
 
 } // namespace

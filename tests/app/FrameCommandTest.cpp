@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -241,6 +242,93 @@ TEST_F(FrameCommandTest, ScanCommandsDoNothingWithoutAScannerManager)
   EXPECT_EQ(1, App->ProcessWMMessage(WMU_SCAN_AND_PRINT, 0));
   EXPECT_FALSE(twain->ScanRunning());
   App->GetClient()->CopyMode = TCopyMode::None;
+}
+
+// Runs the application's messages until done answers true or ms pass.
+bool PumpUntil(TVelmoraApp* app, const std::function<bool()>& done, DWORD ms)
+{
+  const ULONGLONG end = ::GetTickCount64() + ms;
+  for (;;) {
+    app->PumpWaitingMessages();
+    if (done())
+      return true;
+    if (::GetTickCount64() >= end)
+      return false;
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+}
+
+int RecordCount(const std::string& start)
+{
+  int n = 0;
+  for (const std::string& line : scan_tests::RecordLines())
+    n += line.compare(0, start.size(), start) == 0;
+  return n;
+}
+
+TEST_F(FrameCommandTest, WhileASourceIsOpenScanAndCopyAreOffAndRequestsWaitForItToClose)
+{
+  ASSERT_TRUE(scan_tests::InstallTestSource());
+  scan_tests::ConfigureSource({{"Sources", "Alpha"}, {"Pages", "1"}, {"CloseRequest", "1"}});
+  WriteSettingString("General", "DefaultScanner", "Alpha");
+  WriteSettingString("General", "DefaultScannerID", "-");
+  WriteSettingInt("General", "AlwaysShowInterface", 1);
+  TVelmoraClient* client = App->GetClient();
+  TTwain* twain = client->Twain;
+  TMyPrinter* printer = client->Printer;
+  if (!printer)
+    client->Printer = reinterpret_cast<TMyPrinter*>(1); // asked for, never used here
+  client->CopyMode = TCopyMode::None;
+  client->CommandLineCopy = 1;
+
+  // A plain scan with the source's own window open.
+  Command(CM_ACQUIRE);
+  ASSERT_TRUE(twain->ScanRunning());
+  HWND ui = ::FindWindowA(nullptr, "Velmora Test Source");
+  ASSERT_NE(nullptr, ui);
+  EXPECT_EQ(1, client->CommandLineCopy) << "a scan took the command line's copy away";
+  for (UINT id : {CM_ACQUIRE, CM_ACQUIRE_MENU, CM_SCAN_AND_PRINT})
+    EXPECT_FALSE(Ask(id).IsEnabled()) << id;
+
+  // A Copy press that still comes changes nothing; a fax request from
+  // another program waits.
+  Command(CM_SCAN_AND_PRINT);
+  EXPECT_EQ(TCopyMode::None, client->CopyMode) << "the Copy press made the open scan a copy";
+  EXPECT_EQ(1, App->ProcessWMMessage(WMU_SCAN_AND_PRINT, 1));
+  EXPECT_EQ(TCopyMode::None, client->CopyMode) << "the request made the open scan a fax";
+  Command(CM_ACQUIRE_MENU);
+  // Nor does a document's scan of a new page take the open scan's pages.
+  auto* other = new TVelmoraDocument(client, App->GetLanguageModule(), "Other");
+  other->AddPage("Other", AllocPackedDib(4, 4, 8, 100).Release(), 100, false);
+  client->OpenDocumentWindow(other, "Other");
+  Pump();
+  owl::TCommandEnabler newPage(CM_SCAN_NEW_PAGE, Main());
+  other->CeScanNewPage(newPage);
+  EXPECT_FALSE(newPage.IsEnabled());
+  other->CmScanNewPage();
+  EXPECT_EQ(nullptr, client->WaitingDocument) << "the open scan's pages would join the document";
+  other->GetParentMDIChild()->Destroy(0);
+  Pump();
+  EXPECT_EQ(1, RecordCount("OPENDS ")) << "a second scan was asked of the source";
+  EXPECT_EQ(1, RecordCount("ENABLEDS "));
+
+  // The user closes the source's window: the waiting request scans then,
+  // without the interface, and its source closes without a page.
+  WriteSettingInt("General", "AlwaysShowInterface", 0);
+  ::PostMessageA(ui, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  EXPECT_TRUE(PumpUntil(App, [&] {
+    const std::vector<std::string> lines = scan_tests::RecordLines();
+    return RecordCount("ENABLEDS ui=0") == 1 && !twain->ScanRunning() && lines.back().compare(0, 8, "CLOSEDS ") == 0;
+  }, 15000)) << "the waiting request did not scan";
+  App->PumpWaitingMessages();
+  EXPECT_EQ(2, RecordCount("ENABLEDS ")) << "only the request waited";
+  EXPECT_EQ(TCopyMode::None, client->CopyMode) << "the fax that got no page ended";
+  for (UINT id : {CM_ACQUIRE, CM_ACQUIRE_MENU, CM_SCAN_AND_PRINT})
+    EXPECT_TRUE(Ask(id).IsEnabled()) << id;
+
+  client->Printer = printer;
+  client->CommandLineCopy = 0;
+  WriteSettingString("General", "DefaultScanner", "-");
 }
 
 TEST_F(FrameCommandTest, ToolbarToggleShowsAndHidesItsBarAndChecksWhenShown)

@@ -481,7 +481,10 @@ TEST_F(TwainTest, ResolutionListsFromTheSourcesAnswers)
     std::vector<std::string> list;
     bool settable;
     int chosen; // resolution when none was chosen before
+    const char* type = "fix32";
   } cases[] = {
+    // A range from near the lowest 32-bit value in steps of 1 is answered at once.
+    {"range", "-2147483647,1200,1,300", {"75", "100", "150", "200", "300", "400", "600", "1200"}, true, 300, "int32"},
     {"range", "50,1200,25,300", {"75", "100", "150", "200", "300", "400", "600", "1200"}, true, 300},
     {"range", "1200,50,25,300", {"75", "100", "150", "200", "300", "400"}, true, 300},
     {"range", "100,2400,100,200", {"100", "200", "300", "400", "600", "1200"}, true, 200},
@@ -496,7 +499,7 @@ TEST_F(TwainTest, ResolutionListsFromTheSourcesAnswers)
   for (auto& c : cases) {
     SCOPED_TRACE(std::string(c.con) + " " + c.values);
     WriteSettingInt("ScannerSettings", "XResolution", 0);
-    ConfigureSource({{"ResCon", c.con}, {"ResValues", c.values}});
+    ConfigureSource({{"ResCon", c.con}, {"ResValues", c.values}, {"ResType", c.type}});
     TTwain& twain = Connect();
     twain.InitScannerSet();
     EXPECT_TRUE(twain.CapabilitiesKnown);
@@ -866,6 +869,33 @@ TEST(TwainValues, ItemsReadAndWrittenAsIntegers)
   TW_UINT32 fix = TwainIntToItem(300, TWTY_FIX32, &type);
   EXPECT_EQ(300u, fix & 0xFFFF);
   EXPECT_EQ(0u, fix >> 16);
+}
+
+TEST(TwainValues, AResolutionRangeWalksOnlyWhereStandardResolutionsLie)
+{
+  struct { int minimum, maximum, step; std::vector<int> met; } cases[] = {
+    {50, 1200, 25, {75, 100, 150, 200, 300, 400, 600, 1200}},
+    {-2147483647, 1200, 1, {75, 100, 150, 200, 300, 400, 600, 1200}},
+    {-2147483647, 2147483647, 2147483647, {}},
+    {-2147483601, 600, 25, {}}, // -2147483601 + 25 k is never a multiple of 25
+    {-2147483625, 600, 25, {75, 100, 150, 200, 300, 400, 600}},
+    {100, 2400, 100, {100, 200, 300, 400, 600, 1200}},
+    {50, 600, -25, {75, 100, 150, 200, 300, 400, 600}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.minimum) + " " + std::to_string(c.maximum) + " " + std::to_string(c.step));
+    std::vector<int> met;
+    long long visits = 0;
+    int lowest = 1200;
+    WalkResolutionRange(c.minimum, c.maximum, c.step, [&](int v) {
+      ++visits;
+      if (v < lowest) lowest = v;
+      if (IsStandardResolution(v)) met.push_back(v);
+    });
+    EXPECT_EQ(c.met, met);
+    EXPECT_LE(visits, 1200 - 75 + 1) << "the walk went through values no resolution has";
+    EXPECT_GE(lowest, 75);
+  }
 }
 
 TEST(TwainValues, ImageResolutionsSnapToTheStandardOnes)

@@ -377,6 +377,33 @@ TEST_F(WiaTest, ALibraryWithoutItsExportIsReportedAndTheScannerChoiceIsOff)
   EXPECT_TRUE(twain.ScannerChoiceAvailable());
 }
 
+TEST_F(WiaTest, ALibraryThatCannotBeFreedIsReportedWithTheSystemsText)
+{
+  TTwain& twain = Connect();
+  ASSERT_TRUE(twain.EnableWia());
+  SetWiaLibraryFreeFailure(ERROR_INVALID_HANDLE);
+  std::string seen;
+  {
+    TBoxAnswerer box("GetLastError", IDOK);
+    EXPECT_TRUE(twain.DisableWia());
+    seen = box.Text();
+  }
+  SetWiaLibraryFreeFailure(ERROR_SUCCESS);
+  char system[512] = "";
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ERROR_INVALID_HANDLE,
+                 MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), system, sizeof system, nullptr);
+  ASSERT_NE('\0', system[0]);
+  EXPECT_EQ(std::string(system), seen);
+  // The library counts as freed: the next task loads it again.
+  EXPECT_TRUE(twain.EnableWia());
+  {
+    TBoxAnswerer none("GetLastError", IDOK, 1500);
+    EXPECT_TRUE(twain.DisableWia());
+    EXPECT_EQ("<no box>", none.Text()) << "a library that was freed is reported";
+  }
+  ExpectEveryObjectReleased();
+}
+
 TEST_F(WiaTest, TheChooserOffersTheTwainSourcesAndTheLibraryStoresTheChoice)
 {
   ConfigureWia({{"ChooseName", "Flatbed"}, {"ChooseID", FlatbedId}});
