@@ -5,16 +5,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 #include "image/PackedDib.h"
 #include "image/TDibLock.h"
 #include "image/TEnhDib.h"
 #include "imagefile/ImageOperations.h"
+#include "imagefile/JobResources.h"
 #include "imagefile/RowKernels.h"
 #include "imagefile/TBlackWhiteImage.h"
 #include "imagefile/TFlipImage.h"
 #include "imagefile/TGrayImage.h"
 #include "imagefile/THorizontalFlipImage.h"
+#include "imagefile/TImageOperation.h"
 #include "imagefile/TInvertImage.h"
 #include "imagefile/TRotateImage.h"
 #include "tests/support/TBlockCountingTest.h"
@@ -626,3 +629,66 @@ TEST_F(ImageOperationTest, ABlockNobodyTookGoesWithTheDialog)
 }
 
 } // namespace
+
+namespace {
+
+// An operation whose steps each take about a millisecond of work.
+class TMillisecondSteps : public TImageOperation {
+public:
+  explicit TMillisecondSteps(int steps) : TImageOperation(nullptr, "Working", nullptr), Steps(steps) {}
+
+protected:
+  int Prepare() override { return 0; }
+  int RowCount() const override { return Steps * RowsPerStep; }
+  void WorkRows(int, int) override
+  {
+    const DWORD start = ::GetTickCount();
+    LARGE_INTEGER f, t0, t;
+    ::QueryPerformanceFrequency(&f);
+    ::QueryPerformanceCounter(&t0);
+    do
+      ::QueryPerformanceCounter(&t);
+    while ((t.QuadPart - t0.QuadPart) * 1000 < f.QuadPart && ::GetTickCount() - start < 100);
+  }
+
+private:
+  int Steps;
+};
+
+// The label texts an operation's dialog shows.
+struct TLabelTexts {
+  std::vector<std::string> Texts;
+};
+TLabelTexts* Watched = nullptr;
+
+LRESULT CALLBACK WatchLabel(int code, WPARAM wParam, LPARAM lParam)
+{
+  const CWPSTRUCT& m = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && Watched && m.message == WM_SETTEXT && ::GetDlgCtrlID(m.hwnd) == IDC_PROGRESS_LABEL &&
+      m.lParam) {
+    Watched->Texts.emplace_back(reinterpret_cast<const char*>(m.lParam));
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+} // namespace
+
+TEST_F(ImageOperationTest, TheLabelAdvancesAtMostTwentyFiveTimesASecond)
+{
+  TLabelTexts label;
+  Watched = &label;
+  HHOOK hook = ::SetWindowsHookExA(WH_CALLWNDPROC, WatchLabel, nullptr, ::GetCurrentThreadId());
+  ASSERT_TRUE(hook);
+  const DWORD start = ::GetTickCount();
+  TMillisecondSteps dialog(400);
+  EXPECT_EQ(IDOK, dialog.Execute());
+  const DWORD elapsed = ::GetTickCount() - start;
+  ::UnhookWindowsHookEx(hook);
+  Watched = nullptr;
+  ASSERT_GE(label.Texts.size(), 3u); // 0, on the way, 100
+  EXPECT_EQ("0", label.Texts.front());
+  EXPECT_EQ("100", label.Texts.back());
+  EXPECT_LE(label.Texts.size(), elapsed / TImageOperation::LabelMs + 2) << elapsed << " ms";
+  for (std::size_t i = 1; i < label.Texts.size(); ++i)
+    EXPECT_LT(std::stoi(label.Texts[i - 1]), std::stoi(label.Texts[i]));
+}
