@@ -692,3 +692,77 @@ TEST_F(ImageOperationTest, TheLabelAdvancesAtMostTwentyFiveTimesASecond)
   for (std::size_t i = 1; i < label.Texts.size(); ++i)
     EXPECT_LT(std::stoi(label.Texts[i - 1]), std::stoi(label.Texts[i]));
 }
+
+// Pages around the edges of the 256-bit turn blocks: 32 source rows by 20
+// columns at 8 bits, 16 rows by 20 columns (two squares of 8 and 4 more) at
+// 24 and 32 bits, a block's row count and one more or less, and widths
+// around one and two steps of 20 result rows.
+TEST(PixelTurns, PagesAroundTheBlocksGiveThePixelRuleOnEveryPath)
+{
+  for (const TKernelPath path : ProcessorPaths()) {
+    CapKernelPath(path);
+    unsigned seed = 23;
+    for (int bits : {8, 16, 24, 32})
+      for (int w : {15, 16, 19, 20, 21, 39, 40, 41})
+        for (int h : {7, 8, 15, 16, 17, 31, 32, 33, 64, 65}) {
+          const std::vector<BYTE> src = RandomBytes(std::size_t(DibRowBytes(w, bits)) * h, seed++);
+          for (int degrees : {90, 270})
+            EXPECT_EQ(reference::Turn(src, w, h, bits, degrees), Turned(src, w, h, bits, degrees, TImageOperation::RowsPerStep))
+              << bits << " bits, " << w << " x " << h << ", " << degrees << ", " << KernelPathName(path);
+        }
+  }
+  CapKernelPath(TKernelPath::Avx512);
+}
+
+// Black and white of 8-bit pages whose table is neither the gray ramp nor
+// its complement, and gray and black and white of colour pages, on every
+// path, around the runs of 16, 32 and 64 pixels the row functions take.
+TEST(BlackWhite, EveryTableGivesThePixelRuleOnEveryPath)
+{
+  const std::vector<BYTE> colours = RandomBytes(3 * 256, 5);
+  RGBQUAD palette[256];
+  for (int i = 0; i < 256; ++i)
+    palette[i] = RGBQUAD{colours[3 * i], colours[3 * i + 1], colours[3 * i + 2], 0};
+  BYTE levels[256];
+  PaletteLevels(palette, 256, levels);
+  // Every level on both sides of both thresholds, at every index.
+  BYTE sweep[256];
+  for (int i = 0; i < 256; ++i)
+    sweep[i] = BYTE((i * 167) & 0xFF);
+  for (const TKernelPath path : ProcessorPaths()) {
+    CapKernelPath(path);
+    unsigned seed = 31;
+    for (const BYTE* table : {static_cast<const BYTE*>(levels), static_cast<const BYTE*>(sweep)}) {
+      TBlackWhiteIndices indices;
+      PrepareBlackWhite(table, indices);
+      for (int bits : {8, 24})
+        for (int w : {1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 97, 129, 2550})
+          for (int h : {1, 2, 3}) {
+            const int s = DibRowBytes(w, bits), bws = DibRowBytes(w, 1), gs = DibRowBytes(w, 8);
+            const std::vector<BYTE> src = RandomBytes(std::size_t(s) * h, seed++);
+            std::vector<BYTE> expected(std::size_t(bws) * h), expectedGray(std::size_t(gs) * h, 0), rowLevels(w);
+            for (int r = 0; r < h; ++r) {
+              const BYTE* in = &src[std::size_t(r) * s];
+              for (int x = 0; x < w; ++x)
+                rowLevels[x] = bits == 24 ? reference::Level(in[3 * x], in[3 * x + 1], in[3 * x + 2]) : table[in[x]];
+              reference::BlackWhite(rowLevels.data(), &expected[std::size_t(r) * bws], w, r, bws);
+              std::copy(rowLevels.begin(), rowLevels.end(), expectedGray.begin() + std::size_t(r) * gs);
+            }
+            std::vector<BYTE> image = src;
+            for (int r = 0; r < h; ++r)
+              BlackWhiteRow(&image[std::size_t(r) * s], &image[std::size_t(r) * bws], w, r,
+                            bits == 24 ? nullptr : &indices, bws);
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), image.begin()))
+              << bits << " bits, " << w << " x " << h << ", " << KernelPathName(path);
+            if (bits == 24) {
+              image = src;
+              for (int r = 0; r < h; ++r)
+                GrayRow(&image[std::size_t(r) * s], &image[std::size_t(r) * gs], w, gs);
+              EXPECT_TRUE(std::equal(expectedGray.begin(), expectedGray.end(), image.begin()))
+                << w << " x " << h << ", " << KernelPathName(path);
+            }
+          }
+    }
+  }
+  CapKernelPath(TKernelPath::Avx512);
+}
