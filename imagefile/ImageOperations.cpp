@@ -424,12 +424,13 @@ void BlackWhiteRow(const BYTE* src, BYTE* dst, int width, int row, const TBlackW
   const int bytes = (width + 7) / 8;
   int k = 0;
 #ifdef VELMORA_SSSE3
-  if (UseSsse3() && (!indices || indices->Direct))
-    k = BlackWhiteRowSsse3(src, dst, width, row, !indices, indices ? indices->Flip : 0) / 8;
-  else if (HasVbmi && MayUse(TKernelPath::Avx512) && indices)
+  // An 8-bit page's table in registers beats comparing the indices themselves.
+  if (HasVbmi && MayUse(TKernelPath::Avx512) && indices)
     k = BlackWhiteRowVbmi(src, dst, width, row, indices->Levels) / 8;
   else if (MayUse(TKernelPath::Avx2) && indices)
     k = BlackWhiteRowAvx2(src, dst, width, row, *indices) / 8;
+  else if (UseSsse3() && (!indices || indices->Direct))
+    k = BlackWhiteRowSsse3(src, dst, width, row, !indices, indices ? indices->Flip : 0) / 8;
 #endif
   if (indices) {
     // Eight indices to a byte through the place tables of this row's parity.
