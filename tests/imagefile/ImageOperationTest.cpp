@@ -766,3 +766,35 @@ TEST(BlackWhite, EveryTableGivesThePixelRuleOnEveryPath)
   }
   CapKernelPath(TKernelPath::Avx512);
 }
+
+namespace {
+
+// Millisecond steps that look, at step 150, whether the dialog is shown
+// and has nothing left to paint.
+class TPaintWatch : public TMillisecondSteps {
+public:
+  TPaintWatch() : TMillisecondSteps(200) {}
+  bool Visible = false, DialogPainted = false, TextPainted = false;
+
+protected:
+  void WorkRows(int from, int to) override
+  {
+    TMillisecondSteps::WorkRows(from, to);
+    if (from != 150 * RowsPerStep)
+      return;
+    Visible = ::IsWindowVisible(GetHandle()) != 0;
+    DialogPainted = !::GetUpdateRect(GetHandle(), nullptr, FALSE);
+    TextPainted = !::GetUpdateRect(::GetDlgItem(GetHandle(), IDC_PROGRESS_TEXT), nullptr, FALSE);
+  }
+};
+
+} // namespace
+
+TEST_F(ImageOperationTest, TheDialogIsPaintedWhileItsStepsRun)
+{
+  TPaintWatch dialog;
+  EXPECT_EQ(IDOK, dialog.Execute());
+  EXPECT_TRUE(dialog.Visible);
+  EXPECT_TRUE(dialog.DialogPainted);
+  EXPECT_TRUE(dialog.TextPainted);
+}
