@@ -352,6 +352,47 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int BlackWhiteRowVbmi(con
   }
   return x;
 }
+
+// The sixteen bytes at p in both 128-bit lanes.
+__attribute__((target("avx2,bmi2"))) inline __m256i HalfInBothLanes(const BYTE* p)
+{
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// Machines with AVX2 test each index's bit in the two 256-bit sets of
+// TBlackWhiteIndices, 32 indices a time: byte i / 8 of a set by a byte
+// shuffle (of its first or second half, by the index's top bit), bit i % 8
+// by a mask. The indices are reversed within each eight so that the
+// compares' mask bits fall in the result's bit order. Returns the pixels done.
+__attribute__((target("avx2,bmi2"))) int BlackWhiteRowAvx2(const BYTE* src, BYTE* dst, int width, int row,
+                                                            const TBlackWhiteIndices& indices)
+{
+  const __m256i light0 = HalfInBothLanes(indices.Light), light1 = HalfInBothLanes(indices.Light + 16);
+  const __m256i middle0 = HalfInBothLanes(indices.Middle), middle1 = HalfInBothLanes(indices.Middle + 16);
+  const __m256i reverse = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,
+                                           7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+  const __m256i bit = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,
+                                       1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+  const __m256i low3 = _mm256_set1_epi8(7), low4 = _mm256_set1_epi8(15);
+  // Reversed, the even places of an eight hold the odd columns: on even rows
+  // the even columns of the checkerboard are white.
+  const __m256i checkerboard = (row & 1) ? _mm256_set1_epi16(0x00FF) : _mm256_set1_epi16(static_cast<short>(0xFF00));
+  int x = 0;
+  for (; x + 32 <= width; x += 32) {
+    const __m256i index = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x)), reverse);
+    const __m256i byte = _mm256_and_si256(_mm256_srli_epi16(index, 3), low4);
+    const __m256i mask = _mm256_shuffle_epi8(bit, _mm256_and_si256(index, low3));
+    const __m256i light = _mm256_blendv_epi8(_mm256_shuffle_epi8(light0, byte), _mm256_shuffle_epi8(light1, byte), index);
+    const __m256i middle =
+      _mm256_blendv_epi8(_mm256_shuffle_epi8(middle0, byte), _mm256_shuffle_epi8(middle1, byte), index);
+    const __m256i white = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_and_si256(light, mask), mask),
+                                          _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_and_si256(middle, mask), mask),
+                                                           checkerboard));
+    const std::uint32_t bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(white));
+    std::memcpy(dst + x / 8, &bits, 4);
+  }
+  return x;
+}
 #endif
 
 } // namespace
@@ -366,6 +407,12 @@ void PrepareBlackWhite(const BYTE levels[256], TBlackWhiteIndices& indices)
   std::memcpy(indices.Levels, levels, sizeof indices.Levels);
   indices.Direct = same || complement;
   indices.Flip = same ? 0 : 0xFF;
+  std::memset(indices.Light, 0, sizeof indices.Light);
+  std::memset(indices.Middle, 0, sizeof indices.Middle);
+  for (int i = 0; i < 256; ++i) {
+    indices.Light[i / 8] |= static_cast<BYTE>((levels[i] > 170) << (i % 8));
+    indices.Middle[i / 8] |= static_cast<BYTE>((levels[i] > 85) << (i % 8));
+  }
   for (int r = 0; r < 2; ++r)
     for (int place = 0; place < 8; ++place)
       for (int i = 0; i < 256; ++i)
@@ -377,10 +424,13 @@ void BlackWhiteRow(const BYTE* src, BYTE* dst, int width, int row, const TBlackW
   const int bytes = (width + 7) / 8;
   int k = 0;
 #ifdef VELMORA_SSSE3
-  if (UseSsse3() && (!indices || indices->Direct))
-    k = BlackWhiteRowSsse3(src, dst, width, row, !indices, indices ? indices->Flip : 0) / 8;
-  else if (HasVbmi && MayUse(TKernelPath::Avx512) && indices)
+  // An 8-bit page's table in registers beats comparing the indices themselves.
+  if (HasVbmi && MayUse(TKernelPath::Avx512) && indices)
     k = BlackWhiteRowVbmi(src, dst, width, row, indices->Levels) / 8;
+  else if (MayUse(TKernelPath::Avx2) && indices)
+    k = BlackWhiteRowAvx2(src, dst, width, row, *indices) / 8;
+  else if (UseSsse3() && (!indices || indices->Direct))
+    k = BlackWhiteRowSsse3(src, dst, width, row, !indices, indices ? indices->Flip : 0) / 8;
 #endif
   if (indices) {
     // Eight indices to a byte through the place tables of this row's parity.

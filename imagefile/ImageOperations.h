@@ -33,6 +33,9 @@ void PaletteLevels(const RGBQUAD* colors, int count, BYTE levels[256]);
 struct TBlackWhiteIndices {
   BYTE Bits[2][8][256];
   BYTE Levels[256];
+  // Bit i of each: index i's level is above 170 (Light) or above 85 (Middle).
+  BYTE Light[32];
+  BYTE Middle[32];
   bool Direct;
   BYTE Flip; // 0, or 0xFF when the level is 255 - index
 };

@@ -420,6 +420,180 @@ struct TTriplesBlock512 {
   }
 };
 
+#endif
+
+#if defined(__x86_64__)
+#define VELMORA_AVX2 __attribute__((target("avx2,bmi2")))
+
+// Processors with AVX2 but without AVX-512 take the blocks below: a step's
+// columns turned in squares of 256-bit registers.
+
+// Sixteen rows of sixteen bytes turned over their diagonal in each 128-bit
+// lane of sixteen registers at once.
+VELMORA_AVX2 inline void Transpose16x16Lanes(__m256i* a)
+{
+  __m256i b[16];
+  for (int i = 0; i < 8; ++i) {
+    b[2 * i] = _mm256_unpacklo_epi8(a[2 * i], a[2 * i + 1]);
+    b[2 * i + 1] = _mm256_unpackhi_epi8(a[2 * i], a[2 * i + 1]);
+  }
+  for (int i = 0; i < 4; ++i)
+    for (int h = 0; h < 2; ++h) {
+      a[4 * i + 2 * h] = _mm256_unpacklo_epi16(b[4 * i + h], b[4 * i + 2 + h]);
+      a[4 * i + 2 * h + 1] = _mm256_unpackhi_epi16(b[4 * i + h], b[4 * i + 2 + h]);
+    }
+  for (int i = 0; i < 2; ++i)
+    for (int q = 0; q < 4; ++q) {
+      b[8 * i + 2 * q] = _mm256_unpacklo_epi32(a[8 * i + q], a[8 * i + 4 + q]);
+      b[8 * i + 2 * q + 1] = _mm256_unpackhi_epi32(a[8 * i + q], a[8 * i + 4 + q]);
+    }
+  for (int k = 0; k < 8; ++k) {
+    a[2 * k] = _mm256_unpacklo_epi64(b[k], b[8 + k]);
+    a[2 * k + 1] = _mm256_unpackhi_epi64(b[k], b[8 + k]);
+  }
+}
+
+// 8-bit pixels: 32 rows of twenty columns. Rows 0-15 go in the low lanes
+// and 16-31 in the high ones, so that each column leaves as one 32-byte
+// store: the first sixteen columns turned as squares, the last four taken
+// from loads four bytes further on and turned apart.
+struct TBytesBlock256 {
+  static const int Rows = 32, Columns = BlockColumns;
+  VELMORA_AVX2 static __m256i TwoRows(const BYTE* p, std::ptrdiff_t across)
+  {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * across));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+  }
+  VELMORA_AVX2 static void Turn(const TBlockSpot& b)
+  {
+    __m256i a[16], q[4];
+    for (int k = 0; k < 4; ++k) {
+      // Bytes 16-19 of rows 4k..4k+3 (and 16 more) as the words of q[k].
+      __m256i last[4];
+      for (int i = 0; i < 4; ++i) {
+        const BYTE* row = b.First + (4 * k + i) * b.Across;
+        a[4 * k + i] = TwoRows(row, b.Across);
+        last[i] = TwoRows(row + 4, b.Across);
+      }
+      q[k] = _mm256_unpackhi_epi64(_mm256_unpackhi_epi32(last[0], last[1]), _mm256_unpackhi_epi32(last[2], last[3]));
+    }
+    Transpose16x16Lanes(a);
+    for (int j = 0; j < 16; ++j)
+      if (b.Columns & (1u << j))
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.Out + j * b.OutNext), a[j]);
+    // Each lane of q[k]: four rows of four bytes, turned into four columns
+    // of four rows; then the words of the four q[k] put side by side.
+    const __m256i columns = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,
+                                             0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    for (int k = 0; k < 4; ++k)
+      q[k] = _mm256_shuffle_epi8(q[k], columns);
+    const __m256i t0 = _mm256_unpacklo_epi32(q[0], q[1]), t1 = _mm256_unpackhi_epi32(q[0], q[1]);
+    const __m256i t2 = _mm256_unpacklo_epi32(q[2], q[3]), t3 = _mm256_unpackhi_epi32(q[2], q[3]);
+    const __m256i c[4] = {_mm256_unpacklo_epi64(t0, t2), _mm256_unpackhi_epi64(t0, t2),
+                          _mm256_unpacklo_epi64(t1, t3), _mm256_unpackhi_epi64(t1, t3)};
+    for (int j = 0; j < 4; ++j)
+      if (b.Columns & (1u << (16 + j)))
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.Out + (16 + j) * b.OutNext), c[j]);
+  }
+};
+
+// Eight rows of eight 32-bit words turned over their diagonal.
+VELMORA_AVX2 inline void Transpose8x8Words(__m256i* r)
+{
+  __m256i u[8];
+  for (int h = 0; h < 2; ++h) {
+    const __m256i* v = r + 4 * h;
+    const __m256i t0 = _mm256_unpacklo_epi32(v[0], v[1]), t1 = _mm256_unpackhi_epi32(v[0], v[1]);
+    const __m256i t2 = _mm256_unpacklo_epi32(v[2], v[3]), t3 = _mm256_unpackhi_epi32(v[2], v[3]);
+    // u[4h + j], lane k: column 4k + j of rows 4h..4h+3.
+    u[4 * h] = _mm256_unpacklo_epi64(t0, t2);
+    u[4 * h + 1] = _mm256_unpackhi_epi64(t0, t2);
+    u[4 * h + 2] = _mm256_unpacklo_epi64(t1, t3);
+    u[4 * h + 3] = _mm256_unpackhi_epi64(t1, t3);
+  }
+  for (int j = 0; j < 4; ++j) {
+    r[j] = _mm256_permute2x128_si256(u[j], u[4 + j], 0x20);
+    r[4 + j] = _mm256_permute2x128_si256(u[j], u[4 + j], 0x31);
+  }
+}
+
+// 24 and 32-bit pixels as 32-bit words: sixteen rows of twenty pixels,
+// turned as eight-row halves of two 8 x 8 squares and the last four columns.
+template <int Bytes>
+struct TWordsBlock256 {
+  static_assert(Bytes == 3 || Bytes == 4, "3- or 4-byte pixels");
+  static const int Rows = 16, Columns = BlockColumns;
+
+  // Pixels 8g..8g+7 of a block row; a three-byte pixel's spare byte is zero.
+  VELMORA_AVX2 static __m256i Eight(const BYTE* row, int g)
+  {
+    if constexpr (Bytes == 4)
+      return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 32 * g));
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 24 * g));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 24 * g + 12));
+    const __m256i widen = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,
+                                           0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    return _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1), widen);
+  }
+
+  // Pixels 16..19 of a block row; the load ends with the block's last byte.
+  VELMORA_AVX2 static __m128i Four(const BYTE* row)
+  {
+    if constexpr (Bytes == 4)
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 64));
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 44));
+    return _mm_shuffle_epi8(v, _mm_setr_epi8(4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1));
+  }
+
+  // Eight pixels to the result, exactly their bytes.
+  VELMORA_AVX2 static void Store(BYTE* d, __m256i v)
+  {
+    if constexpr (Bytes == 4) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), v);
+    } else {
+      const __m256i narrow = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
+                                              0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+      const __m256i packed =
+        _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, narrow), _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(packed));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 16), _mm256_extracti128_si256(packed, 1));
+    }
+  }
+
+  VELMORA_AVX2 static void Turn(const TBlockSpot& b)
+  {
+    for (int h = 0; h < 2; ++h) {
+      const BYTE* first = b.First + 8 * h * b.Across;
+      BYTE* out = b.Out + 8 * h * Bytes;
+      for (int g = 0; g < 2; ++g) {
+        __m256i r[8];
+        for (int i = 0; i < 8; ++i)
+          r[i] = Eight(first + i * b.Across, g);
+        Transpose8x8Words(r);
+        for (int j = 0; j < 8; ++j)
+          if (b.Columns & (1u << (8 * g + j)))
+            Store(out + (8 * g + j) * b.OutNext, r[j]);
+      }
+      // Columns 16..19: rows m and 4 + m in the lanes of q[m], then 4 x 4
+      // squares within the lanes.
+      __m256i q[4];
+      for (int m = 0; m < 4; ++m)
+        q[m] = _mm256_inserti128_si256(_mm256_castsi128_si256(Four(first + m * b.Across)),
+                                       Four(first + (4 + m) * b.Across), 1);
+      const __m256i t0 = _mm256_unpacklo_epi32(q[0], q[1]), t1 = _mm256_unpackhi_epi32(q[0], q[1]);
+      const __m256i t2 = _mm256_unpacklo_epi32(q[2], q[3]), t3 = _mm256_unpackhi_epi32(q[2], q[3]);
+      const __m256i c[4] = {_mm256_unpacklo_epi64(t0, t2), _mm256_unpackhi_epi64(t0, t2),
+                            _mm256_unpacklo_epi64(t1, t3), _mm256_unpackhi_epi64(t1, t3)};
+      for (int j = 0; j < 4; ++j)
+        if (b.Columns & (1u << (16 + j)))
+          Store(out + (16 + j) * b.OutNext, c[j]);
+    }
+  }
+};
+#endif
+
+#if defined(__x86_64__)
 const bool HasAvx512 = [] {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
@@ -505,6 +679,14 @@ int TurnFast(const TQuarterTurn& t, int y0, int y1)
       return TurnByBlocks<TTriplesBlock512, 3>(t, y0, y1);
     if constexpr (Bytes == 4)
       return TurnByBlocks<TQuadsBlock512, 4>(t, y0, y1);
+  }
+#endif
+#ifdef VELMORA_AVX2
+  if (MayUse(TKernelPath::Avx2)) {
+    if constexpr (Bytes == 1)
+      return TurnByBlocks<TBytesBlock256, 1>(t, y0, y1);
+    if constexpr (Bytes == 3 || Bytes == 4)
+      return TurnByBlocks<TWordsBlock256<Bytes>, Bytes>(t, y0, y1);
   }
 #endif
 #ifdef VELMORA_SSSE3

@@ -9,6 +9,7 @@ TImageOperation::TImageOperation(owl::TWindow* parent, const char* text, owl::TM
 void TImageOperation::SetupWindow()
 {
   TProgressDialog::SetupWindow();
+  LabelShownAt = ::GetTickCount();
   PostStep();
 }
 
@@ -41,10 +42,13 @@ LRESULT TImageOperation::ProcessLine(WPARAM, LPARAM cookie)
     const int to = std::min(total, Done + RowsPerStep);
     WorkRows(Done, to);
     Done = to;
-    // The label shows how far the work is, in percent.
+    // The label shows how far the work is, in percent: at most every
+    // LabelMs, and at the end. Drawing it costs more than most steps' work.
     const int percent = total > 0 ? static_cast<int>(static_cast<long long>(Done) * 100 / total) : 100;
-    if (percent != Shown) {
+    const DWORD now = ::GetTickCount();
+    if (percent != Shown && (Done >= total || now - LabelShownAt >= LabelMs)) {
       Shown = percent;
+      LabelShownAt = now;
       ShowPercent(percent);
     }
     if (Done >= total)

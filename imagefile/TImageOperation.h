@@ -11,6 +11,8 @@
 class TImageOperation : public TProgressDialog {
 public:
   static const int RowsPerStep = 20;
+  // The label changes at most this often while the work goes on (25 times a second).
+  static constexpr DWORD LabelMs = 40;
 
   TImageOperation(owl::TWindow* parent, const char* text, owl::TModule* strings);
 
@@ -41,6 +43,7 @@ private:
   int Phase = 0;
   int Done = 0;
   int Shown = 0;
+  DWORD LabelShownAt = 0;
   bool Closed = false;
   // Only the step this dialog posted last may run: it carries this number.
   LPARAM Expected = 0;

@@ -69,6 +69,9 @@ void TProgressDialog::ShowPercent(int n)
   else
     std::snprintf(label, sizeof label, "%d", n);
   ::SetDlgItemTextA(GetHandle(), IDC_PROGRESS_LABEL, label);
+  // An operation's steps keep its queue full of step messages, which come
+  // before paint messages: the dialog paints what waits here.
+  ::UpdateWindow(GetHandle());
 }
 
 DEFINE_RESPONSE_TABLE1(TProgressDialog, TCenterDialog)

@@ -1,5 +1,6 @@
 #include "owl/TWindow.h"
 #include <algorithm>
+#include <unordered_map>
 #include "owl/TApplication.h"
 #include "owl/TCommandEnabler.h"
 #include "owl/Exceptions.h"
@@ -8,7 +9,17 @@
 namespace owl {
 
 namespace {
-const char* const WindowPtrProp = "OwlWindowObject";
+// The objects of the attached windows. Every message looks its window up:
+// a window property would cost a round trip to the Wine server each time.
+struct TWindowObjects {
+  SRWLOCK Lock = SRWLOCK_INIT;
+  std::unordered_map<HWND, TWindow*> Of;
+};
+TWindowObjects& WindowObjects()
+{
+  static TWindowObjects objects;
+  return objects;
+}
 // The object whose CreateWindowEx is running on this thread: its first
 // messages arrive before the HWND is known to it.
 thread_local TWindow* CreatingWindow = nullptr;
@@ -88,19 +99,34 @@ bool TWindow::IsMainWindow() const
 
 TWindow* TWindow::GetWindowPtr(HWND hWnd)
 {
-  return hWnd ? static_cast<TWindow*>(::GetPropA(hWnd, WindowPtrProp)) : nullptr;
+  if (!hWnd)
+    return nullptr;
+  TWindowObjects& objects = WindowObjects();
+  ::AcquireSRWLockShared(&objects.Lock);
+  const auto found = objects.Of.find(hWnd);
+  TWindow* w = found != objects.Of.end() ? found->second : nullptr;
+  ::ReleaseSRWLockShared(&objects.Lock);
+  return w;
 }
 
 void TWindow::Attach(HWND hWnd)
 {
   HWindow = hWnd;
-  ::SetPropA(hWnd, WindowPtrProp, this);
+  TWindowObjects& objects = WindowObjects();
+  ::AcquireSRWLockExclusive(&objects.Lock);
+  objects.Of[hWnd] = this;
+  ::ReleaseSRWLockExclusive(&objects.Lock);
 }
 
 void TWindow::Detach()
 {
   if (HWindow) {
-    ::RemovePropA(HWindow, WindowPtrProp);
+    TWindowObjects& objects = WindowObjects();
+    ::AcquireSRWLockExclusive(&objects.Lock);
+    const auto found = objects.Of.find(HWindow);
+    if (found != objects.Of.end() && found->second == this)
+      objects.Of.erase(found);
+    ::ReleaseSRWLockExclusive(&objects.Lock);
     if (DefaultProc && ::IsWindow(HWindow))
       ::SetWindowLongPtrA(HWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DefaultProc));
   }

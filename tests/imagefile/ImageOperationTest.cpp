@@ -5,16 +5,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 #include "image/PackedDib.h"
 #include "image/TDibLock.h"
 #include "image/TEnhDib.h"
 #include "imagefile/ImageOperations.h"
+#include "imagefile/JobResources.h"
 #include "imagefile/RowKernels.h"
 #include "imagefile/TBlackWhiteImage.h"
 #include "imagefile/TFlipImage.h"
 #include "imagefile/TGrayImage.h"
 #include "imagefile/THorizontalFlipImage.h"
+#include "imagefile/TImageOperation.h"
 #include "imagefile/TInvertImage.h"
 #include "imagefile/TRotateImage.h"
 #include "tests/support/TBlockCountingTest.h"
@@ -626,3 +629,172 @@ TEST_F(ImageOperationTest, ABlockNobodyTookGoesWithTheDialog)
 }
 
 } // namespace
+
+namespace {
+
+// An operation whose steps each take about a millisecond of work.
+class TMillisecondSteps : public TImageOperation {
+public:
+  explicit TMillisecondSteps(int steps) : TImageOperation(nullptr, "Working", nullptr), Steps(steps) {}
+
+protected:
+  int Prepare() override { return 0; }
+  int RowCount() const override { return Steps * RowsPerStep; }
+  void WorkRows(int, int) override
+  {
+    const DWORD start = ::GetTickCount();
+    LARGE_INTEGER f, t0, t;
+    ::QueryPerformanceFrequency(&f);
+    ::QueryPerformanceCounter(&t0);
+    do
+      ::QueryPerformanceCounter(&t);
+    while ((t.QuadPart - t0.QuadPart) * 1000 < f.QuadPart && ::GetTickCount() - start < 100);
+  }
+
+private:
+  int Steps;
+};
+
+// The label texts an operation's dialog shows.
+struct TLabelTexts {
+  std::vector<std::string> Texts;
+};
+TLabelTexts* Watched = nullptr;
+
+LRESULT CALLBACK WatchLabel(int code, WPARAM wParam, LPARAM lParam)
+{
+  const CWPSTRUCT& m = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && Watched && m.message == WM_SETTEXT && ::GetDlgCtrlID(m.hwnd) == IDC_PROGRESS_LABEL &&
+      m.lParam) {
+    Watched->Texts.emplace_back(reinterpret_cast<const char*>(m.lParam));
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+} // namespace
+
+TEST_F(ImageOperationTest, TheLabelAdvancesAtMostTwentyFiveTimesASecond)
+{
+  TLabelTexts label;
+  Watched = &label;
+  HHOOK hook = ::SetWindowsHookExA(WH_CALLWNDPROC, WatchLabel, nullptr, ::GetCurrentThreadId());
+  ASSERT_TRUE(hook);
+  const DWORD start = ::GetTickCount();
+  TMillisecondSteps dialog(400);
+  EXPECT_EQ(IDOK, dialog.Execute());
+  const DWORD elapsed = ::GetTickCount() - start;
+  ::UnhookWindowsHookEx(hook);
+  Watched = nullptr;
+  ASSERT_GE(label.Texts.size(), 3u); // 0, on the way, 100
+  EXPECT_EQ("0", label.Texts.front());
+  EXPECT_EQ("100", label.Texts.back());
+  EXPECT_LE(label.Texts.size(), elapsed / TImageOperation::LabelMs + 2) << elapsed << " ms";
+  for (std::size_t i = 1; i < label.Texts.size(); ++i)
+    EXPECT_LT(std::stoi(label.Texts[i - 1]), std::stoi(label.Texts[i]));
+}
+
+// Pages around the edges of the 256-bit turn blocks: 32 source rows by 20
+// columns at 8 bits, 16 rows by 20 columns (two squares of 8 and 4 more) at
+// 24 and 32 bits, a block's row count and one more or less, and widths
+// around one and two steps of 20 result rows.
+TEST(PixelTurns, PagesAroundTheBlocksGiveThePixelRuleOnEveryPath)
+{
+  for (const TKernelPath path : ProcessorPaths()) {
+    CapKernelPath(path);
+    unsigned seed = 23;
+    for (int bits : {8, 16, 24, 32})
+      for (int w : {15, 16, 19, 20, 21, 39, 40, 41})
+        for (int h : {7, 8, 15, 16, 17, 31, 32, 33, 64, 65}) {
+          const std::vector<BYTE> src = RandomBytes(std::size_t(DibRowBytes(w, bits)) * h, seed++);
+          for (int degrees : {90, 270})
+            EXPECT_EQ(reference::Turn(src, w, h, bits, degrees), Turned(src, w, h, bits, degrees, TImageOperation::RowsPerStep))
+              << bits << " bits, " << w << " x " << h << ", " << degrees << ", " << KernelPathName(path);
+        }
+  }
+  CapKernelPath(TKernelPath::Avx512);
+}
+
+// Black and white of 8-bit pages whose table is neither the gray ramp nor
+// its complement, and gray and black and white of colour pages, on every
+// path, around the runs of 16, 32 and 64 pixels the row functions take.
+TEST(BlackWhite, EveryTableGivesThePixelRuleOnEveryPath)
+{
+  const std::vector<BYTE> colours = RandomBytes(3 * 256, 5);
+  RGBQUAD palette[256];
+  for (int i = 0; i < 256; ++i)
+    palette[i] = RGBQUAD{colours[3 * i], colours[3 * i + 1], colours[3 * i + 2], 0};
+  BYTE levels[256];
+  PaletteLevels(palette, 256, levels);
+  // Every level on both sides of both thresholds, at every index.
+  BYTE sweep[256];
+  for (int i = 0; i < 256; ++i)
+    sweep[i] = BYTE((i * 167) & 0xFF);
+  for (const TKernelPath path : ProcessorPaths()) {
+    CapKernelPath(path);
+    unsigned seed = 31;
+    for (const BYTE* table : {static_cast<const BYTE*>(levels), static_cast<const BYTE*>(sweep)}) {
+      TBlackWhiteIndices indices;
+      PrepareBlackWhite(table, indices);
+      for (int bits : {8, 24})
+        for (int w : {1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 97, 129, 2550})
+          for (int h : {1, 2, 3}) {
+            const int s = DibRowBytes(w, bits), bws = DibRowBytes(w, 1), gs = DibRowBytes(w, 8);
+            const std::vector<BYTE> src = RandomBytes(std::size_t(s) * h, seed++);
+            std::vector<BYTE> expected(std::size_t(bws) * h), expectedGray(std::size_t(gs) * h, 0), rowLevels(w);
+            for (int r = 0; r < h; ++r) {
+              const BYTE* in = &src[std::size_t(r) * s];
+              for (int x = 0; x < w; ++x)
+                rowLevels[x] = bits == 24 ? reference::Level(in[3 * x], in[3 * x + 1], in[3 * x + 2]) : table[in[x]];
+              reference::BlackWhite(rowLevels.data(), &expected[std::size_t(r) * bws], w, r, bws);
+              std::copy(rowLevels.begin(), rowLevels.end(), expectedGray.begin() + std::size_t(r) * gs);
+            }
+            std::vector<BYTE> image = src;
+            for (int r = 0; r < h; ++r)
+              BlackWhiteRow(&image[std::size_t(r) * s], &image[std::size_t(r) * bws], w, r,
+                            bits == 24 ? nullptr : &indices, bws);
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), image.begin()))
+              << bits << " bits, " << w << " x " << h << ", " << KernelPathName(path);
+            if (bits == 24) {
+              image = src;
+              for (int r = 0; r < h; ++r)
+                GrayRow(&image[std::size_t(r) * s], &image[std::size_t(r) * gs], w, gs);
+              EXPECT_TRUE(std::equal(expectedGray.begin(), expectedGray.end(), image.begin()))
+                << w << " x " << h << ", " << KernelPathName(path);
+            }
+          }
+    }
+  }
+  CapKernelPath(TKernelPath::Avx512);
+}
+
+namespace {
+
+// Millisecond steps that look, at step 150, whether the dialog is shown
+// and has nothing left to paint.
+class TPaintWatch : public TMillisecondSteps {
+public:
+  TPaintWatch() : TMillisecondSteps(200) {}
+  bool Visible = false, DialogPainted = false, TextPainted = false;
+
+protected:
+  void WorkRows(int from, int to) override
+  {
+    TMillisecondSteps::WorkRows(from, to);
+    if (from != 150 * RowsPerStep)
+      return;
+    Visible = ::IsWindowVisible(GetHandle()) != 0;
+    DialogPainted = !::GetUpdateRect(GetHandle(), nullptr, FALSE);
+    TextPainted = !::GetUpdateRect(::GetDlgItem(GetHandle(), IDC_PROGRESS_TEXT), nullptr, FALSE);
+  }
+};
+
+} // namespace
+
+TEST_F(ImageOperationTest, TheDialogIsPaintedWhileItsStepsRun)
+{
+  TPaintWatch dialog;
+  EXPECT_EQ(IDOK, dialog.Execute());
+  EXPECT_TRUE(dialog.Visible);
+  EXPECT_TRUE(dialog.DialogPainted);
+  EXPECT_TRUE(dialog.TextPainted);
+}
