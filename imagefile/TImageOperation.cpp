@@ -21,7 +21,7 @@ void TImageOperation::PostStep()
 void TImageOperation::Close(int result)
 {
   Closed = true;
-  Destroy(result);
+  EndWork(result);
 }
 
 LRESULT TImageOperation::ProcessLine(WPARAM, LPARAM cookie)
