@@ -19,6 +19,7 @@
 #include "image/PackedDib.h"
 #include "image/TDibLock.h"
 #include "image/TEnhDib.h"
+#include "document/TInformationDialog.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
 #include "document/TVelmoraMDIChild.h"
@@ -623,6 +624,70 @@ TEST_F(DocumentWindowTest, ClosingAChangedDocumentAsks)
   Pump();
   EXPECT_FALSE(::IsWindow(child));
   EXPECT_FALSE(FileExists(saved));
+}
+
+TEST_F(DocumentWindowTest, EveryChangeOfAPagesPixelsOrResolutionIsAskedAboutOnClose)
+{
+  auto command = [this](UINT id) {
+    return [this, id](TVelmoraDocument* doc, TVelmoraPage*) { Command(doc->GetHandle(), id); };
+  };
+  struct TCase {
+    const char* Name;
+    std::function<void(TVelmoraDocument*, TVelmoraPage*)> Change;
+  };
+  const TCase cases[] = {
+    {"rotate 90", command(CM_ROTATE_90)},
+    {"rotate 180", command(CM_ROTATE_180)},
+    {"rotate 270", command(CM_ROTATE_270)},
+    {"flip", command(CM_FLIP_IMAGE)},
+    {"mirror", command(CM_MIRROR_IMAGE)},
+    {"invert", command(CM_INVERT_IMAGE)},
+    {"gray", command(CM_GRAY_IMAGE)},
+    {"black and white", command(CM_BW_IMAGE)},
+    {"crop",
+     [](TVelmoraDocument*, TVelmoraPage* page) {
+       page->HasSelection = true;
+       page->SelectionRect = owl::TRect(1, 1, 4, 3);
+       page->CmCropSelection();
+     }},
+    {"resolution",
+     [](TVelmoraDocument*, TVelmoraPage* page) {
+       TInformationDialog::TRecord record;
+       page->FillInformation(record);
+       TInformationDialog::SetField(record.Resolution, "150");
+       page->TakeInformation(record);
+     }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* doc = new TVelmoraDocument(Client, Strings, "Scan");
+    owl::TGlobalHandle block = AllocPackedDib(6, 4, 24, 300);
+    {
+      TDibLock lock(block.Get());
+      for (int i = 0; i < 4 * DibRowBytes(6, 24); ++i)
+        lock.Get().Bits[i] = static_cast<BYTE>(i * 13 + 1);
+    }
+    doc->AddPage("Scan", block.Release(), 300, false);
+    Client->OpenDocumentWindow(doc, "Scan");
+    Pump();
+    ::SetFocus(doc->GetHandle());
+    Pump();
+    TVelmoraPage* page = doc->GetPages()->GetCurrentPage();
+    ASSERT_TRUE(page);
+    const int width = page->Dib->Width(), bits = page->Dib->BitsPixel(), dpi = page->Dpi;
+    const std::vector<BYTE> pixels(page->Dib->GetBits(), page->Dib->GetBits() + 4 * DibRowBytes(6, 24));
+    ASSERT_FALSE(page->Changed);
+    c.Change(doc, page);
+    ASSERT_TRUE(page->Dib->Width() != width || page->Dib->BitsPixel() != bits || page->Dpi != dpi ||
+                !std::equal(pixels.begin(), pixels.end(), page->Dib->GetBits()))
+      << "the page did not change";
+    HWND child = doc->GetParentMDIChild()->GetHandle();
+    TBoxAnswer answer(IDNO);
+    ::SendMessageA(child, WM_CLOSE, 0, 0);
+    EXPECT_EQ(Strings->LoadString(IDS_SAVE_CHANGES), answer.Wait());
+    Pump();
+    EXPECT_FALSE(::IsWindow(child));
+  }
 }
 
 TEST_F(DocumentWindowTest, SavingSeveralPagesAsTiffNamesThePagesAndClearsTheirChanges)
