@@ -41,7 +41,9 @@ LRESULT TImageOperation::ProcessLine(WPARAM, LPARAM cookie)
     const int to = std::min(total, Done + RowsPerStep);
     WorkRows(Done, to);
     Done = to;
-    // The label shows how far the work is, in percent.
+    // The label shows how far the work is, in percent, like the file jobs'
+    // label: rows / 20 counts steps and says nothing about how much is left
+    // (a 9000-row page would climb to 450).
     const int percent = total > 0 ? static_cast<int>(static_cast<long long>(Done) * 100 / total) : 100;
     if (percent != Shown) {
       Shown = percent;
