@@ -250,6 +250,19 @@ protected:
     return doc;
   }
 
+  // A document of the one page "Scan", its page view focused so that page
+  // commands reach it.
+  TVelmoraDocument* OpenFocused(owl::TGlobalHandle block)
+  {
+    auto* doc = new TVelmoraDocument(Client, Strings, "Scan");
+    doc->AddPage("Scan", block.Release(), 300, false);
+    Client->OpenDocumentWindow(doc, "Scan");
+    Pump();
+    ::SetFocus(doc->GetHandle());
+    Pump();
+    return doc;
+  }
+
   static std::vector<std::string> TreeLabels(TVelmoraDocument* doc)
   {
     std::vector<std::string> labels;
@@ -662,18 +675,13 @@ TEST_F(DocumentWindowTest, EveryChangeOfAPagesPixelsOrResolutionIsAskedAboutOnCl
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto* doc = new TVelmoraDocument(Client, Strings, "Scan");
     owl::TGlobalHandle block = AllocPackedDib(6, 4, 24, 300);
     {
       TDibLock lock(block.Get());
       for (int i = 0; i < 4 * DibRowBytes(6, 24); ++i)
         lock.Get().Bits[i] = static_cast<BYTE>(i * 13 + 1);
     }
-    doc->AddPage("Scan", block.Release(), 300, false);
-    Client->OpenDocumentWindow(doc, "Scan");
-    Pump();
-    ::SetFocus(doc->GetHandle());
-    Pump();
+    TVelmoraDocument* doc = OpenFocused(std::move(block));
     TVelmoraPage* page = doc->GetPages()->GetCurrentPage();
     ASSERT_TRUE(page);
     const int width = page->Dib->Width(), bits = page->Dib->BitsPixel(), dpi = page->Dpi;
@@ -1164,13 +1172,7 @@ TEST_F(DocumentWindowTest, CommandStatesFollowTheCurrentPage)
 
 TEST_F(DocumentWindowTest, PageCommandsReachTheCurrentPageAndUndoGoesThroughTheClient)
 {
-  auto* doc = new TVelmoraDocument(Client, Strings, "Scan");
-  owl::TGlobalHandle block = AllocPackedDib(6, 4, 24, 300);
-  doc->AddPage("Scan", block.Release(), 300, false);
-  Client->OpenDocumentWindow(doc, "Scan");
-  Pump();
-  ::SetFocus(doc->GetHandle());
-  Pump();
+  TVelmoraDocument* doc = OpenFocused(AllocPackedDib(6, 4, 24, 300));
   TVelmoraPage* page = doc->GetPages()->GetCurrentPage();
   ASSERT_TRUE(page);
 

@@ -487,6 +487,22 @@ std::string* KeyOnARunningJob::ReferencePath = nullptr;
 std::string* KeyOnARunningJob::ReferenceFile = nullptr;
 std::vector<BYTE>* KeyOnARunningJob::ReferencePixels = nullptr;
 
+// Runs a keyed job dialog: the key came while the job ran, and the job ended
+// by itself, done, without a word.
+template <class TDialogClass>
+void RunToItsEnd(TKeyedDialog<TDialogClass>& dialog)
+{
+  TRecordingReporter report;
+  dialog.Worker().SetReporter(&report);
+  bool running = false;
+  dialog.OnArrival = [&] { running = dialog.Worker().GetStatus() == owl::TThread::Running; };
+  EXPECT_EQ(IDOK, dialog.Execute());
+  EXPECT_EQ("", report.Summary());
+  EXPECT_TRUE(dialog.Arrived) << "the key never reached the dialog";
+  EXPECT_TRUE(running) << "the job had ended before the key came";
+  EXPECT_EQ(owl::TThread::Finished, dialog.Worker().GetStatus());
+}
+
 TEST_P(KeyOnARunningJob, NeitherEndsItsDialogNorCutsItShort)
 {
   const TDialogKey& key = GetParam();
@@ -496,15 +512,7 @@ TEST_P(KeyOnARunningJob, NeitherEndsItsDialogNorCutsItShort)
     TDibLock lock(Page->Get());
     TKeyedDialog<TSaveTIFFFile> dialog(key, nullptr, "Saving TIFF file", path.c_str(), BigPages, RecordsOf(lock.Get()),
                                        75, LanguageLibrary());
-    TRecordingReporter report;
-    dialog.Worker().SetReporter(&report);
-    bool running = false;
-    dialog.OnArrival = [&] { running = dialog.Worker().GetStatus() == owl::TThread::Running; };
-    EXPECT_EQ(IDOK, dialog.Execute());
-    EXPECT_EQ("", report.Summary());
-    EXPECT_TRUE(dialog.Arrived) << "the key never reached the dialog";
-    EXPECT_TRUE(running) << "the job had ended before the key came";
-    EXPECT_EQ(owl::TThread::Finished, dialog.Worker().GetStatus());
+    RunToItsEnd(dialog);
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(path, &bytes)) << "the file was never written";
     EXPECT_TRUE(bytes == *ReferenceFile) << "the file is not every page whole: " << bytes.size() << " bytes";
@@ -515,15 +523,7 @@ TEST_P(KeyOnARunningJob, NeitherEndsItsDialogNorCutsItShort)
     TDibLock lock(back.Get());
     TKeyedDialog<TLoadTIFFFile> dialog(key, nullptr, "Loading TIFF file", ReferencePath->c_str(), BigPages,
                                        RecordsOf(lock.Get()), LanguageLibrary());
-    TRecordingReporter report;
-    dialog.Worker().SetReporter(&report);
-    bool running = false;
-    dialog.OnArrival = [&] { running = dialog.Worker().GetStatus() == owl::TThread::Running; };
-    EXPECT_EQ(IDOK, dialog.Execute());
-    EXPECT_EQ("", report.Summary());
-    EXPECT_TRUE(dialog.Arrived) << "the key never reached the dialog";
-    EXPECT_TRUE(running) << "the job had ended before the key came";
-    EXPECT_EQ(owl::TThread::Finished, dialog.Worker().GetStatus());
+    RunToItsEnd(dialog);
     EXPECT_EQ(100, dialog.Worker().GetPercent()) << "not every page was loaded";
     EXPECT_TRUE(PixelsOf(lock.Get()) == *ReferencePixels) << "the page was not loaded whole";
   }
