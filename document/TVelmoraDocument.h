@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
+#include <string>
 #include <vector>
 #include "document/TImageFileOpener.h"
 #include "owl/TLayoutWindow.h"
@@ -124,6 +125,14 @@ public:
   TCopyMode CopyMode;
 
 private:
+  // The steps of SaveFileRout. The save dialog: false when cancelled, else
+  // the chosen name and the type's code.
+  bool AskSaveName(std::string* name, int* code);
+  // Writes the file; the changed marks follow it (cleared only when it was
+  // written, and never for a copy to a given name).
+  bool WriteSaveFile(const std::string& name, int code, bool toGivenName);
+  // The document and its pages take their names from the written file.
+  void TakeSavedFileName(const std::string& name, int code);
   // The fax printer is chosen and is not the printer, or the user is asked.
   void FaxChecks();
   // Makes, creates and fills the tree, and puts it left of the page view.

@@ -142,6 +142,77 @@ bool NameSuitsPage(const char* name, const TVelmoraPage& page)
   return code == TiffCode || code == PdfCode || page.SaveTypeSuits(code);
 }
 
+// The one page of a document of one page, else null.
+TVelmoraPage* SinglePage(TVelmoraPages& pages)
+{
+  return pages.GetPageCount() == 1 ? pages.GetPage(0) : nullptr;
+}
+
+int BitsOf(const TVelmoraPage* page)
+{
+  return page && page->Dib ? page->Dib->BitsPixel() : 0;
+}
+
+TDocumentKind KindOf(const TVelmoraPage* single, int singleBits)
+{
+  return !single ? SeveralPages : singleBits == 1 ? BlackWhitePage : ImagePage;
+}
+
+owl::TFrameWindow* MainWindowOf(owl::TApplication* app)
+{
+  return app ? app->GetMainWindow() : nullptr;
+}
+
+// The type's extension, unless the name has it already.
+void AppendSaveExtension(int code, std::string* name)
+{
+  switch (code) {
+  case 0:
+    if (!EndsWithAny(*name, {".pcx"}))
+      *name += ".pcx";
+    break;
+  case 3:
+    if (!EndsWithAny(*name, {".bmp"}))
+      *name += ".bmp";
+    break;
+  case 1:
+  case 2:
+    if (!EndsWithAny(*name, {".jpg", "jpeg"}))
+      *name += ".jpg";
+    break;
+  case TiffCode:
+    if (!EndsWithAny(*name, {".tif", "tiff"}))
+      *name += ".tif";
+    break;
+  default:
+    if (!EndsWithAny(*name, {".pdf"}))
+      *name += ".pdf";
+    break;
+  }
+}
+
+// One record per page in page order, for the TIFF and PDF jobs: the pages
+// keep their blocks and locks, the jobs only read them.
+std::vector<ImageCharacteristics> PageRecords(TVelmoraPages& pages)
+{
+  std::vector<ImageCharacteristics> list;
+  for (int order = 0; order < pages.GetPageCount(); ++order) {
+    TVelmoraPage* page = pages.GetPageByOrder(order);
+    if (!page || !page->Dib)
+      continue;
+    ImageCharacteristics c;
+    BITMAPINFOHEADER* header = page->Dib->GetInfoHeader();
+    c.Width = header->biWidth;
+    c.Height = header->biHeight;
+    c.Dpi = page->Dpi;
+    c.BitsPerPixel = header->biBitCount;
+    c.Dib = page->DibHandle;
+    c.Header = header;
+    list.push_back(c);
+  }
+  return list;
+}
+
 } // namespace
 
 void TVelmoraDocument::CmLoadNewPage()
@@ -178,132 +249,111 @@ void TVelmoraDocument::CmSaveFileAs()
   SaveFileRout(true, false, nullptr);
 }
 
+// Saving runs in named steps: the name and type (by the name, or asked),
+// the name's extension, the file (the page's own save or a job over every
+// page), then the names the document and its pages take from the file.
 bool TVelmoraDocument::SaveFileRout(bool ask, bool toGivenName, const char* givenName)
 {
   TTraceScope trace(Trace, "SaveFileRout");
-  const int count = Pages->GetPageCount();
-  if (count < 1)
+  if (Pages->GetPageCount() < 1)
     return false;
-  TVelmoraPage* single = count == 1 ? Pages->GetPage(0) : nullptr;
-  const int singleBits = single && single->Dib ? single->Dib->BitsPixel() : 0;
-  const TDocumentKind kind = !single ? SeveralPages : singleBits == 1 ? BlackWhitePage : ImagePage;
-  owl::TApplication* app = GetApplication();
-  owl::TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
-
   std::string name = toGivenName && givenName ? givenName : DocumentName;
   int code = 0;
   if (!ask || toGivenName) {
-    code = CodeOfName(&name, singleBits);
-  } else {
-    // The proposed name is kept between uses, as the user last saw it.
-    static char proposed[QV_DIALOGS_FILE_CHARS] = "";
-    const char* extension = kind == SeveralPages ? ".tif" : kind == BlackWhitePage ? ".pcx" : ".jpg";
-    std::string base = DocumentName;
-    // A page's file whose type cannot hold the page now is proposed with the kind's type.
-    if (single && !NameSuitsPage(DocumentName, *single))
-      base.erase(base.size() - (EndsWithAny(base, {"jpeg"}) && base[base.size() - 5] == '.' ? 5 : 4));
-    std::snprintf(proposed, sizeof proposed, "%s%s", base.c_str(),
-                  base.find('.') != std::string::npos ? "" : extension);
-    const std::string& filter = kind == SeveralPages ? SeveralPagesFilter
-                                : kind == BlackWhitePage ? BlackWhiteFilter : ImageFilter;
-    int index = StartingFilterIndex(kind, DocumentName);
-    HWND owner = kind == BlackWhitePage ? (main ? main->GetHandle() : nullptr) : (Client ? Client->GetHandle() : nullptr);
-    if (!ShowSaveFileDialog(owner, filter.c_str(), &index, proposed)) {
-      trace.EndWith("SaveFileRout: cancelled");
-      return false;
-    }
-    name = proposed;
-    if (app)
-      app->PumpWaitingMessages();
-    code = CodeOfFilterIndex(kind, index, singleBits);
+    code = CodeOfName(&name, BitsOf(SinglePage(*Pages)));
+  } else if (!AskSaveName(&name, &code)) {
+    trace.EndWith("SaveFileRout: cancelled");
+    return false;
   }
-
   // A code of one page for several pages is a TIFF file.
-  if (!single && code != PdfCode)
+  if (!SinglePage(*Pages) && code != PdfCode)
     code = TiffCode;
-  switch (code) {
-  case 0:
-    if (!EndsWithAny(name, {".pcx"}))
-      name += ".pcx";
-    break;
-  case 3:
-    if (!EndsWithAny(name, {".bmp"}))
-      name += ".bmp";
-    break;
-  case 1:
-  case 2:
-    if (!EndsWithAny(name, {".jpg", "jpeg"}))
-      name += ".jpg";
-    break;
-  case TiffCode:
-    if (!EndsWithAny(name, {".tif", "tiff"}))
-      name += ".tif";
-    break;
-  default:
-    if (!EndsWithAny(name, {".pdf"}))
-      name += ".pdf";
-    break;
-  }
+  AppendSaveExtension(code, &name);
   if (name.size() >= MAX_PATH) {
-    ShowMessageById(main, IDS_PAGE_NAME_TOO_LONG, Strings, false);
+    ShowMessageById(MainWindowOf(GetApplication()), IDS_PAGE_NAME_TOO_LONG, Strings, false);
     trace.EndWith("SaveFileRout: name too long");
     return false;
   }
+  const bool saved = WriteSaveFile(name, code, toGivenName);
+  BuildTree();
+  // The document takes the name of a file that was written, and only then.
+  if (saved && !toGivenName)
+    TakeSavedFileName(name, code);
+  return saved;
+}
 
-  bool saved = false;
-  if (code == TiffCode || code == PdfCode) {
-    std::vector<ImageCharacteristics> list;
-    for (int order = 0; order < count; ++order) {
-      TVelmoraPage* page = Pages->GetPageByOrder(order);
-      if (!page || !page->Dib)
-        continue;
-      ImageCharacteristics c;
-      BITMAPINFOHEADER* header = page->Dib->GetInfoHeader();
-      c.Width = header->biWidth;
-      c.Height = header->biHeight;
-      c.Dpi = page->Dpi;
-      c.BitsPerPixel = header->biBitCount;
-      c.Dib = page->DibHandle;
-      c.Header = header;
-      list.push_back(c);
-    }
-    const TPropertyStruct* settings = Client ? Client->GetSettings() : nullptr;
-    const int quality = settings ? settings->JPEGCompression : 75;
-    const int pages = static_cast<int>(list.size());
-    if (code == TiffCode)
-      saved = TSaveTIFFFile(main, LoadTitle(Strings, IDS_SAVE_TIFF_TITLE).c_str(), name.c_str(), pages,
-                            std::move(list), quality, Strings).Execute() == IDOK;
-    else
-      saved = TSavePDFFile(main, LoadTitle(Strings, IDS_SAVE_PDF_TITLE).c_str(), name.c_str(), pages,
-                           std::move(list), quality, Strings).Execute() == IDOK;
-    // What was saved is no longer a change; a copy to a given name (the
-    // mail attachment) is not the document's file.
-    if (saved && !toGivenName)
-      for (int i = 0; i < count; ++i)
-        Pages->GetPage(i)->Changed = false;
-  } else {
+bool TVelmoraDocument::AskSaveName(std::string* name, int* code)
+{
+  // The proposed name is kept between uses, as the user last saw it.
+  static char proposed[QV_DIALOGS_FILE_CHARS] = "";
+  TVelmoraPage* single = SinglePage(*Pages);
+  const int bits = BitsOf(single);
+  const TDocumentKind kind = KindOf(single, bits);
+  const char* extension = kind == SeveralPages ? ".tif" : kind == BlackWhitePage ? ".pcx" : ".jpg";
+  std::string base = DocumentName;
+  // A page's file whose type cannot hold the page now is proposed with the kind's type.
+  if (single && !NameSuitsPage(DocumentName, *single))
+    base.erase(base.size() - (EndsWithAny(base, {"jpeg"}) && base[base.size() - 5] == '.' ? 5 : 4));
+  std::snprintf(proposed, sizeof proposed, "%s%s", base.c_str(), base.find('.') != std::string::npos ? "" : extension);
+  const std::string& filter = kind == SeveralPages ? SeveralPagesFilter
+                              : kind == BlackWhitePage ? BlackWhiteFilter : ImageFilter;
+  int index = StartingFilterIndex(kind, DocumentName);
+  owl::TApplication* app = GetApplication();
+  owl::TFrameWindow* main = MainWindowOf(app);
+  HWND owner = kind == BlackWhitePage ? (main ? main->GetHandle() : nullptr) : (Client ? Client->GetHandle() : nullptr);
+  if (!ShowSaveFileDialog(owner, filter.c_str(), &index, proposed))
+    return false;
+  *name = proposed;
+  if (app)
+    app->PumpWaitingMessages();
+  *code = CodeOfFilterIndex(kind, index, bits);
+  return true;
+}
+
+bool TVelmoraDocument::WriteSaveFile(const std::string& name, int code, bool toGivenName)
+{
+  if (code != TiffCode && code != PdfCode) {
+    TVelmoraPage* single = SinglePage(*Pages);
     const bool changed = single->Changed;
-    saved = single->SaveFile(name.c_str(), code, Strings);
+    const bool saved = single->SaveFile(name.c_str(), code, Strings);
+    // A copy to a given name (the mail attachment) is not the page's file.
     if (toGivenName)
       single->Changed = changed;
+    return saved;
+  }
+  std::vector<ImageCharacteristics> list = PageRecords(*Pages);
+  const TPropertyStruct* settings = Client ? Client->GetSettings() : nullptr;
+  const int quality = settings ? settings->JPEGCompression : 75;
+  const int pages = static_cast<int>(list.size());
+  owl::TFrameWindow* main = MainWindowOf(GetApplication());
+  // The job dialogs answer IDOK only when the whole file was written.
+  const bool saved =
+    code == TiffCode
+      ? TSaveTIFFFile(main, LoadTitle(Strings, IDS_SAVE_TIFF_TITLE).c_str(), name.c_str(), pages, std::move(list),
+                      quality, Strings).Execute() == IDOK
+      : TSavePDFFile(main, LoadTitle(Strings, IDS_SAVE_PDF_TITLE).c_str(), name.c_str(), pages, std::move(list),
+                     quality, Strings).Execute() == IDOK;
+  // What was saved is no longer a change; a copy to a given name is not the
+  // document's file.
+  if (saved && !toGivenName)
+    for (int i = 0; i < Pages->GetPageCount(); ++i)
+      Pages->GetPage(i)->Changed = false;
+  return saved;
+}
+
+void TVelmoraDocument::TakeSavedFileName(const std::string& name, int code)
+{
+  std::snprintf(DocumentName, sizeof DocumentName, "%s", name.c_str());
+  SetTitle(DocumentName);
+  if (TVelmoraPage* single = SinglePage(*Pages)) {
+    Pages->SetPageFileName(single, DocumentName);
+    single->OwnFile = true;
+  } else if (code == TiffCode) {
+    for (int order = 0; order < Pages->GetPageCount(); ++order)
+      if (TVelmoraPage* page = Pages->GetPageByOrder(order)) {
+        Pages->SetPageFileName(page, DocumentName);
+        page->OwnFile = true;
+      }
   }
   BuildTree();
-
-  // The document takes the name of a file that was written, and only then.
-  if (!toGivenName && saved) {
-    std::snprintf(DocumentName, sizeof DocumentName, "%s", name.c_str());
-    SetTitle(DocumentName);
-    if (single) {
-      Pages->SetPageFileName(single, DocumentName);
-      single->OwnFile = true;
-    } else if (code == TiffCode) {
-      for (int order = 0; order < count; ++order)
-        if (TVelmoraPage* page = Pages->GetPageByOrder(order)) {
-          Pages->SetPageFileName(page, DocumentName);
-          page->OwnFile = true;
-        }
-    }
-    BuildTree();
-  }
-  return saved;
 }

@@ -149,7 +149,8 @@ public:
   int Number;                 // the tree shows Number + 1
   int Order;                  // 0-based position in the document
   HTREEITEM TreeItem;
-  bool Changed;               // drawn on since last saved
+  // Drawn on, or its pixels or resolution changed otherwise, since last saved.
+  bool Changed;
   int ShownHeight, ShownWidth;
   RECT ToolRect;
   int AntsPhase;

@@ -67,6 +67,9 @@ std::string TVelmoraPage::OperationText(int stringId)
 // the block, the shown copy is made anew.
 void TVelmoraPage::ImageChanged()
 {
+  // Not only drawing is a change: a turned, inverted or grayed page that
+  // closed without a question would lose what was done to it.
+  Changed = true;
   if (Dib)
     DibHandle = Dib->GetHandle();
   if (View != ImageView && Dib) {
@@ -169,6 +172,8 @@ void TVelmoraPage::RotateImage(int stringId, float degrees)
   }
   // The rotated block is the page's from here on; the old one is freed.
   ReplaceImage(dialog.TakeResult(), nullptr);
+  // A change like drawing: closing the document asks.
+  Changed = true;
   HasSelection = false;
   ShownWidth = Dib->Width();
   ShownHeight = Dib->Height();
@@ -227,6 +232,9 @@ void TVelmoraPage::TakeInformation(const TInformationDialog::TRecord& record)
   // The dialog let only a whole number through; the range holds anyway.
   int dpi = std::atoi(record.Resolution);
   dpi = dpi < MinPageDpi ? MinPageDpi : dpi > MaxPageDpi ? MaxPageDpi : dpi;
+  // The file holds the resolution too: a new one is a change to save.
+  if (dpi != Dpi)
+    Changed = true;
   Dpi = dpi;
   if (Dib && Dib->GetInfoHeader())
     SetDibDpi(*Dib->GetInfoHeader(), Dpi);

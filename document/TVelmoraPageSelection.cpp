@@ -323,6 +323,9 @@ void TVelmoraPage::CmCropSelection()
   info->biHeight = h;
   info->biSizeImage = static_cast<DWORD>(h * D);
   LocateDibParts(*Dib);
+  // A change like drawing: closing the document asks.
+  if (w != W || h != H)
+    Changed = true;
   HasSelection = false;
   ShownWidth = w;
   ShownHeight = h;

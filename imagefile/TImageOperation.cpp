@@ -22,7 +22,7 @@ void TImageOperation::PostStep()
 void TImageOperation::Close(int result)
 {
   Closed = true;
-  Destroy(result);
+  EndWork(result);
 }
 
 LRESULT TImageOperation::ProcessLine(WPARAM, LPARAM cookie)
@@ -42,8 +42,10 @@ LRESULT TImageOperation::ProcessLine(WPARAM, LPARAM cookie)
     const int to = std::min(total, Done + RowsPerStep);
     WorkRows(Done, to);
     Done = to;
-    // The label shows how far the work is, in percent: at most every
-    // LabelMs, and at the end. Drawing it costs more than most steps' work.
+    // The label shows how far the work is, in percent, like the file jobs'
+    // label: rows / 20 counts steps and says nothing about how much is left
+    // (a 9000-row page would climb to 450). It is drawn at most every
+    // LabelMs, and at the end: drawing it costs more than most steps' work.
     const int percent = total > 0 ? static_cast<int>(static_cast<long long>(Done) * 100 / total) : 100;
     const DWORD now = ::GetTickCount();
     if (percent != Shown && (Done >= total || now - LabelShownAt >= LabelMs)) {

@@ -8,6 +8,21 @@ TJobDialog::TJobDialog(owl::TWindow* parent, const char* caption, int mode, owl:
 
 TJobDialog::~TJobDialog() = default;
 
+int TJobDialog::Execute()
+{
+  TProgressDialog::Execute();
+  // Only the job's end closes the dialog; should its window go another way
+  // (its owner destroyed), the job still is not cut short.
+  if (Job->GetStatus() == owl::TThread::Running)
+    Job->WaitForExit(INFINITE);
+  return JobResult();
+}
+
+int TJobDialog::JobResult() const
+{
+  return Job->GetStatus() == owl::TThread::Finished && Job->GetJobStatus() >= 0 ? IDOK : IDCANCEL;
+}
+
 void TJobDialog::SetupWindow()
 {
   TProgressDialog::SetupWindow();
@@ -25,7 +40,7 @@ void TJobDialog::ProcessLine()
   const owl::TThread::TStatus status = Job->GetStatus();
   if (status == owl::TThread::Finished || status == owl::TThread::Invalid) {
     Closing = true;
-    Destroy(status == owl::TThread::Finished && Job->GetJobStatus() >= 0 ? IDOK : IDCANCEL);
+    EndWork(JobResult());
     return;
   }
   const int percent = Job->GetPercent();

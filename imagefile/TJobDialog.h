@@ -16,6 +16,10 @@ public:
   // only after that; a worker still running is waited for).
   ~TJobDialog() override;
 
+  // Runs the dialog modally. Whatever ended it, the job has run to its end
+  // when this returns: IDOK exactly when the worker finished and succeeded.
+  int Execute() override;
+
   void SetupWindow() override;
   // The poll, for the first posted step message, the worker's message at its
   // end and every timer tick.
@@ -28,6 +32,8 @@ public:
 
 private:
   LRESULT Poll(WPARAM, LPARAM);
+  // IDOK once the worker's thread finished with its job done, else IDCANCEL.
+  int JobResult() const;
 
   std::unique_ptr<TJobThread> Job;
   int Shown = 0;

@@ -10,7 +10,7 @@ TJobThread::TJobThread(owl::TModule* strings)
 
 TJobThread::~TJobThread()
 {
-  // Run uses the members of the derived job and of this class.
+  // Run uses this class's members; the derived workers have waited already.
   StopAndWait();
 }
 
@@ -36,6 +36,11 @@ TLoadThread::TLoadThread(const char* fileName, owl::TModule* strings, ImagefileC
   : TJobThread(strings), Pages(std::move(pages))
 {
   std::snprintf(FileName, sizeof FileName, "%s", fileName ? fileName : "");
+}
+
+TLoadThread::~TLoadThread()
+{
+  StopAndWait();
 }
 
 void TLoadThread::ReportFailure()

@@ -1,6 +1,8 @@
 // The worker of a file job: a thread with the job's counters and status and
 // the language library for its own message boxes. The dialog reads the
 // counters while the job runs and the status once the thread has finished.
+// Every worker class whose Run uses members of its own stops and waits for
+// its thread in its own destructor, before those members go.
 #pragma once
 #include "imagefile/TMessageBoxReporter.h"
 #include "imagefile/ImagefileCharacteristics.h"
@@ -58,6 +60,7 @@ class TLoadThread : public TJobThread {
 public:
   TLoadThread(const char* fileName, owl::TModule* strings,
               ImagefileCharacteristics pages = ImagefileCharacteristics());
+  ~TLoadThread() override;
 
 protected:
   void ReportFailure() override;

@@ -6,6 +6,11 @@ TLoadJPGThread::TLoadJPGThread(const char* fileName, const TDibParts& page, owl:
 {
 }
 
+TLoadJPGThread::~TLoadJPGThread()
+{
+  StopAndWait();
+}
+
 int TLoadJPGThread::Run()
 {
   Status = LoadJPGFile(FileName, Page, Progress, *Report);

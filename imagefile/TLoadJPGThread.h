@@ -6,6 +6,7 @@
 class TLoadJPGThread : public TLoadThread {
 public:
   TLoadJPGThread(const char* fileName, const TDibParts& page, owl::TModule* strings);
+  ~TLoadJPGThread() override;
 protected:
   int Run() override;
 private:

@@ -6,6 +6,11 @@ TLoadPCXThread::TLoadPCXThread(const char* fileName, const TDibParts& page, owl:
 {
 }
 
+TLoadPCXThread::~TLoadPCXThread()
+{
+  StopAndWait();
+}
+
 int TLoadPCXThread::Run()
 {
   Status = LoadPCXFile(FileName, Page, Progress, *Report);

@@ -6,6 +6,7 @@
 class TLoadPCXThread : public TLoadThread {
 public:
   TLoadPCXThread(const char* fileName, const TDibParts& page, owl::TModule* strings);
+  ~TLoadPCXThread() override;
 protected:
   int Run() override;
 private:

@@ -7,6 +7,11 @@ TLoadTIFFThread::TLoadTIFFThread(const char* fileName, int pageCount, ImagefileC
 {
 }
 
+TLoadTIFFThread::~TLoadTIFFThread()
+{
+  StopAndWait();
+}
+
 int TLoadTIFFThread::Run()
 {
   Status = LoadTIFFFile(FileName, Pages, Progress, &Reason);

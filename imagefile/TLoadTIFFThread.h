@@ -6,6 +6,7 @@
 class TLoadTIFFThread : public TLoadThread {
 public:
   TLoadTIFFThread(const char* fileName, int pageCount, ImagefileCharacteristics pages, owl::TModule* strings);
+  ~TLoadTIFFThread() override;
   // libtiff's text for a failed load (empty when it said nothing); read it
   // once the thread has finished.
   const std::string& FailureReason() const { return Reason; }

@@ -74,6 +74,15 @@ void TProgressDialog::ShowPercent(int n)
   ::UpdateWindow(GetHandle());
 }
 
-DEFINE_RESPONSE_TABLE1(TProgressDialog, TCenterDialog)
-  EV_WM_CLOSE,
-END_RESPONSE_TABLE;
+void TProgressDialog::EndWork(int result)
+{
+  WorkEnded = true;
+  TCenterDialog::Destroy(result);
+}
+
+void TProgressDialog::Destroy(int retVal)
+{
+  // CmOk, CmCancel and the close box all end a dialog here.
+  if (WorkEnded)
+    TCenterDialog::Destroy(retVal);
+}

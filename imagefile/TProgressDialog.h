@@ -1,6 +1,6 @@
 // The modal progress dialog of image file jobs (modes 1 load, 2 save) and
-// image operations (mode 0). It has no buttons and cannot be cancelled:
-// Escape and the close box do nothing, so a job always runs to its end.
+// image operations (mode 0). It has no buttons and cannot be cancelled: only
+// the work's own end closes it, so a job always runs to its end.
 #pragma once
 #include "base/TCenterDialog.h"
 
@@ -24,17 +24,23 @@ public:
   // The label shows string 1064 formatted with n.
   void ShowPercent(int n);
 
-  // No cancel: the dialog ends only when its work is done.
-  void CmCancel() override {}
-  void EvClose() {}
+  // No cancel: while the work runs, nothing that reaches the class layer
+  // ends the dialog, neither the dialog manager's IDOK (Enter with no default
+  // button) and IDCANCEL (Escape), nor the close box, Alt+F4 or any other
+  // command. Only EndWork does.
+  void Destroy(int retVal = 0) override;
 
   int GetMode() const { return Mode; }
 
-  DECLARE_RESPONSE_TABLE(TProgressDialog);
-
 protected:
+  // The work is done: closes the dialog with IDOK or IDCANCEL.
+  void EndWork(int result);
+
   const char* Text;
   int Mode;
   owl::TModule* Strings;
   UINT_PTR Timer = 0;
+
+private:
+  bool WorkEnded = false;
 };

@@ -8,6 +8,11 @@ TSaveJPGThread::TSaveJPGThread(const TDibParts& page, const char* fileName, int 
 {
 }
 
+TSaveJPGThread::~TSaveJPGThread()
+{
+  StopAndWait();
+}
+
 int TSaveJPGThread::Run()
 {
   Status = SaveJPGFile(FileName, Page, Dpi, Quality, Progress, *Report);

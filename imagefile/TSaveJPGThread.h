@@ -6,6 +6,7 @@
 class TSaveJPGThread : public TJobThread {
 public:
   TSaveJPGThread(const TDibParts& page, const char* fileName, int dpi, int quality, owl::TModule* strings);
+  ~TSaveJPGThread() override;
 protected:
   int Run() override;
   void ReportFailure() override;

@@ -7,6 +7,11 @@ TSavePCXThread::TSavePCXThread(const TDibParts& page, int dpi, const char* fileN
 {
 }
 
+TSavePCXThread::~TSavePCXThread()
+{
+  StopAndWait();
+}
+
 int TSavePCXThread::Run()
 {
   Status = SavePCXFile(FileName, Page, Dpi, Progress, *Report);

@@ -6,6 +6,7 @@
 class TSavePCXThread : public TJobThread {
 public:
   TSavePCXThread(const TDibParts& page, int dpi, const char* fileName, owl::TModule* strings);
+  ~TSavePCXThread() override;
 protected:
   int Run() override;
   void ReportFailure() override;

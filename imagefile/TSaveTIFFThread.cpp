@@ -9,6 +9,11 @@ TSaveTIFFThread::TSaveTIFFThread(const char* fileName, int pageCount, ImagefileC
 {
 }
 
+TSaveTIFFThread::~TSaveTIFFThread()
+{
+  StopAndWait();
+}
+
 int TSaveTIFFThread::Run()
 {
   std::string reason;

@@ -6,6 +6,7 @@ class TSaveTIFFThread : public TJobThread {
 public:
   TSaveTIFFThread(const char* fileName, int pageCount, ImagefileCharacteristics pages, int quality,
                   owl::TModule* strings);
+  ~TSaveTIFFThread() override;
 protected:
   int Run() override;
   void ReportFailure() override;

@@ -412,6 +412,7 @@ TEST_F(DocumentCommandTest, CropKeepsTheSelectionsPixels)
   Command(doc, CM_CROP_SELECTION);
   EXPECT_EQ(40, page->Dib->Width()) << "the whole image stays as it was";
   EXPECT_EQ(30, page->Dib->Height());
+  EXPECT_FALSE(page->Changed) << "nothing was cut off";
   page->AddToUndoQueue(owl::TRect(0, 0, 4, 4));
   page->HasSelection = true;
   page->SelectionRect = RECT{7, 9, 12, 14};
@@ -420,7 +421,7 @@ TEST_F(DocumentCommandTest, CropKeepsTheSelectionsPixels)
   ASSERT_EQ(5, page->Dib->Height());
   EXPECT_FALSE(page->HasSelection);
   EXPECT_FALSE(page->CanUndo()) << "crop empties the undo queue";
-  EXPECT_FALSE(page->Changed);
+  EXPECT_TRUE(page->Changed) << "a cropped page is a change to save";
   EXPECT_EQ(page->DibHandle, page->Dib->GetHandle());
   const int D = DibRowBytes(5, 24);
   EXPECT_EQ(16, D);

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <thread>
 #include <commdlg.h>
@@ -19,6 +20,8 @@
 #include "image/PackedDib.h"
 #include "image/TDibLock.h"
 #include "image/TEnhDib.h"
+#include "imagefile/TSaveTIFFFile.h"
+#include "document/TInformationDialog.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
 #include "document/TVelmoraMDIChild.h"
@@ -249,6 +252,19 @@ protected:
       doc->AddPage(name, block.Release(), 300, false);
     }
     Client->OpenDocumentWindow(doc, name);
+    Pump();
+    return doc;
+  }
+
+  // A document of the one page "Scan", its page view focused so that page
+  // commands reach it.
+  TVelmoraDocument* OpenFocused(owl::TGlobalHandle block)
+  {
+    auto* doc = new TVelmoraDocument(Client, Strings, "Scan");
+    doc->AddPage("Scan", block.Release(), 300, false);
+    Client->OpenDocumentWindow(doc, "Scan");
+    Pump();
+    ::SetFocus(doc->GetHandle());
     Pump();
     return doc;
   }
@@ -631,6 +647,65 @@ TEST_F(DocumentWindowTest, ClosingAChangedDocumentAsks)
   EXPECT_FALSE(FileExists(saved));
 }
 
+TEST_F(DocumentWindowTest, EveryChangeOfAPagesPixelsOrResolutionIsAskedAboutOnClose)
+{
+  auto command = [this](UINT id) {
+    return [this, id](TVelmoraDocument* doc, TVelmoraPage*) { Command(doc->GetHandle(), id); };
+  };
+  struct TCase {
+    const char* Name;
+    std::function<void(TVelmoraDocument*, TVelmoraPage*)> Change;
+  };
+  const TCase cases[] = {
+    {"rotate 90", command(CM_ROTATE_90)},
+    {"rotate 180", command(CM_ROTATE_180)},
+    {"rotate 270", command(CM_ROTATE_270)},
+    {"flip", command(CM_FLIP_IMAGE)},
+    {"mirror", command(CM_MIRROR_IMAGE)},
+    {"invert", command(CM_INVERT_IMAGE)},
+    {"gray", command(CM_GRAY_IMAGE)},
+    {"black and white", command(CM_BW_IMAGE)},
+    {"crop",
+     [](TVelmoraDocument*, TVelmoraPage* page) {
+       page->HasSelection = true;
+       page->SelectionRect = owl::TRect(1, 1, 4, 3);
+       page->CmCropSelection();
+     }},
+    {"resolution",
+     [](TVelmoraDocument*, TVelmoraPage* page) {
+       TInformationDialog::TRecord record;
+       page->FillInformation(record);
+       TInformationDialog::SetField(record.Resolution, "150");
+       page->TakeInformation(record);
+     }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    owl::TGlobalHandle block = AllocPackedDib(6, 4, 24, 300);
+    {
+      TDibLock lock(block.Get());
+      for (int i = 0; i < 4 * DibRowBytes(6, 24); ++i)
+        lock.Get().Bits[i] = static_cast<BYTE>(i * 13 + 1);
+    }
+    TVelmoraDocument* doc = OpenFocused(std::move(block));
+    TVelmoraPage* page = doc->GetPages()->GetCurrentPage();
+    ASSERT_TRUE(page);
+    const int width = page->Dib->Width(), bits = page->Dib->BitsPixel(), dpi = page->Dpi;
+    const std::vector<BYTE> pixels(page->Dib->GetBits(), page->Dib->GetBits() + 4 * DibRowBytes(6, 24));
+    ASSERT_FALSE(page->Changed);
+    c.Change(doc, page);
+    ASSERT_TRUE(page->Dib->Width() != width || page->Dib->BitsPixel() != bits || page->Dpi != dpi ||
+                !std::equal(pixels.begin(), pixels.end(), page->Dib->GetBits()))
+      << "the page did not change";
+    HWND child = doc->GetParentMDIChild()->GetHandle();
+    TBoxAnswer answer(IDNO);
+    ::SendMessageA(child, WM_CLOSE, 0, 0);
+    EXPECT_EQ(Strings->LoadString(IDS_SAVE_CHANGES), answer.Wait());
+    Pump();
+    EXPECT_FALSE(::IsWindow(child));
+  }
+}
+
 TEST_F(DocumentWindowTest, SavingSeveralPagesAsTiffNamesThePagesAndClearsTheirChanges)
 {
   const std::string folder = MakeScratchFolder("save_document");
@@ -931,6 +1006,111 @@ TEST_F(DocumentWindowTest, ADocumentTakesANewNameOnlyWhenItsFileWasWritten)
   EXPECT_TRUE(doc->GetPages()->Changed());
 }
 
+// A visible box of this process that another thread than notThread shows;
+// the windows of notThread are not asked for their text.
+HWND WorkerBox(DWORD notThread)
+{
+  struct TSearch {
+    DWORD NotThread;
+    HWND Found;
+  } search{notThread, nullptr};
+  ::EnumWindows(
+    [](HWND w, LPARAM p) -> BOOL {
+      auto* s = reinterpret_cast<TSearch*>(p);
+      DWORD process = 0;
+      const DWORD thread = ::GetWindowThreadProcessId(w, &process);
+      char cls[16] = "";
+      ::GetClassNameA(w, cls, sizeof cls);
+      if (process != ::GetCurrentProcessId() || thread == s->NotThread || std::strcmp(cls, "#32770") != 0 ||
+          !::IsWindowVisible(w))
+        return TRUE;
+      s->Found = w;
+      return FALSE;
+    },
+    reinterpret_cast<LPARAM>(&search));
+  return search.Found;
+}
+
+TEST_F(DocumentWindowTest, EnterOnARunningSaveNeitherCutsItShortNorLosesTheChange)
+{
+  // Large colour pages saved again as TIFF without a dialog; Enter comes
+  // while the job runs, through the dialog manager, which makes it IDOK.
+  const std::string folder = MakeScratchFolder("keyed_save");
+  const std::string name = folder + "pages.tif", reference = folder + "reference.tif";
+  ::DeleteFileA(name.c_str());
+  const int width = 1800, height = 1350, count = 4;
+  auto* doc = new TVelmoraDocument(Client, Strings, name.c_str());
+  for (int i = 0; i < count; ++i) {
+    owl::TGlobalHandle block = AllocPackedDib(width, height, 24, 300);
+    {
+      TDibLock lock(block.Get());
+      for (std::size_t b = 0; b < static_cast<std::size_t>(DibRowBytes(width, 24)) * height; ++b)
+        lock.Get().Bits[b] = static_cast<BYTE>(b * 7 + i);
+    }
+    doc->AddPage(name.c_str(), block.Release(), 300, false);
+  }
+  Client->OpenDocumentWindow(doc, name.c_str());
+  Pump();
+  HWND child = doc->GetParentMDIChild()->GetHandle();
+  TVelmoraPages* pages = doc->GetPages();
+  pages->GetPage(0)->Changed = true; // a stroke
+  // The same pages saved by the job itself, undisturbed.
+  std::vector<ImageCharacteristics> records;
+  for (int order = 0; order < count; ++order) {
+    TVelmoraPage* page = pages->GetPageByOrder(order);
+    ImageCharacteristics c;
+    c.Width = width;
+    c.Height = height;
+    c.Dpi = page->Dpi;
+    c.BitsPerPixel = 24;
+    c.Dib = page->DibHandle;
+    c.Header = page->Dib->GetInfoHeader();
+    records.push_back(c);
+  }
+  ASSERT_EQ(IDOK, TSaveTIFFFile(nullptr, "Saving the reference", reference.c_str(), count, records,
+                                Settings->JPEGCompression, Strings).Execute());
+
+  const std::string caption = Strings->LoadString(IDS_SAVE_TIFF_TITLE);
+  std::atomic<bool> keyed{false}, saveReturned{false}, driverDone{false};
+  const DWORD mainThread = ::GetCurrentThreadId();
+  std::string box;
+  std::thread driver([&] {
+    HWND dialog = WaitForProcessWindow(::GetCurrentProcessId(), "#32770", caption.c_str(), 20000);
+    if (dialog)
+      keyed = ::PostMessageA(dialog, WM_KEYDOWN, VK_RETURN, 0x001C0001) != FALSE;
+    // A job cut short says, from its own thread, that the file cannot be
+    // written, while this test's thread may wait for it and answer nothing.
+    while (dialog && !saveReturned && box.empty()) {
+      if (HWND w = WorkerBox(mainThread)) {
+        box = MessageBoxText(w);
+        PressDialogButton(w, IDOK);
+      }
+      ::Sleep(50);
+    }
+    driverDone = true;
+  });
+  Command(doc->GetHandle(), CM_SAVE_FILE);
+  saveReturned = true;
+  // The driver reads window texts, which this thread answers.
+  while (!driverDone) {
+    Pump();
+    ::Sleep(10);
+  }
+  driver.join();
+  Pump();
+  ASSERT_TRUE(keyed) << "no save dialog came";
+  EXPECT_EQ("", box);
+  std::string written, expected;
+  ASSERT_TRUE(ReadWholeFile(name, &written)) << "the file was never written";
+  ASSERT_TRUE(ReadWholeFile(reference, &expected));
+  EXPECT_TRUE(written == expected) << "the file is not every page whole";
+  EXPECT_FALSE(pages->Changed()) << "what was saved is no longer a change";
+  // The file holds the stroke: closing asks nothing.
+  ::SendMessageA(child, WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_FALSE(::IsWindow(child));
+}
+
 // Answers this process's "Open" dialog from another thread: types name
 // (when not empty), presses button, and keeps the dialog's folder shown and
 // whether it sat centred on the main window.
@@ -1082,13 +1262,7 @@ TEST_F(DocumentWindowTest, CommandStatesFollowTheCurrentPage)
 
 TEST_F(DocumentWindowTest, PageCommandsReachTheCurrentPageAndUndoGoesThroughTheClient)
 {
-  auto* doc = new TVelmoraDocument(Client, Strings, "Scan");
-  owl::TGlobalHandle block = AllocPackedDib(6, 4, 24, 300);
-  doc->AddPage("Scan", block.Release(), 300, false);
-  Client->OpenDocumentWindow(doc, "Scan");
-  Pump();
-  ::SetFocus(doc->GetHandle());
-  Pump();
+  TVelmoraDocument* doc = OpenFocused(AllocPackedDib(6, 4, 24, 300));
   TVelmoraPage* page = doc->GetPages()->GetCurrentPage();
   ASSERT_TRUE(page);
 

@@ -145,7 +145,6 @@ TEST_F(PageOperationTest, RotatingSwapsTheSidesDropsTheSelectionAndEmptiesTheQue
   TVelmoraPage* page = AddPage(30, 7, 24);
   page->HasSelection = true;
   page->AddToUndoQueue(owl::TRect(0, 0, 5, 5));
-  page->Changed = true;
   page->RotateImage(IDS_ROTATE_90_TITLE, 90.0f);
   EXPECT_EQ(7, page->Dib->Width());
   EXPECT_EQ(30, page->Dib->Height());
@@ -153,7 +152,7 @@ TEST_F(PageOperationTest, RotatingSwapsTheSidesDropsTheSelectionAndEmptiesTheQue
   EXPECT_FALSE(page->HasSelection);
   EXPECT_FALSE(page->CanUndo());
   EXPECT_FALSE(Collection->CanUndo());
-  EXPECT_TRUE(page->Changed); // operations leave the mark alone
+  EXPECT_TRUE(page->Changed) << "a turned page is a change to save";
 }
 
 TEST_F(PageOperationTest, GrayAndBlackWhiteChangeTheDepthAndTheHandleFollows)

@@ -20,6 +20,7 @@
 #include "imagefile/TImageOperation.h"
 #include "imagefile/TInvertImage.h"
 #include "imagefile/TRotateImage.h"
+#include "tests/support/DialogKeys.h"
 #include "tests/support/TBlockCountingTest.h"
 
 namespace {
@@ -627,6 +628,34 @@ TEST_F(ImageOperationTest, ABlockNobodyTookGoesWithTheDialog)
   TRotateImage dialog(nullptr, "Rotating", &dib, 180.0f, nullptr);
   EXPECT_EQ(IDOK, dialog.Execute());
 }
+
+// Every key reaches an operation while it runs: it still runs to its end,
+// and the whole page is inverted.
+class KeyOnARunningOperation : public ::testing::TestWithParam<testing_support::TDialogKey> {};
+
+TEST_P(KeyOnARunningOperation, NeitherEndsItsDialogNorLeavesItHalfDone)
+{
+  const int width = 64, height = 400; // twenty steps
+  owl::TGlobalHandle page = CountingPage(width, height, 8);
+  const std::vector<BYTE> before = Rows(page.Get());
+  TDibLock lock(page.Get());
+  testing_support::TKeyedDialog<TInvertImage> dialog(GetParam(), nullptr, "Inverting", lock.Get().Bits, width, height,
+                                                     8, nullptr);
+  int rowsWhenArrived = -1;
+  dialog.OnArrival = [&] { rowsWhenArrived = dialog.GetRowsDone(); };
+  EXPECT_EQ(IDOK, dialog.Execute());
+  EXPECT_TRUE(dialog.Arrived) << "the key never reached the dialog";
+  EXPECT_LT(rowsWhenArrived, height) << "the operation had ended before the key came";
+  EXPECT_EQ(height, dialog.GetRowsDone());
+  std::vector<BYTE> inverted(before.size());
+  std::transform(before.begin(), before.end(), inverted.begin(), [](BYTE b) { return static_cast<BYTE>(~b); });
+  EXPECT_TRUE(std::equal(inverted.begin(), inverted.end(), lock.Get().Bits)) << "the page was left half inverted";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyOnARunningOperation, ::testing::ValuesIn(testing_support::DialogEndingKeys()),
+                         [](const ::testing::TestParamInfo<testing_support::TDialogKey>& info) {
+                           return std::string(info.param.Name);
+                         });
 
 } // namespace
 

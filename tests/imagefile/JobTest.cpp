@@ -12,6 +12,7 @@
 #include "owl/TModule.h"
 #include "resources/LanguageIds.h"
 #include "tests/support/DialogDriver.h"
+#include "tests/support/DialogKeys.h"
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/LanguageLibrary.h"
 #include "tests/support/TRecordingReporter.h"
@@ -21,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <typeinfo>
 
 using namespace fixtures;
 using namespace testing_support;
@@ -290,6 +292,245 @@ TEST(ProgressDialog, WorkerEndClosesTheDialogBeforeAnyTimerTick)
   EXPECT_TRUE(dialog.FirstPollTaken) << "the first poll was taken away";
   EXPECT_TRUE(closedByWorker) << "the worker's end did not close the dialog";
 }
+
+// A dialog whose window is ended past its guard, as when its owner goes
+// while the job runs.
+class TEndedFromOutside : public TJobDialog {
+public:
+  using TJobDialog::TJobDialog;
+  void SetupWindow() override
+  {
+    TJobDialog::SetupWindow();
+    ::EndDialog(GetHandle(), IDOK);
+    WindowEnded = true;
+  }
+  std::atomic<bool> WindowEnded{false};
+};
+
+TEST(ProgressDialog, AJobWhoseWindowWentStillRunsToItsEndAndAnswersItsOwnResult)
+{
+  std::atomic<bool> deleted{false};
+  auto job = std::make_unique<TGatedJob>(&deleted);
+  TGatedJob* worker = job.get();
+  TEndedFromOutside dialog(nullptr, "Ended from outside", TProgressDialog::SaveMode, LanguageLibrary(), std::move(job));
+  std::atomic<bool> released{false};
+  int result = 0;
+  bool endedFirst = false;
+  {
+    TDriver driver([&] {
+      for (int i = 0; i < 400 && !dialog.WindowEnded; ++i)
+        ::Sleep(25);
+      released = true;
+      worker->Finish(-1);
+    });
+    result = dialog.Execute();
+    endedFirst = released;
+  }
+  EXPECT_TRUE(endedFirst) << "Execute returned while the job still ran";
+  EXPECT_EQ(IDCANCEL, result) << "the job failed: the window's IDOK is not its result";
+  EXPECT_EQ(owl::TThread::Finished, dialog.Worker().GetStatus());
+  EXPECT_FALSE(deleted);
+}
+
+// A reporter that notes, for each message, whether the worker that sends it
+// is still the whole object it was made as.
+class TWholenessReporter : public TRecordingReporter {
+public:
+  void FileMessage(UINT id, const char* fileName) override
+  {
+    Note();
+    TRecordingReporter::FileMessage(id, fileName);
+  }
+  void FileFailure(UINT id, const char* fileName, const char* libraryText) override
+  {
+    Note();
+    TRecordingReporter::FileFailure(id, fileName, libraryText);
+  }
+  void IdMessage(UINT id) override
+  {
+    Note();
+    TRecordingReporter::IdMessage(id);
+  }
+  void JpegFatalError(const char* text) override
+  {
+    Note();
+    TRecordingReporter::JpegFatalError(text);
+  }
+  const TJobThread* Worker = nullptr;
+  const std::type_info* MadeAs = nullptr;
+  std::atomic<int> Partial{0};
+
+private:
+  // While a destructor runs, the object is of that destructor's class: a
+  // base's destructor that still waits for the thread shows as the base.
+  void Note()
+  {
+    if (typeid(*Worker) != *MadeAs)
+      ++Partial;
+  }
+};
+
+TEST(JobWorkers, AWorkerDeletedWhileItRunsStaysWholeUntilItsThreadEnds)
+{
+  // Large enough that the thread is still at it when the delete comes; a
+  // stopped save fails, and its message is the worker's last word.
+  const int width = 1200, height = 1200;
+  owl::TGlobalHandle colour = AllocPackedDib(width, height, 24, 72), bw = AllocPackedDib(16 * width, 2 * height, 1, 72);
+  TDibLock colourLock(colour.Get()), bwLock(bw.Get());
+  ImageCharacteristics record;
+  record.Width = width;
+  record.Height = height;
+  record.BitsPerPixel = 24;
+  record.Dpi = 72;
+  record.Dib = colour.Get();
+  record.Header = colourLock.Get().Info;
+  ImagefileCharacteristics list;
+  list.PageCount = 3;
+  list.Pages = {record, record, record};
+  const std::string folder = MakeScratchFolder("stopped-workers");
+  const std::string tif = folder + "stopped.tif", pcx = folder + "stopped.pcx";
+  struct TCase {
+    const char* Job;
+    std::function<std::unique_ptr<TJobThread>()> Make;
+    const std::type_info& Type;
+  };
+  const TCase cases[] = {
+    {"save TIFF", [&] { return std::make_unique<TSaveTIFFThread>(tif.c_str(), 3, list, 75, LanguageLibrary()); },
+     typeid(TSaveTIFFThread)},
+    {"save PCX", [&] { return std::make_unique<TSavePCXThread>(bwLock.Get(), 72, pcx.c_str(), LanguageLibrary()); },
+     typeid(TSavePCXThread)},
+  };
+  for (const TCase& c : cases) {
+    TWholenessReporter report;
+    std::unique_ptr<TJobThread> worker = c.Make();
+    report.Worker = worker.get();
+    report.MadeAs = &c.Type;
+    worker->SetReporter(&report);
+    ASSERT_TRUE(worker->Start()) << c.Job;
+    worker.reset();
+    EXPECT_FALSE(report.Entries.empty()) << c.Job << ": the job had ended before it was deleted";
+    EXPECT_EQ(0, report.Partial.load()) << c.Job << ": the thread ran on after the worker's own members went";
+  }
+}
+
+// A file of the same large page several times over: its save and load run
+// far longer than a key takes to arrive once the dialog shows.
+const int BigWidth = 1800, BigHeight = 1350, BigPages = 4;
+
+owl::TGlobalHandle BigColourPage()
+{
+  owl::TGlobalHandle block = AllocPackedDib(BigWidth, BigHeight, 24, 200);
+  TDibLock lock(block.Get());
+  const int stride = DibRowBytes(BigWidth, 24);
+  for (int y = 0; y < BigHeight; ++y)
+    for (int i = 0; i < stride; ++i)
+      lock.Get().Bits[static_cast<std::size_t>(y) * stride + i] = static_cast<BYTE>((i * 7) ^ (y * 3));
+  return block;
+}
+
+// Every page of the file from the one block.
+std::vector<ImageCharacteristics> RecordsOf(const TDibParts& parts)
+{
+  ImageCharacteristics record;
+  record.Width = parts.Info->biWidth;
+  record.Height = parts.Info->biHeight;
+  record.BitsPerPixel = parts.Info->biBitCount;
+  record.Dpi = 200;
+  record.Dib = parts.Handle;
+  record.Header = parts.Info;
+  return std::vector<ImageCharacteristics>(BigPages, record);
+}
+
+std::vector<BYTE> PixelsOf(const TDibParts& parts)
+{
+  return std::vector<BYTE>(parts.Bits, parts.Bits + static_cast<std::size_t>(DibRowBytes(BigWidth, 24)) * BigHeight);
+}
+
+// Every key reaches a TIFF save and a TIFF load while they run: each still
+// runs to its end, and its result is the whole file, or every page loaded.
+class KeyOnARunningJob : public ::testing::TestWithParam<TDialogKey> {
+protected:
+  static void SetUpTestSuite()
+  {
+    Folder = new std::string(MakeScratchFolder("keyed-jobs"));
+    Page = new owl::TGlobalHandle(BigColourPage());
+    TDibLock lock(Page->Get());
+    ReferencePath = new std::string(*Folder + "reference.tif");
+    ASSERT_EQ(IDOK, TSaveTIFFFile(nullptr, "Saving TIFF file", ReferencePath->c_str(), BigPages, RecordsOf(lock.Get()),
+                                  75, LanguageLibrary()).Execute());
+    ReferenceFile = new std::string;
+    ASSERT_TRUE(ReadWholeFile(*ReferencePath, ReferenceFile));
+    owl::TGlobalHandle back = AllocPackedDib(BigWidth, BigHeight, 24, 200);
+    TDibLock backLock(back.Get());
+    ASSERT_EQ(IDOK, TLoadTIFFFile(nullptr, "Loading TIFF file", ReferencePath->c_str(), BigPages,
+                                  RecordsOf(backLock.Get()), LanguageLibrary()).Execute());
+    ReferencePixels = new std::vector<BYTE>(PixelsOf(backLock.Get()));
+  }
+  static void TearDownTestSuite()
+  {
+    delete Folder;
+    delete Page;
+    delete ReferencePath;
+    delete ReferenceFile;
+    delete ReferencePixels;
+  }
+  static std::string* Folder;
+  static owl::TGlobalHandle* Page;
+  static std::string* ReferencePath;
+  static std::string* ReferenceFile;
+  static std::vector<BYTE>* ReferencePixels;
+};
+
+std::string* KeyOnARunningJob::Folder = nullptr;
+owl::TGlobalHandle* KeyOnARunningJob::Page = nullptr;
+std::string* KeyOnARunningJob::ReferencePath = nullptr;
+std::string* KeyOnARunningJob::ReferenceFile = nullptr;
+std::vector<BYTE>* KeyOnARunningJob::ReferencePixels = nullptr;
+
+// Runs a keyed job dialog: the key came while the job ran, and the job ended
+// by itself, done, without a word.
+template <class TDialogClass>
+void RunToItsEnd(TKeyedDialog<TDialogClass>& dialog)
+{
+  TRecordingReporter report;
+  dialog.Worker().SetReporter(&report);
+  bool running = false;
+  dialog.OnArrival = [&] { running = dialog.Worker().GetStatus() == owl::TThread::Running; };
+  EXPECT_EQ(IDOK, dialog.Execute());
+  EXPECT_EQ("", report.Summary());
+  EXPECT_TRUE(dialog.Arrived) << "the key never reached the dialog";
+  EXPECT_TRUE(running) << "the job had ended before the key came";
+  EXPECT_EQ(owl::TThread::Finished, dialog.Worker().GetStatus());
+}
+
+TEST_P(KeyOnARunningJob, NeitherEndsItsDialogNorCutsItShort)
+{
+  const TDialogKey& key = GetParam();
+  {
+    SCOPED_TRACE("save");
+    const std::string path = *Folder + key.Name + ".tif";
+    TDibLock lock(Page->Get());
+    TKeyedDialog<TSaveTIFFFile> dialog(key, nullptr, "Saving TIFF file", path.c_str(), BigPages, RecordsOf(lock.Get()),
+                                       75, LanguageLibrary());
+    RunToItsEnd(dialog);
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(path, &bytes)) << "the file was never written";
+    EXPECT_TRUE(bytes == *ReferenceFile) << "the file is not every page whole: " << bytes.size() << " bytes";
+  }
+  {
+    SCOPED_TRACE("load");
+    owl::TGlobalHandle back = AllocPackedDib(BigWidth, BigHeight, 24, 200);
+    TDibLock lock(back.Get());
+    TKeyedDialog<TLoadTIFFFile> dialog(key, nullptr, "Loading TIFF file", ReferencePath->c_str(), BigPages,
+                                       RecordsOf(lock.Get()), LanguageLibrary());
+    RunToItsEnd(dialog);
+    EXPECT_EQ(100, dialog.Worker().GetPercent()) << "not every page was loaded";
+    EXPECT_TRUE(PixelsOf(lock.Get()) == *ReferencePixels) << "the page was not loaded whole";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyOnARunningJob, ::testing::ValuesIn(DialogEndingKeys()),
+                         [](const ::testing::TestParamInfo<TDialogKey>& info) { return std::string(info.param.Name); });
 
 class FileJobTest : public ::testing::Test {
 protected:
