@@ -28,6 +28,11 @@
 #include "imagefile/TJobProgress.h"
 #include "imagefile/TiffFile.h"
 #include "pdfwriter/QvPdf.h"
+#include "document/TVelmoraClient.h"
+#include "owl/TApplication.h"
+#include "owl/TMDIFrame.h"
+#include "owl/TModule.h"
+#include "print/TPropertyStruct.h"
 
 namespace {
 
@@ -321,6 +326,99 @@ int JobBench(TImageFileReporter& quiet)
   return failures;
 }
 
+// A colour LZW TIFF of pageCount pages in strips of libtiff's default size,
+// as scanners write them; each page its own content.
+void WriteLzwTiff(const std::string& path, int pageCount)
+{
+  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  const std::size_t stride = static_cast<std::size_t>(DibRowBytes(Width, 24));
+  std::vector<BYTE> rgb(static_cast<std::size_t>(Width) * 3);
+  for (int p = 0; p < pageCount; ++p) {
+    owl::TGlobalHandle block = MakeColourPage(p);
+    TDibLock lock(block.Get());
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(Width));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(Height));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(tif, TIFFTAG_XRESOLUTION, 300.0);
+    TIFFSetField(tif, TIFFTAG_YRESOLUTION, 300.0);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+    for (int y = 0; y < Height; ++y) {
+      SwapRedBlue(rgb.data(), lock.Get().Bits + static_cast<std::size_t>(Height - 1 - y) * stride,
+                  static_cast<std::size_t>(Width));
+      TIFFWriteScanline(tif, rgb.data(), static_cast<uint32_t>(y), 0);
+    }
+    TIFFWriteDirectory(tif);
+  }
+  TIFFClose(tif);
+}
+
+const int OpenSizes[] = {1, 10, 20};
+
+std::string OpenFileName(int pages)
+{
+  return Dir + "open-" + std::to_string(pages) + ".tif";
+}
+
+// Opening a many-page file as the program's command line does: the
+// document with its real job dialog under a frame, its window, and the
+// messages that follow until the queue is empty; the window is closed
+// again outside the time.
+int OpenBench()
+{
+  owl::TApplication app("VelmoraBench");
+  owl::TModule strings((Bin + "qv_endll.dll").c_str());
+  TPropertyStruct settings{};
+  auto* client = new TVelmoraClient(&strings, &settings, "En");
+  auto* frame = new owl::TMDIFrame("Velmora open bench", 0, *client);
+  app.SetMainWindow(frame);
+  if (!frame->Create()) {
+    std::printf("no frame\n");
+    return 1;
+  }
+  frame->SetWindowPos(nullptr, 0, 0, 900, 700, SWP_NOZORDER);
+  frame->ShowWindow(SW_SHOW);
+  app.PumpWaitingMessages();
+  auto documents = [&] {
+    int n = 0;
+    for (HWND child = ::GetWindow(client->GetHandle(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+      ++n;
+    return n;
+  };
+  auto closeAll = [&] {
+    for (HWND child = ::GetWindow(client->GetHandle(), GW_CHILD); child;
+         child = ::GetWindow(client->GetHandle(), GW_CHILD)) {
+      ::SendMessageA(client->GetHandle(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
+      app.PumpWaitingMessages();
+    }
+  };
+  double best[3] = {1e30, 1e30, 1e30};
+  int failures = 0;
+  // Alternated, the sizes one after another in every repetition.
+  for (int r = 0; r < Repeats + 1; ++r)
+    for (int i = 0; i < 3; ++i) {
+      const std::string name = OpenFileName(OpenSizes[i]);
+      const double start = Seconds();
+      client->LoadFile(name.c_str());
+      app.PumpWaitingMessages();
+      const double t = Seconds() - start;
+      if (documents() != 1) {
+        std::printf("open of %s failed\n", name.c_str());
+        ++failures;
+      }
+      closeAll();
+      best[i] = std::min(best[i], t);
+    }
+  for (int i = 0; i < 3; ++i)
+    Result(("open_" + std::to_string(OpenSizes[i])).c_str(), best[i]);
+  // The frame and its client live until the process ends.
+  return failures;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -329,6 +427,8 @@ int main(int argc, char** argv)
   const std::string mode = argc > 1 ? argv[1] : "";
   const bool codecsOnly = mode == "--codecs", restOnly = mode == "--rest", inputsOnly = mode == "--inputs";
   int failures = 0;
+  if (mode == "--open")
+    return OpenBench() == 0 ? 0 : 2;
   if (!restOnly) {
   owl::TGlobalHandle colour = MakeColourPage(0);
   TDibLock colourLock(colour.Get());
@@ -339,6 +439,8 @@ int main(int argc, char** argv)
   if (!codecsOnly) {
     WritePpm(page, Dir + "page.ppm");
     WriteRawTiff(page, Dir + "page-raw.tif");
+    for (int pages : OpenSizes)
+      WriteLzwTiff(OpenFileName(pages), pages);
   }
   if (inputsOnly)
     return 0;

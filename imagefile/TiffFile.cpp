@@ -8,11 +8,15 @@
 #include "owl/TReplacingFile.h"
 #include "owl/Handles.h"
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 #include <tiffio.h>
 
 namespace {
@@ -158,7 +162,8 @@ void FillGrayTable(uint16_t bitsPerSample, const TDibParts& parts, bool whiteFir
   }
 }
 
-// Reads the current directory into its page; false on any failure.
+// Reads the current directory into its page, adding its rows to the job's
+// Done as they come; false on any failure.
 bool LoadPage(TIFF* tif, const ImageCharacteristics& record, TJobProgress& progress)
 {
   AskForRgb(tif);
@@ -210,8 +215,6 @@ bool LoadPage(TIFF* tif, const ImageCharacteristics& record, TJobProgress& progr
   FillColorTable(tif, photometric, bitsPerSample, parts);
 
   BYTE* dest = parts.Bits + (static_cast<std::size_t>(length) - 1) * stride;
-  progress.Total = static_cast<int>(length);
-  progress.Done = 0;
   uint32_t rowsDone = 0;
   while (rowsDone < length && !progress.StopRequested) {
     const uint32_t rows = std::min(rowsPerStrip, length - rowsDone);
@@ -240,7 +243,7 @@ bool LoadPage(TIFF* tif, const ImageCharacteristics& record, TJobProgress& progr
       dest -= stride;
     }
     rowsDone += rows;
-    progress.Done = static_cast<int>(rowsDone);
+    progress.Done += static_cast<int>(rows);
   }
   return rowsDone == length;
 }
@@ -358,27 +361,82 @@ bool ReadTIFFFileInfo(const char* fileName, ImagefileCharacteristics* out, TImag
   return true;
 }
 
+namespace {
+
+// One of the threads of a many-page load: its own handle on the file, and
+// the next page no thread has taken yet, until none is left or one failed.
+struct TPageLoad {
+  const char* FileName;
+  const ImagefileCharacteristics& Pages;
+  int PageCount;
+  TJobProgress& Progress;
+  std::atomic<int> Next{0};
+  std::atomic<bool> Failed{false};
+
+  // reason: the first libtiff error of this thread's handle.
+  void Run(std::string* reason)
+  {
+    TTiff tif = OpenTiff(FileName, "r", reason);
+    if (!tif) {
+      Failed = true;
+      return;
+    }
+    for (int page = Next++; page < PageCount && !Failed && !Progress.StopRequested; page = Next++) {
+      if (!TIFFSetDirectory(tif.get(), static_cast<tdir_t>(page)) || !LoadPage(tif.get(), Pages.Pages[page], Progress)) {
+        Failed = true;
+        return;
+      }
+      ++Progress.PagesDone;
+    }
+  }
+};
+
+// Threads a load of pageCount pages uses: the pages are independent and
+// the decoding is the work, so several are decoded at once, each page by one
+// thread (and a page's first touch of its fresh block is paid in parallel too).
+int LoadThreads(int pageCount)
+{
+  const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return std::max(1, std::min({pageCount, processors, 4}));
+}
+
+} // namespace
+
 int LoadTIFFFile(const char* fileName, const ImagefileCharacteristics& pages, TJobProgress& progress,
                  std::string* reason)
 {
-  TTiff tif = OpenTiff(fileName, "r", reason);
-  if (!tif)
-    return -1;
   const int pageCount = static_cast<int>(std::min<std::size_t>(pages.PageCount, pages.Pages.size()));
-  progress.PageCount = pageCount;
-  int pageIndex = 0;
-  while (pageIndex < pageCount) {
-    if (progress.StopRequested)
-      break;
-    if (!LoadPage(tif.get(), pages.Pages[pageIndex], progress))
-      return -1;
-    ++pageIndex;
-    progress.Done = 0;
-    progress.PagesDone = pageIndex;
-    if (pageIndex >= pageCount || !TIFFReadDirectory(tif.get()))
-      break;
+  // One percentage over the rows of every page, whichever thread reads them.
+  long long rows = 0;
+  for (int i = 0; i < pageCount; ++i)
+    rows += std::max(0, pages.Pages[i].Height);
+  progress.PageCount = 0;
+  progress.PagesDone = 0;
+  progress.Done = 0;
+  progress.Total = static_cast<int>(std::min<long long>(rows, 0x7FFFFFFF));
+  TPageLoad load{fileName, pages, pageCount, progress};
+  const int threadCount = LoadThreads(pageCount);
+  std::vector<std::string> reasons(static_cast<std::size_t>(threadCount));
+  std::vector<std::thread> helpers;
+  for (int i = 1; i < threadCount; ++i) {
+    try {
+      helpers.emplace_back([&load, &reasons, i] { load.Run(&reasons[static_cast<std::size_t>(i)]); });
+    } catch (const std::system_error&) {
+      break; // fewer threads, the same pages
+    }
   }
-  return 0;
+  load.Run(&reasons[0]);
+  for (std::thread& helper : helpers)
+    helper.join();
+  if (!load.Failed)
+    return 0;
+  if (reason)
+    for (const std::string& text : reasons)
+      if (!text.empty()) {
+        *reason = text;
+        break;
+      }
+  return -1;
 }
 
 int SaveTIFFFile(const char* fileName, const ImagefileCharacteristics& pages, int quality, TJobProgress& progress,
