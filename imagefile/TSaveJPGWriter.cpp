@@ -1,10 +1,9 @@
 #include "imagefile/TSaveJPGWriter.h"
-#include "owl/Handles.h"
+#include "owl/TReplacingFile.h"
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <new>
-#include <vector>
 
 namespace {
 
@@ -46,9 +45,8 @@ struct TSaveJPGWriter::TShared {
 
   const std::string Target;
   std::uint8_t* Ring = nullptr; // the coder's; read by the worker only while Working
-  // Set by the worker before its first write, used by the coder after Finish.
-  std::string Temp;
-  owl::TFileHandle File;
+  // Made by the worker before its first write, used by the coder after Finish.
+  std::unique_ptr<TReplacingFile> File;
   std::uint64_t Written = 0; // the worker's, then the coder's for the last bytes
 
   // Under Lock; Changed wakes either side.
@@ -88,28 +86,12 @@ struct TSaveJPGWriter::TShared {
 
   std::uint8_t* Buffer(int index) const { return Ring + static_cast<std::size_t>(index) * BufferBytes; }
 
-  // A name of its own beside the target, found the way GetTempFileName finds
-  // one but opened only once, for writing and for the rename at the end.
+  // The temporary file beside the target, made on the pool's thread while
+  // the coder starts.
   bool Create()
   {
-    const std::string::size_type slash = Target.find_last_of("\\/");
-    const std::string folder = slash == std::string::npos ? std::string() : Target.substr(0, slash + 1);
-    unsigned unique = ::GetTickCount() ^ ::GetCurrentThreadId();
-    for (int tries = 0; tries < 0x10000 && !Target.empty(); ++tries, ++unique) {
-      char name[16];
-      std::snprintf(name, sizeof name, "vel%04X.tmp", unique & 0xFFFF);
-      const std::string path = folder + name;
-      File.Reset(::CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                               nullptr));
-      if (File) {
-        Temp = path;
-        return true;
-      }
-      const DWORD error = ::GetLastError();
-      if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-        break;
-    }
-    return false;
+    File.reset(new (std::nothrow) TReplacingFile(Target.c_str()));
+    return File && *File;
   }
 
   bool Write(const std::uint8_t* data, std::size_t bytes)
@@ -117,7 +99,7 @@ struct TSaveJPGWriter::TShared {
     if (Written + bytes > WriteLimit)
       return false;
     DWORD done = 0;
-    if (!::WriteFile(File.Get(), data, static_cast<DWORD>(bytes), &done, nullptr) || done != bytes)
+    if (!::WriteFile(File->Handle(), data, static_cast<DWORD>(bytes), &done, nullptr) || done != bytes)
       return false;
     Written += bytes;
     return true;
@@ -196,14 +178,8 @@ TSaveJPGWriter::~TSaveJPGWriter()
       while (s.Working)
         s.CoderSleep();
     }
-    if (s.File && !Committed) {
-      // Deleted when the handle closes: no second look-up of the name.
-      FILE_DISPOSITION_INFO gone = {TRUE};
-      const bool marked = ::SetFileInformationByHandle(s.File.Get(), FileDispositionInfo, &gone, sizeof gone);
-      s.File.Reset();
-      if (!marked)
-        ::DeleteFileA(s.Temp.c_str());
-    }
+    // The temporary file goes unless it took the target's place.
+    s.File.reset();
   }
   if (Ring)
     Spare.Give(Ring);
@@ -284,26 +260,9 @@ bool TSaveJPGWriter::CouldNotCreate() const
 
 bool TSaveJPGWriter::Commit()
 {
-  if (!Shared || !Shared->File || Committed)
-    return false;
-  const std::string& target = Shared->Target;
-  std::vector<wchar_t> name(target.size() + 1);
-  const int chars = ::MultiByteToWideChar(CP_ACP, 0, target.c_str(), static_cast<int>(target.size()), name.data(),
-                                          static_cast<int>(name.size()));
-  if (chars <= 0)
-    return false;
-  std::vector<BYTE> record(sizeof(FILE_RENAME_INFO) + static_cast<std::size_t>(chars) * sizeof(wchar_t));
-  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(record.data());
-  rename->ReplaceIfExists = TRUE;
-  rename->RootDirectory = nullptr;
-  rename->FileNameLength = static_cast<DWORD>(chars * sizeof(wchar_t));
-  std::copy(name.data(), name.data() + chars, rename->FileName);
-  rename->FileName[chars] = L'\0';
-  // Through the open handle: no second open of the file by its name.
-  if (!::SetFileInformationByHandle(Shared->File.Get(), FileRenameInfo, rename, static_cast<DWORD>(record.size())))
+  if (!Shared || !Shared->File || Committed || !Shared->File->Commit())
     return false;
   Committed = true;
-  Shared->File.Reset();
   return true;
 }
 

@@ -41,17 +41,98 @@ int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list)
   return 1;
 }
 
+using TOptions = std::unique_ptr<TIFFOpenOptions, decltype(&TIFFOpenOptionsFree)>;
+
 // Each use gets its own handlers, so threads never share what they collect
 // and nothing goes to the console, which a windowed program has not.
+TOptions Handlers(std::string* reason)
+{
+  TOptions options(TIFFOpenOptionsAlloc(), &TIFFOpenOptionsFree);
+  if (options) {
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), &KeepFirstError, reason);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), &IgnoreWarning, nullptr);
+  }
+  return options;
+}
+
 TTiff OpenTiff(const char* fileName, const char* mode, std::string* reason)
 {
-  std::unique_ptr<TIFFOpenOptions, decltype(&TIFFOpenOptionsFree)> options(TIFFOpenOptionsAlloc(),
-                                                                          &TIFFOpenOptionsFree);
+  TOptions options = Handlers(reason);
   if (!options)
     return TTiff(nullptr, &TIFFClose);
-  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), &KeepFirstError, reason);
-  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), &IgnoreWarning, nullptr);
   return TTiff(TIFFOpenExt(fileName, mode, options.get()), &TIFFClose);
+}
+
+// libtiff's file calls on a handle the caller keeps open (the replacing
+// file's temporary file): closing the TIFF leaves it open.
+tmsize_t HandleRead(thandle_t file, void* data, tmsize_t bytes)
+{
+  tmsize_t done = 0;
+  while (done < bytes) {
+    const DWORD chunk = static_cast<DWORD>(std::min<tmsize_t>(bytes - done, 0x40000000));
+    DWORD got = 0;
+    if (!::ReadFile(static_cast<HANDLE>(file), static_cast<BYTE*>(data) + done, chunk, &got, nullptr))
+      return -1;
+    done += got;
+    if (got < chunk)
+      break;
+  }
+  return done;
+}
+
+tmsize_t HandleWrite(thandle_t file, void* data, tmsize_t bytes)
+{
+  tmsize_t done = 0;
+  while (done < bytes) {
+    const DWORD chunk = static_cast<DWORD>(std::min<tmsize_t>(bytes - done, 0x40000000));
+    DWORD put = 0;
+    if (!::WriteFile(static_cast<HANDLE>(file), static_cast<const BYTE*>(data) + done, chunk, &put, nullptr) ||
+        put != chunk)
+      return -1;
+    done += put;
+  }
+  return done;
+}
+
+toff_t HandleSeek(thandle_t file, toff_t offset, int whence)
+{
+  LARGE_INTEGER to, at;
+  to.QuadPart = static_cast<LONGLONG>(offset);
+  const DWORD method = whence == SEEK_CUR ? FILE_CURRENT : whence == SEEK_END ? FILE_END : FILE_BEGIN;
+  if (!::SetFilePointerEx(static_cast<HANDLE>(file), to, &at, method))
+    return static_cast<toff_t>(-1);
+  return static_cast<toff_t>(at.QuadPart);
+}
+
+int HandleKeep(thandle_t)
+{
+  return 0;
+}
+
+toff_t HandleSize(thandle_t file)
+{
+  LARGE_INTEGER size;
+  return ::GetFileSizeEx(static_cast<HANDLE>(file), &size) ? static_cast<toff_t>(size.QuadPart) : 0;
+}
+
+int NoMap(thandle_t, void**, toff_t*)
+{
+  return 0;
+}
+
+void NoUnmap(thandle_t, void*, toff_t)
+{
+}
+
+// A TIFF written through file; name is the one its messages give.
+TTiff WriteTiffThrough(HANDLE file, const char* name, std::string* reason)
+{
+  TOptions options = Handlers(reason);
+  if (!options)
+    return TTiff(nullptr, &TIFFClose);
+  return TTiff(TIFFClientOpenExt(name, "w", static_cast<thandle_t>(file), &HandleRead, &HandleWrite, &HandleSeek,
+                                 &HandleKeep, &HandleSize, &NoMap, &NoUnmap, options.get()),
+               &TIFFClose);
 }
 
 template <class T>
@@ -446,7 +527,7 @@ int SaveTIFFFile(const char* fileName, const ImagefileCharacteristics& pages, in
   TReplacingFile target(fileName);
   if (!target)
     return -1;
-  TTiff tif = OpenTiff(target.TempName().c_str(), "w", reason);
+  TTiff tif = WriteTiffThrough(target.Handle(), fileName, reason);
   if (!tif)
     return -1;
   TIFFWriteBufferSetup(tif.get(), nullptr, 0x20000);
@@ -462,10 +543,5 @@ int SaveTIFFFile(const char* fileName, const ImagefileCharacteristics& pages, in
   tif.reset();
   if (status == 0 && (progress.StopRequested || !target.Commit()))
     status = -1;
-  // libtiff names the file it wrote, the temporary one; the user knows the target.
-  if (status < 0 && reason && !target.TempName().empty())
-    for (std::size_t at = reason->find(target.TempName()); at != std::string::npos;
-         at = reason->find(target.TempName(), at + std::strlen(fileName)))
-      reason->replace(at, target.TempName().size(), fileName);
   return status;
 }
