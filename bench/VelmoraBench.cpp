@@ -28,6 +28,8 @@
 #include "imagefile/TJobProgress.h"
 #include "imagefile/TiffFile.h"
 #include "pdfwriter/QvPdf.h"
+#include "owl/TReplacingFile.h"
+#include <memory>
 #include "document/TVelmoraClient.h"
 #include "owl/TApplication.h"
 #include "owl/TMDIFrame.h"
@@ -41,6 +43,7 @@ const int Height = 3300;
 const int Quality = 75;
 const int Repeats = 3;
 const int PdfPairs = 7;
+const int JpegPairs = 9;
 const int PdfPages = 20;
 
 std::string WinPath(const char* unixPath)
@@ -175,7 +178,7 @@ std::size_t EncodeWithLibjpeg(const TDibParts& page)
 
 // Our libjpeg build on the page's own rows (blue, green, red, bottom-up),
 // sixteen a call, into memory: what the saver costs without its file.
-std::size_t EncodePageInMemory(const TDibParts& page)
+std::size_t EncodePageInMemory(const TDibParts& page, const unsigned char** bytes = nullptr)
 {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr err;
@@ -205,6 +208,8 @@ std::size_t EncodePageInMemory(const TDibParts& page)
   jpeg_destroy_compress(&cinfo);
   if (out != room.data())
     std::free(out);
+  if (bytes)
+    *bytes = room.data();
   return outBytes;
 }
 
@@ -448,12 +453,54 @@ int main(int argc, char** argv)
 
   // JPEG: our saver writes ours.jpg, which our loader and djpeg then read.
   const std::string ourJpg = Dir + "ours.jpg";
-  Result("jpeg_save", Best([&] {
-    TJobProgress progress;
-    if (SaveJPGFile(ourJpg.c_str(), page, 300, Quality, progress, quiet) != 0)
-      std::printf("JPEG save failed\n");
-  }));
-  Result("jpeg_memory", Best([&] { EncodePageInMemory(page); }));
+  // The save and the coder alone in memory alternated, in more pairs than
+  // the other lines: their difference is the file's few milliseconds.
+  {
+    double save = 1e30, memory = 1e30;
+    for (int i = 0; i < JpegPairs; ++i) {
+      double t = Seconds();
+      TJobProgress progress;
+      if (SaveJPGFile(ourJpg.c_str(), page, 300, Quality, progress, quiet) != 0)
+        std::printf("JPEG save failed\n");
+      save = std::min(save, Seconds() - t);
+      t = Seconds();
+      EncodePageInMemory(page);
+      memory = std::min(memory, Seconds() - t);
+    }
+    Result("jpeg_save", save);
+    Result("jpeg_memory", memory);
+  }
+  // The file side of a save apart, with the same bytes: making the
+  // temporary file, writing it, and its rename over the old file.
+  {
+    const unsigned char* bytes = nullptr;
+    const std::size_t size = EncodePageInMemory(page, &bytes);
+    double create = 1e30, write = 1e30, rename = 1e30, gone = 1e30;
+    for (int i = 0; i < JpegPairs; ++i) {
+      double t = Seconds();
+      auto file = std::make_unique<TReplacingFile>(ourJpg.c_str());
+      create = std::min(create, Seconds() - t);
+      t = Seconds();
+      for (std::size_t at = 0; at < size; at += 256 * 1024) {
+        DWORD done = 0;
+        ::WriteFile(file->Handle(), bytes + at, static_cast<DWORD>(std::min<std::size_t>(256 * 1024, size - at)), &done, nullptr);
+      }
+      write = std::min(write, Seconds() - t);
+      t = Seconds();
+      if (i % 2 == 0) {
+        file->Commit();
+        rename = std::min(rename, Seconds() - t);
+      }
+      t = Seconds();
+      file.reset();
+      if (i % 2 == 1)
+        gone = std::min(gone, Seconds() - t);
+    }
+    Result("jpeg_file_create", create);
+    Result("jpeg_file_write", write);
+    Result("jpeg_file_rename", rename);
+    Result("jpeg_file_discard", gone);
+  }
   owl::TGlobalHandle back = AllocPackedDib(Width, Height, 24, 300);
   TDibLock backLock(back.Get());
   Result("jpeg_load", Best([&] {

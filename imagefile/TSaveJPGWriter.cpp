@@ -175,7 +175,11 @@ TSaveJPGWriter::~TSaveJPGWriter()
       TExclusive hold(s.Lock);
       s.Closing = true;
       s.WakeWorker();
-      while (s.Working)
+      // A committed file has all its bytes written: the worker touches
+      // neither the ring nor the file again and lets go of the state by
+      // itself, so its wake-up is not waited for. Otherwise it may still
+      // be writing.
+      while (s.Working && !Committed)
         s.CoderSleep();
     }
     // The temporary file goes unless it took the target's place.

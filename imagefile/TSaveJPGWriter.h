@@ -19,8 +19,8 @@ public:
   static const int Buffers = 4;
 
   explicit TSaveJPGWriter(const char* target);
-  // Waits until the pool's worker has left the ring; the temporary file goes
-  // unless it was committed.
+  // Waits until the pool's worker has left the ring (after a Commit it has,
+  // and is not waited for); the temporary file goes unless it was committed.
   ~TSaveJPGWriter();
   TSaveJPGWriter(const TSaveJPGWriter&) = delete;
   TSaveJPGWriter& operator=(const TSaveJPGWriter&) = delete;
