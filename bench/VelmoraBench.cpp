@@ -124,17 +124,20 @@ void WritePpm(const TDibParts& page, const std::string& path)
   std::fclose(f);
 }
 
-// The same pixels as an uncompressed RGB TIFF for tiffcp.
-void WriteRawTiff(const TDibParts& page, const std::string& path)
+// The page's pixels as one RGB directory of tif (top row first).
+void WriteRgbDirectory(TIFF* tif, const TDibParts& page, uint16_t compression, uint32_t rowsPerStrip)
 {
-  TIFF* tif = TIFFOpen(path.c_str(), "w");
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(Width));
   TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(Height));
   TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
   TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
   TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 8);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
+  TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  TIFFSetField(tif, TIFFTAG_XRESOLUTION, 300.0);
+  TIFFSetField(tif, TIFFTAG_YRESOLUTION, 300.0);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip ? rowsPerStrip : TIFFDefaultStripSize(tif, 0));
   const std::size_t stride = static_cast<std::size_t>(DibRowBytes(Width, 24));
   std::vector<BYTE> rgb(static_cast<std::size_t>(Width) * 3);
   for (int y = 0; y < Height; ++y) {
@@ -142,6 +145,14 @@ void WriteRawTiff(const TDibParts& page, const std::string& path)
     SwapRedBlue(rgb.data(), src, static_cast<std::size_t>(Width));
     TIFFWriteScanline(tif, rgb.data(), static_cast<uint32_t>(y), 0);
   }
+  TIFFWriteDirectory(tif);
+}
+
+// The same pixels as an uncompressed RGB TIFF for tiffcp.
+void WriteRawTiff(const TDibParts& page, const std::string& path)
+{
+  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  WriteRgbDirectory(tif, page, COMPRESSION_NONE, 8);
   TIFFClose(tif);
 }
 
@@ -336,28 +347,10 @@ int JobBench(TImageFileReporter& quiet)
 void WriteLzwTiff(const std::string& path, int pageCount)
 {
   TIFF* tif = TIFFOpen(path.c_str(), "w");
-  const std::size_t stride = static_cast<std::size_t>(DibRowBytes(Width, 24));
-  std::vector<BYTE> rgb(static_cast<std::size_t>(Width) * 3);
   for (int p = 0; p < pageCount; ++p) {
     owl::TGlobalHandle block = MakeColourPage(p);
     TDibLock lock(block.Get());
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(Width));
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(Height));
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    TIFFSetField(tif, TIFFTAG_XRESOLUTION, 300.0);
-    TIFFSetField(tif, TIFFTAG_YRESOLUTION, 300.0);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
-    for (int y = 0; y < Height; ++y) {
-      SwapRedBlue(rgb.data(), lock.Get().Bits + static_cast<std::size_t>(Height - 1 - y) * stride,
-                  static_cast<std::size_t>(Width));
-      TIFFWriteScanline(tif, rgb.data(), static_cast<uint32_t>(y), 0);
-    }
-    TIFFWriteDirectory(tif);
+    WriteRgbDirectory(tif, lock.Get(), COMPRESSION_LZW, 0);
   }
   TIFFClose(tif);
 }

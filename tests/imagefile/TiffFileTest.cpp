@@ -122,6 +122,17 @@ std::string PackBitsWithoutRowsPerStrip(int width, int height, int rowsCoded)
   return b;
 }
 
+// The load of path into pages fails short of 100% with libtiff's reason; the file goes.
+void ExpectLoadFailsWithAReason(const std::string& path, const TPages& pages)
+{
+  TJobProgress progress;
+  std::string reason;
+  EXPECT_EQ(-1, LoadTIFFFile(path.c_str(), pages.Info, progress, &reason));
+  EXPECT_FALSE(reason.empty());
+  EXPECT_LT(progress.Percent(), 100);
+  ::DeleteFileA(path.c_str());
+}
+
 TEST_F(TiffFileTest, StripsWithoutRowsPerStripReadAsOneStrip)
 {
   const std::string path = TempPath("no-rows-per-strip.tif");
@@ -144,12 +155,7 @@ TEST_F(TiffFileTest, StripThatDoesNotDecodeFailsTheLoadWithLibtiffsReason)
   WriteFile(path, PackBitsWithoutRowsPerStrip(7, 5, 3));
   TPages pages;
   pages.Add(AllocPackedDib(7, 5, 8, 72), 72);
-  TJobProgress progress;
-  std::string reason;
-  EXPECT_EQ(-1, LoadTIFFFile(path.c_str(), pages.Info, progress, &reason));
-  EXPECT_FALSE(reason.empty());
-  EXPECT_LT(progress.Percent(), 100);
-  ::DeleteFileA(path.c_str());
+  ExpectLoadFailsWithAReason(path, pages);
 }
 
 // A value for each pixel of each page, different from page to page, so a
@@ -239,12 +245,7 @@ TEST_F(TiffFileTest, PageThatDoesNotDecodeAmongManyFailsTheLoadWithLibtiffsReaso
   TPages pages;
   for (const ImageCharacteristics& p : info.Pages)
     pages.Add(AllocPackedDib(p.Width, p.Height, p.BitsPerPixel, 72), 72);
-  TJobProgress progress;
-  std::string reason;
-  EXPECT_EQ(-1, LoadTIFFFile(path.c_str(), pages.Info, progress, &reason));
-  EXPECT_FALSE(reason.empty());
-  EXPECT_LT(progress.Percent(), 100);
-  ::DeleteFileA(path.c_str());
+  ExpectLoadFailsWithAReason(path, pages);
 }
 
 TEST_F(TiffFileTest, FailedSaveGivesLibtiffsReasonNamingTheTarget)
