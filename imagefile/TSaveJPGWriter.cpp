@@ -59,6 +59,8 @@ struct TSaveJPGWriter::TShared {
   bool Finishing = false; // no more buffers come
   bool Closing = false;   // the coder lets go: write nothing more
   bool Working = false;   // the worker is on the ring
+  bool WorkerWrites = false; // the worker is writing the oldest buffer now
+  bool CoderWrites = false;  // the coder writes the rest itself: the worker takes no more
   bool Opened = false;    // the file is created
   // Who sleeps on Changed: a wake is a system call, made only for a sleeper.
   bool WorkerSleeps = false;
@@ -129,7 +131,7 @@ struct TSaveJPGWriter::TShared {
           ::SleepConditionVariableSRW(&Changed, &Lock, INFINITE, 0);
           WorkerSleeps = false;
         }
-        if (Closing || Queued == 0) {
+        if (Closing || Queued == 0 || CoderWrites) {
           Working = false;
           WakeCoder();
           return;
@@ -137,12 +139,14 @@ struct TSaveJPGWriter::TShared {
         data = Buffer(WriteIndex);
         bytes = Sizes[WriteIndex];
         skip = Failed;
+        WorkerWrites = true;
       }
       // After a failure the rest is only taken off the ring, so the coder
       // never waits for room.
       const bool written = skip || Write(data, bytes);
       {
         TExclusive hold(Lock);
+        WorkerWrites = false;
         if (!written)
           Failed = true;
         WriteIndex = (WriteIndex + 1) % Buffers;
@@ -227,30 +231,43 @@ std::uint8_t* TSaveJPGWriter::Hand(std::size_t bytes)
 bool TSaveJPGWriter::Finish(std::size_t bytes)
 {
   TShared& s = *Shared;
-  bool here;
   {
     TExclusive hold(s.Lock);
-    // With the file made and all before written, the last bytes are written
-    // here: waking the worker and waiting to be woken take longer.
-    here = bytes > 0 && s.Opened && s.Queued == 0 && !s.Failed;
-    if (bytes > 0 && !here) {
+    if (bytes > 0) {
       s.Sizes[s.FillIndex] = bytes;
       s.FillIndex = (s.FillIndex + 1) % Buffers;
       ++s.Queued;
     }
     s.Finishing = true;
     s.WakeWorker();
-    while (s.Queued > 0 || (!s.Opened && !s.Failed))
+    while (!s.Opened && !s.Failed)
       s.CoderSleep();
-    if (!here)
-      return !s.Failed;
+    // What is still queued is written here, in order, once a write the
+    // worker has begun is done: the coder has nothing else to do, and the
+    // worker's wake-up on a busy machine can take longer than the writes.
+    s.CoderWrites = true;
+    while (s.WorkerWrites)
+      s.CoderSleep();
   }
-  // Nothing is queued and nothing more comes: the worker writes no more.
-  const bool written = s.Write(s.Buffer(s.FillIndex), bytes);
-  TExclusive hold(s.Lock);
-  if (!written)
-    s.Failed = true;
-  return !s.Failed;
+  for (;;) {
+    const std::uint8_t* data;
+    std::size_t size;
+    bool skip;
+    {
+      TExclusive hold(s.Lock);
+      if (s.Queued == 0)
+        return !s.Failed;
+      data = s.Buffer(s.WriteIndex);
+      size = s.Sizes[s.WriteIndex];
+      skip = s.Failed;
+    }
+    const bool written = skip || s.Write(data, size);
+    TExclusive hold(s.Lock);
+    if (!written)
+      s.Failed = true;
+    s.WriteIndex = (s.WriteIndex + 1) % Buffers;
+    --s.Queued;
+  }
 }
 
 bool TSaveJPGWriter::CouldNotCreate() const
