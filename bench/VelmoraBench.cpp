@@ -28,6 +28,13 @@
 #include "imagefile/TJobProgress.h"
 #include "imagefile/TiffFile.h"
 #include "pdfwriter/QvPdf.h"
+#include "owl/TReplacingFile.h"
+#include <memory>
+#include "document/TVelmoraClient.h"
+#include "owl/TApplication.h"
+#include "owl/TMDIFrame.h"
+#include "owl/TModule.h"
+#include "print/TPropertyStruct.h"
 
 namespace {
 
@@ -36,6 +43,7 @@ const int Height = 3300;
 const int Quality = 75;
 const int Repeats = 3;
 const int PdfPairs = 7;
+const int JpegPairs = 9;
 const int PdfPages = 20;
 
 std::string WinPath(const char* unixPath)
@@ -116,17 +124,20 @@ void WritePpm(const TDibParts& page, const std::string& path)
   std::fclose(f);
 }
 
-// The same pixels as an uncompressed RGB TIFF for tiffcp.
-void WriteRawTiff(const TDibParts& page, const std::string& path)
+// The page's pixels as one RGB directory of tif (top row first).
+void WriteRgbDirectory(TIFF* tif, const TDibParts& page, uint16_t compression, uint32_t rowsPerStrip)
 {
-  TIFF* tif = TIFFOpen(path.c_str(), "w");
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(Width));
   TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(Height));
   TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
   TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
   TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 8);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
+  TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  TIFFSetField(tif, TIFFTAG_XRESOLUTION, 300.0);
+  TIFFSetField(tif, TIFFTAG_YRESOLUTION, 300.0);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip ? rowsPerStrip : TIFFDefaultStripSize(tif, 0));
   const std::size_t stride = static_cast<std::size_t>(DibRowBytes(Width, 24));
   std::vector<BYTE> rgb(static_cast<std::size_t>(Width) * 3);
   for (int y = 0; y < Height; ++y) {
@@ -134,6 +145,14 @@ void WriteRawTiff(const TDibParts& page, const std::string& path)
     SwapRedBlue(rgb.data(), src, static_cast<std::size_t>(Width));
     TIFFWriteScanline(tif, rgb.data(), static_cast<uint32_t>(y), 0);
   }
+  TIFFWriteDirectory(tif);
+}
+
+// The same pixels as an uncompressed RGB TIFF for tiffcp.
+void WriteRawTiff(const TDibParts& page, const std::string& path)
+{
+  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  WriteRgbDirectory(tif, page, COMPRESSION_NONE, 8);
   TIFFClose(tif);
 }
 
@@ -170,7 +189,7 @@ std::size_t EncodeWithLibjpeg(const TDibParts& page)
 
 // Our libjpeg build on the page's own rows (blue, green, red, bottom-up),
 // sixteen a call, into memory: what the saver costs without its file.
-std::size_t EncodePageInMemory(const TDibParts& page)
+std::size_t EncodePageInMemory(const TDibParts& page, const unsigned char** bytes = nullptr)
 {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr err;
@@ -200,6 +219,8 @@ std::size_t EncodePageInMemory(const TDibParts& page)
   jpeg_destroy_compress(&cinfo);
   if (out != room.data())
     std::free(out);
+  if (bytes)
+    *bytes = room.data();
   return outBytes;
 }
 
@@ -321,6 +342,81 @@ int JobBench(TImageFileReporter& quiet)
   return failures;
 }
 
+// A colour LZW TIFF of pageCount pages in strips of libtiff's default size,
+// as scanners write them; each page its own content.
+void WriteLzwTiff(const std::string& path, int pageCount)
+{
+  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  for (int p = 0; p < pageCount; ++p) {
+    owl::TGlobalHandle block = MakeColourPage(p);
+    TDibLock lock(block.Get());
+    WriteRgbDirectory(tif, lock.Get(), COMPRESSION_LZW, 0);
+  }
+  TIFFClose(tif);
+}
+
+const int OpenSizes[] = {1, 10, 20};
+
+std::string OpenFileName(int pages)
+{
+  return Dir + "open-" + std::to_string(pages) + ".tif";
+}
+
+// Opening a many-page file as the program's command line does: the
+// document with its real job dialog under a frame, its window, and the
+// messages that follow until the queue is empty; the window is closed
+// again outside the time.
+int OpenBench()
+{
+  owl::TApplication app("VelmoraBench");
+  owl::TModule strings((Bin + "qv_endll.dll").c_str());
+  TPropertyStruct settings{};
+  auto* client = new TVelmoraClient(&strings, &settings, "En");
+  auto* frame = new owl::TMDIFrame("Velmora open bench", 0, *client);
+  app.SetMainWindow(frame);
+  if (!frame->Create()) {
+    std::printf("no frame\n");
+    return 1;
+  }
+  frame->SetWindowPos(nullptr, 0, 0, 900, 700, SWP_NOZORDER);
+  frame->ShowWindow(SW_SHOW);
+  app.PumpWaitingMessages();
+  auto documents = [&] {
+    int n = 0;
+    for (HWND child = ::GetWindow(client->GetHandle(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+      ++n;
+    return n;
+  };
+  auto closeAll = [&] {
+    for (HWND child = ::GetWindow(client->GetHandle(), GW_CHILD); child;
+         child = ::GetWindow(client->GetHandle(), GW_CHILD)) {
+      ::SendMessageA(client->GetHandle(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
+      app.PumpWaitingMessages();
+    }
+  };
+  double best[3] = {1e30, 1e30, 1e30};
+  int failures = 0;
+  // Alternated, the sizes one after another in every repetition.
+  for (int r = 0; r < Repeats + 1; ++r)
+    for (int i = 0; i < 3; ++i) {
+      const std::string name = OpenFileName(OpenSizes[i]);
+      const double start = Seconds();
+      client->LoadFile(name.c_str());
+      app.PumpWaitingMessages();
+      const double t = Seconds() - start;
+      if (documents() != 1) {
+        std::printf("open of %s failed\n", name.c_str());
+        ++failures;
+      }
+      closeAll();
+      best[i] = std::min(best[i], t);
+    }
+  for (int i = 0; i < 3; ++i)
+    Result(("open_" + std::to_string(OpenSizes[i])).c_str(), best[i]);
+  // The frame and its client live until the process ends.
+  return failures;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -329,6 +425,8 @@ int main(int argc, char** argv)
   const std::string mode = argc > 1 ? argv[1] : "";
   const bool codecsOnly = mode == "--codecs", restOnly = mode == "--rest", inputsOnly = mode == "--inputs";
   int failures = 0;
+  if (mode == "--open")
+    return OpenBench() == 0 ? 0 : 2;
   if (!restOnly) {
   owl::TGlobalHandle colour = MakeColourPage(0);
   TDibLock colourLock(colour.Get());
@@ -339,6 +437,8 @@ int main(int argc, char** argv)
   if (!codecsOnly) {
     WritePpm(page, Dir + "page.ppm");
     WriteRawTiff(page, Dir + "page-raw.tif");
+    for (int pages : OpenSizes)
+      WriteLzwTiff(OpenFileName(pages), pages);
   }
   if (inputsOnly)
     return 0;
@@ -346,12 +446,54 @@ int main(int argc, char** argv)
 
   // JPEG: our saver writes ours.jpg, which our loader and djpeg then read.
   const std::string ourJpg = Dir + "ours.jpg";
-  Result("jpeg_save", Best([&] {
-    TJobProgress progress;
-    if (SaveJPGFile(ourJpg.c_str(), page, 300, Quality, progress, quiet) != 0)
-      std::printf("JPEG save failed\n");
-  }));
-  Result("jpeg_memory", Best([&] { EncodePageInMemory(page); }));
+  // The save and the coder alone in memory alternated, in more pairs than
+  // the other lines: their difference is the file's few milliseconds.
+  {
+    double save = 1e30, memory = 1e30;
+    for (int i = 0; i < JpegPairs; ++i) {
+      double t = Seconds();
+      TJobProgress progress;
+      if (SaveJPGFile(ourJpg.c_str(), page, 300, Quality, progress, quiet) != 0)
+        std::printf("JPEG save failed\n");
+      save = std::min(save, Seconds() - t);
+      t = Seconds();
+      EncodePageInMemory(page);
+      memory = std::min(memory, Seconds() - t);
+    }
+    Result("jpeg_save", save);
+    Result("jpeg_memory", memory);
+  }
+  // The file side of a save apart, with the same bytes: making the
+  // temporary file, writing it, and its rename over the old file.
+  {
+    const unsigned char* bytes = nullptr;
+    const std::size_t size = EncodePageInMemory(page, &bytes);
+    double create = 1e30, write = 1e30, rename = 1e30, gone = 1e30;
+    for (int i = 0; i < JpegPairs; ++i) {
+      double t = Seconds();
+      auto file = std::make_unique<TReplacingFile>(ourJpg.c_str());
+      create = std::min(create, Seconds() - t);
+      t = Seconds();
+      for (std::size_t at = 0; at < size; at += 256 * 1024) {
+        DWORD done = 0;
+        ::WriteFile(file->Handle(), bytes + at, static_cast<DWORD>(std::min<std::size_t>(256 * 1024, size - at)), &done, nullptr);
+      }
+      write = std::min(write, Seconds() - t);
+      t = Seconds();
+      if (i % 2 == 0) {
+        file->Commit();
+        rename = std::min(rename, Seconds() - t);
+      }
+      t = Seconds();
+      file.reset();
+      if (i % 2 == 1)
+        gone = std::min(gone, Seconds() - t);
+    }
+    Result("jpeg_file_create", create);
+    Result("jpeg_file_write", write);
+    Result("jpeg_file_rename", rename);
+    Result("jpeg_file_discard", gone);
+  }
   owl::TGlobalHandle back = AllocPackedDib(Width, Height, 24, 300);
   TDibLock backLock(back.Get());
   Result("jpeg_load", Best([&] {

@@ -204,7 +204,7 @@ int SavePCXFile(const char* fileName, const TDibParts& page, int dpi, TJobProgre
   // The old file stays until the new one is complete.
   TReplacingFile target(fileName);
   TStdioFile file;
-  if (!target || !file.Open(target.TempName().c_str(), "wb")) {
+  if (!target || !file.OpenHandle(target.Handle(), "wb")) {
     report.FileMessage(IDS_CANNOT_CREATE_FILE, fileName);
     return -1;
   }

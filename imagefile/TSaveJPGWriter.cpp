@@ -1,10 +1,9 @@
 #include "imagefile/TSaveJPGWriter.h"
-#include "owl/Handles.h"
+#include "owl/TReplacingFile.h"
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <new>
-#include <vector>
 
 namespace {
 
@@ -46,9 +45,8 @@ struct TSaveJPGWriter::TShared {
 
   const std::string Target;
   std::uint8_t* Ring = nullptr; // the coder's; read by the worker only while Working
-  // Set by the worker before its first write, used by the coder after Finish.
-  std::string Temp;
-  owl::TFileHandle File;
+  // Made by the worker before its first write, used by the coder after Finish.
+  std::unique_ptr<TReplacingFile> File;
   std::uint64_t Written = 0; // the worker's, then the coder's for the last bytes
 
   // Under Lock; Changed wakes either side.
@@ -61,6 +59,8 @@ struct TSaveJPGWriter::TShared {
   bool Finishing = false; // no more buffers come
   bool Closing = false;   // the coder lets go: write nothing more
   bool Working = false;   // the worker is on the ring
+  bool WorkerWrites = false; // the worker is writing the oldest buffer now
+  bool CoderWrites = false;  // the coder writes the rest itself: the worker takes no more
   bool Opened = false;    // the file is created
   // Who sleeps on Changed: a wake is a system call, made only for a sleeper.
   bool WorkerSleeps = false;
@@ -88,28 +88,12 @@ struct TSaveJPGWriter::TShared {
 
   std::uint8_t* Buffer(int index) const { return Ring + static_cast<std::size_t>(index) * BufferBytes; }
 
-  // A name of its own beside the target, found the way GetTempFileName finds
-  // one but opened only once, for writing and for the rename at the end.
+  // The temporary file beside the target, made on the pool's thread while
+  // the coder starts.
   bool Create()
   {
-    const std::string::size_type slash = Target.find_last_of("\\/");
-    const std::string folder = slash == std::string::npos ? std::string() : Target.substr(0, slash + 1);
-    unsigned unique = ::GetTickCount() ^ ::GetCurrentThreadId();
-    for (int tries = 0; tries < 0x10000 && !Target.empty(); ++tries, ++unique) {
-      char name[16];
-      std::snprintf(name, sizeof name, "vel%04X.tmp", unique & 0xFFFF);
-      const std::string path = folder + name;
-      File.Reset(::CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                               nullptr));
-      if (File) {
-        Temp = path;
-        return true;
-      }
-      const DWORD error = ::GetLastError();
-      if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-        break;
-    }
-    return false;
+    File.reset(new (std::nothrow) TReplacingFile(Target.c_str()));
+    return File && *File;
   }
 
   bool Write(const std::uint8_t* data, std::size_t bytes)
@@ -117,7 +101,7 @@ struct TSaveJPGWriter::TShared {
     if (Written + bytes > WriteLimit)
       return false;
     DWORD done = 0;
-    if (!::WriteFile(File.Get(), data, static_cast<DWORD>(bytes), &done, nullptr) || done != bytes)
+    if (!::WriteFile(File->Handle(), data, static_cast<DWORD>(bytes), &done, nullptr) || done != bytes)
       return false;
     Written += bytes;
     return true;
@@ -147,7 +131,7 @@ struct TSaveJPGWriter::TShared {
           ::SleepConditionVariableSRW(&Changed, &Lock, INFINITE, 0);
           WorkerSleeps = false;
         }
-        if (Closing || Queued == 0) {
+        if (Closing || Queued == 0 || CoderWrites) {
           Working = false;
           WakeCoder();
           return;
@@ -155,12 +139,14 @@ struct TSaveJPGWriter::TShared {
         data = Buffer(WriteIndex);
         bytes = Sizes[WriteIndex];
         skip = Failed;
+        WorkerWrites = true;
       }
       // After a failure the rest is only taken off the ring, so the coder
       // never waits for room.
       const bool written = skip || Write(data, bytes);
       {
         TExclusive hold(Lock);
+        WorkerWrites = false;
         if (!written)
           Failed = true;
         WriteIndex = (WriteIndex + 1) % Buffers;
@@ -193,17 +179,15 @@ TSaveJPGWriter::~TSaveJPGWriter()
       TExclusive hold(s.Lock);
       s.Closing = true;
       s.WakeWorker();
-      while (s.Working)
+      // A committed file has all its bytes written: the worker touches
+      // neither the ring nor the file again and lets go of the state by
+      // itself, so its wake-up is not waited for. Otherwise it may still
+      // be writing.
+      while (s.Working && !Committed)
         s.CoderSleep();
     }
-    if (s.File && !Committed) {
-      // Deleted when the handle closes: no second look-up of the name.
-      FILE_DISPOSITION_INFO gone = {TRUE};
-      const bool marked = ::SetFileInformationByHandle(s.File.Get(), FileDispositionInfo, &gone, sizeof gone);
-      s.File.Reset();
-      if (!marked)
-        ::DeleteFileA(s.Temp.c_str());
-    }
+    // The temporary file goes unless it took the target's place.
+    s.File.reset();
   }
   if (Ring)
     Spare.Give(Ring);
@@ -247,30 +231,43 @@ std::uint8_t* TSaveJPGWriter::Hand(std::size_t bytes)
 bool TSaveJPGWriter::Finish(std::size_t bytes)
 {
   TShared& s = *Shared;
-  bool here;
   {
     TExclusive hold(s.Lock);
-    // With the file made and all before written, the last bytes are written
-    // here: waking the worker and waiting to be woken take longer.
-    here = bytes > 0 && s.Opened && s.Queued == 0 && !s.Failed;
-    if (bytes > 0 && !here) {
+    if (bytes > 0) {
       s.Sizes[s.FillIndex] = bytes;
       s.FillIndex = (s.FillIndex + 1) % Buffers;
       ++s.Queued;
     }
     s.Finishing = true;
     s.WakeWorker();
-    while (s.Queued > 0 || (!s.Opened && !s.Failed))
+    while (!s.Opened && !s.Failed)
       s.CoderSleep();
-    if (!here)
-      return !s.Failed;
+    // What is still queued is written here, in order, once a write the
+    // worker has begun is done: the coder has nothing else to do, and the
+    // worker's wake-up on a busy machine can take longer than the writes.
+    s.CoderWrites = true;
+    while (s.WorkerWrites)
+      s.CoderSleep();
   }
-  // Nothing is queued and nothing more comes: the worker writes no more.
-  const bool written = s.Write(s.Buffer(s.FillIndex), bytes);
-  TExclusive hold(s.Lock);
-  if (!written)
-    s.Failed = true;
-  return !s.Failed;
+  for (;;) {
+    const std::uint8_t* data;
+    std::size_t size;
+    bool skip;
+    {
+      TExclusive hold(s.Lock);
+      if (s.Queued == 0)
+        return !s.Failed;
+      data = s.Buffer(s.WriteIndex);
+      size = s.Sizes[s.WriteIndex];
+      skip = s.Failed;
+    }
+    const bool written = skip || s.Write(data, size);
+    TExclusive hold(s.Lock);
+    if (!written)
+      s.Failed = true;
+    s.WriteIndex = (s.WriteIndex + 1) % Buffers;
+    --s.Queued;
+  }
 }
 
 bool TSaveJPGWriter::CouldNotCreate() const
@@ -284,26 +281,9 @@ bool TSaveJPGWriter::CouldNotCreate() const
 
 bool TSaveJPGWriter::Commit()
 {
-  if (!Shared || !Shared->File || Committed)
-    return false;
-  const std::string& target = Shared->Target;
-  std::vector<wchar_t> name(target.size() + 1);
-  const int chars = ::MultiByteToWideChar(CP_ACP, 0, target.c_str(), static_cast<int>(target.size()), name.data(),
-                                          static_cast<int>(name.size()));
-  if (chars <= 0)
-    return false;
-  std::vector<BYTE> record(sizeof(FILE_RENAME_INFO) + static_cast<std::size_t>(chars) * sizeof(wchar_t));
-  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(record.data());
-  rename->ReplaceIfExists = TRUE;
-  rename->RootDirectory = nullptr;
-  rename->FileNameLength = static_cast<DWORD>(chars * sizeof(wchar_t));
-  std::copy(name.data(), name.data() + chars, rename->FileName);
-  rename->FileName[chars] = L'\0';
-  // Through the open handle: no second open of the file by its name.
-  if (!::SetFileInformationByHandle(Shared->File.Get(), FileRenameInfo, rename, static_cast<DWORD>(record.size())))
+  if (!Shared || !Shared->File || Committed || !Shared->File->Commit())
     return false;
   Committed = true;
-  Shared->File.Reset();
   return true;
 }
 

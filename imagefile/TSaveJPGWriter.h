@@ -1,7 +1,8 @@
 // The file side of a JPEG save. The coder fills the buffers of a small ring
 // and hands each one over when it is full; a worker of the system's thread
 // pool creates a temporary file beside the target and writes the buffers to
-// it in order while the coder goes on. The finished file takes the target's
+// it in order while the coder goes on; what is still queued when the coder
+// finishes, the coder writes itself. The finished file takes the target's
 // place in one rename through its own handle, so the old file stays until
 // the new one is complete, and stays when anything fails.
 #pragma once
@@ -19,8 +20,8 @@ public:
   static const int Buffers = 4;
 
   explicit TSaveJPGWriter(const char* target);
-  // Waits until the pool's worker has left the ring; the temporary file goes
-  // unless it was committed.
+  // Waits until the pool's worker has left the ring (after a Commit it has,
+  // and is not waited for); the temporary file goes unless it was committed.
   ~TSaveJPGWriter();
   TSaveJPGWriter(const TSaveJPGWriter&) = delete;
   TSaveJPGWriter& operator=(const TSaveJPGWriter&) = delete;
@@ -37,8 +38,9 @@ public:
   // the next one to fill, waiting while every buffer is still to be written;
   // nullptr once the file could not be created or a write failed.
   std::uint8_t* Hand(std::size_t bytes);
-  // Hands over the last bytes and waits until everything is written; false
-  // when the file could not be created or a write failed.
+  // Writes the last bytes and whatever the worker has not yet taken, after
+  // the worker's write in hand; false when the file could not be created or
+  // a write failed.
   bool Finish(std::size_t bytes);
   // Whether the file could not be created (a folder that cannot be
   // written); waits until the worker knows.

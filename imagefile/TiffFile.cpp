@@ -8,11 +8,15 @@
 #include "owl/TReplacingFile.h"
 #include "owl/Handles.h"
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 #include <tiffio.h>
 
 namespace {
@@ -37,17 +41,98 @@ int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list)
   return 1;
 }
 
+using TOptions = std::unique_ptr<TIFFOpenOptions, decltype(&TIFFOpenOptionsFree)>;
+
 // Each use gets its own handlers, so threads never share what they collect
 // and nothing goes to the console, which a windowed program has not.
+TOptions Handlers(std::string* reason)
+{
+  TOptions options(TIFFOpenOptionsAlloc(), &TIFFOpenOptionsFree);
+  if (options) {
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), &KeepFirstError, reason);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), &IgnoreWarning, nullptr);
+  }
+  return options;
+}
+
 TTiff OpenTiff(const char* fileName, const char* mode, std::string* reason)
 {
-  std::unique_ptr<TIFFOpenOptions, decltype(&TIFFOpenOptionsFree)> options(TIFFOpenOptionsAlloc(),
-                                                                          &TIFFOpenOptionsFree);
+  TOptions options = Handlers(reason);
   if (!options)
     return TTiff(nullptr, &TIFFClose);
-  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), &KeepFirstError, reason);
-  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), &IgnoreWarning, nullptr);
   return TTiff(TIFFOpenExt(fileName, mode, options.get()), &TIFFClose);
+}
+
+// libtiff's file calls on a handle the caller keeps open (the replacing
+// file's temporary file): closing the TIFF leaves it open.
+tmsize_t HandleRead(thandle_t file, void* data, tmsize_t bytes)
+{
+  tmsize_t done = 0;
+  while (done < bytes) {
+    const DWORD chunk = static_cast<DWORD>(std::min<tmsize_t>(bytes - done, 0x40000000));
+    DWORD got = 0;
+    if (!::ReadFile(static_cast<HANDLE>(file), static_cast<BYTE*>(data) + done, chunk, &got, nullptr))
+      return -1;
+    done += got;
+    if (got < chunk)
+      break;
+  }
+  return done;
+}
+
+tmsize_t HandleWrite(thandle_t file, void* data, tmsize_t bytes)
+{
+  tmsize_t done = 0;
+  while (done < bytes) {
+    const DWORD chunk = static_cast<DWORD>(std::min<tmsize_t>(bytes - done, 0x40000000));
+    DWORD put = 0;
+    if (!::WriteFile(static_cast<HANDLE>(file), static_cast<const BYTE*>(data) + done, chunk, &put, nullptr) ||
+        put != chunk)
+      return -1;
+    done += put;
+  }
+  return done;
+}
+
+toff_t HandleSeek(thandle_t file, toff_t offset, int whence)
+{
+  LARGE_INTEGER to, at;
+  to.QuadPart = static_cast<LONGLONG>(offset);
+  const DWORD method = whence == SEEK_CUR ? FILE_CURRENT : whence == SEEK_END ? FILE_END : FILE_BEGIN;
+  if (!::SetFilePointerEx(static_cast<HANDLE>(file), to, &at, method))
+    return static_cast<toff_t>(-1);
+  return static_cast<toff_t>(at.QuadPart);
+}
+
+int HandleKeep(thandle_t)
+{
+  return 0;
+}
+
+toff_t HandleSize(thandle_t file)
+{
+  LARGE_INTEGER size;
+  return ::GetFileSizeEx(static_cast<HANDLE>(file), &size) ? static_cast<toff_t>(size.QuadPart) : 0;
+}
+
+int NoMap(thandle_t, void**, toff_t*)
+{
+  return 0;
+}
+
+void NoUnmap(thandle_t, void*, toff_t)
+{
+}
+
+// A TIFF written through file; name is the one its messages give.
+TTiff WriteTiffThrough(HANDLE file, const char* name, std::string* reason)
+{
+  TOptions options = Handlers(reason);
+  if (!options)
+    return TTiff(nullptr, &TIFFClose);
+  return TTiff(TIFFClientOpenExt(name, "w", static_cast<thandle_t>(file), &HandleRead, &HandleWrite, &HandleSeek,
+                                 &HandleKeep, &HandleSize, &NoMap, &NoUnmap, options.get()),
+               &TIFFClose);
 }
 
 template <class T>
@@ -158,7 +243,8 @@ void FillGrayTable(uint16_t bitsPerSample, const TDibParts& parts, bool whiteFir
   }
 }
 
-// Reads the current directory into its page; false on any failure.
+// Reads the current directory into its page, adding its rows to the job's
+// Done as they come; false on any failure.
 bool LoadPage(TIFF* tif, const ImageCharacteristics& record, TJobProgress& progress)
 {
   AskForRgb(tif);
@@ -210,8 +296,6 @@ bool LoadPage(TIFF* tif, const ImageCharacteristics& record, TJobProgress& progr
   FillColorTable(tif, photometric, bitsPerSample, parts);
 
   BYTE* dest = parts.Bits + (static_cast<std::size_t>(length) - 1) * stride;
-  progress.Total = static_cast<int>(length);
-  progress.Done = 0;
   uint32_t rowsDone = 0;
   while (rowsDone < length && !progress.StopRequested) {
     const uint32_t rows = std::min(rowsPerStrip, length - rowsDone);
@@ -240,7 +324,7 @@ bool LoadPage(TIFF* tif, const ImageCharacteristics& record, TJobProgress& progr
       dest -= stride;
     }
     rowsDone += rows;
-    progress.Done = static_cast<int>(rowsDone);
+    progress.Done += static_cast<int>(rows);
   }
   return rowsDone == length;
 }
@@ -358,27 +442,82 @@ bool ReadTIFFFileInfo(const char* fileName, ImagefileCharacteristics* out, TImag
   return true;
 }
 
+namespace {
+
+// One of the threads of a many-page load: its own handle on the file, and
+// the next page no thread has taken yet, until none is left or one failed.
+struct TPageLoad {
+  const char* FileName;
+  const ImagefileCharacteristics& Pages;
+  int PageCount;
+  TJobProgress& Progress;
+  std::atomic<int> Next{0};
+  std::atomic<bool> Failed{false};
+
+  // reason: the first libtiff error of this thread's handle.
+  void Run(std::string* reason)
+  {
+    TTiff tif = OpenTiff(FileName, "r", reason);
+    if (!tif) {
+      Failed = true;
+      return;
+    }
+    for (int page = Next++; page < PageCount && !Failed && !Progress.StopRequested; page = Next++) {
+      if (!TIFFSetDirectory(tif.get(), static_cast<tdir_t>(page)) || !LoadPage(tif.get(), Pages.Pages[page], Progress)) {
+        Failed = true;
+        return;
+      }
+      ++Progress.PagesDone;
+    }
+  }
+};
+
+// Threads a load of pageCount pages uses: the pages are independent and
+// the decoding is the work, so several are decoded at once, each page by one
+// thread (and a page's first touch of its fresh block is paid in parallel too).
+int LoadThreads(int pageCount)
+{
+  const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return std::max(1, std::min({pageCount, processors, 4}));
+}
+
+} // namespace
+
 int LoadTIFFFile(const char* fileName, const ImagefileCharacteristics& pages, TJobProgress& progress,
                  std::string* reason)
 {
-  TTiff tif = OpenTiff(fileName, "r", reason);
-  if (!tif)
-    return -1;
   const int pageCount = static_cast<int>(std::min<std::size_t>(pages.PageCount, pages.Pages.size()));
-  progress.PageCount = pageCount;
-  int pageIndex = 0;
-  while (pageIndex < pageCount) {
-    if (progress.StopRequested)
-      break;
-    if (!LoadPage(tif.get(), pages.Pages[pageIndex], progress))
-      return -1;
-    ++pageIndex;
-    progress.Done = 0;
-    progress.PagesDone = pageIndex;
-    if (pageIndex >= pageCount || !TIFFReadDirectory(tif.get()))
-      break;
+  // One percentage over the rows of every page, whichever thread reads them.
+  long long rows = 0;
+  for (int i = 0; i < pageCount; ++i)
+    rows += std::max(0, pages.Pages[i].Height);
+  progress.PageCount = 0;
+  progress.PagesDone = 0;
+  progress.Done = 0;
+  progress.Total = static_cast<int>(std::min<long long>(rows, 0x7FFFFFFF));
+  TPageLoad load{fileName, pages, pageCount, progress};
+  const int threadCount = LoadThreads(pageCount);
+  std::vector<std::string> reasons(static_cast<std::size_t>(threadCount));
+  std::vector<std::thread> helpers;
+  for (int i = 1; i < threadCount; ++i) {
+    try {
+      helpers.emplace_back([&load, &reasons, i] { load.Run(&reasons[static_cast<std::size_t>(i)]); });
+    } catch (const std::system_error&) {
+      break; // fewer threads, the same pages
+    }
   }
-  return 0;
+  load.Run(&reasons[0]);
+  for (std::thread& helper : helpers)
+    helper.join();
+  if (!load.Failed)
+    return 0;
+  if (reason)
+    for (const std::string& text : reasons)
+      if (!text.empty()) {
+        *reason = text;
+        break;
+      }
+  return -1;
 }
 
 int SaveTIFFFile(const char* fileName, const ImagefileCharacteristics& pages, int quality, TJobProgress& progress,
@@ -388,7 +527,7 @@ int SaveTIFFFile(const char* fileName, const ImagefileCharacteristics& pages, in
   TReplacingFile target(fileName);
   if (!target)
     return -1;
-  TTiff tif = OpenTiff(target.TempName().c_str(), "w", reason);
+  TTiff tif = WriteTiffThrough(target.Handle(), fileName, reason);
   if (!tif)
     return -1;
   TIFFWriteBufferSetup(tif.get(), nullptr, 0x20000);
@@ -404,10 +543,5 @@ int SaveTIFFFile(const char* fileName, const ImagefileCharacteristics& pages, in
   tif.reset();
   if (status == 0 && (progress.StopRequested || !target.Commit()))
     status = -1;
-  // libtiff names the file it wrote, the temporary one; the user knows the target.
-  if (status < 0 && reason && !target.TempName().empty())
-    for (std::size_t at = reason->find(target.TempName()); at != std::string::npos;
-         at = reason->find(target.TempName(), at + std::strlen(fileName)))
-      reason->replace(at, target.TempName().size(), fileName);
   return status;
 }

@@ -63,8 +63,8 @@ bool TDib::WriteFile(const char* fileName) const
   TReplacingFile target(fileName);
   if (!target)
     return false;
-  TStdioFile out(target.TempName().c_str(), "wb");
-  if (!out)
+  TStdioFile out;
+  if (!out.OpenHandle(target.Handle(), "wb"))
     return false;
   const bool written = std::fwrite(&file, sizeof file, 1, out.Get()) == 1 &&
                        std::fwrite(Info, 1, headerBytes + rowBytes, out.Get()) == headerBytes + rowBytes;

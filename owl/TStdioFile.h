@@ -1,6 +1,9 @@
 // Owner of one stdio FILE: closed exactly once. Close() reports whether the
 // last buffered bytes reached the file.
 #pragma once
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 #include <cstdio>
 
 class TStdioFile {
@@ -15,6 +18,26 @@ public:
   {
     Close();
     F = std::fopen(name, mode);
+    return F != nullptr;
+  }
+  // A stream over a duplicate of a file handle the caller keeps (the
+  // replacing file's temporary file): closing the stream closes only the
+  // duplicate. mode is a binary write mode ("wb").
+  bool OpenHandle(HANDLE borrowed, const char* mode)
+  {
+    Close();
+    HANDLE duplicate = nullptr;
+    const HANDLE self = ::GetCurrentProcess();
+    if (!::DuplicateHandle(self, borrowed, self, &duplicate, 0, FALSE, DUPLICATE_SAME_ACCESS))
+      return false;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(duplicate), _O_BINARY | _O_WRONLY);
+    if (fd < 0) {
+      ::CloseHandle(duplicate);
+      return false;
+    }
+    F = _fdopen(fd, mode);
+    if (!F)
+      _close(fd);
     return F != nullptr;
   }
   std::FILE* Get() const { return F; }

@@ -5,15 +5,13 @@ TPdfFile::TPdfFile(const char* path)
 {
   // The bytes go to a temporary file beside the target, so a failed save
   // leaves an existing file as it was.
-  if (Target)
-    File.Reset(::CreateFileA(Target.TempName().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr));
-  FailedWrite = !File;
+  FailedWrite = !Target;
+  Open = static_cast<bool>(Target);
 }
 
 TPdfFile::~TPdfFile()
 {
-  if (File) {
+  if (Open) {
     FailedWrite = true;
     Close();
   }
@@ -24,7 +22,7 @@ void TPdfFile::Write(const char* bytes, size_t count)
   while (!FailedWrite && count > 0) {
     const DWORD chunk = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);
     DWORD written = 0;
-    if (!::WriteFile(File.Get(), bytes, chunk, &written, nullptr) || written != chunk) {
+    if (!::WriteFile(Target.Handle(), bytes, chunk, &written, nullptr) || written != chunk) {
       FailedWrite = true;
       break;
     }
@@ -36,11 +34,10 @@ void TPdfFile::Write(const char* bytes, size_t count)
 
 bool TPdfFile::Close()
 {
-  if (!File)
+  if (!Open)
     return false;
-  if (!::FlushFileBuffers(File.Get()))
-    FailedWrite = true;
-  if (!::CloseHandle(File.Release()))
+  Open = false;
+  if (!::FlushFileBuffers(Target.Handle()))
     FailedWrite = true;
   // The temporary file goes with Target unless it took the target's place.
   if (!FailedWrite && !Target.Commit())

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 #include "owl/TReplacingFile.h"
-#include "owl/Handles.h"
 
 class TPdfFile {
 public:
@@ -26,8 +25,8 @@ public:
   bool Close();
 
 private:
-  TReplacingFile Target;
-  owl::TFileHandle File;
+  TReplacingFile Target; // the temporary file and its handle
+  bool Open = false;      // not yet closed
   uint64_t PositionBytes = 0;
   bool FailedWrite = false;
 };

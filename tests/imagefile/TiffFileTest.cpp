@@ -4,6 +4,7 @@
 #include "tests/support/TRecordingReporter.h"
 #include "tests/support/ImageFixtures.h"
 #include <tiffio.h>
+#include <algorithm>
 #include <vector>
 
 using namespace fixtures;
@@ -121,6 +122,17 @@ std::string PackBitsWithoutRowsPerStrip(int width, int height, int rowsCoded)
   return b;
 }
 
+// The load of path into pages fails short of 100% with libtiff's reason; the file goes.
+void ExpectLoadFailsWithAReason(const std::string& path, const TPages& pages)
+{
+  TJobProgress progress;
+  std::string reason;
+  EXPECT_EQ(-1, LoadTIFFFile(path.c_str(), pages.Info, progress, &reason));
+  EXPECT_FALSE(reason.empty());
+  EXPECT_LT(progress.Percent(), 100);
+  ::DeleteFileA(path.c_str());
+}
+
 TEST_F(TiffFileTest, StripsWithoutRowsPerStripReadAsOneStrip)
 {
   const std::string path = TempPath("no-rows-per-strip.tif");
@@ -143,12 +155,97 @@ TEST_F(TiffFileTest, StripThatDoesNotDecodeFailsTheLoadWithLibtiffsReason)
   WriteFile(path, PackBitsWithoutRowsPerStrip(7, 5, 3));
   TPages pages;
   pages.Add(AllocPackedDib(7, 5, 8, 72), 72);
-  TJobProgress progress;
-  std::string reason;
-  EXPECT_EQ(-1, LoadTIFFFile(path.c_str(), pages.Info, progress, &reason));
-  EXPECT_FALSE(reason.empty());
-  EXPECT_LT(progress.Percent(), 100);
+  ExpectLoadFailsWithAReason(path, pages);
+}
+
+// A value for each pixel of each page, different from page to page, so a
+// page read into another page's block shows.
+BYTE ManyLevel(int page, int x, int y) { return static_cast<BYTE>(x * 7 + y * 13 + page * 41); }
+
+// pageCount LZW pages of depths 1, 8 and 24 in turn and sizes that differ;
+// the strip of broken's page (when given) holds bytes that do not decode.
+void WriteManyPages(const std::string& path, int pageCount, int broken = -1)
+{
+  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  ASSERT_NE(nullptr, tif);
+  for (int page = 0; page < pageCount; ++page) {
+    const int bits = page % 3 == 0 ? 1 : page % 3 == 1 ? 8 : 24;
+    const int width = 40 + page, height = 30 + 2 * page, samples = bits == 24 ? 3 : 1;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, bits == 1 ? 1 : 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, bits == 24 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, page == broken ? static_cast<uint32_t>(height) : 4u);
+    if (page == broken) {
+      const std::vector<BYTE> junk(64, 0xFF);
+      TIFFWriteRawStrip(tif, 0, const_cast<BYTE*>(junk.data()), static_cast<tmsize_t>(junk.size()));
+    } else {
+      std::vector<BYTE> row(static_cast<std::size_t>(width) * samples);
+      for (int y = 0; y < height; ++y) {
+        std::fill(row.begin(), row.end(), 0);
+        for (int x = 0; x < width; ++x) {
+          const BYTE v = ManyLevel(page, x, y);
+          if (bits == 1)
+            row[x / 8] |= static_cast<BYTE>((v & 1) << (7 - x % 8));
+          else if (bits == 8)
+            row[x] = v;
+          else
+            for (int c = 0; c < 3; ++c)
+              row[3 * x + c] = static_cast<BYTE>(v + 85 * c);
+        }
+        TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0);
+      }
+    }
+    TIFFWriteDirectory(tif);
+  }
+  TIFFClose(tif);
+}
+
+TEST_F(TiffFileTest, ManyPagesEachLoadIntoTheirOwnBlock)
+{
+  const std::string path = TempPath("many-pages.tif");
+  const int count = 14;
+  WriteManyPages(path, count);
+  int status = 1;
+  TPages pages = Load(path, &status);
+  ASSERT_EQ(0, status);
+  ASSERT_EQ(static_cast<std::uint32_t>(count), pages.Info.PageCount);
+  for (int page = 0; page < count; ++page) {
+    const TDibParts& p = pages.Parts(page);
+    ASSERT_EQ(40 + page, p.Info->biWidth);
+    ASSERT_EQ(30 + 2 * page, p.Info->biHeight);
+    int wrong = 0;
+    for (int y = 0; y < p.Info->biHeight; ++y)
+      for (int x = 0; x < p.Info->biWidth; ++x) {
+        const BYTE v = ManyLevel(page, x, y);
+        if (p.Info->biBitCount == 1)
+          wrong += p.Colors[Bit(p, x, y)].rgbRed != ((v & 1) ? 255 : 0);
+        else if (p.Info->biBitCount == 8)
+          wrong += p.Colors[Row(p, y)[x]].rgbRed != v;
+        else
+          wrong += Bgr(p, x, y).rgbRed != v || Bgr(p, x, y).rgbGreen != static_cast<BYTE>(v + 85) ||
+                   Bgr(p, x, y).rgbBlue != static_cast<BYTE>(v + 170);
+      }
+    EXPECT_EQ(0, wrong) << "page " << page + 1;
+  }
   ::DeleteFileA(path.c_str());
+}
+
+TEST_F(TiffFileTest, PageThatDoesNotDecodeAmongManyFailsTheLoadWithLibtiffsReason)
+{
+  const std::string path = TempPath("many-pages-broken.tif");
+  WriteManyPages(path, 9, 6);
+  TRecordingReporter report;
+  ImagefileCharacteristics info;
+  ASSERT_TRUE(ReadTIFFFileInfo(path.c_str(), &info, report));
+  ASSERT_EQ(9u, info.PageCount);
+  TPages pages;
+  for (const ImageCharacteristics& p : info.Pages)
+    pages.Add(AllocPackedDib(p.Width, p.Height, p.BitsPerPixel, 72), 72);
+  ExpectLoadFailsWithAReason(path, pages);
 }
 
 TEST_F(TiffFileTest, FailedSaveGivesLibtiffsReasonNamingTheTarget)
