@@ -1031,6 +1031,27 @@ HWND WorkerBox(DWORD notThread)
   return search.Found;
 }
 
+namespace {
+
+// The caption of the dialog that gets Enter when it is set up, and the
+// dialog that got it.
+const char* KeyedCaption = nullptr;
+HWND KeyedDialog = nullptr;
+
+LRESULT CALLBACK PostEnterOnSetUp(int code, WPARAM wParam, LPARAM lParam)
+{
+  const CWPRETSTRUCT& m = *reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+  if (code == HC_ACTION && m.message == WM_INITDIALOG && KeyedCaption && !KeyedDialog) {
+    char text[256] = "";
+    ::GetWindowTextA(m.hwnd, text, sizeof text);
+    if (std::strcmp(text, KeyedCaption) == 0 && ::PostMessageA(m.hwnd, WM_KEYDOWN, VK_RETURN, 0x001C0001))
+      KeyedDialog = m.hwnd;
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+} // namespace
+
 TEST_F(DocumentWindowTest, EnterOnARunningSaveNeitherCutsItShortNorLosesTheChange)
 {
   // Large colour pages saved again as TIFF without a dialog; Enter comes
@@ -1071,16 +1092,20 @@ TEST_F(DocumentWindowTest, EnterOnARunningSaveNeitherCutsItShortNorLosesTheChang
                                 Settings->JPEGCompression, Strings).Execute());
 
   const std::string caption = Strings->LoadString(IDS_SAVE_TIFF_TITLE);
-  std::atomic<bool> keyed{false}, saveReturned{false}, driverDone{false};
+  // Enter is posted the moment the save dialog is set up, which is when its
+  // job starts: looking for the dialog from another thread could miss a
+  // job that ends quickly on a loaded machine.
+  KeyedCaption = caption.c_str();
+  KeyedDialog = nullptr;
+  HHOOK hook = ::SetWindowsHookExA(WH_CALLWNDPROCRET, PostEnterOnSetUp, nullptr, ::GetCurrentThreadId());
+  ASSERT_TRUE(hook);
+  std::atomic<bool> saveReturned{false}, driverDone{false};
   const DWORD mainThread = ::GetCurrentThreadId();
   std::string box;
   std::thread driver([&] {
-    HWND dialog = WaitForProcessWindow(::GetCurrentProcessId(), "#32770", caption.c_str(), 20000);
-    if (dialog)
-      keyed = ::PostMessageA(dialog, WM_KEYDOWN, VK_RETURN, 0x001C0001) != FALSE;
     // A job cut short says, from its own thread, that the file cannot be
     // written, while this test's thread may wait for it and answer nothing.
-    while (dialog && !saveReturned && box.empty()) {
+    while (!saveReturned && box.empty()) {
       if (HWND w = WorkerBox(mainThread)) {
         box = MessageBoxText(w);
         PressDialogButton(w, IDOK);
@@ -1097,7 +1122,10 @@ TEST_F(DocumentWindowTest, EnterOnARunningSaveNeitherCutsItShortNorLosesTheChang
     ::Sleep(10);
   }
   driver.join();
+  ::UnhookWindowsHookEx(hook);
   Pump();
+  const bool keyed = KeyedDialog != nullptr;
+  KeyedCaption = nullptr;
   ASSERT_TRUE(keyed) << "no save dialog came";
   EXPECT_EQ("", box);
   std::string written, expected;
