@@ -411,12 +411,238 @@ VELMORA_BITS512 void MirrorSmallPixels(BYTE* row, int width, int bits)
 }
 #endif
 
+#ifdef VELMORA_AVX2
+namespace {
+
+// One round of byte interleaves over the pairs (i, i + Apart) of sixteen
+// registers: in each 128-bit lane the pair's bit comes in at place bit 0
+// (its complement when Swap), and place bit 3 goes out to the register.
+template <int Apart, bool Swap>
+VELMORA_AVX2 inline void InterleaveSixteen(__m256i x[16])
+{
+#pragma GCC unroll 16
+  for (int i = 0; i < 16; ++i)
+    if (!(i & Apart)) {
+      const __m256i a = Swap ? x[i + Apart] : x[i], b = Swap ? x[i] : x[i + Apart];
+      x[i] = _mm256_unpacklo_epi8(a, b);
+      x[i + Apart] = _mm256_unpackhi_epi8(a, b);
+    }
+}
+
+// Sixteen rows of 32 bytes turned over in each lane: x[c] then holds byte c
+// of each row in its low lane and byte 16 + c in its high one, row r at
+// place r, or at place r ^ 7 when Reverse8 (the pixel order of a byte's bits).
+template <bool Reverse8>
+VELMORA_AVX2 inline void TurnSixteen(__m256i x[16])
+{
+  InterleaveSixteen<8, false>(x);
+  InterleaveSixteen<4, Reverse8>(x);
+  InterleaveSixteen<2, Reverse8>(x);
+  InterleaveSixteen<1, Reverse8>(x);
+}
+
+// 32 bytes at p, of which those at or past end read as zero.
+VELMORA_AVX2 inline __m256i LoadBefore(const BYTE* p, const BYTE* end)
+{
+  if (p + 32 <= end)
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  alignas(32) BYTE bytes[32] = {};
+  if (p < end)
+    std::memcpy(bytes, p, static_cast<std::size_t>(end - p));
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
+}
+
+// Sixteen rows from row, across apart, of which those from n on are zero.
+VELMORA_AVX2 inline void LoadSixteen(const BYTE* row, std::ptrdiff_t across, int n, const BYTE* end, __m256i x[16])
+{
+#pragma GCC unroll 16
+  for (int k = 0; k < 16; ++k)
+    x[k] = k < n ? LoadBefore(row + k * across, end) : _mm256_setzero_si256();
+}
+
+// The result pieces of one source byte column down 32 rows: the bytes'
+// highest bits, gathered, for the column's first result row, and each
+// doubling of the bytes brings the next column's up (rows of them, bytes of
+// each).
+VELMORA_AVX2 inline void BitColumnOut(__m256i v, BYTE* out, std::ptrdiff_t step, int rows, int bytes)
+{
+  for (int j = 0; j < rows; ++j, out += step) {
+    const std::uint32_t bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
+    if (bytes == 4)
+      Store32(out, bits);
+    else
+      std::memcpy(out, &bits, static_cast<std::size_t>(bytes));
+    v = _mm256_add_epi8(v, v);
+  }
+}
+
+// 32 bytes of a result row, of which the first bytes only are stored.
+VELMORA_AVX2 inline void RowOut(__m256i v, BYTE* out, int bytes)
+{
+  if (bytes == 32) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
+    return;
+  }
+  alignas(32) BYTE piece[32];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(piece), v);
+  std::memcpy(out, piece, static_cast<std::size_t>(bytes));
+}
+
+// A tile of a 1-bit quarter turn by 32 result columns at a time: 32 bytes of
+// 32 source rows turned as a square of bytes, so that each register holds
+// one source byte column down the 32 rows, its bytes' bits in pixel order.
+// Each bit of a byte is then one source column: the bytes' highest bits,
+// gathered, are 32 pixels of its result row, and doubling the bytes brings
+// the next column up.
+VELMORA_AVX2 void TurnBitTileAvx2(const TQuarterTurn& t, int ya, int yb, int xa, int xb)
+{
+  const TTileColumns columns(t, ya, yb);
+  const TTileRows rows(t, columns);
+  const int first = columns.Low >> 3, count = (columns.High >> 3) - first + 1;
+  const std::ptrdiff_t across = columns.Ninety ? t.SrcStride : -static_cast<std::ptrdiff_t>(t.SrcStride);
+  const BYTE* end = t.Src + static_cast<std::ptrdiff_t>(t.Height) * t.SrcStride;
+  for (int x0 = xa; x0 < xb; x0 += 32) {
+    const int n = std::min(32, xb - x0), outBytes = (n + 7) / 8;
+    const BYTE* top = columns.SourceRow(t, x0) + first;
+    __m256i a[16], b[16];
+    LoadSixteen(top, across, n, end, a);
+    LoadSixteen(top + 16 * across, across, n - 16, end, b);
+    TurnSixteen<true>(a);
+    TurnSixteen<true>(b);
+    BYTE* const at = rows.First + (x0 >> 3);
+#pragma GCC unroll 16
+    for (int c = 0; c < 16; ++c)
+      if (c < count)
+        BitColumnOut(_mm256_permute2x128_si256(a[c], b[c], 0x20), at + 8 * c * rows.Step, rows.Step,
+                     std::min(8, rows.Count - 8 * c), outBytes);
+#pragma GCC unroll 16
+    for (int c = 0; c < 16; ++c)
+      if (c + 16 < count)
+        BitColumnOut(_mm256_permute2x128_si256(a[c], b[c], 0x31), at + 8 * (c + 16) * rows.Step, rows.Step,
+                     std::min(8, rows.Count - 8 * (c + 16)), outBytes);
+  }
+}
+
+// A tile of a 4-bit quarter turn. Two neighbouring source rows give, for
+// each source byte, the result bytes of its two columns (the high nibbles
+// and the low ones); 32 such pairs by 32 bytes are turned as a square of
+// bytes, each register then 32 bytes of one result row.
+VELMORA_AVX2 void TurnNibbleTileAvx2(const TQuarterTurn& t, int ya, int yb, int xa, int xb)
+{
+  const TTileColumns columns(t, ya, yb);
+  const TTileRows rows(t, columns);
+  const int first = columns.Low >> 1, count = (columns.High >> 1) - first + 1;
+  const int skipped = columns.Low - 2 * first;
+  const std::ptrdiff_t across = columns.Ninety ? t.SrcStride : -static_cast<std::ptrdiff_t>(t.SrcStride);
+  const BYTE* end = t.Src + static_cast<std::ptrdiff_t>(t.Height) * t.SrcStride;
+  const __m256i high = _mm256_set1_epi8(static_cast<char>(0xF0)), low = _mm256_set1_epi8(0x0F);
+  for (int x0 = xa; x0 < xb; x0 += 64) {
+    const int n = std::min(64, xb - x0), outBytes = (n + 1) / 2;
+    const BYTE* top = columns.SourceRow(t, x0) + first;
+    BYTE* const at = rows.First + (x0 >> 1);
+    for (int part = 0; 32 * part < count; ++part) {
+      // h[0][q]: the high nibbles of pair q, h[1][q] the low ones; pairs 16
+      // apart in the two halves.
+      __m256i h[2][2][16];
+#pragma GCC unroll 2
+      for (int u = 0; u < 2; ++u)
+#pragma GCC unroll 16
+        for (int q = 0; q < 16; ++q) {
+          const int r = 2 * (16 * u + q);
+          const BYTE* row = top + r * across + 32 * part;
+          const __m256i p = r < n ? LoadBefore(row, end) : _mm256_setzero_si256();
+          const __m256i s = r + 1 < n ? LoadBefore(row + across, end) : _mm256_setzero_si256();
+          h[0][u][q] = _mm256_or_si256(_mm256_and_si256(p, high), _mm256_and_si256(_mm256_srli_epi16(s, 4), low));
+          h[1][u][q] = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(p, 4), high), _mm256_and_si256(s, low));
+        }
+#pragma GCC unroll 2
+      for (int k = 0; k < 2; ++k) {
+        TurnSixteen<false>(h[k][0]);
+        TurnSixteen<false>(h[k][1]);
+        // Source byte 32 part + c: the result row of its column 2 c + k.
+        const int i0 = 64 * part + k - skipped;
+#pragma GCC unroll 16
+        for (int c = 0; c < 16; ++c)
+          if (i0 + 2 * c >= 0 && i0 + 2 * c < rows.Count && 32 * part + c < count)
+            RowOut(_mm256_permute2x128_si256(h[k][0][c], h[k][1][c], 0x20), at + (i0 + 2 * c) * rows.Step, outBytes);
+#pragma GCC unroll 16
+        for (int c = 16; c < 32; ++c)
+          if (i0 + 2 * c >= 0 && i0 + 2 * c < rows.Count && 32 * part + c < count)
+            RowOut(_mm256_permute2x128_si256(h[k][0][c - 16], h[k][1][c - 16], 0x31), at + (i0 + 2 * c) * rows.Step, outBytes);
+      }
+    }
+  }
+}
+
+// What reversing a row of 1 or 4-bit pixels takes in 32-byte registers, as
+// TUnitReversal does in 64-byte ones.
+struct TUnitReversalAvx2 {
+  int Bytes, Pad, Bits;
+  __m256i Kept;
+  __m128i Shift, Rest;
+
+  VELMORA_AVX2 TUnitReversalAvx2(int width, int bits)
+    : Bytes((width * bits + 7) / 8), Pad(8 * Bytes - width * bits), Bits(bits),
+      Kept(_mm256_set1_epi8(static_cast<char>(0xFF >> Pad))), Shift(_mm_cvtsi32_si128(Pad)), Rest(_mm_cvtsi32_si128(8 - Pad))
+  {
+  }
+
+  VELMORA_AVX2 __m256i Moved(__m256i x, __m256i y) const
+  {
+    return _mm256_or_si256(_mm256_and_si256(Kept, _mm256_srl_epi16(x, Shift)), _mm256_andnot_si256(Kept, _mm256_sll_epi16(y, Rest)));
+  }
+
+  // The bytes in reverse order, each byte's bits (or nibbles) reversed.
+  VELMORA_AVX2 __m256i Reversed(__m256i v) const
+  {
+    const __m256i order = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,
+                                           15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    v = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, order), 0x4E);
+    const __m256i low = _mm256_set1_epi8(0x0F);
+    const __m256i lo = _mm256_and_si256(v, low), hi = _mm256_and_si256(_mm256_srli_epi16(v, 4), low);
+    if (Bits == 4)
+      return _mm256_or_si256(_mm256_slli_epi16(lo, 4), hi);
+    // A nibble's bits reversed, in the high and in the low half of a byte.
+    const __m256i toHigh = _mm256_setr_epi8(0, -128, 64, -64, 32, -96, 96, -32, 16, -112, 80, -48, 48, -80, 112, -16,
+                                            0, -128, 64, -64, 32, -96, 96, -32, 16, -112, 80, -48, 48, -80, 112, -16);
+    const __m256i toLow = _mm256_setr_epi8(0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15,
+                                           0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15);
+    return _mm256_or_si256(_mm256_shuffle_epi8(toHigh, lo), _mm256_shuffle_epi8(toLow, hi));
+  }
+};
+
+} // namespace
+
+VELMORA_AVX2 void ReverseSmallPixelsAvx2(const BYTE* src, BYTE* dst, int width, int bits)
+{
+  const TUnitReversalAvx2 r(width, bits);
+  const int bytes = r.Bytes;
+  const BYTE fill = static_cast<BYTE>((1u << r.Pad) - 1), tail = static_cast<BYTE>(dst[bytes - 1] & fill);
+  int k = 0;
+  for (; bytes - k - 32 >= 1; k += 32) {
+    const BYTE* s = src + (bytes - k - 32);
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - 1));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k), r.Reversed(r.Moved(x, y)));
+  }
+  // The last at most 32 bytes from the row's first ones, with zeros before.
+  const int rest = bytes - k;
+  alignas(32) BYTE in[96] = {}, out[32];
+  std::memcpy(in + 33, src, static_cast<std::size_t>(rest));
+  const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 1 + rest));
+  const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + rest));
+  _mm256_store_si256(reinterpret_cast<__m256i*>(out), r.Reversed(r.Moved(x, y)));
+  out[rest - 1] = static_cast<BYTE>((out[rest - 1] & ~fill) | tail);
+  std::memcpy(dst + k, out, static_cast<std::size_t>(rest));
+}
+#endif
+
 namespace {
 
 inline bool FastReverse()
 {
-#ifdef VELMORA_BITS512
-  return UseBits512();
+#ifdef VELMORA_AVX2
+  return UseAvx2();
 #else
   return false;
 #endif
@@ -473,6 +699,12 @@ void HalfTurnSmall(const TQuarterTurn& t, int y0, int y1)
 #ifdef VELMORA_BITS512
     if (UseBits512()) {
       ReverseSmallPixels(s, d, t.Width, t.Bits);
+      continue;
+    }
+#endif
+#ifdef VELMORA_AVX2
+    if (UseAvx2()) {
+      ReverseSmallPixelsAvx2(s, d, t.Width, t.Bits);
       continue;
     }
 #endif
@@ -546,6 +778,15 @@ void TurnTile(const TQuarterTurn& t, int ya, int yb, int xa, int xb)
       TurnBitTile512(t, ya, yb, xa, xb);
     else
       TurnNibbleTile512(t, ya, yb, xa, xb);
+    return;
+  }
+#endif
+#ifdef VELMORA_AVX2
+  if (UseAvx2()) {
+    if (t.Bits == 1)
+      TurnBitTileAvx2(t, ya, yb, xa, xb);
+    else
+      TurnNibbleTileAvx2(t, ya, yb, xa, xb);
     return;
   }
 #endif
