@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 #include "imagefile/RowKernels.h"
 
 #ifdef VELMORA_BITS512
@@ -452,30 +453,6 @@ VELMORA_AVX2 inline __m256i LoadBefore(const BYTE* p, const BYTE* end)
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
 }
 
-// Sixteen rows from row, across apart, of which those from n on are zero.
-VELMORA_AVX2 inline void LoadSixteen(const BYTE* row, std::ptrdiff_t across, int n, const BYTE* end, __m256i x[16])
-{
-#pragma GCC unroll 16
-  for (int k = 0; k < 16; ++k)
-    x[k] = k < n ? LoadBefore(row + k * across, end) : _mm256_setzero_si256();
-}
-
-// The result pieces of one source byte column down 32 rows: the bytes'
-// highest bits, gathered, for the column's first result row, and each
-// doubling of the bytes brings the next column's up (rows of them, bytes of
-// each).
-VELMORA_AVX2 inline void BitColumnOut(__m256i v, BYTE* out, std::ptrdiff_t step, int rows, int bytes)
-{
-  for (int j = 0; j < rows; ++j, out += step) {
-    const std::uint32_t bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
-    if (bytes == 4)
-      Store32(out, bits);
-    else
-      std::memcpy(out, &bits, static_cast<std::size_t>(bytes));
-    v = _mm256_add_epi8(v, v);
-  }
-}
-
 // 32 bytes of a result row, of which the first bytes only are stored.
 VELMORA_AVX2 inline void RowOut(__m256i v, BYTE* out, int bytes)
 {
@@ -488,38 +465,94 @@ VELMORA_AVX2 inline void RowOut(__m256i v, BYTE* out, int bytes)
   std::memcpy(out, piece, static_cast<std::size_t>(bytes));
 }
 
-// A tile of a 1-bit quarter turn by 32 result columns at a time: 32 bytes of
-// 32 source rows turned as a square of bytes, so that each register holds
-// one source byte column down the 32 rows, its bytes' bits in pixel order.
-// Each bit of a byte is then one source column: the bytes' highest bits,
-// gathered, are 32 pixels of its result row, and doubling the bytes brings
-// the next column up.
+// The pairs (i, i + Apart) of sixteen registers exchange 128-bit lanes: the
+// pair's bit comes in at the lane, and the lane goes out to the register.
+template <int Apart>
+VELMORA_AVX2 inline void ExchangeLanes(__m256i x[16])
+{
+#pragma GCC unroll 16
+  for (int i = 0; i < 16; ++i)
+    if (!(i & Apart)) {
+      const __m256i a = x[i], b = x[i + Apart];
+      x[i] = _mm256_permute2x128_si256(a, b, 0x20);
+      x[i + Apart] = _mm256_permute2x128_si256(a, b, 0x31);
+    }
+}
+
+// The pairs (i, i + Apart) of sixteen registers, Apart 1, 2 or 4, exchange
+// bits: in each byte the pair's bit comes in at place bit log2(Apart) (the
+// place counted from the highest bit) and that place bit goes out to the
+// register. Three such rounds turn each 8 x 8 bit square of eight
+// registers' bytes over its diagonal.
+template <int Apart>
+VELMORA_AVX2 inline void ExchangeBits(__m256i x[16])
+{
+  const __m256i high = _mm256_set1_epi8(static_cast<char>(Apart == 1 ? 0xAA : Apart == 2 ? 0xCC : 0xF0));
+#pragma GCC unroll 16
+  for (int i = 0; i < 16; ++i)
+    if (!(i & Apart)) {
+      const __m256i a = x[i], b = x[i + Apart];
+      const __m256i d = _mm256_and_si256(_mm256_xor_si256(_mm256_slli_epi16(a, Apart), b), high);
+      x[i] = _mm256_xor_si256(a, _mm256_srli_epi16(d, Apart));
+      x[i + Apart] = _mm256_xor_si256(b, d);
+    }
+}
+
+// A tile of a 1-bit quarter turn: 32 bytes of up to 256 source rows (one
+// register each) turned as a 256 x 256 bit square, in two passes of sixteen
+// registers. Row r of the square is r7 .. r0, the place of a bit in it c4 ..
+// c0 for the byte and b2 .. b0 for the bit (from the highest). The first
+// pass takes the rows of equal r3 .. r0: byte interleaves across r6, r5, r4
+// send c3, c2, c1 to those row bits, a lane exchange across r7 sends c4
+// there. The second pass takes the rows of equal r7 .. r4: three bit
+// exchanges swap r2 .. r0 with b2 .. b0, a byte interleave across r3 sends
+// c0 there. Each register then holds the 32 result bytes of one source
+// column, in order: the row bits brought in make up the byte's place.
 VELMORA_AVX2 void TurnBitTileAvx2(const TQuarterTurn& t, int ya, int yb, int xa, int xb)
 {
   const TTileColumns columns(t, ya, yb);
   const TTileRows rows(t, columns);
-  const int first = columns.Low >> 3, count = (columns.High >> 3) - first + 1;
+  const int first = columns.Low >> 3;
+  const int n = xb - xa, outBytes = (n + 7) / 8;
   const std::ptrdiff_t across = columns.Ninety ? t.SrcStride : -static_cast<std::ptrdiff_t>(t.SrcStride);
   const BYTE* end = t.Src + static_cast<std::ptrdiff_t>(t.Height) * t.SrcStride;
-  for (int x0 = xa; x0 < xb; x0 += 32) {
-    const int n = std::min(32, xb - x0), outBytes = (n + 7) / 8;
-    const BYTE* top = columns.SourceRow(t, x0) + first;
-    __m256i a[16], b[16];
-    LoadSixteen(top, across, n, end, a);
-    LoadSixteen(top + 16 * across, across, n - 16, end, b);
-    TurnSixteen<true>(a);
-    TurnSixteen<true>(b);
-    BYTE* const at = rows.First + (x0 >> 3);
+  const BYTE* top = columns.SourceRow(t, xa) + first;
+  alignas(32) __m256i square[256];
+  for (int g = 0; g < 16; ++g) {
+    __m256i x[16];
 #pragma GCC unroll 16
-    for (int c = 0; c < 16; ++c)
-      if (c < count)
-        BitColumnOut(_mm256_permute2x128_si256(a[c], b[c], 0x20), at + 8 * c * rows.Step, rows.Step,
-                     std::min(8, rows.Count - 8 * c), outBytes);
+    for (int k = 0; k < 16; ++k) {
+      const int r = 16 * k + g;
+      x[k] = r < n ? LoadBefore(top + r * across, end) : _mm256_setzero_si256();
+    }
+    InterleaveSixteen<4, false>(x);
+    InterleaveSixteen<2, false>(x);
+    InterleaveSixteen<1, false>(x);
+    ExchangeLanes<8>(x);
 #pragma GCC unroll 16
-    for (int c = 0; c < 16; ++c)
-      if (c + 16 < count)
-        BitColumnOut(_mm256_permute2x128_si256(a[c], b[c], 0x31), at + 8 * (c + 16) * rows.Step, rows.Step,
-                     std::min(8, rows.Count - 8 * (c + 16)), outBytes);
+    for (int k = 0; k < 16; ++k)
+      square[16 * k + g] = x[k];
+  }
+  BYTE* const at = rows.First + (xa >> 3);
+  for (int m = 0; m < 16; ++m) {
+    // Source byte columns (m >> 3) 16 + (m & 7) 2 + r3.
+    const int c = (m >> 3) * 16 + (m & 7) * 2;
+    if (8 * c >= rows.Count)
+      continue;
+    __m256i x[16];
+#pragma GCC unroll 16
+    for (int j = 0; j < 16; ++j)
+      x[j] = square[16 * m + j];
+    ExchangeBits<1>(x);
+    ExchangeBits<2>(x);
+    ExchangeBits<4>(x);
+    InterleaveSixteen<8, false>(x);
+#pragma GCC unroll 16
+    for (int j = 0; j < 16; ++j) {
+      const int i = 8 * (c + (j >> 3)) + (j & 7);
+      if (i < rows.Count)
+        RowOut(x[j], at + i * rows.Step, outBytes);
+    }
   }
 }
 
@@ -609,7 +642,39 @@ struct TUnitReversalAvx2 {
                                            0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15);
     return _mm256_or_si256(_mm256_shuffle_epi8(toHigh, lo), _mm256_shuffle_epi8(toLow, hi));
   }
+
+  // Bytes [k, k + 32) of the row src reversed, k at most Bytes - 32: the
+  // byte before the first source byte reads as zero.
+  VELMORA_AVX2 __m256i At(const BYTE* src, int k) const
+  {
+    const BYTE* s = src + (Bytes - k - 32);
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    if (s > src)
+      return Reversed(Moved(x, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - 1))));
+    // x one byte on: its low lane's last byte into the high lane.
+    return Reversed(Moved(x, _mm256_alignr_epi8(x, _mm256_permute2x128_si256(x, x, 0x08), 15)));
+  }
+
+  // The last 32 bytes, the fill bits of the last one those of tail.
+  VELMORA_AVX2 __m256i Last(const BYTE* src, BYTE tail) const
+  {
+    const __m256i fill = _mm256_insert_epi8(_mm256_setzero_si256(), static_cast<char>((1u << Pad) - 1), 31);
+    const __m256i kept = _mm256_insert_epi8(_mm256_setzero_si256(), static_cast<char>(tail), 31);
+    return _mm256_or_si256(_mm256_andnot_si256(fill, At(src, Bytes - 32)), kept);
+  }
 };
+
+// A row of fewer than 32 bytes reversed through a buffer, dst's fill bits kept.
+VELMORA_AVX2 void ReverseShortRow(const TUnitReversalAvx2& r, const BYTE* src, BYTE* dst)
+{
+  const int bytes = r.Bytes;
+  const BYTE fill = static_cast<BYTE>((1u << r.Pad) - 1), tail = static_cast<BYTE>(dst[bytes - 1] & fill);
+  alignas(32) BYTE in[64] = {}, out[32];
+  std::memcpy(in + 32, src, static_cast<std::size_t>(bytes));
+  _mm256_store_si256(reinterpret_cast<__m256i*>(out), r.At(in + 32, 0));
+  out[bytes - 1] = static_cast<BYTE>((out[bytes - 1] & ~fill) | tail);
+  std::memcpy(dst, out, static_cast<std::size_t>(bytes));
+}
 
 } // namespace
 
@@ -617,23 +682,40 @@ VELMORA_AVX2 void ReverseSmallPixelsAvx2(const BYTE* src, BYTE* dst, int width, 
 {
   const TUnitReversalAvx2 r(width, bits);
   const int bytes = r.Bytes;
-  const BYTE fill = static_cast<BYTE>((1u << r.Pad) - 1), tail = static_cast<BYTE>(dst[bytes - 1] & fill);
-  int k = 0;
-  for (; bytes - k - 32 >= 1; k += 32) {
-    const BYTE* s = src + (bytes - k - 32);
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - 1));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k), r.Reversed(r.Moved(x, y)));
+  if (bytes < 32) {
+    ReverseShortRow(r, src, dst);
+    return;
   }
-  // The last at most 32 bytes from the row's first ones, with zeros before.
-  const int rest = bytes - k;
-  alignas(32) BYTE in[96] = {}, out[32];
-  std::memcpy(in + 33, src, static_cast<std::size_t>(rest));
-  const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 1 + rest));
-  const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + rest));
-  _mm256_store_si256(reinterpret_cast<__m256i*>(out), r.Reversed(r.Moved(x, y)));
-  out[rest - 1] = static_cast<BYTE>((out[rest - 1] & ~fill) | tail);
-  std::memcpy(dst + k, out, static_cast<std::size_t>(rest));
+  const BYTE tail = static_cast<BYTE>(dst[bytes - 1] & ((1u << r.Pad) - 1));
+  for (int k = 0; k < bytes - 32; k += 32)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k), r.At(src, k));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + bytes - 32), r.Last(src, tail));
+}
+
+// In place: every piece is read before the first is written, the pieces
+// kept in registers (or, for rows longer than 1024 bytes, a copy of the row).
+VELMORA_AVX2 void MirrorSmallPixelsAvx2(BYTE* row, int width, int bits)
+{
+  const TUnitReversalAvx2 r(width, bits);
+  const int bytes = r.Bytes;
+  if (bytes < 32) {
+    ReverseShortRow(r, row, row);
+    return;
+  }
+  const int pieces = (bytes + 31) / 32;
+  if (pieces > 32) {
+    std::vector<BYTE> copy(row, row + bytes);
+    ReverseSmallPixelsAvx2(copy.data(), row, width, bits);
+    return;
+  }
+  const BYTE tail = static_cast<BYTE>(row[bytes - 1] & ((1u << r.Pad) - 1));
+  __m256i out[32];
+  for (int j = 0; j + 1 < pieces; ++j)
+    out[j] = r.At(row, 32 * j);
+  out[pieces - 1] = r.Last(row, tail);
+  for (int j = 0; j + 1 < pieces; ++j)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + 32 * j), out[j]);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + bytes - 32), out[pieces - 1]);
 }
 #endif
 

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 #include "imagefile/RowKernels.h"
 
 #ifdef VELMORA_SSSE3
@@ -97,16 +96,7 @@ void MirrorBits(BYTE* row, int width)
 #endif
 #ifdef VELMORA_AVX2
   if (UseAvx2()) {
-    // Reversed from a copy: the row's bytes are read after their place is written.
-    alignas(32) BYTE copy[2048];
-    std::vector<BYTE> longer;
-    BYTE* from = copy;
-    if (bytes > static_cast<int>(sizeof copy)) {
-      longer.resize(static_cast<std::size_t>(bytes));
-      from = longer.data();
-    }
-    std::memcpy(from, row, static_cast<std::size_t>(bytes));
-    ReverseSmallPixelsAvx2(from, row, width, 1);
+    MirrorSmallPixelsAvx2(row, width, 1);
     return;
   }
 #endif

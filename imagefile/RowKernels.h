@@ -67,6 +67,8 @@ inline bool UseAvx2()
 }
 // As ReverseSmallPixels, where UseAvx2().
 VELMORA_AVX2 void ReverseSmallPixelsAvx2(const BYTE* src, BYTE* dst, int width, int bits);
+// As MirrorSmallPixels, where UseAvx2().
+VELMORA_AVX2 void MirrorSmallPixelsAvx2(BYTE* row, int width, int bits);
 #endif
 
 // One 1-bit row left to right reversed in place.
