@@ -508,12 +508,12 @@ VELMORA_AVX2 inline void ExchangeBits(__m256i x[16])
 // exchanges swap r2 .. r0 with b2 .. b0, a byte interleave across r3 sends
 // c0 there. Each register then holds the 32 result bytes of one source
 // column, in order: the row bits brought in make up the byte's place.
-VELMORA_AVX2 void TurnBitTileAvx2(const TQuarterTurn& t, int ya, int yb, int xa, int xb)
+// Whole: 256 x 256 pixels, every source load inside the image.
+template <bool Whole>
+VELMORA_AVX2 void TurnBitSquareAvx2(const TQuarterTurn& t, const TTileColumns& columns, const TTileRows& rows, int xa, int xb)
 {
-  const TTileColumns columns(t, ya, yb);
-  const TTileRows rows(t, columns);
   const int first = columns.Low >> 3;
-  const int n = xb - xa, outBytes = (n + 7) / 8;
+  const int n = Whole ? 256 : xb - xa, outBytes = Whole ? 32 : (n + 7) / 8;
   const std::ptrdiff_t across = columns.Ninety ? t.SrcStride : -static_cast<std::ptrdiff_t>(t.SrcStride);
   const BYTE* end = t.Src + static_cast<std::ptrdiff_t>(t.Height) * t.SrcStride;
   const BYTE* top = columns.SourceRow(t, xa) + first;
@@ -523,7 +523,8 @@ VELMORA_AVX2 void TurnBitTileAvx2(const TQuarterTurn& t, int ya, int yb, int xa,
 #pragma GCC unroll 16
     for (int k = 0; k < 16; ++k) {
       const int r = 16 * k + g;
-      x[k] = r < n ? LoadBefore(top + r * across, end) : _mm256_setzero_si256();
+      x[k] = Whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + r * across))
+             : r < n ? LoadBefore(top + r * across, end) : _mm256_setzero_si256();
     }
     InterleaveSixteen<4, false>(x);
     InterleaveSixteen<2, false>(x);
@@ -550,60 +551,105 @@ VELMORA_AVX2 void TurnBitTileAvx2(const TQuarterTurn& t, int ya, int yb, int xa,
 #pragma GCC unroll 16
     for (int j = 0; j < 16; ++j) {
       const int i = 8 * (c + (j >> 3)) + (j & 7);
-      if (i < rows.Count)
+      if (Whole)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + i * rows.Step), x[j]);
+      else if (i < rows.Count)
         RowOut(x[j], at + i * rows.Step, outBytes);
     }
   }
 }
 
+VELMORA_AVX2 void TurnBitTileAvx2(const TQuarterTurn& t, int ya, int yb, int xa, int xb)
+{
+  const TTileColumns columns(t, ya, yb);
+  const TTileRows rows(t, columns);
+  const BYTE* top = columns.SourceRow(t, xa) + (columns.Low >> 3);
+  const BYTE* last = columns.SourceRow(t, xa + 255) + (columns.Low >> 3);
+  const BYTE* end = t.Src + static_cast<std::ptrdiff_t>(t.Height) * t.SrcStride;
+  if (xb - xa == 256 && rows.Count == 256 && std::max(top, last) + 32 <= end)
+    TurnBitSquareAvx2<true>(t, columns, rows, xa, xb);
+  else
+    TurnBitSquareAvx2<false>(t, columns, rows, xa, xb);
+}
+
 // A tile of a 4-bit quarter turn. Two neighbouring source rows give, for
-// each source byte, the result bytes of its two columns (the high nibbles
-// and the low ones); 32 such pairs by 32 bytes are turned as a square of
-// bytes, each register then 32 bytes of one result row.
+// each source byte, the result bytes of its two columns (the high nibbles,
+// k = 0, and the low ones, k = 1); 32 such pairs by 32 bytes are turned as a
+// square of bytes, sixteen pairs at a time, each register then 16 bytes of
+// two result rows, which a lane exchange with the other sixteen pairs' puts
+// together. Whole: 64 source rows by 64 bytes, every load inside the image.
+template <bool Whole>
+VELMORA_AVX2 void TurnNibbleBlockAvx2(const TQuarterTurn& t, const TTileColumns& columns, const TTileRows& rows,
+                                      int x0, int n)
+{
+  const int first = columns.Low >> 1, count = (columns.High >> 1) - first + 1;
+  const int skipped = columns.Low - 2 * first, outBytes = Whole ? 32 : (n + 1) / 2;
+  const std::ptrdiff_t across = columns.Ninety ? t.SrcStride : -static_cast<std::ptrdiff_t>(t.SrcStride);
+  const BYTE* end = t.Src + static_cast<std::ptrdiff_t>(t.Height) * t.SrcStride;
+  const __m256i high = _mm256_set1_epi8(static_cast<char>(0xF0)), low = _mm256_set1_epi8(0x0F);
+  const BYTE* top = columns.SourceRow(t, x0) + first;
+  BYTE* const at = rows.First + (x0 >> 1);
+  auto load = [&](int r, int part) { return top + r * across + 32 * part; };
+  for (int part = 0; 32 * part < count; ++part) {
+    alignas(32) __m256i turned[2][2][16]; // [k][pairs 16 u to 16 u + 15][c]
+    for (int k = 0; k < 2; ++k)
+      for (int u = 0; u < 2; ++u) {
+        __m256i x[16];
+#pragma GCC unroll 16
+        for (int q = 0; q < 16; ++q) {
+          const int r = 2 * (16 * u + q);
+          __m256i p, s;
+          if (Whole) {
+            p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(load(r, part)));
+            s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(load(r + 1, part)));
+          } else {
+            p = r < n ? LoadBefore(load(r, part), end) : _mm256_setzero_si256();
+            s = r + 1 < n ? LoadBefore(load(r + 1, part), end) : _mm256_setzero_si256();
+          }
+          x[q] = k == 0 ? _mm256_or_si256(_mm256_and_si256(p, high), _mm256_and_si256(_mm256_srli_epi16(s, 4), low))
+                        : _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(p, 4), high), _mm256_and_si256(s, low));
+        }
+        TurnSixteen<false>(x);
+#pragma GCC unroll 16
+        for (int c = 0; c < 16; ++c)
+          turned[k][u][c] = x[c];
+      }
+    for (int k = 0; k < 2; ++k) {
+      // Source byte 32 part + c: the result row of its column 2 c + k.
+      const int i0 = 64 * part + k - skipped;
+#pragma GCC unroll 16
+      for (int c = 0; c < 32; ++c) {
+        const int i = i0 + 2 * c;
+        const __m256i v = c < 16 ? _mm256_permute2x128_si256(turned[k][0][c], turned[k][1][c], 0x20)
+                                 : _mm256_permute2x128_si256(turned[k][0][c - 16], turned[k][1][c - 16], 0x31);
+        if (Whole)
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + i * rows.Step), v);
+        else if (i >= 0 && i < rows.Count && 32 * part + c < count)
+          RowOut(v, at + i * rows.Step, outBytes);
+      }
+    }
+  }
+}
+
 VELMORA_AVX2 void TurnNibbleTileAvx2(const TQuarterTurn& t, int ya, int yb, int xa, int xb)
 {
   const TTileColumns columns(t, ya, yb);
   const TTileRows rows(t, columns);
   const int first = columns.Low >> 1, count = (columns.High >> 1) - first + 1;
-  const int skipped = columns.Low - 2 * first;
-  const std::ptrdiff_t across = columns.Ninety ? t.SrcStride : -static_cast<std::ptrdiff_t>(t.SrcStride);
   const BYTE* end = t.Src + static_cast<std::ptrdiff_t>(t.Height) * t.SrcStride;
-  const __m256i high = _mm256_set1_epi8(static_cast<char>(0xF0)), low = _mm256_set1_epi8(0x0F);
   for (int x0 = xa; x0 < xb; x0 += 64) {
-    const int n = std::min(64, xb - x0), outBytes = (n + 1) / 2;
+    const int n = std::min(64, xb - x0);
+    // The lines the next tile of the band writes, asked for a tile ahead:
+    // its result rows are too many apart for the processor to see them come.
+    if (((x0 - xa) & 64) == 0)
+      for (int i = 0; i < rows.Count; ++i)
+        __builtin_prefetch(rows.First + i * rows.Step + (x0 >> 1) + 64, 1, 3);
     const BYTE* top = columns.SourceRow(t, x0) + first;
-    BYTE* const at = rows.First + (x0 >> 1);
-    for (int part = 0; 32 * part < count; ++part) {
-      // h[0][q]: the high nibbles of pair q, h[1][q] the low ones; pairs 16
-      // apart in the two halves.
-      __m256i h[2][2][16];
-#pragma GCC unroll 2
-      for (int u = 0; u < 2; ++u)
-#pragma GCC unroll 16
-        for (int q = 0; q < 16; ++q) {
-          const int r = 2 * (16 * u + q);
-          const BYTE* row = top + r * across + 32 * part;
-          const __m256i p = r < n ? LoadBefore(row, end) : _mm256_setzero_si256();
-          const __m256i s = r + 1 < n ? LoadBefore(row + across, end) : _mm256_setzero_si256();
-          h[0][u][q] = _mm256_or_si256(_mm256_and_si256(p, high), _mm256_and_si256(_mm256_srli_epi16(s, 4), low));
-          h[1][u][q] = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(p, 4), high), _mm256_and_si256(s, low));
-        }
-#pragma GCC unroll 2
-      for (int k = 0; k < 2; ++k) {
-        TurnSixteen<false>(h[k][0]);
-        TurnSixteen<false>(h[k][1]);
-        // Source byte 32 part + c: the result row of its column 2 c + k.
-        const int i0 = 64 * part + k - skipped;
-#pragma GCC unroll 16
-        for (int c = 0; c < 16; ++c)
-          if (i0 + 2 * c >= 0 && i0 + 2 * c < rows.Count && 32 * part + c < count)
-            RowOut(_mm256_permute2x128_si256(h[k][0][c], h[k][1][c], 0x20), at + (i0 + 2 * c) * rows.Step, outBytes);
-#pragma GCC unroll 16
-        for (int c = 16; c < 32; ++c)
-          if (i0 + 2 * c >= 0 && i0 + 2 * c < rows.Count && 32 * part + c < count)
-            RowOut(_mm256_permute2x128_si256(h[k][0][c - 16], h[k][1][c - 16], 0x31), at + (i0 + 2 * c) * rows.Step, outBytes);
-      }
-    }
+    const BYTE* last = columns.SourceRow(t, x0 + 63) + first;
+    if (n == 64 && count == 64 && columns.Low == 2 * first && rows.Count == 128 && std::max(top, last) + 64 <= end)
+      TurnNibbleBlockAvx2<true>(t, columns, rows, x0, n);
+    else
+      TurnNibbleBlockAvx2<false>(t, columns, rows, x0, n);
   }
 }
 

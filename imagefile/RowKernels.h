@@ -60,7 +60,7 @@ VELMORA_BITS512 void MirrorSmallPixels(BYTE* row, int width, int bits);
 
 #ifdef VELMORA_SSSE3
 // AVX2 machines reverse and turn 1 and 4-bit rows 32 bytes at a time.
-#define VELMORA_AVX2 __attribute__((target("avx2,bmi2")))
+#define VELMORA_AVX2 __attribute__((target("avx2,bmi2,prfchw")))
 inline bool UseAvx2()
 {
   return MayUse(TKernelPath::Avx2);
