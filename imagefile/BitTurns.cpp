@@ -453,11 +453,21 @@ VELMORA_AVX2 inline __m256i LoadBefore(const BYTE* p, const BYTE* end)
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
 }
 
-// 32 bytes of a result row, of which the first bytes only are stored.
-VELMORA_AVX2 inline void RowOut(__m256i v, BYTE* out, int bytes)
+// 32 bytes of a result row, of which the first bytes only are stored: the
+// others are written back as they are where the 32 bytes are inside the
+// result (end its end).
+VELMORA_AVX2 inline void RowOut(__m256i v, BYTE* out, int bytes, const BYTE* end)
 {
   if (bytes == 32) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
+    return;
+  }
+  if (out + 32 <= end) {
+    const __m256i places = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                            22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    const __m256i wanted = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(bytes)), places);
+    const __m256i there = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_blendv_epi8(there, v, wanted));
     return;
   }
   alignas(32) BYTE piece[32];
@@ -517,6 +527,7 @@ VELMORA_AVX2 void TurnBitSquareAvx2(const TQuarterTurn& t, const TTileColumns& c
   const std::ptrdiff_t across = columns.Ninety ? t.SrcStride : -static_cast<std::ptrdiff_t>(t.SrcStride);
   const BYTE* end = t.Src + static_cast<std::ptrdiff_t>(t.Height) * t.SrcStride;
   const BYTE* top = columns.SourceRow(t, xa) + first;
+  const BYTE* resultEnd = t.Dst + static_cast<std::ptrdiff_t>(t.Width) * t.DstStride;
   alignas(32) __m256i square[256];
   for (int g = 0; g < 16; ++g) {
     __m256i x[16];
@@ -526,10 +537,10 @@ VELMORA_AVX2 void TurnBitSquareAvx2(const TQuarterTurn& t, const TTileColumns& c
       x[k] = Whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + r * across))
              : r < n ? LoadBefore(top + r * across, end) : _mm256_setzero_si256();
     }
+    ExchangeLanes<8>(x);
     InterleaveSixteen<4, false>(x);
     InterleaveSixteen<2, false>(x);
     InterleaveSixteen<1, false>(x);
-    ExchangeLanes<8>(x);
 #pragma GCC unroll 16
     for (int k = 0; k < 16; ++k)
       square[16 * k + g] = x[k];
@@ -554,7 +565,7 @@ VELMORA_AVX2 void TurnBitSquareAvx2(const TQuarterTurn& t, const TTileColumns& c
       if (Whole)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + i * rows.Step), x[j]);
       else if (i < rows.Count)
-        RowOut(x[j], at + i * rows.Step, outBytes);
+        RowOut(x[j], at + i * rows.Step, outBytes, resultEnd);
     }
   }
 }
@@ -589,6 +600,7 @@ VELMORA_AVX2 void TurnNibbleBlockAvx2(const TQuarterTurn& t, const TTileColumns&
   const __m256i high = _mm256_set1_epi8(static_cast<char>(0xF0)), low = _mm256_set1_epi8(0x0F);
   const BYTE* top = columns.SourceRow(t, x0) + first;
   BYTE* const at = rows.First + (x0 >> 1);
+  const BYTE* resultEnd = t.Dst + static_cast<std::ptrdiff_t>(t.Width) * t.DstStride;
   auto load = [&](int r, int part) { return top + r * across + 32 * part; };
   for (int part = 0; 32 * part < count; ++part) {
     alignas(32) __m256i turned[2][2][16]; // [k][pairs 16 u to 16 u + 15][c]
@@ -625,7 +637,7 @@ VELMORA_AVX2 void TurnNibbleBlockAvx2(const TQuarterTurn& t, const TTileColumns&
         if (Whole)
           _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + i * rows.Step), v);
         else if (i >= 0 && i < rows.Count && 32 * part + c < count)
-          RowOut(v, at + i * rows.Step, outBytes);
+          RowOut(v, at + i * rows.Step, outBytes, resultEnd);
       }
     }
   }
@@ -655,19 +667,22 @@ VELMORA_AVX2 void TurnNibbleTileAvx2(const TQuarterTurn& t, int ya, int yb, int 
 
 // What reversing a row of 1 or 4-bit pixels takes in 32-byte registers, as
 // TUnitReversal does in 64-byte ones.
+template <int Bits>
 struct TUnitReversalAvx2 {
-  int Bytes, Pad, Bits;
+  int Bytes, Pad;
   __m256i Kept;
   __m128i Shift, Rest;
 
-  VELMORA_AVX2 TUnitReversalAvx2(int width, int bits)
-    : Bytes((width * bits + 7) / 8), Pad(8 * Bytes - width * bits), Bits(bits),
+  VELMORA_AVX2 explicit TUnitReversalAvx2(int width)
+    : Bytes((width * Bits + 7) / 8), Pad(8 * Bytes - width * Bits),
       Kept(_mm256_set1_epi8(static_cast<char>(0xFF >> Pad))), Shift(_mm_cvtsi32_si128(Pad)), Rest(_mm_cvtsi32_si128(8 - Pad))
   {
   }
 
   VELMORA_AVX2 __m256i Moved(__m256i x, __m256i y) const
   {
+    if (Pad == 0)
+      return x;
     return _mm256_or_si256(_mm256_and_si256(Kept, _mm256_srl_epi16(x, Shift)), _mm256_andnot_si256(Kept, _mm256_sll_epi16(y, Rest)));
   }
 
@@ -711,7 +726,8 @@ struct TUnitReversalAvx2 {
 };
 
 // A row of fewer than 32 bytes reversed through a buffer, dst's fill bits kept.
-VELMORA_AVX2 void ReverseShortRow(const TUnitReversalAvx2& r, const BYTE* src, BYTE* dst)
+template <int Bits>
+VELMORA_AVX2 void ReverseShortRow(const TUnitReversalAvx2<Bits>& r, const BYTE* src, BYTE* dst)
 {
   const int bytes = r.Bytes;
   const BYTE fill = static_cast<BYTE>((1u << r.Pad) - 1), tail = static_cast<BYTE>(dst[bytes - 1] & fill);
@@ -724,9 +740,12 @@ VELMORA_AVX2 void ReverseShortRow(const TUnitReversalAvx2& r, const BYTE* src, B
 
 } // namespace
 
-VELMORA_AVX2 void ReverseSmallPixelsAvx2(const BYTE* src, BYTE* dst, int width, int bits)
+namespace {
+
+template <int Bits>
+VELMORA_AVX2 void ReverseRowAvx2(const BYTE* src, BYTE* dst, int width)
 {
-  const TUnitReversalAvx2 r(width, bits);
+  const TUnitReversalAvx2<Bits> r(width);
   const int bytes = r.Bytes;
   if (bytes < 32) {
     ReverseShortRow(r, src, dst);
@@ -738,30 +757,75 @@ VELMORA_AVX2 void ReverseSmallPixelsAvx2(const BYTE* src, BYTE* dst, int width, 
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + bytes - 32), r.Last(src, tail));
 }
 
-// In place: every piece is read before the first is written, the pieces
-// kept in registers (or, for rows longer than 1024 bytes, a copy of the row).
-VELMORA_AVX2 void MirrorSmallPixelsAvx2(BYTE* row, int width, int bits)
+// In place from both ends: each front piece takes the back piece's bytes
+// and the back piece the front's, all four loads before either store; the
+// byte before a front piece, gone by then, comes from the piece before, kept
+// in a register. The 32 to 96 bytes left in the middle are read whole before
+// they are written.
+VELMORA_AVX2 inline __m256i LoadPiece(const BYTE* p)
 {
-  const TUnitReversalAvx2 r(width, bits);
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// The 32 bytes of x one byte on, the first from the last of before.
+VELMORA_AVX2 inline __m256i OneByteOn(__m256i before, __m256i x)
+{
+  return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(before, x, 0x21), 15);
+}
+
+template <int Bits>
+VELMORA_AVX2 void MirrorRowAvx2(BYTE* row, int width)
+{
+  const TUnitReversalAvx2<Bits> r(width);
   const int bytes = r.Bytes;
   if (bytes < 32) {
     ReverseShortRow(r, row, row);
     return;
   }
-  const int pieces = (bytes + 31) / 32;
-  if (pieces > 32) {
-    std::vector<BYTE> copy(row, row + bytes);
-    ReverseSmallPixelsAvx2(copy.data(), row, width, bits);
-    return;
+  const __m256i fill = _mm256_insert_epi8(_mm256_setzero_si256(), static_cast<char>((1u << r.Pad) - 1), 31);
+  const __m256i tail = _mm256_and_si256(fill, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + bytes - 32)));
+  __m256i previous = _mm256_setzero_si256();
+  __m256i lastFill = fill;
+  int i = 0;
+  for (; bytes - 2 * i >= 97; i += 32) {
+    BYTE* back = row + (bytes - i - 32);
+    const __m256i front = LoadPiece(row + i), end = LoadPiece(back), beforeEnd = LoadPiece(back - 1);
+    const __m256i toBack = r.Reversed(r.Moved(front, OneByteOn(previous, front)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), r.Reversed(r.Moved(end, beforeEnd)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(back), _mm256_or_si256(_mm256_andnot_si256(lastFill, toBack), _mm256_and_si256(lastFill, tail)));
+    lastFill = _mm256_setzero_si256();
+    previous = front;
   }
-  const BYTE tail = static_cast<BYTE>(row[bytes - 1] & ((1u << r.Pad) - 1));
-  __m256i out[32];
-  for (int j = 0; j + 1 < pieces; ++j)
-    out[j] = r.At(row, 32 * j);
-  out[pieces - 1] = r.Last(row, tail);
-  for (int j = 0; j + 1 < pieces; ++j)
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + 32 * j), out[j]);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + bytes - 32), out[pieces - 1]);
+  // The middle [i, bytes - i): pieces at i, i + 32 and at its last 32 bytes.
+  const int m = bytes - 2 * i, pieces = (m + 31) / 32;
+  __m256i out[3];
+  for (int j = 0; j < pieces; ++j) {
+    const int at = j + 1 < pieces ? i + 32 * j : bytes - i - 32;
+    const BYTE* s = row + (bytes - at - 32);
+    const __m256i x = LoadPiece(s);
+    out[j] = r.Reversed(r.Moved(x, s > row + i ? LoadPiece(s - 1) : OneByteOn(previous, x)));
+  }
+  out[pieces - 1] = _mm256_or_si256(_mm256_andnot_si256(lastFill, out[pieces - 1]), _mm256_and_si256(lastFill, tail));
+  for (int j = 0; j < pieces; ++j)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + (j + 1 < pieces ? i + 32 * j : bytes - i - 32)), out[j]);
+}
+
+} // namespace
+
+VELMORA_AVX2 void ReverseSmallPixelsAvx2(const BYTE* src, BYTE* dst, int width, int bits)
+{
+  if (bits == 1)
+    ReverseRowAvx2<1>(src, dst, width);
+  else
+    ReverseRowAvx2<4>(src, dst, width);
+}
+
+VELMORA_AVX2 void MirrorSmallPixelsAvx2(BYTE* row, int width, int bits)
+{
+  if (bits == 1)
+    MirrorRowAvx2<1>(row, width);
+  else
+    MirrorRowAvx2<4>(row, width);
 }
 #endif
 
