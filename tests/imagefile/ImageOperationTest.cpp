@@ -625,4 +625,34 @@ TEST_F(ImageOperationTest, ABlockNobodyTookGoesWithTheDialog)
   EXPECT_EQ(IDOK, dialog.Execute());
 }
 
+// The reversals of 1 and 4-bit rows (the mirror, the half turn) take 32
+// bytes at a time, the mirror from both ends, leaving 32 to 96 bytes for the
+// middle: rows of each byte count around those pieces, with every count of
+// fill bits in the last byte, on every kernel path.
+TEST(SmallPixelRows, ReversalsAroundTheirPiecesGiveThePixelRuleExactly)
+{
+  const int byteCounts[] = {1, 2, 31, 32, 33, 63, 64, 65, 95, 96, 97, 98, 128, 129, 160, 161, 162, 1023, 1024, 1025, 1056, 1057};
+  unsigned seed = 71;
+  for (const TKernelPath path : ProcessorPaths()) {
+    CapKernelPath(path);
+    for (const int bits : {1, 4})
+      for (const int bytes : byteCounts)
+        for (int fill = 0; fill < 8 / bits; ++fill) {
+          const int w = (8 * bytes - bits * fill) / bits, h = 3, s = DibRowBytes(w, bits);
+          const std::vector<BYTE> src = RandomBytes(std::size_t(s) * h, seed++);
+          EXPECT_EQ(reference::Turn(src, w, h, bits, 180), Turned(src, w, h, bits, 180, TImageOperation::RowsPerStep))
+            << bits << " bits, " << w << " pixels, " << KernelPathName(path);
+          if (bits != 1)
+            continue;
+          std::vector<BYTE> expected = src, mirrored = src;
+          for (int r = 0; r < h; ++r) {
+            reference::Mirror(&expected[std::size_t(r) * s], w, bits);
+            MirrorRow(&mirrored[std::size_t(r) * s], w, bits);
+          }
+          EXPECT_EQ(expected, mirrored) << "mirror, " << w << " pixels, " << KernelPathName(path);
+        }
+  }
+  CapKernelPath(TKernelPath::Avx512);
+}
+
 } // namespace
