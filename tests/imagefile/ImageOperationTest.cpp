@@ -343,6 +343,8 @@ TEST(SmallPixelTurns, TallPagesInStepsGiveThePixelRuleExactly)
 TEST(SmallPixelTurns, OneBitTurnsGiveThePixelRuleWhereverTheRowsStart)
 {
   unsigned seed = 53;
+  for (const TKernelPath path : ProcessorPaths()) {
+  CapKernelPath(path);
   for (const auto& size : {std::make_pair(700, 600), std::make_pair(2048, 300), std::make_pair(512, 768), std::make_pair(250, 520)}) {
     const int w = size.first, h = size.second;
     const int stride = DibRowBytes(w, 1), resultStride = DibRowBytes(h, 1);
@@ -364,10 +366,13 @@ TEST(SmallPixelTurns, OneBitTurnsGiveThePixelRuleWhereverTheRowsStart)
         for (int y = 0; y < w; y += TImageOperation::RowsPerStep)
           TurnRows(t, y, std::min(w, y + TImageOperation::RowsPerStep));
         EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out))
-          << w << " x " << h << ", " << degrees << ", source at " << srcAt << ", result at " << dstAt;
+          << w << " x " << h << ", " << degrees << ", source at " << srcAt << ", result at " << dstAt << ", "
+          << KernelPathName(path);
       }
     }
   }
+  }
+  CapKernelPath(TKernelPath::Avx512);
 }
 
 // A step keeps the window responsive: at 1 and 4 bits a quarter turn's step
