@@ -418,11 +418,11 @@ namespace {
 // One round of byte interleaves over the pairs (i, i + Apart) of sixteen
 // registers: in each 128-bit lane the pair's bit comes in at place bit 0
 // (its complement when Swap), and place bit 3 goes out to the register.
-template <int Apart, bool Swap>
-VELMORA_AVX2 inline void InterleaveSixteen(__m256i x[16])
+template <int Apart, bool Swap, int Count = 16>
+VELMORA_AVX2 inline void InterleaveSixteen(__m256i x[Count])
 {
 #pragma GCC unroll 16
-  for (int i = 0; i < 16; ++i)
+  for (int i = 0; i < Count; ++i)
     if (!(i & Apart)) {
       const __m256i a = Swap ? x[i + Apart] : x[i], b = Swap ? x[i] : x[i + Apart];
       x[i] = _mm256_unpacklo_epi8(a, b);
@@ -494,12 +494,12 @@ VELMORA_AVX2 inline void ExchangeLanes(__m256i x[16])
 // place counted from the highest bit) and that place bit goes out to the
 // register. Three such rounds turn each 8 x 8 bit square of eight
 // registers' bytes over its diagonal.
-template <int Apart>
-VELMORA_AVX2 inline void ExchangeBits(__m256i x[16])
+template <int Apart, int Count = 16>
+VELMORA_AVX2 inline void ExchangeBits(__m256i x[Count])
 {
   const __m256i high = _mm256_set1_epi8(static_cast<char>(Apart == 1 ? 0xAA : Apart == 2 ? 0xCC : 0xF0));
 #pragma GCC unroll 16
-  for (int i = 0; i < 16; ++i)
+  for (int i = 0; i < Count; ++i)
     if (!(i & Apart)) {
       const __m256i a = x[i], b = x[i + Apart];
       const __m256i d = _mm256_and_si256(_mm256_xor_si256(_mm256_slli_epi16(a, Apart), b), high);
@@ -530,12 +530,33 @@ VELMORA_AVX2 void TurnBitSquareAvx2(const TQuarterTurn& t, const TTileColumns& c
   const BYTE* resultEnd = t.Dst + static_cast<std::ptrdiff_t>(t.Width) * t.DstStride;
   alignas(32) __m256i square[256];
   for (int g = 0; g < 16; ++g) {
+    if (Whole) {
+      // The lane exchange across r7 done by the loads, then the byte
+      // interleaves on each lane's eight registers (what fits the
+      // processor's registers).
+#pragma GCC unroll 2
+      for (int h = 0; h < 2; ++h) {
+        __m256i x[8];
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) {
+          const BYTE* row = top + (16 * k + g) * across + 16 * h;
+          x[k] = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row))),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 128 * across)), 1);
+        }
+        InterleaveSixteen<4, false, 8>(x);
+        InterleaveSixteen<2, false, 8>(x);
+        InterleaveSixteen<1, false, 8>(x);
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k)
+          square[16 * (k + 8 * h) + g] = x[k];
+      }
+      continue;
+    }
     __m256i x[16];
 #pragma GCC unroll 16
     for (int k = 0; k < 16; ++k) {
       const int r = 16 * k + g;
-      x[k] = Whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + r * across))
-             : r < n ? LoadBefore(top + r * across, end) : _mm256_setzero_si256();
+      x[k] = r < n ? LoadBefore(top + r * across, end) : _mm256_setzero_si256();
     }
     ExchangeLanes<8>(x);
     InterleaveSixteen<4, false>(x);
@@ -551,21 +572,28 @@ VELMORA_AVX2 void TurnBitSquareAvx2(const TQuarterTurn& t, const TTileColumns& c
     const int c = (m >> 3) * 16 + (m & 7) * 2;
     if (8 * c >= rows.Count)
       continue;
-    __m256i x[16];
-#pragma GCC unroll 16
-    for (int j = 0; j < 16; ++j)
-      x[j] = square[16 * m + j];
-    ExchangeBits<1>(x);
-    ExchangeBits<2>(x);
-    ExchangeBits<4>(x);
-    InterleaveSixteen<8, false>(x);
-#pragma GCC unroll 16
-    for (int j = 0; j < 16; ++j) {
-      const int i = 8 * (c + (j >> 3)) + (j & 7);
-      if (Whole)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + i * rows.Step), x[j]);
-      else if (i < rows.Count)
-        RowOut(x[j], at + i * rows.Step, outBytes, resultEnd);
+    // The byte interleave across r3 first (it moves whole bytes, the bit
+    // exchanges work alike on every byte), then the bit exchanges on each
+    // half's eight registers: sixteen and their masks would not fit the
+    // processor's registers.
+#pragma GCC unroll 2
+    for (int h = 0; h < 2; ++h) {
+      __m256i x[8];
+#pragma GCC unroll 8
+      for (int j = 0; j < 8; ++j)
+        x[j] = h == 0 ? _mm256_unpacklo_epi8(square[16 * m + j], square[16 * m + j + 8])
+                      : _mm256_unpackhi_epi8(square[16 * m + j], square[16 * m + j + 8]);
+      ExchangeBits<1, 8>(x);
+      ExchangeBits<2, 8>(x);
+      ExchangeBits<4, 8>(x);
+#pragma GCC unroll 8
+      for (int j = 0; j < 8; ++j) {
+        const int i = 8 * (c + h) + j;
+        if (Whole)
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + i * rows.Step), x[j]);
+        else if (i < rows.Count)
+          RowOut(x[j], at + i * rows.Step, outBytes, resultEnd);
+      }
     }
   }
 }
