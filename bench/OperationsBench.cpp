@@ -1,14 +1,18 @@
-// How fast the image operations are on a 2550 x 3300 page (Letter at 300
-// dpi), at every depth each operation takes: each operation's row work in
-// the dialogs' 20-row steps, against copying that page once with memcpy.
-// Prints "name bits seconds memcpy-seconds" lines, the best of repetitions
-// taken in turns with the memcpy, and the step dialogs' own time apart from the work;
-// bench/operations-bench.sh adds ImageMagick's figures for the colour page
+// How fast the image operations are on a Letter page (2550 x 3300) and an A4
+// page (2480 x 3508, rows whose strides do not keep them in step with memory)
+// at 300 dpi, at every depth each operation takes, on every kernel path this
+// processor has: each operation's row work in the dialogs' 20-row steps,
+// against copying that page once with memcpy. Prints "path page name bits
+// seconds memcpy-seconds" lines, the best of repetitions taken in turns with
+// the memcpy, and the step dialogs' own time apart from the work;
+// bench/operations-bench.sh adds ImageMagick's figures for the colour pages
 // and prints the ratios.
+//   velmora_operations_bench [PPM-FOLDER] [--bits 1,4] [--path avx2]
 #include "bench/BenchClock.h"
 #include <windows.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -16,13 +20,21 @@
 #include "image/TDibLock.h"
 #include "image/TEnhDib.h"
 #include "imagefile/ImageOperations.h"
+#include "imagefile/KernelPath.h"
 #include "imagefile/TGrayImage.h"
 #include "imagefile/TRotateImage.h"
 
 namespace {
 
-const int Width = 2550;
-const int Height = 3300;
+struct TPage {
+  const char* Name;
+  int Width, Height;
+};
+const TPage Pages[] = {{"letter", 2550, 3300}, {"a4", 2480, 3508}};
+int Width = 2550;
+int Height = 3300;
+const char* PageName = "letter";
+const char* PathName = "none";
 const int Repeats = 5;
 const int Step = 20;
 
@@ -85,7 +97,7 @@ void Depth(int bits, const char* ppm)
   auto copy = [&] { std::memcpy(other.data(), image.data(), bytes); };
   auto line = [&](const char* name, const std::function<void()>& work) {
     const TPair best = BestPair(reset, work, copy);
-    std::printf("%s %d %.7f %.7f\n", name, bits, best.Work, best.Copy);
+    std::printf("%s %s %s %d %.7f %.7f\n", PathName, PageName, name, bits, best.Work, best.Copy);
   };
 
   const int turnedStride = DibRowBytes(Height, bits);
@@ -195,8 +207,49 @@ void Dialogs()
 
 int main(int argc, char** argv)
 {
-  for (int bits : {1, 4, 8, 16, 24, 32})
-    Depth(bits, argc > 1 ? argv[1] : nullptr);
-  Dialogs();
+  const char* folder = nullptr;
+  int onlyBits[6] = {}, bitsCount = 0;
+  const char* onlyPath = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--bits") == 0 && i + 1 < argc) {
+      for (const char* p = argv[++i]; *p && bitsCount < 6;) {
+        onlyBits[bitsCount++] = std::atoi(p);
+        while (*p && *p != ',')
+          ++p;
+        if (*p == ',')
+          ++p;
+      }
+    } else if (std::strcmp(argv[i], "--path") == 0 && i + 1 < argc) {
+      onlyPath = argv[++i];
+    } else {
+      folder = argv[i];
+    }
+  }
+  auto wanted = [&](int bits) { return bitsCount == 0 || std::find(onlyBits, onlyBits + bitsCount, bits) != onlyBits + bitsCount; };
+  for (const TPage& page : Pages) {
+    Width = page.Width;
+    Height = page.Height;
+    PageName = page.Name;
+    char ppm[MAX_PATH] = "";
+    if (folder)
+      std::snprintf(ppm, sizeof ppm, "%s\\%s.ppm", folder, page.Name);
+    bool written = false;
+    for (TKernelPath path : {TKernelPath::Plain, TKernelPath::Ssse3, TKernelPath::Avx2, TKernelPath::Avx512}) {
+      if (!ProcessorHasPath(path) || (onlyPath && std::strcmp(onlyPath, KernelPathName(path)) != 0))
+        continue;
+      CapKernelPath(path);
+      PathName = KernelPathName(path);
+      for (int bits : {1, 4, 8, 16, 24, 32})
+        if (wanted(bits)) {
+          Depth(bits, folder && !written ? ppm : nullptr);
+          written = written || bits == 24;
+        }
+    }
+    CapKernelPath(TKernelPath::Avx512);
+  }
+  Width = Pages[0].Width;
+  Height = Pages[0].Height;
+  if (wanted(24))
+    Dialogs();
   return 0;
 }

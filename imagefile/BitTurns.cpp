@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 #include "imagefile/RowKernels.h"
 
 #ifdef VELMORA_BITS512
@@ -411,12 +412,457 @@ VELMORA_BITS512 void MirrorSmallPixels(BYTE* row, int width, int bits)
 }
 #endif
 
+#ifdef VELMORA_AVX2
+namespace {
+
+// One round of byte interleaves over the pairs (i, i + Apart) of sixteen
+// registers: in each 128-bit lane the pair's bit comes in at place bit 0
+// (its complement when Swap), and place bit 3 goes out to the register.
+template <int Apart, bool Swap, int Count = 16>
+VELMORA_AVX2 inline void InterleaveSixteen(__m256i x[Count])
+{
+#pragma GCC unroll 16
+  for (int i = 0; i < Count; ++i)
+    if (!(i & Apart)) {
+      const __m256i a = Swap ? x[i + Apart] : x[i], b = Swap ? x[i] : x[i + Apart];
+      x[i] = _mm256_unpacklo_epi8(a, b);
+      x[i + Apart] = _mm256_unpackhi_epi8(a, b);
+    }
+}
+
+// Sixteen rows of 32 bytes turned over in each lane: x[c] then holds byte c
+// of each row in its low lane and byte 16 + c in its high one, row r at
+// place r, or at place r ^ 7 when Reverse8 (the pixel order of a byte's bits).
+template <bool Reverse8>
+VELMORA_AVX2 inline void TurnSixteen(__m256i x[16])
+{
+  InterleaveSixteen<8, false>(x);
+  InterleaveSixteen<4, Reverse8>(x);
+  InterleaveSixteen<2, Reverse8>(x);
+  InterleaveSixteen<1, Reverse8>(x);
+}
+
+// 32 bytes at p, of which those at or past end read as zero.
+VELMORA_AVX2 inline __m256i LoadBefore(const BYTE* p, const BYTE* end)
+{
+  if (p + 32 <= end)
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  alignas(32) BYTE bytes[32] = {};
+  if (p < end)
+    std::memcpy(bytes, p, static_cast<std::size_t>(end - p));
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
+}
+
+// 32 bytes of a result row, of which the first bytes only are stored: the
+// others are written back as they are where the 32 bytes are inside the
+// result (end its end).
+VELMORA_AVX2 inline void RowOut(__m256i v, BYTE* out, int bytes, const BYTE* end)
+{
+  if (bytes == 32) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
+    return;
+  }
+  if (out + 32 <= end) {
+    const __m256i places = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                            22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    const __m256i wanted = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(bytes)), places);
+    const __m256i there = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_blendv_epi8(there, v, wanted));
+    return;
+  }
+  alignas(32) BYTE piece[32];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(piece), v);
+  std::memcpy(out, piece, static_cast<std::size_t>(bytes));
+}
+
+// The pairs (i, i + Apart) of sixteen registers exchange 128-bit lanes: the
+// pair's bit comes in at the lane, and the lane goes out to the register.
+template <int Apart>
+VELMORA_AVX2 inline void ExchangeLanes(__m256i x[16])
+{
+#pragma GCC unroll 16
+  for (int i = 0; i < 16; ++i)
+    if (!(i & Apart)) {
+      const __m256i a = x[i], b = x[i + Apart];
+      x[i] = _mm256_permute2x128_si256(a, b, 0x20);
+      x[i + Apart] = _mm256_permute2x128_si256(a, b, 0x31);
+    }
+}
+
+// The pairs (i, i + Apart) of sixteen registers, Apart 1, 2 or 4, exchange
+// bits: in each byte the pair's bit comes in at place bit log2(Apart) (the
+// place counted from the highest bit) and that place bit goes out to the
+// register. Three such rounds turn each 8 x 8 bit square of eight
+// registers' bytes over its diagonal.
+template <int Apart, int Count = 16>
+VELMORA_AVX2 inline void ExchangeBits(__m256i x[Count])
+{
+  const __m256i high = _mm256_set1_epi8(static_cast<char>(Apart == 1 ? 0xAA : Apart == 2 ? 0xCC : 0xF0));
+#pragma GCC unroll 16
+  for (int i = 0; i < Count; ++i)
+    if (!(i & Apart)) {
+      const __m256i a = x[i], b = x[i + Apart];
+      const __m256i d = _mm256_and_si256(_mm256_xor_si256(_mm256_slli_epi16(a, Apart), b), high);
+      x[i] = _mm256_xor_si256(a, _mm256_srli_epi16(d, Apart));
+      x[i + Apart] = _mm256_xor_si256(b, d);
+    }
+}
+
+// A tile of a 1-bit quarter turn: 32 bytes of up to 256 source rows (one
+// register each) turned as a 256 x 256 bit square, in two passes of sixteen
+// registers. Row r of the square is r7 .. r0, the place of a bit in it c4 ..
+// c0 for the byte and b2 .. b0 for the bit (from the highest). The first
+// pass takes the rows of equal r3 .. r0: byte interleaves across r6, r5, r4
+// send c3, c2, c1 to those row bits, a lane exchange across r7 sends c4
+// there. The second pass takes the rows of equal r7 .. r4: three bit
+// exchanges swap r2 .. r0 with b2 .. b0, a byte interleave across r3 sends
+// c0 there. Each register then holds the 32 result bytes of one source
+// column, in order: the row bits brought in make up the byte's place.
+// Whole: 256 x 256 pixels, every source load inside the image.
+template <bool Whole>
+VELMORA_AVX2 void TurnBitSquareAvx2(const TQuarterTurn& t, const TTileColumns& columns, const TTileRows& rows, int xa, int xb)
+{
+  const int first = columns.Low >> 3;
+  const int n = Whole ? 256 : xb - xa, outBytes = Whole ? 32 : (n + 7) / 8;
+  const std::ptrdiff_t across = columns.Ninety ? t.SrcStride : -static_cast<std::ptrdiff_t>(t.SrcStride);
+  const BYTE* end = t.Src + static_cast<std::ptrdiff_t>(t.Height) * t.SrcStride;
+  const BYTE* top = columns.SourceRow(t, xa) + first;
+  const BYTE* resultEnd = t.Dst + static_cast<std::ptrdiff_t>(t.Width) * t.DstStride;
+  alignas(32) __m256i square[256];
+  for (int g = 0; g < 16; ++g) {
+    if (Whole) {
+      // The lane exchange across r7 done by the loads, then the byte
+      // interleaves on each lane's eight registers (what fits the
+      // processor's registers).
+#pragma GCC unroll 2
+      for (int h = 0; h < 2; ++h) {
+        __m256i x[8];
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) {
+          const BYTE* row = top + (16 * k + g) * across + 16 * h;
+          x[k] = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row))),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 128 * across)), 1);
+        }
+        InterleaveSixteen<4, false, 8>(x);
+        InterleaveSixteen<2, false, 8>(x);
+        InterleaveSixteen<1, false, 8>(x);
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k)
+          square[16 * (k + 8 * h) + g] = x[k];
+      }
+      continue;
+    }
+    __m256i x[16];
+#pragma GCC unroll 16
+    for (int k = 0; k < 16; ++k) {
+      const int r = 16 * k + g;
+      x[k] = r < n ? LoadBefore(top + r * across, end) : _mm256_setzero_si256();
+    }
+    ExchangeLanes<8>(x);
+    InterleaveSixteen<4, false>(x);
+    InterleaveSixteen<2, false>(x);
+    InterleaveSixteen<1, false>(x);
+#pragma GCC unroll 16
+    for (int k = 0; k < 16; ++k)
+      square[16 * k + g] = x[k];
+  }
+  BYTE* const at = rows.First + (xa >> 3);
+  for (int m = 0; m < 16; ++m) {
+    // Source byte columns (m >> 3) 16 + (m & 7) 2 + r3.
+    const int c = (m >> 3) * 16 + (m & 7) * 2;
+    if (8 * c >= rows.Count)
+      continue;
+    // The byte interleave across r3 first (it moves whole bytes, the bit
+    // exchanges work alike on every byte), then the bit exchanges on each
+    // half's eight registers: sixteen and their masks would not fit the
+    // processor's registers.
+#pragma GCC unroll 2
+    for (int h = 0; h < 2; ++h) {
+      __m256i x[8];
+#pragma GCC unroll 8
+      for (int j = 0; j < 8; ++j)
+        x[j] = h == 0 ? _mm256_unpacklo_epi8(square[16 * m + j], square[16 * m + j + 8])
+                      : _mm256_unpackhi_epi8(square[16 * m + j], square[16 * m + j + 8]);
+      ExchangeBits<1, 8>(x);
+      ExchangeBits<2, 8>(x);
+      ExchangeBits<4, 8>(x);
+#pragma GCC unroll 8
+      for (int j = 0; j < 8; ++j) {
+        const int i = 8 * (c + h) + j;
+        if (Whole)
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + i * rows.Step), x[j]);
+        else if (i < rows.Count)
+          RowOut(x[j], at + i * rows.Step, outBytes, resultEnd);
+      }
+    }
+  }
+}
+
+VELMORA_AVX2 void TurnBitTileAvx2(const TQuarterTurn& t, int ya, int yb, int xa, int xb)
+{
+  const TTileColumns columns(t, ya, yb);
+  const TTileRows rows(t, columns);
+  const BYTE* top = columns.SourceRow(t, xa) + (columns.Low >> 3);
+  const BYTE* last = columns.SourceRow(t, xa + 255) + (columns.Low >> 3);
+  const BYTE* end = t.Src + static_cast<std::ptrdiff_t>(t.Height) * t.SrcStride;
+  if (xb - xa == 256 && rows.Count == 256 && std::max(top, last) + 32 <= end)
+    TurnBitSquareAvx2<true>(t, columns, rows, xa, xb);
+  else
+    TurnBitSquareAvx2<false>(t, columns, rows, xa, xb);
+}
+
+// A tile of a 4-bit quarter turn. Two neighbouring source rows give, for
+// each source byte, the result bytes of its two columns (the high nibbles,
+// k = 0, and the low ones, k = 1); 32 such pairs by 32 bytes are turned as a
+// square of bytes, sixteen pairs at a time, each register then 16 bytes of
+// two result rows, which a lane exchange with the other sixteen pairs' puts
+// together. Whole: 64 source rows by 64 bytes, every load inside the image.
+template <bool Whole>
+VELMORA_AVX2 void TurnNibbleBlockAvx2(const TQuarterTurn& t, const TTileColumns& columns, const TTileRows& rows,
+                                      int x0, int n)
+{
+  const int first = columns.Low >> 1, count = (columns.High >> 1) - first + 1;
+  const int skipped = columns.Low - 2 * first, outBytes = Whole ? 32 : (n + 1) / 2;
+  const std::ptrdiff_t across = columns.Ninety ? t.SrcStride : -static_cast<std::ptrdiff_t>(t.SrcStride);
+  const BYTE* end = t.Src + static_cast<std::ptrdiff_t>(t.Height) * t.SrcStride;
+  const __m256i high = _mm256_set1_epi8(static_cast<char>(0xF0)), low = _mm256_set1_epi8(0x0F);
+  const BYTE* top = columns.SourceRow(t, x0) + first;
+  BYTE* const at = rows.First + (x0 >> 1);
+  const BYTE* resultEnd = t.Dst + static_cast<std::ptrdiff_t>(t.Width) * t.DstStride;
+  auto load = [&](int r, int part) { return top + r * across + 32 * part; };
+  for (int part = 0; 32 * part < count; ++part) {
+    alignas(32) __m256i turned[2][2][16]; // [k][pairs 16 u to 16 u + 15][c]
+    for (int k = 0; k < 2; ++k)
+      for (int u = 0; u < 2; ++u) {
+        __m256i x[16];
+#pragma GCC unroll 16
+        for (int q = 0; q < 16; ++q) {
+          const int r = 2 * (16 * u + q);
+          __m256i p, s;
+          if (Whole) {
+            p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(load(r, part)));
+            s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(load(r + 1, part)));
+          } else {
+            p = r < n ? LoadBefore(load(r, part), end) : _mm256_setzero_si256();
+            s = r + 1 < n ? LoadBefore(load(r + 1, part), end) : _mm256_setzero_si256();
+          }
+          x[q] = k == 0 ? _mm256_or_si256(_mm256_and_si256(p, high), _mm256_and_si256(_mm256_srli_epi16(s, 4), low))
+                        : _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(p, 4), high), _mm256_and_si256(s, low));
+        }
+        TurnSixteen<false>(x);
+#pragma GCC unroll 16
+        for (int c = 0; c < 16; ++c)
+          turned[k][u][c] = x[c];
+      }
+    for (int k = 0; k < 2; ++k) {
+      // Source byte 32 part + c: the result row of its column 2 c + k.
+      const int i0 = 64 * part + k - skipped;
+#pragma GCC unroll 16
+      for (int c = 0; c < 32; ++c) {
+        const int i = i0 + 2 * c;
+        const __m256i v = c < 16 ? _mm256_permute2x128_si256(turned[k][0][c], turned[k][1][c], 0x20)
+                                 : _mm256_permute2x128_si256(turned[k][0][c - 16], turned[k][1][c - 16], 0x31);
+        if (Whole)
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + i * rows.Step), v);
+        else if (i >= 0 && i < rows.Count && 32 * part + c < count)
+          RowOut(v, at + i * rows.Step, outBytes, resultEnd);
+      }
+    }
+  }
+}
+
+VELMORA_AVX2 void TurnNibbleTileAvx2(const TQuarterTurn& t, int ya, int yb, int xa, int xb)
+{
+  const TTileColumns columns(t, ya, yb);
+  const TTileRows rows(t, columns);
+  const int first = columns.Low >> 1, count = (columns.High >> 1) - first + 1;
+  const BYTE* end = t.Src + static_cast<std::ptrdiff_t>(t.Height) * t.SrcStride;
+  for (int x0 = xa; x0 < xb; x0 += 64) {
+    const int n = std::min(64, xb - x0);
+    // The lines the next tile of the band writes, asked for a tile ahead:
+    // its result rows are too many apart for the processor to see them come.
+    if (((x0 - xa) & 64) == 0)
+      for (int i = 0; i < rows.Count; ++i)
+        __builtin_prefetch(rows.First + i * rows.Step + (x0 >> 1) + 64, 1, 3);
+    const BYTE* top = columns.SourceRow(t, x0) + first;
+    const BYTE* last = columns.SourceRow(t, x0 + 63) + first;
+    if (n == 64 && count == 64 && columns.Low == 2 * first && rows.Count == 128 && std::max(top, last) + 64 <= end)
+      TurnNibbleBlockAvx2<true>(t, columns, rows, x0, n);
+    else
+      TurnNibbleBlockAvx2<false>(t, columns, rows, x0, n);
+  }
+}
+
+// What reversing a row of 1 or 4-bit pixels takes in 32-byte registers, as
+// TUnitReversal does in 64-byte ones.
+template <int Bits>
+struct TUnitReversalAvx2 {
+  int Bytes, Pad;
+  __m256i Kept;
+  __m128i Shift, Rest;
+
+  VELMORA_AVX2 explicit TUnitReversalAvx2(int width)
+    : Bytes((width * Bits + 7) / 8), Pad(8 * Bytes - width * Bits),
+      Kept(_mm256_set1_epi8(static_cast<char>(0xFF >> Pad))), Shift(_mm_cvtsi32_si128(Pad)), Rest(_mm_cvtsi32_si128(8 - Pad))
+  {
+  }
+
+  VELMORA_AVX2 __m256i Moved(__m256i x, __m256i y) const
+  {
+    if (Pad == 0)
+      return x;
+    return _mm256_or_si256(_mm256_and_si256(Kept, _mm256_srl_epi16(x, Shift)), _mm256_andnot_si256(Kept, _mm256_sll_epi16(y, Rest)));
+  }
+
+  // The bytes in reverse order, each byte's bits (or nibbles) reversed.
+  VELMORA_AVX2 __m256i Reversed(__m256i v) const
+  {
+    const __m256i order = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,
+                                           15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    v = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, order), 0x4E);
+    const __m256i low = _mm256_set1_epi8(0x0F);
+    const __m256i lo = _mm256_and_si256(v, low), hi = _mm256_and_si256(_mm256_srli_epi16(v, 4), low);
+    if (Bits == 4)
+      return _mm256_or_si256(_mm256_slli_epi16(lo, 4), hi);
+    // A nibble's bits reversed, in the high and in the low half of a byte.
+    const __m256i toHigh = _mm256_setr_epi8(0, -128, 64, -64, 32, -96, 96, -32, 16, -112, 80, -48, 48, -80, 112, -16,
+                                            0, -128, 64, -64, 32, -96, 96, -32, 16, -112, 80, -48, 48, -80, 112, -16);
+    const __m256i toLow = _mm256_setr_epi8(0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15,
+                                           0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15);
+    return _mm256_or_si256(_mm256_shuffle_epi8(toHigh, lo), _mm256_shuffle_epi8(toLow, hi));
+  }
+
+  // Bytes [k, k + 32) of the row src reversed, k at most Bytes - 32: the
+  // byte before the first source byte reads as zero.
+  VELMORA_AVX2 __m256i At(const BYTE* src, int k) const
+  {
+    const BYTE* s = src + (Bytes - k - 32);
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    if (s > src)
+      return Reversed(Moved(x, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - 1))));
+    // x one byte on: its low lane's last byte into the high lane.
+    return Reversed(Moved(x, _mm256_alignr_epi8(x, _mm256_permute2x128_si256(x, x, 0x08), 15)));
+  }
+
+  // The last 32 bytes, the fill bits of the last one those of tail.
+  VELMORA_AVX2 __m256i Last(const BYTE* src, BYTE tail) const
+  {
+    const __m256i fill = _mm256_insert_epi8(_mm256_setzero_si256(), static_cast<char>((1u << Pad) - 1), 31);
+    const __m256i kept = _mm256_insert_epi8(_mm256_setzero_si256(), static_cast<char>(tail), 31);
+    return _mm256_or_si256(_mm256_andnot_si256(fill, At(src, Bytes - 32)), kept);
+  }
+};
+
+// A row of fewer than 32 bytes reversed through a buffer, dst's fill bits kept.
+template <int Bits>
+VELMORA_AVX2 void ReverseShortRow(const TUnitReversalAvx2<Bits>& r, const BYTE* src, BYTE* dst)
+{
+  const int bytes = r.Bytes;
+  const BYTE fill = static_cast<BYTE>((1u << r.Pad) - 1), tail = static_cast<BYTE>(dst[bytes - 1] & fill);
+  alignas(32) BYTE in[64] = {}, out[32];
+  std::memcpy(in + 32, src, static_cast<std::size_t>(bytes));
+  _mm256_store_si256(reinterpret_cast<__m256i*>(out), r.At(in + 32, 0));
+  out[bytes - 1] = static_cast<BYTE>((out[bytes - 1] & ~fill) | tail);
+  std::memcpy(dst, out, static_cast<std::size_t>(bytes));
+}
+
+} // namespace
+
+namespace {
+
+template <int Bits>
+VELMORA_AVX2 void ReverseRowAvx2(const BYTE* src, BYTE* dst, int width)
+{
+  const TUnitReversalAvx2<Bits> r(width);
+  const int bytes = r.Bytes;
+  if (bytes < 32) {
+    ReverseShortRow(r, src, dst);
+    return;
+  }
+  const BYTE tail = static_cast<BYTE>(dst[bytes - 1] & ((1u << r.Pad) - 1));
+  for (int k = 0; k < bytes - 32; k += 32)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k), r.At(src, k));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + bytes - 32), r.Last(src, tail));
+}
+
+// In place from both ends: each front piece takes the back piece's bytes
+// and the back piece the front's, all four loads before either store; the
+// byte before a front piece, gone by then, comes from the piece before, kept
+// in a register. The 32 to 96 bytes left in the middle are read whole before
+// they are written.
+VELMORA_AVX2 inline __m256i LoadPiece(const BYTE* p)
+{
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// The 32 bytes of x one byte on, the first from the last of before.
+VELMORA_AVX2 inline __m256i OneByteOn(__m256i before, __m256i x)
+{
+  return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(before, x, 0x21), 15);
+}
+
+template <int Bits>
+VELMORA_AVX2 void MirrorRowAvx2(BYTE* row, int width)
+{
+  const TUnitReversalAvx2<Bits> r(width);
+  const int bytes = r.Bytes;
+  if (bytes < 32) {
+    ReverseShortRow(r, row, row);
+    return;
+  }
+  const __m256i fill = _mm256_insert_epi8(_mm256_setzero_si256(), static_cast<char>((1u << r.Pad) - 1), 31);
+  const __m256i tail = _mm256_and_si256(fill, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + bytes - 32)));
+  __m256i previous = _mm256_setzero_si256();
+  __m256i lastFill = fill;
+  int i = 0;
+  for (; bytes - 2 * i >= 97; i += 32) {
+    BYTE* back = row + (bytes - i - 32);
+    const __m256i front = LoadPiece(row + i), end = LoadPiece(back), beforeEnd = LoadPiece(back - 1);
+    const __m256i toBack = r.Reversed(r.Moved(front, OneByteOn(previous, front)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), r.Reversed(r.Moved(end, beforeEnd)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(back), _mm256_or_si256(_mm256_andnot_si256(lastFill, toBack), _mm256_and_si256(lastFill, tail)));
+    lastFill = _mm256_setzero_si256();
+    previous = front;
+  }
+  // The middle [i, bytes - i): pieces at i, i + 32 and at its last 32 bytes.
+  const int m = bytes - 2 * i, pieces = (m + 31) / 32;
+  __m256i out[3];
+  for (int j = 0; j < pieces; ++j) {
+    const int at = j + 1 < pieces ? i + 32 * j : bytes - i - 32;
+    const BYTE* s = row + (bytes - at - 32);
+    const __m256i x = LoadPiece(s);
+    out[j] = r.Reversed(r.Moved(x, s > row + i ? LoadPiece(s - 1) : OneByteOn(previous, x)));
+  }
+  out[pieces - 1] = _mm256_or_si256(_mm256_andnot_si256(lastFill, out[pieces - 1]), _mm256_and_si256(lastFill, tail));
+  for (int j = 0; j < pieces; ++j)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + (j + 1 < pieces ? i + 32 * j : bytes - i - 32)), out[j]);
+}
+
+} // namespace
+
+VELMORA_AVX2 void ReverseSmallPixelsAvx2(const BYTE* src, BYTE* dst, int width, int bits)
+{
+  if (bits == 1)
+    ReverseRowAvx2<1>(src, dst, width);
+  else
+    ReverseRowAvx2<4>(src, dst, width);
+}
+
+VELMORA_AVX2 void MirrorSmallPixelsAvx2(BYTE* row, int width, int bits)
+{
+  if (bits == 1)
+    MirrorRowAvx2<1>(row, width);
+  else
+    MirrorRowAvx2<4>(row, width);
+}
+#endif
+
 namespace {
 
 inline bool FastReverse()
 {
-#ifdef VELMORA_BITS512
-  return UseBits512();
+#ifdef VELMORA_AVX2
+  return UseAvx2();
 #else
   return false;
 #endif
@@ -473,6 +919,12 @@ void HalfTurnSmall(const TQuarterTurn& t, int y0, int y1)
 #ifdef VELMORA_BITS512
     if (UseBits512()) {
       ReverseSmallPixels(s, d, t.Width, t.Bits);
+      continue;
+    }
+#endif
+#ifdef VELMORA_AVX2
+    if (UseAvx2()) {
+      ReverseSmallPixelsAvx2(s, d, t.Width, t.Bits);
       continue;
     }
 #endif
@@ -546,6 +998,15 @@ void TurnTile(const TQuarterTurn& t, int ya, int yb, int xa, int xb)
       TurnBitTile512(t, ya, yb, xa, xb);
     else
       TurnNibbleTile512(t, ya, yb, xa, xb);
+    return;
+  }
+#endif
+#ifdef VELMORA_AVX2
+  if (UseAvx2()) {
+    if (t.Bits == 1)
+      TurnBitTileAvx2(t, ya, yb, xa, xb);
+    else
+      TurnNibbleTileAvx2(t, ya, yb, xa, xb);
     return;
   }
 #endif

@@ -94,6 +94,12 @@ void MirrorBits(BYTE* row, int width)
     return;
   }
 #endif
+#ifdef VELMORA_AVX2
+  if (UseAvx2()) {
+    MirrorSmallPixelsAvx2(row, width, 1);
+    return;
+  }
+#endif
 #ifdef VELMORA_SSSE3
   if (UseSsse3())
     done = MirrorBitBytesSsse3(row, bytes);

@@ -58,6 +58,20 @@ VELMORA_BITS512 void ReverseSmallPixels(const BYTE* src, BYTE* dst, int width, i
 VELMORA_BITS512 void MirrorSmallPixels(BYTE* row, int width, int bits);
 #endif
 
+#ifdef VELMORA_SSSE3
+// AVX2 machines reverse and turn 1 and 4-bit rows 32 bytes at a time
+// (PREFETCHW is there on every processor 64-bit Windows 8.1 runs on).
+#define VELMORA_AVX2 __attribute__((target("avx2,bmi2,prfchw")))
+inline bool UseAvx2()
+{
+  return MayUse(TKernelPath::Avx2);
+}
+// As ReverseSmallPixels, where UseAvx2().
+VELMORA_AVX2 void ReverseSmallPixelsAvx2(const BYTE* src, BYTE* dst, int width, int bits);
+// As MirrorSmallPixels, where UseAvx2().
+VELMORA_AVX2 void MirrorSmallPixelsAvx2(BYTE* row, int width, int bits);
+#endif
+
 // One 1-bit row left to right reversed in place.
 void MirrorBits(BYTE* row, int width);
 

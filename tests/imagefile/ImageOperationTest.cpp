@@ -347,6 +347,8 @@ TEST(SmallPixelTurns, TallPagesInStepsGiveThePixelRuleExactly)
 TEST(SmallPixelTurns, OneBitTurnsGiveThePixelRuleWhereverTheRowsStart)
 {
   unsigned seed = 53;
+  for (const TKernelPath path : ProcessorPaths()) {
+  CapKernelPath(path);
   for (const auto& size : {std::make_pair(700, 600), std::make_pair(2048, 300), std::make_pair(512, 768), std::make_pair(250, 520)}) {
     const int w = size.first, h = size.second;
     const int stride = DibRowBytes(w, 1), resultStride = DibRowBytes(h, 1);
@@ -368,10 +370,13 @@ TEST(SmallPixelTurns, OneBitTurnsGiveThePixelRuleWhereverTheRowsStart)
         for (int y = 0; y < w; y += TImageOperation::RowsPerStep)
           TurnRows(t, y, std::min(w, y + TImageOperation::RowsPerStep));
         EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out))
-          << w << " x " << h << ", " << degrees << ", source at " << srcAt << ", result at " << dstAt;
+          << w << " x " << h << ", " << degrees << ", source at " << srcAt << ", result at " << dstAt << ", "
+          << KernelPathName(path);
       }
     }
   }
+  }
+  CapKernelPath(TKernelPath::Avx512);
 }
 
 // A step keeps the window responsive: at 1 and 4 bits a quarter turn's step
@@ -656,6 +661,37 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyOnARunningOperation, ::testing::ValuesIn(testi
                          [](const ::testing::TestParamInfo<testing_support::TDialogKey>& info) {
                            return std::string(info.param.Name);
                          });
+
+
+// The reversals of 1 and 4-bit rows (the mirror, the half turn) take 32
+// bytes at a time, the mirror from both ends, leaving 32 to 96 bytes for the
+// middle: rows of each byte count around those pieces, with every count of
+// fill bits in the last byte, on every kernel path.
+TEST(SmallPixelRows, ReversalsAroundTheirPiecesGiveThePixelRuleExactly)
+{
+  const int byteCounts[] = {1, 2, 31, 32, 33, 63, 64, 65, 95, 96, 97, 98, 128, 129, 160, 161, 162, 1023, 1024, 1025, 1056, 1057};
+  unsigned seed = 71;
+  for (const TKernelPath path : ProcessorPaths()) {
+    CapKernelPath(path);
+    for (const int bits : {1, 4})
+      for (const int bytes : byteCounts)
+        for (int fill = 0; fill < 8 / bits; ++fill) {
+          const int w = (8 * bytes - bits * fill) / bits, h = 3, s = DibRowBytes(w, bits);
+          const std::vector<BYTE> src = RandomBytes(std::size_t(s) * h, seed++);
+          EXPECT_EQ(reference::Turn(src, w, h, bits, 180), Turned(src, w, h, bits, 180, TImageOperation::RowsPerStep))
+            << bits << " bits, " << w << " pixels, " << KernelPathName(path);
+          if (bits != 1)
+            continue;
+          std::vector<BYTE> expected = src, mirrored = src;
+          for (int r = 0; r < h; ++r) {
+            reference::Mirror(&expected[std::size_t(r) * s], w, bits);
+            MirrorRow(&mirrored[std::size_t(r) * s], w, bits);
+          }
+          EXPECT_EQ(expected, mirrored) << "mirror, " << w << " pixels, " << KernelPathName(path);
+        }
+  }
+  CapKernelPath(TKernelPath::Avx512);
+}
 
 } // namespace
 
