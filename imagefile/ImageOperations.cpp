@@ -360,7 +360,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int BlackWhiteRowVbmi(con
 }
 
 // The sixteen bytes at p in both 128-bit lanes.
-__attribute__((target("avx2,bmi2"))) inline __m256i HalfInBothLanes(const BYTE* p)
+VELMORA_AVX2 inline __m256i HalfInBothLanes(const BYTE* p)
 {
   return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
@@ -370,7 +370,7 @@ __attribute__((target("avx2,bmi2"))) inline __m256i HalfInBothLanes(const BYTE* 
 // shuffle (of its first or second half, by the index's top bit), bit i % 8
 // by a mask. The indices are reversed within each eight so that the
 // compares' mask bits fall in the result's bit order. Returns the pixels done.
-__attribute__((target("avx2,bmi2"))) int BlackWhiteRowAvx2(const BYTE* src, BYTE* dst, int width, int row,
+VELMORA_AVX2 int BlackWhiteRowAvx2(const BYTE* src, BYTE* dst, int width, int row,
                                                             const TBlackWhiteIndices& indices)
 {
   const __m256i light0 = HalfInBothLanes(indices.Light), light1 = HalfInBothLanes(indices.Light + 16);

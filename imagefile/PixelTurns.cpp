@@ -422,8 +422,7 @@ struct TTriplesBlock512 {
 
 #endif
 
-#if defined(__x86_64__)
-#define VELMORA_AVX2 __attribute__((target("avx2,bmi2")))
+#ifdef VELMORA_AVX2
 
 // Processors with AVX2 but without AVX-512 take the blocks below: a step's
 // columns turned in squares of 256-bit registers.

@@ -59,8 +59,9 @@ VELMORA_BITS512 void MirrorSmallPixels(BYTE* row, int width, int bits);
 #endif
 
 #ifdef VELMORA_SSSE3
-// AVX2 machines reverse and turn 1 and 4-bit rows 32 bytes at a time
-// (PREFETCHW is there on every processor 64-bit Windows 8.1 runs on).
+// The AVX2 kernels: 1 and 4-bit rows reversed and turned 32 bytes at a
+// time, the pixel turns' blocks and the black and white tables (PREFETCHW
+// is there on every processor 64-bit Windows 8.1 runs on).
 #define VELMORA_AVX2 __attribute__((target("avx2,bmi2,prfchw")))
 inline bool UseAvx2()
 {
