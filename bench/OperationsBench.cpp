@@ -181,8 +181,7 @@ void Dialogs()
 {
   owl::TGlobalHandle page = AllocPackedDib(Width, Height, 24, 300);
   owl::TGlobalHandle small = AllocPackedDib(Step, Step, 24, 300);
-  owl::TGlobalHandle result = AllocPackedDib(Height, Width, 24, 300);
-  TDibLock lock(page.Get()), resultLock(result.Get());
+  TDibLock lock(page.Get());
   const std::size_t bytes = static_cast<std::size_t>(DibRowBytes(Width, 24)) * Height;
   for (std::size_t i = 0; i < bytes; ++i)
     lock.Get().Bits[i] = static_cast<BYTE>((i * 2654435761u) >> 13);
@@ -190,10 +189,14 @@ void Dialogs()
   for (int i = 0; i < Repeats; ++i) {
     dialog = std::min(dialog, DialogSeconds(page.Get()));
     once = std::min(once, DialogSeconds(small.Get()));
+    // The work alone makes its result in a new block too, as the dialog
+    // does: the first touch of fresh memory is the work's, not the dialog's.
+    const double start = Seconds();
+    owl::TGlobalHandle result = AllocPackedDib(Height, Width, 24, 300);
+    TDibLock resultLock(result.Get());
     TQuarterTurn t;
     t.Src = lock.Get().Bits; t.SrcStride = DibRowBytes(Width, 24); t.Width = Width; t.Height = Height; t.Bits = 24;
     t.Degrees = 90; t.Dst = resultLock.Get().Bits; t.DstStride = DibRowBytes(Height, 24);
-    const double start = Seconds();
     for (int y = 0; y < Width; y += Step)
       TurnRows(t, y, std::min(Width, y + Step));
     work = std::min(work, Seconds() - start);
