@@ -5,10 +5,7 @@
 #include "imagefile/RowKernels.h"
 
 #ifdef VELMORA_SSSE3
-extern const bool HasSsse3 = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("ssse3") != 0;
-}();
+extern const bool HasSsse3 = ProcessorHasPath(TKernelPath::Ssse3);
 #endif
 
 void InvertBytes(BYTE* bytes, std::size_t count)
@@ -328,10 +325,7 @@ inline unsigned WhiteAt(int level, int x, int r)
 
 #ifdef VELMORA_SSSE3
 // Machines with 64-byte byte permutes look a row's levels up in registers.
-const bool HasVbmi = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
-}();
+const bool HasVbmi = ProcessorHasPath(TKernelPath::Avx512);
 
 // Sixty-four indices a time: their levels from the table in four registers,
 // their pixels reversed within each eight so the compares' mask bits fall in

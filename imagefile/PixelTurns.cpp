@@ -593,11 +593,7 @@ struct TWordsBlock256 {
 #endif
 
 #if defined(__x86_64__)
-const bool HasAvx512 = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
-}();
+const bool HasAvx512 = ProcessorHasPath(TKernelPath::Avx512);
 #endif
 
 // The step's columns lo..hi-1 by blocks of Block::Columns, for every whole
