@@ -22,6 +22,7 @@
 #include "imagefile/ImageOperations.h"
 #include "imagefile/KernelPath.h"
 #include "imagefile/TGrayImage.h"
+#include "imagefile/TImageOperation.h"
 #include "imagefile/TRotateImage.h"
 
 namespace {
@@ -174,6 +175,48 @@ double DialogSeconds(HGLOBAL page)
   return Seconds() - start;
 }
 
+// An operation dialog whose steps do no work: what its step messages,
+// label and window cost by themselves.
+class TIdleOperation : public TImageOperation {
+public:
+  explicit TIdleOperation(int rows) : TImageOperation(nullptr, "Idle", nullptr), Rows(rows) {}
+
+protected:
+  int Prepare() override { return 0; }
+  int RowCount() const override { return Rows; }
+  void WorkRows(int, int) override {}
+
+private:
+  int Rows;
+};
+
+double IdleDialogSeconds(int rows)
+{
+  const double start = Seconds();
+  TIdleOperation idle(rows);
+  idle.Execute();
+  return Seconds() - start;
+}
+
+// The rotation's work alone in steps, into a new block as the dialog's;
+// with a call to the Wine server (one queue look) between the steps when
+// asked: what such a call does to the work that follows it.
+double WorkSeconds(const BYTE* bits, bool serverCalls)
+{
+  const double start = Seconds();
+  owl::TGlobalHandle result = AllocPackedDib(Height, Width, 24, 300);
+  TDibLock resultLock(result.Get());
+  TQuarterTurn t;
+  t.Src = bits; t.SrcStride = DibRowBytes(Width, 24); t.Width = Width; t.Height = Height; t.Bits = 24;
+  t.Degrees = 90; t.Dst = resultLock.Get().Bits; t.DstStride = DibRowBytes(Height, 24);
+  for (int y = 0; y < Width; y += Step) {
+    TurnRows(t, y, std::min(Width, y + Step));
+    if (serverCalls)
+      ::GetQueueStatus(QS_ALLINPUT);
+  }
+  return Seconds() - start;
+}
+
 // A dialog's whole run against its work alone on the same colour page, and
 // its run on a page of one step: what the window costs once, and what each
 // step message with its label costs.
@@ -185,25 +228,22 @@ void Dialogs()
   const std::size_t bytes = static_cast<std::size_t>(DibRowBytes(Width, 24)) * Height;
   for (std::size_t i = 0; i < bytes; ++i)
     lock.Get().Bits[i] = static_cast<BYTE>((i * 2654435761u) >> 13);
-  double dialog = 1e9, once = 1e9, work = 1e9;
+  double dialog = 1e9, once = 1e9, work = 1e9, called = 1e9, idle = 1e9, idleLong = 1e9;
   for (int i = 0; i < Repeats; ++i) {
     dialog = std::min(dialog, DialogSeconds(page.Get()));
     once = std::min(once, DialogSeconds(small.Get()));
     // The work alone makes its result in a new block too, as the dialog
     // does: the first touch of fresh memory is the work's, not the dialog's.
-    const double start = Seconds();
-    owl::TGlobalHandle result = AllocPackedDib(Height, Width, 24, 300);
-    TDibLock resultLock(result.Get());
-    TQuarterTurn t;
-    t.Src = lock.Get().Bits; t.SrcStride = DibRowBytes(Width, 24); t.Width = Width; t.Height = Height; t.Bits = 24;
-    t.Degrees = 90; t.Dst = resultLock.Get().Bits; t.DstStride = DibRowBytes(Height, 24);
-    for (int y = 0; y < Width; y += Step)
-      TurnRows(t, y, std::min(Width, y + Step));
-    work = std::min(work, Seconds() - start);
+    work = std::min(work, WorkSeconds(lock.Get().Bits, false));
+    called = std::min(called, WorkSeconds(lock.Get().Bits, true));
+    idle = std::min(idle, IdleDialogSeconds(Width));
+    idleLong = std::min(idleLong, IdleDialogSeconds(10 * Width));
   }
   // Prepare, the work steps and the finish: one message each.
-  const int steps = (Width + Step - 1) / Step + 2;
-  std::printf("dialog rotate90 %.6f work %.6f steps %d once %.6f\n", dialog, work, steps, once);
+  auto stepsOf = [](int rows) { return (rows + Step - 1) / Step + 2; };
+  const int steps = stepsOf(Width);
+  std::printf("dialog rotate90 %.6f work %.6f steps %d once %.6f idlestep %.7f callstep %.7f\n", dialog, work, steps,
+              once, (idleLong - idle) / (stepsOf(10 * Width) - steps), (called - work) / (steps - 2));
 }
 
 } // namespace

@@ -68,5 +68,10 @@ done <<<"$ours"
 # then what each further step message with its label costs.
 echo
 awk '$1 == "dialog" { over = $3 - $5 - $9; printf "%s dialog %.4f s, its work alone %.4f s, the dialog on a one-step page %.4f s: %.1f us a step over the work (%d steps)\n",
-  $2, $3, $5, $9, over * 1e6 / ($7 - 3), $7 }' <<<"$ours"
+  $2, $3, $5, $9, over * 1e6 / ($7 - 3), $7
+  # What that is made of: the same dialog with steps that do no work (the
+  # step message and the loop, from 10 times the steps against once), and
+  # what one Wine server call between the work alone steps costs it.
+  printf "  a step that does no work %.1f us; one server call between the steps of the work alone %.1f us a step\n",
+    $11 * 1e6, $13 * 1e6 }' <<<"$ours"
 exit "$status"
