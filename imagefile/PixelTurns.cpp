@@ -596,6 +596,26 @@ struct TWordsBlock256 {
 const bool HasAvx512 = ProcessorHasPath(TKernelPath::Avx512);
 #endif
 
+// What the blocks below ask for ahead of time: the source lines of the
+// blocks further on, and the result lines some bytes ahead (0: none).
+template <class Block>
+struct TAskAhead {
+  static const bool Source = true;
+  static const int ResultBytes = 0;
+};
+
+#ifdef VELMORA_AVX2
+// 8-bit pixels on AVX2: the source lines come fastest unasked (asking was
+// measured 5 to 15 per cent slower, both turns), while the result lines'
+// first writes wait for their reads: asking for them 192 bytes ahead was
+// measured 15 to 25 per cent faster.
+template <>
+struct TAskAhead<TBytesBlock256> {
+  static const bool Source = false;
+  static const int ResultBytes = 192;
+};
+#endif
+
 // The step's columns lo..hi-1 by blocks of Block::Columns, for every whole
 // run of Block::Rows source rows; returns the result columns done (the rest
 // is left).
@@ -630,7 +650,7 @@ int TurnByBlocks(const TQuarterTurn& t, int y0, int y1)
   const int whole = t.Height / R * R;
   for (int x = 0; x < whole; x += R) {
     const BYTE* row = t.Src + static_cast<std::ptrdiff_t>(ninety ? x : t.Height - 1 - x) * srcStride;
-    if (x + Ahead + R <= whole) {
+    if (TAskAhead<Block>::Source && x + Ahead + R <= whole) {
       const BYTE* next = row + Ahead * across;
       // Steps of a 270 turn move right along the source rows, and the
       // processor does not fetch the lines right of the ones it misses by
@@ -645,6 +665,13 @@ int TurnByBlocks(const TQuarterTurn& t, int y0, int y1)
         if (further)
           __builtin_prefetch(next + beyond);
       }
+    }
+    const int resultAhead = TAskAhead<Block>::ResultBytes / Bytes;
+    if (resultAhead && x % (2 * R) == 0 && x + resultAhead < whole) {
+      // Every other block: each stores half a line of each result row.
+      BYTE* o = out(lo, x + resultAhead);
+      for (int c = lo; c < hi; ++c, o += outNext)
+        __builtin_prefetch(o, 1);
     }
     if (Bytes == 3 && x + Ahead < whole) {
       // Three-byte rows take partial lines: ask for the result lines too
