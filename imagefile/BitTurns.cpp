@@ -641,17 +641,21 @@ VELMORA_AVX2 void TurnNibbleSquareAvx2(const BYTE* src, std::ptrdiff_t across, c
     for (int half = 0; half < 2; ++half) {
       if (!Whole && (32 * half >= rows.Bytes || 2 * b - rows.Skipped >= rows.Count || 2 * b + 31 - rows.Skipped < 0))
         continue;
-      const BYTE* piece = src + 64 * half * across + b;
+      // The rows of the low lanes' pairs and the high lanes', a pair on at a
+      // time: the empty asm hides the step, or the compiler works out each
+      // row's place apart and spills the sixteen places.
+      const BYTE* a = src + 64 * half * across + b;
+      const BYTE* lanes = a + 32 * across;
       __m256i x[16];
 #pragma GCC unroll 16
-      for (int q = 0; q < 16; ++q) {
-        const BYTE* a = piece + 2 * q * across;
+      for (int q = 0; q < 16; ++q, a += 2 * across, lanes += 2 * across) {
+        asm("" : "+r"(a), "+r"(lanes));
         const __m256i p = _mm256_inserti128_si256(
             _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a))),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 32 * across)), 1);
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes)), 1);
         const __m256i s = _mm256_inserti128_si256(
             _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + across))),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 33 * across)), 1);
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + across)), 1);
         // Nibble exchange: p keeps its high nibble and takes s's, s takes p's low one.
         const __m256i d = _mm256_and_si256(_mm256_xor_si256(_mm256_slli_epi16(p, 4), s), high);
         x[q] = _mm256_xor_si256(p, _mm256_srli_epi16(d, 4));
