@@ -631,7 +631,7 @@ struct TNibbleRows {
 // nibble exchange: the high nibbles' bytes stay in the registers while the
 // low ones' wait in memory. Whole: every result row and byte stored.
 template <bool Whole>
-VELMORA_AVX2 void TurnNibbleSquareAvx2(const BYTE* src, std::ptrdiff_t across, const TNibbleRows& rows)
+VELMORA_AVX2 void TurnNibbleSquareAvx2(const BYTE* src, std::ptrdiff_t across, const TNibbleRows& rows, const BYTE* next)
 {
   const __m256i high = _mm256_set1_epi8(static_cast<char>(0xF0));
   alignas(32) __m256i lows[16];
@@ -646,6 +646,21 @@ VELMORA_AVX2 void TurnNibbleSquareAvx2(const BYTE* src, std::ptrdiff_t across, c
       // row's place apart and spills the sixteen places.
       const BYTE* a = src + 64 * half * across + b;
       const BYTE* lanes = a + 32 * across;
+      if (Whole) {
+        // Each eighth of the tile asks for an eighth of the next tile's
+        // source lines and of its new result lines, so that they come while
+        // this one is turned; all at once they would wait for one another.
+        const int u = (b >> 3) + half;
+        const BYTE* from = next + 16 * u * across;
+        BYTE* to = rows.At + 16 * u * rows.Step + 127;
+#pragma GCC unroll 16
+        for (int r = 0; r < 16; ++r, from += across, to += rows.Step) {
+          asm("" : "+r"(from), "+r"(to));
+          __builtin_prefetch(from, 0, 3);
+          __builtin_prefetch(from + 63, 0, 3);
+          __builtin_prefetch(to, 1, 3);
+        }
+      }
       __m256i x[16];
 #pragma GCC unroll 16
       for (int q = 0; q < 16; ++q, a += 2 * across, lanes += 2 * across) {
@@ -699,22 +714,18 @@ VELMORA_AVX2 void TurnNibbleTileAvx2(const TQuarterTurn& t, int ya, int yb, int 
     const BYTE* last = columns.SourceRow(t, x0 + n - 1) + first;
     rows.At = tileRows.First + (x0 >> 1);
     rows.Bytes = (n + 1) / 2;
-    // The next tile's new result lines, asked for a tile ahead: the
-    // stores would wait for each of them.
-    for (int i = 0; i < rows.Count; ++i)
-      __builtin_prefetch(rows.At + i * rows.Step + 127, 1, 3);
     if (n == 128 && std::max(top, last) + 64 <= end) {
       if (allRows)
-        TurnNibbleSquareAvx2<true>(top, across, rows);
+        TurnNibbleSquareAvx2<true>(top, across, rows, top + 128 * across);
       else
-        TurnNibbleSquareAvx2<false>(top, across, rows);
+        TurnNibbleSquareAvx2<false>(top, across, rows, nullptr);
       continue;
     }
     alignas(32) __m256i cut[128][2];
     for (int r = 0; r < 128; ++r)
       for (int h = 0; h < 2; ++h)
         cut[r][h] = r < n ? LoadBefore(top + r * across + 32 * h, end) : _mm256_setzero_si256();
-    TurnNibbleSquareAvx2<false>(reinterpret_cast<const BYTE*>(cut), 64, rows);
+    TurnNibbleSquareAvx2<false>(reinterpret_cast<const BYTE*>(cut), 64, rows, nullptr);
   }
 }
 
