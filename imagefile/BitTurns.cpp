@@ -629,7 +629,8 @@ struct TNibbleRows {
 // give 32 bytes of a result row in order, with no lane exchange. The two
 // rows of a pair give the result bytes of both their columns at once, by a
 // nibble exchange: the high nibbles' bytes stay in the registers while the
-// low ones' wait in memory. Whole: every result row and byte stored.
+// low ones' wait in memory. Whole: every result row and byte stored, and
+// next, if any, the source of the next whole tile, whose lines it asks for.
 template <bool Whole>
 VELMORA_AVX2 void TurnNibbleSquareAvx2(const BYTE* src, std::ptrdiff_t across, const TNibbleRows& rows, const BYTE* next)
 {
@@ -646,7 +647,7 @@ VELMORA_AVX2 void TurnNibbleSquareAvx2(const BYTE* src, std::ptrdiff_t across, c
       // row's place apart and spills the sixteen places.
       const BYTE* a = src + 64 * half * across + b;
       const BYTE* lanes = a + 32 * across;
-      if (Whole) {
+      if (Whole && next) {
         // Each eighth of the tile asks for an eighth of the next tile's
         // source lines and of its new result lines, so that they come while
         // this one is turned; all at once they would wait for one another.
@@ -716,7 +717,7 @@ VELMORA_AVX2 void TurnNibbleTileAvx2(const TQuarterTurn& t, int ya, int yb, int 
     rows.Bytes = (n + 1) / 2;
     if (n == 128 && std::max(top, last) + 64 <= end) {
       if (allRows)
-        TurnNibbleSquareAvx2<true>(top, across, rows, top + 128 * across);
+        TurnNibbleSquareAvx2<true>(top, across, rows, x0 + 256 <= t.Height ? top + 128 * across : nullptr);
       else
         TurnNibbleSquareAvx2<false>(top, across, rows, nullptr);
       continue;
