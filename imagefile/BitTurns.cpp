@@ -611,85 +611,122 @@ VELMORA_AVX2 void TurnBitTileAvx2(const TQuarterTurn& t, int ya, int yb, int xa,
     TurnBitSquareAvx2<false>(t, columns, rows, xa, xb);
 }
 
-// A tile of a 4-bit quarter turn. Two neighbouring source rows give, for
-// each source byte, the result bytes of its two columns (the high nibbles,
-// k = 0, and the low ones, k = 1); 32 such pairs by 32 bytes are turned as a
-// square of bytes, sixteen pairs at a time, each register then 16 bytes of
-// two result rows, which a lane exchange with the other sixteen pairs' puts
-// together. Whole: 64 source rows by 64 bytes, every load inside the image.
+// Where a 4-bit tile's result rows go: source byte c's result rows are
+// 2 c - Skipped (its high nibbles) and the next (its low ones), of which
+// those in [0, Count) are stored, their first Bytes bytes (End the
+// result's end).
+struct TNibbleRows {
+  BYTE* At;
+  std::ptrdiff_t Step;
+  int Skipped, Count, Bytes;
+  const BYTE* End;
+};
+
+// 128 source rows by 64 bytes (row r at src + r * across) of a 4-bit
+// quarter turn into 128 result rows by 64 bytes. A register holds 16 bytes
+// of a pair of rows in its low lane and the same bytes of the pair 16
+// further in its high one, so that sixteen of them turned over in each lane
+// give 32 bytes of a result row in order, with no lane exchange. The two
+// rows of a pair give the result bytes of both their columns at once, by a
+// nibble exchange: the high nibbles' bytes stay in the registers while the
+// low ones' wait in memory. Whole: every result row and byte stored, and
+// next, if any, the source of the next whole tile, whose lines it asks for.
 template <bool Whole>
-VELMORA_AVX2 void TurnNibbleBlockAvx2(const TQuarterTurn& t, const TTileColumns& columns, const TTileRows& rows,
-                                      int x0, int n)
+VELMORA_AVX2 void TurnNibbleSquareAvx2(const BYTE* src, std::ptrdiff_t across, const TNibbleRows& rows, const BYTE* next)
 {
-  const int first = columns.Low >> 1, count = (columns.High >> 1) - first + 1;
-  const int skipped = columns.Low - 2 * first, outBytes = Whole ? 32 : (n + 1) / 2;
-  const std::ptrdiff_t across = columns.Ninety ? t.SrcStride : -static_cast<std::ptrdiff_t>(t.SrcStride);
-  const BYTE* end = t.Src + static_cast<std::ptrdiff_t>(t.Height) * t.SrcStride;
-  const __m256i high = _mm256_set1_epi8(static_cast<char>(0xF0)), low = _mm256_set1_epi8(0x0F);
-  const BYTE* top = columns.SourceRow(t, x0) + first;
-  BYTE* const at = rows.First + (x0 >> 1);
-  const BYTE* resultEnd = t.Dst + static_cast<std::ptrdiff_t>(t.Width) * t.DstStride;
-  auto load = [&](int r, int part) { return top + r * across + 32 * part; };
-  for (int part = 0; 32 * part < count; ++part) {
-    alignas(32) __m256i turned[2][2][16]; // [k][pairs 16 u to 16 u + 15][c]
-    for (int k = 0; k < 2; ++k)
-      for (int u = 0; u < 2; ++u) {
-        __m256i x[16];
+  const __m256i high = _mm256_set1_epi8(static_cast<char>(0xF0));
+  alignas(32) __m256i lows[16];
+  // The two halves of each 64-byte piece of result row one after the other,
+  // while its lines are at hand.
+  for (int b = 0; b < 64; b += 16)
+    for (int half = 0; half < 2; ++half) {
+      if (!Whole && (32 * half >= rows.Bytes || 2 * b - rows.Skipped >= rows.Count || 2 * b + 31 - rows.Skipped < 0))
+        continue;
+      // The rows of the low lanes' pairs and the high lanes', a pair on at a
+      // time: the empty asm hides the step, or the compiler works out each
+      // row's place apart and spills the sixteen places.
+      const BYTE* a = src + 64 * half * across + b;
+      const BYTE* lanes = a + 32 * across;
+      if (Whole && next) {
+        // Each eighth of the tile asks for an eighth of the next tile's
+        // source lines and of its new result lines, so that they come while
+        // this one is turned; all at once they would wait for one another.
+        const int u = (b >> 3) + half;
+        const BYTE* from = next + 16 * u * across;
+        BYTE* to = rows.At + 16 * u * rows.Step + 127;
 #pragma GCC unroll 16
-        for (int q = 0; q < 16; ++q) {
-          const int r = 2 * (16 * u + q);
-          __m256i p, s;
-          if (Whole) {
-            p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(load(r, part)));
-            s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(load(r + 1, part)));
-          } else {
-            p = r < n ? LoadBefore(load(r, part), end) : _mm256_setzero_si256();
-            s = r + 1 < n ? LoadBefore(load(r + 1, part), end) : _mm256_setzero_si256();
-          }
-          x[q] = k == 0 ? _mm256_or_si256(_mm256_and_si256(p, high), _mm256_and_si256(_mm256_srli_epi16(s, 4), low))
-                        : _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(p, 4), high), _mm256_and_si256(s, low));
+        for (int r = 0; r < 16; ++r, from += across, to += rows.Step) {
+          asm("" : "+r"(from), "+r"(to));
+          __builtin_prefetch(from, 0, 3);
+          __builtin_prefetch(from + 63, 0, 3);
+          __builtin_prefetch(to, 1, 3);
         }
-        TurnSixteen<false>(x);
-#pragma GCC unroll 16
-        for (int c = 0; c < 16; ++c)
-          turned[k][u][c] = x[c];
       }
-    for (int k = 0; k < 2; ++k) {
-      // Source byte 32 part + c: the result row of its column 2 c + k.
-      const int i0 = 64 * part + k - skipped;
+      __m256i x[16];
 #pragma GCC unroll 16
-      for (int c = 0; c < 32; ++c) {
-        const int i = i0 + 2 * c;
-        const __m256i v = c < 16 ? _mm256_permute2x128_si256(turned[k][0][c], turned[k][1][c], 0x20)
-                                 : _mm256_permute2x128_si256(turned[k][0][c - 16], turned[k][1][c - 16], 0x31);
-        if (Whole)
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + i * rows.Step), v);
-        else if (i >= 0 && i < rows.Count && 32 * part + c < count)
-          RowOut(v, at + i * rows.Step, outBytes, resultEnd);
+      for (int q = 0; q < 16; ++q, a += 2 * across, lanes += 2 * across) {
+        asm("" : "+r"(a), "+r"(lanes));
+        const __m256i p = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes)), 1);
+        const __m256i s = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + across))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + across)), 1);
+        // Nibble exchange: p keeps its high nibble and takes s's, s takes p's low one.
+        const __m256i d = _mm256_and_si256(_mm256_xor_si256(_mm256_slli_epi16(p, 4), s), high);
+        x[q] = _mm256_xor_si256(p, _mm256_srli_epi16(d, 4));
+        lows[q] = _mm256_xor_si256(s, d);
+      }
+      for (int k = 0; k < 2; ++k) {
+        if (k == 1)
+#pragma GCC unroll 16
+          for (int q = 0; q < 16; ++q)
+            x[q] = lows[q];
+        TurnSixteen<false>(x);
+        const int i0 = 2 * b + k - rows.Skipped;
+        BYTE* out = rows.At + i0 * rows.Step + 32 * half;
+#pragma GCC unroll 16
+        for (int c = 0; c < 16; ++c, out += 2 * rows.Step) {
+          if (Whole)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), x[c]);
+          else if (i0 + 2 * c >= 0 && i0 + 2 * c < rows.Count)
+            RowOut(x[c], out, std::min(32, rows.Bytes - 32 * half), rows.End);
+        }
       }
     }
-  }
 }
 
+// Tiles of 128 x 128 pixels of a 4-bit quarter turn. A tile with fewer
+// source rows, or whose loads would pass the image's end, is first copied
+// out with zeros past them, so that one kernel turns every tile.
 VELMORA_AVX2 void TurnNibbleTileAvx2(const TQuarterTurn& t, int ya, int yb, int xa, int xb)
 {
   const TTileColumns columns(t, ya, yb);
-  const TTileRows rows(t, columns);
+  const TTileRows tileRows(t, columns);
   const int first = columns.Low >> 1, count = (columns.High >> 1) - first + 1;
+  const std::ptrdiff_t across = columns.Ninety ? t.SrcStride : -static_cast<std::ptrdiff_t>(t.SrcStride);
   const BYTE* end = t.Src + static_cast<std::ptrdiff_t>(t.Height) * t.SrcStride;
-  for (int x0 = xa; x0 < xb; x0 += 64) {
-    const int n = std::min(64, xb - x0);
-    // The lines the next tile of the band writes, asked for a tile ahead:
-    // its result rows are too many apart for the processor to see them come.
-    if (((x0 - xa) & 64) == 0)
-      for (int i = 0; i < rows.Count; ++i)
-        __builtin_prefetch(rows.First + i * rows.Step + (x0 >> 1) + 64, 1, 3);
+  TNibbleRows rows{nullptr, tileRows.Step, columns.Low - 2 * first, tileRows.Count, 64,
+                   t.Dst + static_cast<std::ptrdiff_t>(t.Width) * t.DstStride};
+  const bool allRows = count == 64 && rows.Skipped == 0 && rows.Count == 128;
+  for (int x0 = xa; x0 < xb; x0 += 128) {
+    const int n = std::min(128, xb - x0);
     const BYTE* top = columns.SourceRow(t, x0) + first;
-    const BYTE* last = columns.SourceRow(t, x0 + 63) + first;
-    if (n == 64 && count == 64 && columns.Low == 2 * first && rows.Count == 128 && std::max(top, last) + 64 <= end)
-      TurnNibbleBlockAvx2<true>(t, columns, rows, x0, n);
-    else
-      TurnNibbleBlockAvx2<false>(t, columns, rows, x0, n);
+    const BYTE* last = columns.SourceRow(t, x0 + n - 1) + first;
+    rows.At = tileRows.First + (x0 >> 1);
+    rows.Bytes = (n + 1) / 2;
+    if (n == 128 && std::max(top, last) + 64 <= end) {
+      if (allRows)
+        TurnNibbleSquareAvx2<true>(top, across, rows, x0 + 256 <= t.Height ? top + 128 * across : nullptr);
+      else
+        TurnNibbleSquareAvx2<false>(top, across, rows, nullptr);
+      continue;
+    }
+    alignas(32) __m256i cut[128][2];
+    for (int r = 0; r < 128; ++r)
+      for (int h = 0; h < 2; ++h)
+        cut[r][h] = r < n ? LoadBefore(top + r * across + 32 * h, end) : _mm256_setzero_si256();
+    TurnNibbleSquareAvx2<false>(reinterpret_cast<const BYTE*>(cut), 64, rows, nullptr);
   }
 }
 
