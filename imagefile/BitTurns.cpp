@@ -707,12 +707,17 @@ struct TUnitReversalAvx2 {
   {
   }
 
+  // Padded: the row has fill bits, which every piece's bits move past
+  // (chosen once a row).
+  template <bool Padded>
   VELMORA_AVX2 __m256i Moved(__m256i x, __m256i y) const
   {
-    if (Pad == 0)
+    if (!Padded)
       return x;
     return _mm256_or_si256(_mm256_and_si256(Kept, _mm256_srl_epi16(x, Shift)), _mm256_andnot_si256(Kept, _mm256_sll_epi16(y, Rest)));
   }
+
+  VELMORA_AVX2 __m256i Moved(__m256i x, __m256i y) const { return Pad ? Moved<true>(x, y) : x; }
 
   // The bytes in reverse order, each byte's bits (or nibbles) reversed.
   VELMORA_AVX2 __m256i Reversed(__m256i v) const
@@ -732,6 +737,14 @@ struct TUnitReversalAvx2 {
     return _mm256_or_si256(_mm256_shuffle_epi8(toHigh, lo), _mm256_shuffle_epi8(toLow, hi));
   }
 
+  // The 32 source bytes at s reversed, the byte before them inside the row.
+  template <bool Padded>
+  VELMORA_AVX2 __m256i Piece(const BYTE* s) const
+  {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    return Reversed(Moved<Padded>(x, Padded ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - 1)) : x));
+  }
+
   // Bytes [k, k + 32) of the row src reversed, k at most Bytes - 32: the
   // byte before the first source byte reads as zero.
   VELMORA_AVX2 __m256i At(const BYTE* src, int k) const
@@ -742,14 +755,6 @@ struct TUnitReversalAvx2 {
       return Reversed(Moved(x, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - 1))));
     // x one byte on: its low lane's last byte into the high lane.
     return Reversed(Moved(x, _mm256_alignr_epi8(x, _mm256_permute2x128_si256(x, x, 0x08), 15)));
-  }
-
-  // The last 32 bytes, the fill bits of the last one those of tail.
-  VELMORA_AVX2 __m256i Last(const BYTE* src, BYTE tail) const
-  {
-    const __m256i fill = _mm256_insert_epi8(_mm256_setzero_si256(), static_cast<char>((1u << Pad) - 1), 31);
-    const __m256i kept = _mm256_insert_epi8(_mm256_setzero_si256(), static_cast<char>(tail), 31);
-    return _mm256_or_si256(_mm256_andnot_si256(fill, At(src, Bytes - 32)), kept);
   }
 };
 
@@ -766,9 +771,68 @@ VELMORA_AVX2 void ReverseShortRow(const TUnitReversalAvx2<Bits>& r, const BYTE* 
   std::memcpy(dst, out, static_cast<std::size_t>(bytes));
 }
 
-} // namespace
+VELMORA_AVX2 inline __m256i LoadPiece(const BYTE* p)
+{
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
 
-namespace {
+VELMORA_AVX2 inline void StorePiece(BYTE* p, __m256i v)
+{
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+// The 32 bytes of x one byte on, the first from the last of before.
+VELMORA_AVX2 inline __m256i OneByteOn(__m256i before, __m256i x)
+{
+  return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(before, x, 0x21), 15);
+}
+
+// Rows of at least 32 bytes, piece by piece from the back of src, the first
+// source piece (its byte before reads as zero) last. The fill bits of dst's
+// last byte are the caller's.
+template <int Bits, bool Padded>
+VELMORA_AVX2 void ReverseRowPieces(const TUnitReversalAvx2<Bits>& r, const BYTE* src, BYTE* dst)
+{
+  const int bytes = r.Bytes;
+  int k = 0;
+  for (const BYTE* s = src + (bytes - 32); s > src; s -= 32, k += 32)
+    StorePiece(dst + k, r.template Piece<Padded>(s));
+  const __m256i x = LoadPiece(src);
+  StorePiece(dst + (bytes - 32), r.Reversed(r.template Moved<Padded>(x, OneByteOn(_mm256_setzero_si256(), x))));
+}
+
+// In place from both ends: each front piece takes the back piece's bytes
+// and the back piece the front's, all loads before either store; the byte
+// before a front piece, gone by then, comes from the piece before, kept in
+// a register. The 32 to 95 bytes left in the middle go in two or three
+// pieces, all read before any is written (where they overlap they agree).
+template <int Bits, bool Padded>
+VELMORA_AVX2 void MirrorRowPieces(const TUnitReversalAvx2<Bits>& r, BYTE* row)
+{
+  const int bytes = r.Bytes;
+  __m256i previous = _mm256_setzero_si256();
+  int i = 0;
+  for (; bytes - 2 * i >= 96; i += 32) {
+    BYTE* back = row + (bytes - i - 32);
+    const __m256i front = LoadPiece(row + i);
+    const __m256i toFront = r.template Piece<Padded>(back);
+    const __m256i toBack = r.Reversed(r.template Moved<Padded>(front, OneByteOn(previous, front)));
+    StorePiece(row + i, toFront);
+    StorePiece(back, toBack);
+    previous = front;
+  }
+  // The middle [i, i + m): its first source piece goes to its end, its last
+  // to its start, and the one before that (m over 64) next to it.
+  BYTE* const middle = row + i;
+  const int m = bytes - 2 * i;
+  const __m256i first = LoadPiece(middle);
+  const __m256i toEnd = r.Reversed(r.template Moved<Padded>(first, OneByteOn(previous, first)));
+  const __m256i toStart = m > 32 ? r.template Piece<Padded>(middle + m - 32) : toEnd;
+  if (m > 64)
+    StorePiece(middle + 32, r.template Piece<Padded>(middle + m - 64));
+  StorePiece(middle, toStart);
+  StorePiece(middle + m - 32, toEnd);
+}
 
 template <int Bits>
 VELMORA_AVX2 void ReverseRowAvx2(const BYTE* src, BYTE* dst, int width)
@@ -779,26 +843,15 @@ VELMORA_AVX2 void ReverseRowAvx2(const BYTE* src, BYTE* dst, int width)
     ReverseShortRow(r, src, dst);
     return;
   }
-  const BYTE tail = static_cast<BYTE>(dst[bytes - 1] & ((1u << r.Pad) - 1));
-  for (int k = 0; k < bytes - 32; k += 32)
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k), r.At(src, k));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + bytes - 32), r.Last(src, tail));
-}
-
-// In place from both ends: each front piece takes the back piece's bytes
-// and the back piece the front's, all four loads before either store; the
-// byte before a front piece, gone by then, comes from the piece before, kept
-// in a register. The 32 to 96 bytes left in the middle are read whole before
-// they are written.
-VELMORA_AVX2 inline __m256i LoadPiece(const BYTE* p)
-{
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-
-// The 32 bytes of x one byte on, the first from the last of before.
-VELMORA_AVX2 inline __m256i OneByteOn(__m256i before, __m256i x)
-{
-  return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(before, x, 0x21), 15);
+  if (!r.Pad) {
+    ReverseRowPieces<Bits, false>(r, src, dst);
+    return;
+  }
+  // dst's fill bits stay: a byte put back after the pieces costs less than
+  // a blend in them.
+  const BYTE fill = static_cast<BYTE>((1u << r.Pad) - 1), tail = static_cast<BYTE>(dst[bytes - 1] & fill);
+  ReverseRowPieces<Bits, true>(r, src, dst);
+  dst[bytes - 1] = static_cast<BYTE>((dst[bytes - 1] & ~fill) | tail);
 }
 
 template <int Bits>
@@ -810,32 +863,13 @@ VELMORA_AVX2 void MirrorRowAvx2(BYTE* row, int width)
     ReverseShortRow(r, row, row);
     return;
   }
-  const __m256i fill = _mm256_insert_epi8(_mm256_setzero_si256(), static_cast<char>((1u << r.Pad) - 1), 31);
-  const __m256i tail = _mm256_and_si256(fill, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + bytes - 32)));
-  __m256i previous = _mm256_setzero_si256();
-  __m256i lastFill = fill;
-  int i = 0;
-  for (; bytes - 2 * i >= 97; i += 32) {
-    BYTE* back = row + (bytes - i - 32);
-    const __m256i front = LoadPiece(row + i), end = LoadPiece(back), beforeEnd = LoadPiece(back - 1);
-    const __m256i toBack = r.Reversed(r.Moved(front, OneByteOn(previous, front)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), r.Reversed(r.Moved(end, beforeEnd)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(back), _mm256_or_si256(_mm256_andnot_si256(lastFill, toBack), _mm256_and_si256(lastFill, tail)));
-    lastFill = _mm256_setzero_si256();
-    previous = front;
+  if (!r.Pad) {
+    MirrorRowPieces<Bits, false>(r, row);
+    return;
   }
-  // The middle [i, bytes - i): pieces at i, i + 32 and at its last 32 bytes.
-  const int m = bytes - 2 * i, pieces = (m + 31) / 32;
-  __m256i out[3];
-  for (int j = 0; j < pieces; ++j) {
-    const int at = j + 1 < pieces ? i + 32 * j : bytes - i - 32;
-    const BYTE* s = row + (bytes - at - 32);
-    const __m256i x = LoadPiece(s);
-    out[j] = r.Reversed(r.Moved(x, s > row + i ? LoadPiece(s - 1) : OneByteOn(previous, x)));
-  }
-  out[pieces - 1] = _mm256_or_si256(_mm256_andnot_si256(lastFill, out[pieces - 1]), _mm256_and_si256(lastFill, tail));
-  for (int j = 0; j < pieces; ++j)
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + (j + 1 < pieces ? i + 32 * j : bytes - i - 32)), out[j]);
+  const BYTE fill = static_cast<BYTE>((1u << r.Pad) - 1), tail = static_cast<BYTE>(row[bytes - 1] & fill);
+  MirrorRowPieces<Bits, true>(r, row);
+  row[bytes - 1] = static_cast<BYTE>((row[bytes - 1] & ~fill) | tail);
 }
 
 } // namespace
