@@ -475,20 +475,6 @@ VELMORA_AVX2 inline void RowOut(__m256i v, BYTE* out, int bytes, const BYTE* end
   std::memcpy(out, piece, static_cast<std::size_t>(bytes));
 }
 
-// The pairs (i, i + Apart) of sixteen registers exchange 128-bit lanes: the
-// pair's bit comes in at the lane, and the lane goes out to the register.
-template <int Apart>
-VELMORA_AVX2 inline void ExchangeLanes(__m256i x[16])
-{
-#pragma GCC unroll 16
-  for (int i = 0; i < 16; ++i)
-    if (!(i & Apart)) {
-      const __m256i a = x[i], b = x[i + Apart];
-      x[i] = _mm256_permute2x128_si256(a, b, 0x20);
-      x[i + Apart] = _mm256_permute2x128_si256(a, b, 0x31);
-    }
-}
-
 // The pairs (i, i + Apart) of sixteen registers, Apart 1, 2 or 4, exchange
 // bits: in each byte the pair's bit comes in at place bit log2(Apart) (the
 // place counted from the highest bit) and that place bit goes out to the
@@ -508,17 +494,30 @@ VELMORA_AVX2 inline void ExchangeBits(__m256i x[Count])
     }
 }
 
-// A tile of a 1-bit quarter turn: 32 bytes of up to 256 source rows (one
-// register each) turned as a 256 x 256 bit square, in two passes of sixteen
-// registers. Row r of the square is r7 .. r0, the place of a bit in it c4 ..
-// c0 for the byte and b2 .. b0 for the bit (from the highest). The first
-// pass takes the rows of equal r3 .. r0: byte interleaves across r6, r5, r4
-// send c3, c2, c1 to those row bits, a lane exchange across r7 sends c4
-// there. The second pass takes the rows of equal r7 .. r4: three bit
-// exchanges swap r2 .. r0 with b2 .. b0, a byte interleave across r3 sends
-// c0 there. Each register then holds the 32 result bytes of one source
-// column, in order: the row bits brought in make up the byte's place.
-// Whole: 256 x 256 pixels, every source load inside the image.
+// 16 bytes at p, of which those at or past end read as zero.
+VELMORA_AVX2 inline __m128i LoadHalfBefore(const BYTE* p, const BYTE* end)
+{
+  if (p + 16 <= end)
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  alignas(16) BYTE bytes[16] = {};
+  if (p < end)
+    std::memcpy(bytes, p, static_cast<std::size_t>(end - p));
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+}
+
+// A tile of a 1-bit quarter turn: 32 bytes of up to 256 source rows turned
+// as a 256 x 256 bit square, in two passes of sixteen registers. Row r of
+// the square is r7 .. r0, the place of a bit in it c4 .. c0 for the byte and
+// b2 .. b0 for the bit (from the highest). The first pass takes the rows of
+// equal r3 .. r0: the loads put rows r7 = 0 and 1 in a register's two lanes
+// (bytes of equal c4), which sends c4 to r7, then byte interleaves across
+// r6, r5, r4 send c3, c2, c1 to those row bits. The second pass takes the
+// rows of equal r7 .. r4: three bit exchanges swap r2 .. r0 with b2 .. b0, a
+// byte interleave across r3 sends c0 there. Each register then holds the 32
+// result bytes of one source column, in order: the row bits brought in make
+// up the byte's place. Whole: 256 x 256 pixels, every source load inside
+// the image; other tiles take the same road, their missing rows zero, so
+// that a tile at an edge costs no more than a whole one.
 template <bool Whole>
 VELMORA_AVX2 void TurnBitSquareAvx2(const TQuarterTurn& t, const TTileColumns& columns, const TTileRows& rows, int xa, int xb)
 {
@@ -530,47 +529,40 @@ VELMORA_AVX2 void TurnBitSquareAvx2(const TQuarterTurn& t, const TTileColumns& c
   const BYTE* resultEnd = t.Dst + static_cast<std::ptrdiff_t>(t.Width) * t.DstStride;
   alignas(32) __m256i square[256];
   for (int g = 0; g < 16; ++g) {
-    if (Whole) {
-      // The lane exchange across r7 done by the loads, then the byte
-      // interleaves on each lane's eight registers (what fits the
-      // processor's registers).
+    // Each lane's eight registers at a time (what fits the processor's registers).
 #pragma GCC unroll 2
-      for (int h = 0; h < 2; ++h) {
-        __m256i x[8];
+    for (int h = 0; h < 2; ++h) {
+      __m256i x[8];
 #pragma GCC unroll 8
-        for (int k = 0; k < 8; ++k) {
-          const BYTE* row = top + (16 * k + g) * across + 16 * h;
-          x[k] = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row))),
-                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 128 * across)), 1);
+      for (int k = 0; k < 8; ++k) {
+        const int r = 16 * k + g;
+        const BYTE* row = top + r * across + 16 * h;
+        __m128i low, high;
+        if (Whole) {
+          low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+          high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 128 * across));
+        } else {
+          low = r < n ? LoadHalfBefore(row, end) : _mm_setzero_si128();
+          high = r + 128 < n ? LoadHalfBefore(row + 128 * across, end) : _mm_setzero_si128();
         }
-        InterleaveSixteen<4, false, 8>(x);
-        InterleaveSixteen<2, false, 8>(x);
-        InterleaveSixteen<1, false, 8>(x);
-#pragma GCC unroll 8
-        for (int k = 0; k < 8; ++k)
-          square[16 * (k + 8 * h) + g] = x[k];
+        x[k] = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
       }
-      continue;
+      InterleaveSixteen<4, false, 8>(x);
+      InterleaveSixteen<2, false, 8>(x);
+      InterleaveSixteen<1, false, 8>(x);
+#pragma GCC unroll 8
+      for (int k = 0; k < 8; ++k)
+        square[16 * (k + 8 * h) + g] = x[k];
     }
-    __m256i x[16];
-#pragma GCC unroll 16
-    for (int k = 0; k < 16; ++k) {
-      const int r = 16 * k + g;
-      x[k] = r < n ? LoadBefore(top + r * across, end) : _mm256_setzero_si256();
-    }
-    ExchangeLanes<8>(x);
-    InterleaveSixteen<4, false>(x);
-    InterleaveSixteen<2, false>(x);
-    InterleaveSixteen<1, false>(x);
-#pragma GCC unroll 16
-    for (int k = 0; k < 16; ++k)
-      square[16 * k + g] = x[k];
   }
   BYTE* const at = rows.First + (xa >> 3);
+  // Apart from rows: the stores could change it, for all the compiler knows.
+  const std::ptrdiff_t step = rows.Step, step3 = 3 * step;
+  const int count = rows.Count;
   for (int m = 0; m < 16; ++m) {
     // Source byte columns (m >> 3) 16 + (m & 7) 2 + r3.
     const int c = (m >> 3) * 16 + (m & 7) * 2;
-    if (8 * c >= rows.Count)
+    if (8 * c >= count)
       continue;
     // The byte interleave across r3 first (it moves whole bytes, the bit
     // exchanges work alike on every byte), then the bit exchanges on each
@@ -586,14 +578,23 @@ VELMORA_AVX2 void TurnBitSquareAvx2(const TQuarterTurn& t, const TTileColumns& c
       ExchangeBits<1, 8>(x);
       ExchangeBits<2, 8>(x);
       ExchangeBits<4, 8>(x);
-#pragma GCC unroll 8
-      for (int j = 0; j < 8; ++j) {
-        const int i = 8 * (c + h) + j;
-        if (Whole)
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + i * rows.Step), x[j]);
-        else if (i < rows.Count)
-          RowOut(x[j], at + i * rows.Step, outBytes, resultEnd);
+      BYTE* const out = at + 8 * (c + h) * step;
+      if (Whole) {
+        // Four rows from each of two pointers, by scaled steps.
+#pragma GCC unroll 2
+        for (int u = 0; u < 2; ++u) {
+          BYTE* const o = out + 4 * u * step;
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), x[4 * u]);
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + step), x[4 * u + 1]);
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 2 * step), x[4 * u + 2]);
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + step3), x[4 * u + 3]);
+        }
+        continue;
       }
+#pragma GCC unroll 8
+      for (int j = 0; j < 8; ++j)
+        if (8 * (c + h) + j < count)
+          RowOut(x[j], out + j * step, outBytes, resultEnd);
     }
   }
 }
