@@ -1092,10 +1092,13 @@ void TurnBitTiles(const TQuarterTurn& t, int y0, int y1)
 {
   const int width = t.Height, height = t.Width; // of the result
   // Where memory pieces start: where the tiles line up with them when the
-  // rows' strides keep them in step (every row at the same place).
-  const int sourceStart = static_cast<int>(8 * (-reinterpret_cast<std::uintptr_t>(t.Src) & 63));
+  // rows' strides keep them in step (every row at the same place). Rows
+  // that drift meet every place anyway: their tiles start at the image's
+  // edges, the fewest tiles (an A4 page's quarter turn 140, not 165).
+  const bool sourceInStep = t.SrcStride % 64 == 0, resultInStep = t.DstStride % 32 == 0;
+  const int sourceStart = sourceInStep ? static_cast<int>(8 * (-reinterpret_cast<std::uintptr_t>(t.Src) & 63)) : 0;
   const int phase = ((t.Degrees == 90 ? t.Width - sourceStart : sourceStart) % BitBand + BitBand) % BitBand;
-  const int across = static_cast<int>(8 * (-reinterpret_cast<std::uintptr_t>(t.Dst) & 31)) % BitTile;
+  const int across = resultInStep ? static_cast<int>(8 * (-reinterpret_cast<std::uintptr_t>(t.Dst) & 31)) % BitTile : 0;
   for (int top = phase - BitBand + (y0 - phase + BitBand) / BitBand * BitBand; top < y1 && top < height; top += BitBand) {
     const int lo = std::max(0, top), hi = std::min(height, top + BitBand);
     // The call's share of the band's pixels, and where each tile starts in them.
