@@ -494,17 +494,6 @@ VELMORA_AVX2 inline void ExchangeBits(__m256i x[Count])
     }
 }
 
-// 16 bytes at p, of which those at or past end read as zero.
-VELMORA_AVX2 inline __m128i LoadHalfBefore(const BYTE* p, const BYTE* end)
-{
-  if (p + 16 <= end)
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  alignas(16) BYTE bytes[16] = {};
-  if (p < end)
-    std::memcpy(bytes, p, static_cast<std::size_t>(end - p));
-  return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
-}
-
 // A tile of a 1-bit quarter turn: 32 bytes of up to 256 source rows turned
 // as a 256 x 256 bit square, in two passes of sixteen registers. Row r of
 // the square is r7 .. r0, the place of a bit in it c4 .. c0 for the byte and
@@ -542,8 +531,8 @@ VELMORA_AVX2 void TurnBitSquareAvx2(const TQuarterTurn& t, const TTileColumns& c
           low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
           high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 128 * across));
         } else {
-          low = r < n ? LoadHalfBefore(row, end) : _mm_setzero_si128();
-          high = r + 128 < n ? LoadHalfBefore(row + 128 * across, end) : _mm_setzero_si128();
+          low = r < n ? _mm256_castsi256_si128(LoadBefore(row, end)) : _mm_setzero_si128();
+          high = r + 128 < n ? _mm256_castsi256_si128(LoadBefore(row + 128 * across, end)) : _mm_setzero_si128();
         }
         x[k] = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
       }
@@ -835,7 +824,9 @@ VELMORA_AVX2 void MirrorRowPieces(const TUnitReversalAvx2<Bits>& r, BYTE* row)
   StorePiece(middle + m - 32, toEnd);
 }
 
-template <int Bits>
+// A row reversed from src into dst, or in place (the mirror, src and dst
+// the same row) when InPlace; dst's fill bits stay.
+template <int Bits, bool InPlace>
 VELMORA_AVX2 void ReverseRowAvx2(const BYTE* src, BYTE* dst, int width)
 {
   const TUnitReversalAvx2<Bits> r(width);
@@ -845,32 +836,19 @@ VELMORA_AVX2 void ReverseRowAvx2(const BYTE* src, BYTE* dst, int width)
     return;
   }
   if (!r.Pad) {
-    ReverseRowPieces<Bits, false>(r, src, dst);
+    if (InPlace)
+      MirrorRowPieces<Bits, false>(r, dst);
+    else
+      ReverseRowPieces<Bits, false>(r, src, dst);
     return;
   }
-  // dst's fill bits stay: a byte put back after the pieces costs less than
-  // a blend in them.
+  // A byte put back after the pieces costs less than a blend in them.
   const BYTE fill = static_cast<BYTE>((1u << r.Pad) - 1), tail = static_cast<BYTE>(dst[bytes - 1] & fill);
-  ReverseRowPieces<Bits, true>(r, src, dst);
+  if (InPlace)
+    MirrorRowPieces<Bits, true>(r, dst);
+  else
+    ReverseRowPieces<Bits, true>(r, src, dst);
   dst[bytes - 1] = static_cast<BYTE>((dst[bytes - 1] & ~fill) | tail);
-}
-
-template <int Bits>
-VELMORA_AVX2 void MirrorRowAvx2(BYTE* row, int width)
-{
-  const TUnitReversalAvx2<Bits> r(width);
-  const int bytes = r.Bytes;
-  if (bytes < 32) {
-    ReverseShortRow(r, row, row);
-    return;
-  }
-  if (!r.Pad) {
-    MirrorRowPieces<Bits, false>(r, row);
-    return;
-  }
-  const BYTE fill = static_cast<BYTE>((1u << r.Pad) - 1), tail = static_cast<BYTE>(row[bytes - 1] & fill);
-  MirrorRowPieces<Bits, true>(r, row);
-  row[bytes - 1] = static_cast<BYTE>((row[bytes - 1] & ~fill) | tail);
 }
 
 } // namespace
@@ -878,17 +856,17 @@ VELMORA_AVX2 void MirrorRowAvx2(BYTE* row, int width)
 VELMORA_AVX2 void ReverseSmallPixelsAvx2(const BYTE* src, BYTE* dst, int width, int bits)
 {
   if (bits == 1)
-    ReverseRowAvx2<1>(src, dst, width);
+    ReverseRowAvx2<1, false>(src, dst, width);
   else
-    ReverseRowAvx2<4>(src, dst, width);
+    ReverseRowAvx2<4, false>(src, dst, width);
 }
 
 VELMORA_AVX2 void MirrorSmallPixelsAvx2(BYTE* row, int width, int bits)
 {
   if (bits == 1)
-    MirrorRowAvx2<1>(row, width);
+    ReverseRowAvx2<1, true>(row, row, width);
   else
-    MirrorRowAvx2<4>(row, width);
+    ReverseRowAvx2<4, true>(row, row, width);
 }
 #endif
 
