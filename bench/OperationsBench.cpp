@@ -101,8 +101,10 @@ void Depth(int bits, const char* ppm)
     std::printf("%s %s %s %d %.7f %.7f\n", PathName, PageName, name, bits, best.Work, best.Copy);
   };
 
+  // Room for a quarter turn's result and a half turn's (at 1 bit the A4
+  // page's half turn takes more).
   const int turnedStride = DibRowBytes(Height, bits);
-  std::vector<BYTE> turned(static_cast<std::size_t>(turnedStride) * Width);
+  std::vector<BYTE> turned(std::max(static_cast<std::size_t>(turnedStride) * Width, bytes));
   for (int degrees : {90, 180, 270}) {
     const int resultWidth = degrees == 180 ? Width : Height, resultHeight = degrees == 180 ? Height : Width;
     const int resultStride = DibRowBytes(resultWidth, bits);

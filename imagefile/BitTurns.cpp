@@ -475,20 +475,6 @@ VELMORA_AVX2 inline void RowOut(__m256i v, BYTE* out, int bytes, const BYTE* end
   std::memcpy(out, piece, static_cast<std::size_t>(bytes));
 }
 
-// The pairs (i, i + Apart) of sixteen registers exchange 128-bit lanes: the
-// pair's bit comes in at the lane, and the lane goes out to the register.
-template <int Apart>
-VELMORA_AVX2 inline void ExchangeLanes(__m256i x[16])
-{
-#pragma GCC unroll 16
-  for (int i = 0; i < 16; ++i)
-    if (!(i & Apart)) {
-      const __m256i a = x[i], b = x[i + Apart];
-      x[i] = _mm256_permute2x128_si256(a, b, 0x20);
-      x[i + Apart] = _mm256_permute2x128_si256(a, b, 0x31);
-    }
-}
-
 // The pairs (i, i + Apart) of sixteen registers, Apart 1, 2 or 4, exchange
 // bits: in each byte the pair's bit comes in at place bit log2(Apart) (the
 // place counted from the highest bit) and that place bit goes out to the
@@ -508,17 +494,19 @@ VELMORA_AVX2 inline void ExchangeBits(__m256i x[Count])
     }
 }
 
-// A tile of a 1-bit quarter turn: 32 bytes of up to 256 source rows (one
-// register each) turned as a 256 x 256 bit square, in two passes of sixteen
-// registers. Row r of the square is r7 .. r0, the place of a bit in it c4 ..
-// c0 for the byte and b2 .. b0 for the bit (from the highest). The first
-// pass takes the rows of equal r3 .. r0: byte interleaves across r6, r5, r4
-// send c3, c2, c1 to those row bits, a lane exchange across r7 sends c4
-// there. The second pass takes the rows of equal r7 .. r4: three bit
-// exchanges swap r2 .. r0 with b2 .. b0, a byte interleave across r3 sends
-// c0 there. Each register then holds the 32 result bytes of one source
-// column, in order: the row bits brought in make up the byte's place.
-// Whole: 256 x 256 pixels, every source load inside the image.
+// A tile of a 1-bit quarter turn: 32 bytes of up to 256 source rows turned
+// as a 256 x 256 bit square, in two passes of sixteen registers. Row r of
+// the square is r7 .. r0, the place of a bit in it c4 .. c0 for the byte and
+// b2 .. b0 for the bit (from the highest). The first pass takes the rows of
+// equal r3 .. r0: the loads put rows r7 = 0 and 1 in a register's two lanes
+// (bytes of equal c4), which sends c4 to r7, then byte interleaves across
+// r6, r5, r4 send c3, c2, c1 to those row bits. The second pass takes the
+// rows of equal r7 .. r4: three bit exchanges swap r2 .. r0 with b2 .. b0, a
+// byte interleave across r3 sends c0 there. Each register then holds the 32
+// result bytes of one source column, in order: the row bits brought in make
+// up the byte's place. Whole: 256 x 256 pixels, every source load inside
+// the image; other tiles take the same road, their missing rows zero, so
+// that a tile at an edge costs no more than a whole one.
 template <bool Whole>
 VELMORA_AVX2 void TurnBitSquareAvx2(const TQuarterTurn& t, const TTileColumns& columns, const TTileRows& rows, int xa, int xb)
 {
@@ -530,47 +518,40 @@ VELMORA_AVX2 void TurnBitSquareAvx2(const TQuarterTurn& t, const TTileColumns& c
   const BYTE* resultEnd = t.Dst + static_cast<std::ptrdiff_t>(t.Width) * t.DstStride;
   alignas(32) __m256i square[256];
   for (int g = 0; g < 16; ++g) {
-    if (Whole) {
-      // The lane exchange across r7 done by the loads, then the byte
-      // interleaves on each lane's eight registers (what fits the
-      // processor's registers).
+    // Each lane's eight registers at a time (what fits the processor's registers).
 #pragma GCC unroll 2
-      for (int h = 0; h < 2; ++h) {
-        __m256i x[8];
+    for (int h = 0; h < 2; ++h) {
+      __m256i x[8];
 #pragma GCC unroll 8
-        for (int k = 0; k < 8; ++k) {
-          const BYTE* row = top + (16 * k + g) * across + 16 * h;
-          x[k] = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row))),
-                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 128 * across)), 1);
+      for (int k = 0; k < 8; ++k) {
+        const int r = 16 * k + g;
+        const BYTE* row = top + r * across + 16 * h;
+        __m128i low, high;
+        if (Whole) {
+          low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+          high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 128 * across));
+        } else {
+          low = r < n ? _mm256_castsi256_si128(LoadBefore(row, end)) : _mm_setzero_si128();
+          high = r + 128 < n ? _mm256_castsi256_si128(LoadBefore(row + 128 * across, end)) : _mm_setzero_si128();
         }
-        InterleaveSixteen<4, false, 8>(x);
-        InterleaveSixteen<2, false, 8>(x);
-        InterleaveSixteen<1, false, 8>(x);
-#pragma GCC unroll 8
-        for (int k = 0; k < 8; ++k)
-          square[16 * (k + 8 * h) + g] = x[k];
+        x[k] = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
       }
-      continue;
+      InterleaveSixteen<4, false, 8>(x);
+      InterleaveSixteen<2, false, 8>(x);
+      InterleaveSixteen<1, false, 8>(x);
+#pragma GCC unroll 8
+      for (int k = 0; k < 8; ++k)
+        square[16 * (k + 8 * h) + g] = x[k];
     }
-    __m256i x[16];
-#pragma GCC unroll 16
-    for (int k = 0; k < 16; ++k) {
-      const int r = 16 * k + g;
-      x[k] = r < n ? LoadBefore(top + r * across, end) : _mm256_setzero_si256();
-    }
-    ExchangeLanes<8>(x);
-    InterleaveSixteen<4, false>(x);
-    InterleaveSixteen<2, false>(x);
-    InterleaveSixteen<1, false>(x);
-#pragma GCC unroll 16
-    for (int k = 0; k < 16; ++k)
-      square[16 * k + g] = x[k];
   }
   BYTE* const at = rows.First + (xa >> 3);
+  // Apart from rows: the stores could change it, for all the compiler knows.
+  const std::ptrdiff_t step = rows.Step, step3 = 3 * step;
+  const int count = rows.Count;
   for (int m = 0; m < 16; ++m) {
     // Source byte columns (m >> 3) 16 + (m & 7) 2 + r3.
     const int c = (m >> 3) * 16 + (m & 7) * 2;
-    if (8 * c >= rows.Count)
+    if (8 * c >= count)
       continue;
     // The byte interleave across r3 first (it moves whole bytes, the bit
     // exchanges work alike on every byte), then the bit exchanges on each
@@ -586,14 +567,23 @@ VELMORA_AVX2 void TurnBitSquareAvx2(const TQuarterTurn& t, const TTileColumns& c
       ExchangeBits<1, 8>(x);
       ExchangeBits<2, 8>(x);
       ExchangeBits<4, 8>(x);
-#pragma GCC unroll 8
-      for (int j = 0; j < 8; ++j) {
-        const int i = 8 * (c + h) + j;
-        if (Whole)
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + i * rows.Step), x[j]);
-        else if (i < rows.Count)
-          RowOut(x[j], at + i * rows.Step, outBytes, resultEnd);
+      BYTE* const out = at + 8 * (c + h) * step;
+      if (Whole) {
+        // Four rows from each of two pointers, by scaled steps.
+#pragma GCC unroll 2
+        for (int u = 0; u < 2; ++u) {
+          BYTE* const o = out + 4 * u * step;
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), x[4 * u]);
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + step), x[4 * u + 1]);
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 2 * step), x[4 * u + 2]);
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + step3), x[4 * u + 3]);
+        }
+        continue;
       }
+#pragma GCC unroll 8
+      for (int j = 0; j < 8; ++j)
+        if (8 * (c + h) + j < count)
+          RowOut(x[j], out + j * step, outBytes, resultEnd);
     }
   }
 }
@@ -744,12 +734,17 @@ struct TUnitReversalAvx2 {
   {
   }
 
+  // Padded: the row has fill bits, which every piece's bits move past
+  // (chosen once a row).
+  template <bool Padded>
   VELMORA_AVX2 __m256i Moved(__m256i x, __m256i y) const
   {
-    if (Pad == 0)
+    if (!Padded)
       return x;
     return _mm256_or_si256(_mm256_and_si256(Kept, _mm256_srl_epi16(x, Shift)), _mm256_andnot_si256(Kept, _mm256_sll_epi16(y, Rest)));
   }
+
+  VELMORA_AVX2 __m256i Moved(__m256i x, __m256i y) const { return Pad ? Moved<true>(x, y) : x; }
 
   // The bytes in reverse order, each byte's bits (or nibbles) reversed.
   VELMORA_AVX2 __m256i Reversed(__m256i v) const
@@ -769,6 +764,14 @@ struct TUnitReversalAvx2 {
     return _mm256_or_si256(_mm256_shuffle_epi8(toHigh, lo), _mm256_shuffle_epi8(toLow, hi));
   }
 
+  // The 32 source bytes at s reversed, the byte before them inside the row.
+  template <bool Padded>
+  VELMORA_AVX2 __m256i Piece(const BYTE* s) const
+  {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    return Reversed(Moved<Padded>(x, Padded ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - 1)) : x));
+  }
+
   // Bytes [k, k + 32) of the row src reversed, k at most Bytes - 32: the
   // byte before the first source byte reads as zero.
   VELMORA_AVX2 __m256i At(const BYTE* src, int k) const
@@ -779,14 +782,6 @@ struct TUnitReversalAvx2 {
       return Reversed(Moved(x, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - 1))));
     // x one byte on: its low lane's last byte into the high lane.
     return Reversed(Moved(x, _mm256_alignr_epi8(x, _mm256_permute2x128_si256(x, x, 0x08), 15)));
-  }
-
-  // The last 32 bytes, the fill bits of the last one those of tail.
-  VELMORA_AVX2 __m256i Last(const BYTE* src, BYTE tail) const
-  {
-    const __m256i fill = _mm256_insert_epi8(_mm256_setzero_si256(), static_cast<char>((1u << Pad) - 1), 31);
-    const __m256i kept = _mm256_insert_epi8(_mm256_setzero_si256(), static_cast<char>(tail), 31);
-    return _mm256_or_si256(_mm256_andnot_si256(fill, At(src, Bytes - 32)), kept);
   }
 };
 
@@ -803,33 +798,14 @@ VELMORA_AVX2 void ReverseShortRow(const TUnitReversalAvx2<Bits>& r, const BYTE* 
   std::memcpy(dst, out, static_cast<std::size_t>(bytes));
 }
 
-} // namespace
-
-namespace {
-
-template <int Bits>
-VELMORA_AVX2 void ReverseRowAvx2(const BYTE* src, BYTE* dst, int width)
-{
-  const TUnitReversalAvx2<Bits> r(width);
-  const int bytes = r.Bytes;
-  if (bytes < 32) {
-    ReverseShortRow(r, src, dst);
-    return;
-  }
-  const BYTE tail = static_cast<BYTE>(dst[bytes - 1] & ((1u << r.Pad) - 1));
-  for (int k = 0; k < bytes - 32; k += 32)
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k), r.At(src, k));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + bytes - 32), r.Last(src, tail));
-}
-
-// In place from both ends: each front piece takes the back piece's bytes
-// and the back piece the front's, all four loads before either store; the
-// byte before a front piece, gone by then, comes from the piece before, kept
-// in a register. The 32 to 96 bytes left in the middle are read whole before
-// they are written.
 VELMORA_AVX2 inline __m256i LoadPiece(const BYTE* p)
 {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+VELMORA_AVX2 inline void StorePiece(BYTE* p, __m256i v)
+{
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
 }
 
 // The 32 bytes of x one byte on, the first from the last of before.
@@ -838,41 +814,78 @@ VELMORA_AVX2 inline __m256i OneByteOn(__m256i before, __m256i x)
   return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(before, x, 0x21), 15);
 }
 
-template <int Bits>
-VELMORA_AVX2 void MirrorRowAvx2(BYTE* row, int width)
+// Rows of at least 32 bytes, piece by piece from the back of src, the first
+// source piece (its byte before reads as zero) last. The fill bits of dst's
+// last byte are the caller's.
+template <int Bits, bool Padded>
+VELMORA_AVX2 void ReverseRowPieces(const TUnitReversalAvx2<Bits>& r, const BYTE* src, BYTE* dst)
+{
+  const int bytes = r.Bytes;
+  int k = 0;
+  for (const BYTE* s = src + (bytes - 32); s > src; s -= 32, k += 32)
+    StorePiece(dst + k, r.template Piece<Padded>(s));
+  const __m256i x = LoadPiece(src);
+  StorePiece(dst + (bytes - 32), r.Reversed(r.template Moved<Padded>(x, OneByteOn(_mm256_setzero_si256(), x))));
+}
+
+// In place from both ends: each front piece takes the back piece's bytes
+// and the back piece the front's, all loads before either store; the byte
+// before a front piece, gone by then, comes from the piece before, kept in
+// a register. The 32 to 95 bytes left in the middle go in two or three
+// pieces, all read before any is written (where they overlap they agree).
+template <int Bits, bool Padded>
+VELMORA_AVX2 void MirrorRowPieces(const TUnitReversalAvx2<Bits>& r, BYTE* row)
+{
+  const int bytes = r.Bytes;
+  __m256i previous = _mm256_setzero_si256();
+  int i = 0;
+  for (; bytes - 2 * i >= 96; i += 32) {
+    BYTE* back = row + (bytes - i - 32);
+    const __m256i front = LoadPiece(row + i);
+    const __m256i toFront = r.template Piece<Padded>(back);
+    const __m256i toBack = r.Reversed(r.template Moved<Padded>(front, OneByteOn(previous, front)));
+    StorePiece(row + i, toFront);
+    StorePiece(back, toBack);
+    previous = front;
+  }
+  // The middle [i, i + m): its first source piece goes to its end, its last
+  // to its start, and the one before that (m over 64) next to it.
+  BYTE* const middle = row + i;
+  const int m = bytes - 2 * i;
+  const __m256i first = LoadPiece(middle);
+  const __m256i toEnd = r.Reversed(r.template Moved<Padded>(first, OneByteOn(previous, first)));
+  const __m256i toStart = m > 32 ? r.template Piece<Padded>(middle + m - 32) : toEnd;
+  if (m > 64)
+    StorePiece(middle + 32, r.template Piece<Padded>(middle + m - 64));
+  StorePiece(middle, toStart);
+  StorePiece(middle + m - 32, toEnd);
+}
+
+// A row reversed from src into dst, or in place (the mirror, src and dst
+// the same row) when InPlace; dst's fill bits stay.
+template <int Bits, bool InPlace>
+VELMORA_AVX2 void ReverseRowAvx2(const BYTE* src, BYTE* dst, int width)
 {
   const TUnitReversalAvx2<Bits> r(width);
   const int bytes = r.Bytes;
   if (bytes < 32) {
-    ReverseShortRow(r, row, row);
+    ReverseShortRow(r, src, dst);
     return;
   }
-  const __m256i fill = _mm256_insert_epi8(_mm256_setzero_si256(), static_cast<char>((1u << r.Pad) - 1), 31);
-  const __m256i tail = _mm256_and_si256(fill, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + bytes - 32)));
-  __m256i previous = _mm256_setzero_si256();
-  __m256i lastFill = fill;
-  int i = 0;
-  for (; bytes - 2 * i >= 97; i += 32) {
-    BYTE* back = row + (bytes - i - 32);
-    const __m256i front = LoadPiece(row + i), end = LoadPiece(back), beforeEnd = LoadPiece(back - 1);
-    const __m256i toBack = r.Reversed(r.Moved(front, OneByteOn(previous, front)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), r.Reversed(r.Moved(end, beforeEnd)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(back), _mm256_or_si256(_mm256_andnot_si256(lastFill, toBack), _mm256_and_si256(lastFill, tail)));
-    lastFill = _mm256_setzero_si256();
-    previous = front;
+  if (!r.Pad) {
+    if (InPlace)
+      MirrorRowPieces<Bits, false>(r, dst);
+    else
+      ReverseRowPieces<Bits, false>(r, src, dst);
+    return;
   }
-  // The middle [i, bytes - i): pieces at i, i + 32 and at its last 32 bytes.
-  const int m = bytes - 2 * i, pieces = (m + 31) / 32;
-  __m256i out[3];
-  for (int j = 0; j < pieces; ++j) {
-    const int at = j + 1 < pieces ? i + 32 * j : bytes - i - 32;
-    const BYTE* s = row + (bytes - at - 32);
-    const __m256i x = LoadPiece(s);
-    out[j] = r.Reversed(r.Moved(x, s > row + i ? LoadPiece(s - 1) : OneByteOn(previous, x)));
-  }
-  out[pieces - 1] = _mm256_or_si256(_mm256_andnot_si256(lastFill, out[pieces - 1]), _mm256_and_si256(lastFill, tail));
-  for (int j = 0; j < pieces; ++j)
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + (j + 1 < pieces ? i + 32 * j : bytes - i - 32)), out[j]);
+  // A byte put back after the pieces costs less than a blend in them.
+  const BYTE fill = static_cast<BYTE>((1u << r.Pad) - 1), tail = static_cast<BYTE>(dst[bytes - 1] & fill);
+  if (InPlace)
+    MirrorRowPieces<Bits, true>(r, dst);
+  else
+    ReverseRowPieces<Bits, true>(r, src, dst);
+  dst[bytes - 1] = static_cast<BYTE>((dst[bytes - 1] & ~fill) | tail);
 }
 
 } // namespace
@@ -880,17 +893,17 @@ VELMORA_AVX2 void MirrorRowAvx2(BYTE* row, int width)
 VELMORA_AVX2 void ReverseSmallPixelsAvx2(const BYTE* src, BYTE* dst, int width, int bits)
 {
   if (bits == 1)
-    ReverseRowAvx2<1>(src, dst, width);
+    ReverseRowAvx2<1, false>(src, dst, width);
   else
-    ReverseRowAvx2<4>(src, dst, width);
+    ReverseRowAvx2<4, false>(src, dst, width);
 }
 
 VELMORA_AVX2 void MirrorSmallPixelsAvx2(BYTE* row, int width, int bits)
 {
   if (bits == 1)
-    MirrorRowAvx2<1>(row, width);
+    ReverseRowAvx2<1, true>(row, row, width);
   else
-    MirrorRowAvx2<4>(row, width);
+    ReverseRowAvx2<4, true>(row, row, width);
 }
 #endif
 
@@ -1094,10 +1107,13 @@ void TurnBitTiles(const TQuarterTurn& t, int y0, int y1)
 {
   const int width = t.Height, height = t.Width; // of the result
   // Where memory pieces start: where the tiles line up with them when the
-  // rows' strides keep them in step (every row at the same place).
-  const int sourceStart = static_cast<int>(8 * (-reinterpret_cast<std::uintptr_t>(t.Src) & 63));
+  // rows' strides keep them in step (every row at the same place). Rows
+  // that drift meet every place anyway: their tiles start at the image's
+  // edges, the fewest tiles (an A4 page's quarter turn 140, not 165).
+  const bool sourceInStep = t.SrcStride % 64 == 0, resultInStep = t.DstStride % 32 == 0;
+  const int sourceStart = sourceInStep ? static_cast<int>(8 * (-reinterpret_cast<std::uintptr_t>(t.Src) & 63)) : 0;
   const int phase = ((t.Degrees == 90 ? t.Width - sourceStart : sourceStart) % BitBand + BitBand) % BitBand;
-  const int across = static_cast<int>(8 * (-reinterpret_cast<std::uintptr_t>(t.Dst) & 31)) % BitTile;
+  const int across = resultInStep ? static_cast<int>(8 * (-reinterpret_cast<std::uintptr_t>(t.Dst) & 31)) % BitTile : 0;
   for (int top = phase - BitBand + (y0 - phase + BitBand) / BitBand * BitBand; top < y1 && top < height; top += BitBand) {
     const int lo = std::max(0, top), hi = std::min(height, top + BitBand);
     // The call's share of the band's pixels, and where each tile starts in them.
