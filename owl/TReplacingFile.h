@@ -3,8 +3,8 @@
 // last step is one rename), created and held open here and written through
 // Handle(). Commit puts the finished file in the target's place through that
 // handle, so the old file stays until the new one is complete and stays when
-// anything fails; without a Commit the temporary file goes. Every saver
-// writes its file this way.
+// anything fails; without a Commit the temporary file goes, also when the
+// program dies before the rename. Every saver writes its file this way.
 #pragma once
 #include <windows.h>
 #include <cstdio>
@@ -32,6 +32,10 @@ public:
                                FILE_ATTRIBUTE_NORMAL, nullptr));
       if (File) {
         Temp = path;
+        // Deleted when its handle closes, also by the system when the
+        // program dies mid-save; Commit takes the mark off just before the
+        // rename.
+        Marked = MarkForDeletion(File.Get(), true);
         return;
       }
       const DWORD error = ::GetLastError();
@@ -44,8 +48,7 @@ public:
     if (!File)
       return;
     // Deleted when the handle closes: no second look-up of the name.
-    FILE_DISPOSITION_INFO gone = {TRUE};
-    const bool marked = ::SetFileInformationByHandle(File.Get(), FileDispositionInfo, &gone, sizeof gone);
+    const bool marked = Marked || MarkForDeletion(File.Get(), true);
     File.Reset();
     if (!marked)
       ::DeleteFileA(Temp.c_str());
@@ -87,6 +90,9 @@ public:
     rename->FileNameLength = static_cast<DWORD>(used * sizeof(wchar_t));
     for (DWORD i = 0; i <= used; ++i)
       rename->FileName[i] = full[i];
+    if (Marked && !MarkForDeletion(File.Get(), false))
+      return false;
+    Marked = false;
     // Through the open handle: no second open of the file by its name.
     if (!::SetFileInformationByHandle(File.Get(), FileRenameInfo, rename, static_cast<DWORD>(record.size())))
       return false;
@@ -97,6 +103,13 @@ public:
 
 private:
   std::string Target;
+  static bool MarkForDeletion(HANDLE file, bool gone)
+  {
+    FILE_DISPOSITION_INFO mark = {static_cast<BOOLEAN>(gone)};
+    return ::SetFileInformationByHandle(file, FileDispositionInfo, &mark, sizeof mark) != FALSE;
+  }
+
   std::string Temp;
   owl::TFileHandle File;
+  bool Marked = false;
 };

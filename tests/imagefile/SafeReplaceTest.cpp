@@ -1,6 +1,7 @@
 // Every saver writes through the one replacing file: a finished save takes
 // the old file's place, a save that cannot take it (another program holds
-// the target open) keeps the old file, and neither leaves anything beside it.
+// the target open) or that dies on the way keeps the old file, and none
+// leaves anything beside it.
 #include "imagefile/JpegFile.h"
 #include "imagefile/PcxFile.h"
 #include "imagefile/TiffFile.h"
@@ -139,6 +140,25 @@ TEST_F(SafeReplaceTest, ReplacingFileGoesUnlessCommittedAndNamesARelativeTargetI
   EXPECT_EQ(std::vector<std::string>{"target.bin"}, Names());
   // A folder that is not there gives no file.
   EXPECT_FALSE(TReplacingFile((Folder + "no such folder\\x.bin").c_str()));
+}
+
+TEST_F(SafeReplaceTest, ASaveThatDiesBeforeItsRenameLeavesOnlyTheOldFile)
+{
+  const std::string path = Folder + "target.bin";
+  WriteFile(path, "old contents");
+  // The program ends by force in the middle of a save (the system closes its
+  // handles), as when it is killed.
+  EXPECT_EXIT(
+      {
+        TReplacingFile file(path.c_str());
+        DWORD written = 0;
+        if (file && ::WriteFile(file.Handle(), "new", 3, &written, nullptr))
+          ::TerminateProcess(::GetCurrentProcess(), 7);
+        ::ExitProcess(1);
+      },
+      ::testing::ExitedWithCode(7), "");
+  EXPECT_EQ("old contents", Contents(path));
+  EXPECT_EQ(std::vector<std::string>{"target.bin"}, Names());
 }
 
 } // namespace
