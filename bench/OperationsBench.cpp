@@ -17,6 +17,7 @@
 #include <functional>
 #include <vector>
 #include "image/PackedDib.h"
+#include "owl/Handles.h"
 #include "image/TDibLock.h"
 #include "image/TEnhDib.h"
 #include "imagefile/ImageOperations.h"
@@ -83,6 +84,28 @@ void WritePpm(const char* path, const std::vector<BYTE>& image, int stride)
   std::fclose(f);
 }
 
+// The rows of a page image where the program has them: in a movable block,
+// after the header and the colour table, so that the kernels meet the
+// alignment a user's page gives them.
+class TPageRows {
+public:
+  TPageRows(int width, int height, int bits)
+    : Header(sizeof(BITMAPINFOHEADER) + (bits <= 8 ? sizeof(RGBQUAD) << bits : 0)),
+      Block(::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT,
+                          Header + static_cast<std::size_t>(DibRowBytes(width, bits)) * height)),
+      Lock(Block.Get())
+  {
+    if (!Lock)
+      std::abort();
+  }
+  BYTE* Bits() const { return Lock.Get() + Header; }
+
+private:
+  std::size_t Header;
+  owl::TGlobalHandle Block;
+  owl::TGlobalLock<BYTE> Lock;
+};
+
 // Every operation that takes this depth.
 void Depth(int bits, const char* ppm)
 {
@@ -93,26 +116,25 @@ void Depth(int bits, const char* ppm)
     original[i] = static_cast<BYTE>((i * 2654435761u) >> 13);
   if (bits == 24 && ppm)
     WritePpm(ppm, original, stride);
-  std::vector<BYTE> image(bytes), other(bytes);
-  auto reset = [&] { std::memcpy(image.data(), original.data(), bytes); };
-  auto copy = [&] { std::memcpy(other.data(), image.data(), bytes); };
+  const TPageRows page(Width, Height, bits), other(Width, Height, bits);
+  BYTE* const image = page.Bits();
+  auto reset = [&] { std::memcpy(image, original.data(), bytes); };
+  auto copy = [&] { std::memcpy(other.Bits(), image, bytes); };
   auto line = [&](const char* name, const std::function<void()>& work) {
     const TPair best = BestPair(reset, work, copy);
     std::printf("%s %s %s %d %.7f %.7f\n", PathName, PageName, name, bits, best.Work, best.Copy);
   };
 
-  // Room for a quarter turn's result and a half turn's (at 1 bit the A4
-  // page's half turn takes more).
-  const int turnedStride = DibRowBytes(Height, bits);
-  std::vector<BYTE> turned(std::max(static_cast<std::size_t>(turnedStride) * Width, bytes));
+  // A quarter turn's result and a half turn's, in blocks as the rotation makes them.
+  const TPageRows turned(Height, Width, bits), halfTurned(Width, Height, bits);
   for (int degrees : {90, 180, 270}) {
-    const int resultWidth = degrees == 180 ? Width : Height, resultHeight = degrees == 180 ? Height : Width;
-    const int resultStride = DibRowBytes(resultWidth, bits);
+    const int resultWidth = degrees == 180 ? Width : Height;
+    const int resultStride = DibRowBytes(resultWidth, bits), resultHeight = degrees == 180 ? Height : Width;
     const char* name = degrees == 90 ? "rotate90" : degrees == 180 ? "rotate180" : "rotate270";
     line(name, [&] {
       TQuarterTurn t;
-      t.Src = image.data(); t.SrcStride = stride; t.Width = Width; t.Height = Height; t.Bits = bits;
-      t.Degrees = degrees; t.Dst = turned.data(); t.DstStride = resultStride;
+      t.Src = image; t.SrcStride = stride; t.Width = Width; t.Height = Height; t.Bits = bits;
+      t.Degrees = degrees; t.Dst = (degrees == 180 ? halfTurned : turned).Bits(); t.DstStride = resultStride;
       for (int y = 0; y < resultHeight; y += Step)
         TurnRows(t, y, std::min(resultHeight, y + Step));
     });
@@ -120,26 +142,26 @@ void Depth(int bits, const char* ppm)
   if (bits == 1 || bits == 8 || bits == 24) {
     line("invert", [&] {
       for (int r = 0; r < Height; r += Step)
-        InvertBytes(image.data() + static_cast<std::size_t>(r) * stride,
+        InvertBytes(image + static_cast<std::size_t>(r) * stride,
                     static_cast<std::size_t>(std::min(Step, Height - r)) * stride);
     });
     std::vector<BYTE> row(stride);
     line("flip", [&] {
       for (int k = 0; k < Height / 2; ++k)
-        SwapRows(image.data() + static_cast<std::size_t>(k) * stride,
-                 image.data() + static_cast<std::size_t>(Height - 1 - k) * stride, row.data(), stride);
+        SwapRows(image + static_cast<std::size_t>(k) * stride,
+                 image + static_cast<std::size_t>(Height - 1 - k) * stride, row.data(), stride);
     });
     line("mirror", [&] {
       for (int r = 0; r < Height; ++r)
-        MirrorRow(image.data() + static_cast<std::size_t>(r) * stride, Width, bits);
+        MirrorRow(image + static_cast<std::size_t>(r) * stride, Width, bits);
     });
   }
   if (bits == 24) {
     const int grayStride = DibRowBytes(Width, 8);
     line("gray", [&] {
       for (int r = 0; r < Height; ++r)
-        GrayRow(image.data() + static_cast<std::size_t>(r) * stride,
-                image.data() + static_cast<std::size_t>(r) * grayStride, Width, grayStride);
+        GrayRow(image + static_cast<std::size_t>(r) * stride,
+                image + static_cast<std::size_t>(r) * grayStride, Width, grayStride);
     });
   }
   if (bits == 24 || bits == 8) {
@@ -156,8 +178,8 @@ void Depth(int bits, const char* ppm)
     auto blackWhite = [&](const TBlackWhiteIndices* indices) {
       return [&, indices] {
         for (int r = 0; r < Height; ++r)
-          BlackWhiteRow(image.data() + static_cast<std::size_t>(r) * stride,
-                        image.data() + static_cast<std::size_t>(r) * bwStride, Width, r, indices, bwStride);
+          BlackWhiteRow(image + static_cast<std::size_t>(r) * stride,
+                        image + static_cast<std::size_t>(r) * bwStride, Width, r, indices, bwStride);
       };
     };
     line("blackwhite", blackWhite(bits == 8 ? &rampIndices : nullptr));

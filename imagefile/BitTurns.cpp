@@ -494,6 +494,30 @@ VELMORA_AVX2 inline void ExchangeBits(__m256i x[Count])
     }
 }
 
+// 16 bytes of a result row, of which the first bytes only are stored, as
+// RowOut does for 32.
+VELMORA_AVX2 inline void HalfRowOut(__m128i v, BYTE* out, int bytes, const BYTE* end)
+{
+  if (bytes >= 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+    return;
+  }
+  if (out + 16 <= end) {
+    const __m128i places = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i wanted = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(bytes)), places);
+    const __m128i there = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_blendv_epi8(there, v, wanted));
+    return;
+  }
+  alignas(16) BYTE piece[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(piece), v);
+  std::memcpy(out, piece, static_cast<std::size_t>(bytes));
+}
+
+// The shapes of 1-bit tiles: Whole 256 x 256 pixels with every source load
+// inside the image; Edge any other; Short at most 128 source rows.
+enum class TBitSquare { Whole, Edge, Short };
+
 // A tile of a 1-bit quarter turn: 32 bytes of up to 256 source rows turned
 // as a 256 x 256 bit square, in two passes of sixteen registers. Row r of
 // the square is r7 .. r0, the place of a bit in it c4 .. c0 for the byte and
@@ -504,30 +528,44 @@ VELMORA_AVX2 inline void ExchangeBits(__m256i x[Count])
 // rows of equal r7 .. r4: three bit exchanges swap r2 .. r0 with b2 .. b0, a
 // byte interleave across r3 sends c0 there. Each register then holds the 32
 // result bytes of one source column, in order: the row bits brought in make
-// up the byte's place. Whole: 256 x 256 pixels, every source load inside
-// the image; other tiles take the same road, their missing rows zero, so
-// that a tile at an edge costs no more than a whole one.
-template <bool Whole>
+// up the byte's place.
+//
+// A tile at an edge of the page takes the same road, its missing rows zero,
+// and leaves out the half of the work that makes no result: with at most
+// 128 result rows (source bytes 16 to 31 unused), the first pass's second
+// half; with at most 128 source rows (Short), a register's two lanes take
+// the two halves of a row's 32 bytes instead (c4 stays in the lane), so
+// each register of the second pass holds 16 bytes of two result rows, 128
+// apart, and half the registers are turned.
+template <TBitSquare Shape>
 VELMORA_AVX2 void TurnBitSquareAvx2(const TQuarterTurn& t, const TTileColumns& columns, const TTileRows& rows, int xa, int xb)
 {
+  const bool whole = Shape == TBitSquare::Whole, shorter = Shape == TBitSquare::Short;
   const int first = columns.Low >> 3;
-  const int n = Whole ? 256 : xb - xa, outBytes = Whole ? 32 : (n + 7) / 8;
+  const int n = whole ? 256 : xb - xa, outBytes = whole ? 32 : (n + 7) / 8;
   const std::ptrdiff_t across = columns.Ninety ? t.SrcStride : -static_cast<std::ptrdiff_t>(t.SrcStride);
   const BYTE* end = t.Src + static_cast<std::ptrdiff_t>(t.Height) * t.SrcStride;
   const BYTE* top = columns.SourceRow(t, xa) + first;
   const BYTE* resultEnd = t.Dst + static_cast<std::ptrdiff_t>(t.Width) * t.DstStride;
+  const int count = rows.Count;
+  // The lanes of the first pass that make a result.
+  const int halves = shorter || (!whole && count <= 128) ? 1 : 2;
   alignas(32) __m256i square[256];
   for (int g = 0; g < 16; ++g) {
     // Each lane's eight registers at a time (what fits the processor's registers).
 #pragma GCC unroll 2
-    for (int h = 0; h < 2; ++h) {
+    for (int h = 0; h < halves; ++h) {
       __m256i x[8];
 #pragma GCC unroll 8
       for (int k = 0; k < 8; ++k) {
         const int r = 16 * k + g;
         const BYTE* row = top + r * across + 16 * h;
+        if (shorter) {
+          x[k] = r < n ? LoadBefore(row, end) : _mm256_setzero_si256();
+          continue;
+        }
         __m128i low, high;
-        if (Whole) {
+        if (whole) {
           low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
           high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 128 * across));
         } else {
@@ -547,9 +585,9 @@ VELMORA_AVX2 void TurnBitSquareAvx2(const TQuarterTurn& t, const TTileColumns& c
   BYTE* const at = rows.First + (xa >> 3);
   // Apart from rows: the stores could change it, for all the compiler knows.
   const std::ptrdiff_t step = rows.Step, step3 = 3 * step;
-  const int count = rows.Count;
-  for (int m = 0; m < 16; ++m) {
-    // Source byte columns (m >> 3) 16 + (m & 7) 2 + r3.
+  for (int m = 0; m < 8 * halves; ++m) {
+    // Source byte columns (m >> 3) 16 + (m & 7) 2 + r3 (and 16 more in a
+    // Short tile's high lanes).
     const int c = (m >> 3) * 16 + (m & 7) * 2;
     if (8 * c >= count)
       continue;
@@ -567,8 +605,9 @@ VELMORA_AVX2 void TurnBitSquareAvx2(const TQuarterTurn& t, const TTileColumns& c
       ExchangeBits<1, 8>(x);
       ExchangeBits<2, 8>(x);
       ExchangeBits<4, 8>(x);
-      BYTE* const out = at + 8 * (c + h) * step;
-      if (Whole) {
+      const int row = 8 * (c + h);
+      BYTE* const out = at + row * step;
+      if (whole) {
         // Four rows from each of two pointers, by scaled steps.
 #pragma GCC unroll 2
         for (int u = 0; u < 2; ++u) {
@@ -581,9 +620,17 @@ VELMORA_AVX2 void TurnBitSquareAvx2(const TQuarterTurn& t, const TTileColumns& c
         continue;
       }
 #pragma GCC unroll 8
-      for (int j = 0; j < 8; ++j)
-        if (8 * (c + h) + j < count)
-          RowOut(x[j], out + j * step, outBytes, resultEnd);
+      for (int j = 0; j < 8; ++j) {
+        if (!shorter) {
+          if (row + j < count)
+            RowOut(x[j], out + j * step, outBytes, resultEnd);
+          continue;
+        }
+        if (row + j < count)
+          HalfRowOut(_mm256_castsi256_si128(x[j]), out + j * step, outBytes, resultEnd);
+        if (row + j + 128 < count)
+          HalfRowOut(_mm256_extracti128_si256(x[j], 1), out + (j + 128) * step, outBytes, resultEnd);
+      }
     }
   }
 }
@@ -596,9 +643,11 @@ VELMORA_AVX2 void TurnBitTileAvx2(const TQuarterTurn& t, int ya, int yb, int xa,
   const BYTE* last = columns.SourceRow(t, xa + 255) + (columns.Low >> 3);
   const BYTE* end = t.Src + static_cast<std::ptrdiff_t>(t.Height) * t.SrcStride;
   if (xb - xa == 256 && rows.Count == 256 && std::max(top, last) + 32 <= end)
-    TurnBitSquareAvx2<true>(t, columns, rows, xa, xb);
+    TurnBitSquareAvx2<TBitSquare::Whole>(t, columns, rows, xa, xb);
+  else if (xb - xa <= 128)
+    TurnBitSquareAvx2<TBitSquare::Short>(t, columns, rows, xa, xb);
   else
-    TurnBitSquareAvx2<false>(t, columns, rows, xa, xb);
+    TurnBitSquareAvx2<TBitSquare::Edge>(t, columns, rows, xa, xb);
 }
 
 // Where a 4-bit tile's result rows go: source byte c's result rows are

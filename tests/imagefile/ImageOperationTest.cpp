@@ -343,13 +343,14 @@ TEST(SmallPixelTurns, TallPagesInStepsGiveThePixelRuleExactly)
 // memory, so the tiles' edges move with the two blocks' addresses: source
 // rows at each 4-byte place of a 64-byte piece, result rows at each of a
 // 32-byte one, rows whose strides keep them in step or not, both with more
-// and fewer rows and columns than a tile.
+// and fewer rows and columns than a tile, and just over half a tile of result rows.
 TEST(SmallPixelTurns, OneBitTurnsGiveThePixelRuleWhereverTheRowsStart)
 {
   unsigned seed = 53;
   for (const TKernelPath path : ProcessorPaths()) {
   CapKernelPath(path);
-  for (const auto& size : {std::make_pair(700, 600), std::make_pair(2048, 300), std::make_pair(512, 768), std::make_pair(250, 520)}) {
+  for (const auto& size : {std::make_pair(700, 600), std::make_pair(2048, 300), std::make_pair(512, 768), std::make_pair(250, 520),
+                          std::make_pair(130, 300)}) {
     const int w = size.first, h = size.second;
     const int stride = DibRowBytes(w, 1), resultStride = DibRowBytes(h, 1);
     const std::vector<BYTE> pixels = RandomBytes(std::size_t(stride) * h, seed++);
