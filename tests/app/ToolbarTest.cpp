@@ -493,6 +493,9 @@ protected:
     Twain->GetSettings()->Depth.ColorMode = 1;
     Panel->ClearStartupPending();
     Panel->UpdateSettings(false);
+    // A status line the panel asked for before (its scanner query at the
+    // start) is built now, not within a test's timing.
+    App->PumpWaitingMessages();
   }
   std::string Text(int id)
   {
