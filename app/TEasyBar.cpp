@@ -180,6 +180,14 @@ std::string TEasyBar::ColorName(int mode) const
   return LoadText(Strings, mode == 2 ? IDS_SCAN_COLOR_GRAY : mode == 3 ? IDS_SCAN_COLOR_RGB : IDS_SCAN_COLOR_BW, 20);
 }
 
+int TEasyBar::ModeOfName(const std::string& name) const
+{
+  for (int mode = 1; mode <= 3; ++mode)
+    if (name == ColorName(mode))
+      return mode;
+  return 0;
+}
+
 void TEasyBar::UpdateSettings(bool skipScanner)
 {
   TTraceScope scope(Trace, "UpdateSettings");
@@ -195,15 +203,21 @@ void TEasyBar::UpdateSettings(bool skipScanner)
   Scanner = Client ? Client->Twain : nullptr;
   TTWAINSettingStruct* scan = Scanner ? Scanner->GetSettings() : nullptr;
   if (Scanner && scan && !skipScanner) {
+    TTWAINDepthStruct& depth = scan->Depth;
+    const int modeBefore = depth.ColorMode;
+    const int resolutionBefore = depth.Resolution;
     if (!ReadScannerCache() && !StartupPending) {
       Scanner->InitScannerSet();
       WriteScannerCache();
     }
-    TTWAINDepthStruct& depth = scan->Depth;
+    // The scan asks for what the lists show: a value not chosen yet, or one
+    // this scanner does not offer, becomes the entry shown.
     HWND color = GetDlgItem(IDC_EASY_COLOR);
     if (depth.ColorSettable) {
       if (!depth.ColorList.SelectString(ColorName(depth.ColorMode)))
         depth.ColorList.Select(0);
+      if (const int mode = ModeOfName(depth.ColorList.GetSelection()))
+        depth.ColorMode = mode;
       FillCombo(color, depth.ColorList);
       ::EnableWindow(color, TRUE);
     } else {
@@ -214,12 +228,17 @@ void TEasyBar::UpdateSettings(bool skipScanner)
     if (depth.ResolutionSettable) {
       if (!depth.ResolutionList.SelectString(std::to_string(depth.Resolution)))
         depth.ResolutionList.Select(0);
+      if (depth.ResolutionList.GetSelIndex() >= 0)
+        depth.Resolution = std::atoi(depth.ResolutionList.GetSelection().c_str());
       FillCombo(resolution, depth.ResolutionList);
       ::EnableWindow(resolution, TRUE);
     } else {
       ::SendMessageA(resolution, CB_RESETCONTENT, 0, 0);
       ::EnableWindow(resolution, FALSE);
     }
+    // A status line built before this named other values: it is built anew.
+    if (depth.ColorMode != modeBefore || depth.Resolution != resolutionBefore)
+      AskForStatusLine();
   }
   Ready = true;
   CopiesChanged = ZoomChanged = ColorChanged = ResolutionChanged = false;
@@ -356,11 +375,7 @@ void TEasyBar::StoreResolution()
 void TEasyBar::StoreDepth()
 {
   const int sel = static_cast<int>(::SendDlgItemMessageA(HWindow, IDC_EASY_COLOR, CB_GETCURSEL, 0, 0));
-  const std::string name = ComboText(IDC_EASY_COLOR, sel);
-  int mode = 0;
-  for (int m = 1; m <= 3; ++m)
-    if (sel >= 0 && name == ColorName(m))
-      mode = m;
+  const int mode = sel >= 0 ? ModeOfName(ComboText(IDC_EASY_COLOR, sel)) : 0;
   if (Scanner && Scanner->GetSettings())
     Scanner->GetSettings()->Depth.ColorMode = mode;
   WriteSettingInt("ScannerSettings", "Depth", mode);
@@ -382,12 +397,17 @@ void TEasyBar::EvTimer(UINT id)
   // The status line is rebuilt once, about a second after a burst of changes.
   if (++SettleCounter > 10) {
     CopiesChanged = ZoomChanged = ColorChanged = ResolutionChanged = false;
-    owl::TApplication* app = owl::TApplication::Current();
-    owl::TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
-    if (main && main->GetHandle())
-      main->PostMessage(WM_USER, WMU_SCAN_PRINT_SETTINGS, 0);
+    AskForStatusLine();
     SettleCounter = 0;
   }
+}
+
+void TEasyBar::AskForStatusLine() const
+{
+  owl::TApplication* app = owl::TApplication::Current();
+  owl::TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
+  if (main && main->GetHandle())
+    main->PostMessage(WM_USER, WMU_SCAN_PRINT_SETTINGS, 0);
 }
 
 bool TEasyBar::WriteScannerCache()

@@ -25,6 +25,7 @@ public:
   bool IdleAction(long idleCount) override;
 
   // Refreshes the fields from the settings; skipScanner leaves the lists alone.
+  // The next scan takes the colour mode and resolution that the lists show.
   void UpdateSettings(bool skipScanner);
   void EnableScan(bool enable);
   void EnableCopy(bool enable);
@@ -52,6 +53,8 @@ public:
 
 private:
   void PostToMain(UINT command) const;
+  // The main window rebuilds the status line.
+  void AskForStatusLine() const;
   // Reads a number field, clamps it to its up-down's range and writes it back
   // when it differs; the clamped number.
   int SettleNumber(int editId, int low, int high);
@@ -61,6 +64,8 @@ private:
   bool SelectedIsBlackAndWhite() const;
   std::string ComboText(int id, int index) const;
   std::string ColorName(int mode) const;
+  // 1, 2 or 3 for the name of black and white, gray or colour; 0 for any other text.
+  int ModeOfName(const std::string& name) const;
 
   TTwain* Scanner = nullptr;
   TPropertyStruct* Settings = nullptr;

@@ -48,6 +48,7 @@
 #include "tests/support/SheetDriver.h"
 #include "tests/support/ScreenPictures.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TwainSupport.h"
 
 using namespace testing_support;
 
@@ -493,6 +494,9 @@ protected:
     Twain->GetSettings()->Depth.ColorMode = 1;
     Panel->ClearStartupPending();
     Panel->UpdateSettings(false);
+    // A status line the panel asked for before (its scanner query at the
+    // start) is built now, not within a test's timing.
+    App->PumpWaitingMessages();
   }
   std::string Text(int id)
   {
@@ -704,6 +708,84 @@ TEST_F(EasyBarTest, TheInterfaceBoxTakesTheScanSettingsButton)
   EXPECT_FALSE(::IsWindowEnabled(Panel->GetDlgItem(IDC_EASY_RESOLUTION)));
   ::CheckDlgButton(Panel->GetHandle(), IDC_EASY_INTERFACE, BST_UNCHECKED);
   Panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_EASY_INTERFACE, BN_CLICKED), 0);
+}
+
+// The tests start the application object themselves: the test source is
+// the only scanner, and the start-up actions determine the default scanner
+// as a plain start of the program does.
+class PanelStartTest : public ToolbarTest {
+protected:
+  static void SetUpTestSuite()
+  {
+    ASSERT_TRUE(scan_tests::InstallTestSource());
+    scan_tests::ConfigureSource({{"Sources", "Alpha"}, {"PixelTypes", "0,1,2"}, {"PixelDefault", "2"}});
+    SetStillImageDecoder(NoLaunch);
+  }
+  static void TearDownTestSuite()
+  {
+    SetStillImageDecoder(nullptr);
+    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
+  }
+};
+
+// The colour mode and resolution the panel shows are the ones the status
+// line names and the next scan asks for, whether the panel asked the
+// scanner or read its cache.
+TEST_F(PanelStartTest, ThePanelAndTheStatusLineNameWhatTheScanAsksFor)
+{
+  const struct {
+    const char* name;
+    std::vector<int> cachedColors; // none: no cache
+    std::vector<const char*> cachedDpi;
+    int storedDepth;               // -1: none stored
+    const char* color;
+    const char* dpi;
+    const char* status;
+    int mode;
+  } cases[] = {
+    {"no cache: the source's default", {}, {}, -1,
+     "Colour", "200", "Resolution: 200 dpi    Mode: colour", 3},
+    {"a cache without the stored values", {1, 2}, {"150", "300"}, 1,
+     "Gray", "150", "Resolution: 150 dpi    Mode: gray", 2},
+    {"a cache and no mode chosen", {0, 1, 2}, {"200"}, -1,
+     "Black and white", "200", "Resolution: 200 dpi    Mode: black and white", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
+    WriteSettingString("General", "Version", "2.00");
+    WriteSettingString("General", "DefaultScanner", "Alpha");
+    WriteSettingString("General", "DefaultScannerID", "-");
+    if (c.storedDepth >= 0)
+      WriteSettingInt("ScannerSettings", "Depth", c.storedDepth);
+    if (!c.cachedColors.empty()) {
+      WriteSettingString("Cache", "ScannerName", "Alpha");
+      WriteSettingString("Cache", "ScannerID", "-");
+      WriteSettingInt("Cache", "PosColor", 1);
+      WriteSettingInt("Cache", "PosResolution", 1);
+      for (std::size_t i = 0; i < c.cachedColors.size(); ++i)
+        WriteSettingInt("Cache", ("Color" + std::to_string(i)).c_str(), c.cachedColors[i]);
+      for (std::size_t i = 0; i < c.cachedDpi.size(); ++i)
+        WriteSettingString("Cache", ("Resolution" + std::to_string(i)).c_str(), c.cachedDpi[i]);
+    }
+    Start();
+    HWND panel = App->GetEasyBar()->GetHandle();
+    auto shown = [panel](int id) {
+      char text[64] = "";
+      ::GetDlgItemTextA(panel, id, text, sizeof text);
+      return std::string(text);
+    };
+    auto status = [] { return std::string(App->GetStatusBar()->GetText()); };
+    WaitUntil([&] { return shown(IDC_EASY_COLOR) == c.color && status().find(c.status) != std::string::npos; },
+              10000);
+    EXPECT_EQ(c.color, shown(IDC_EASY_COLOR));
+    EXPECT_EQ(c.dpi, shown(IDC_EASY_RESOLUTION));
+    EXPECT_NE(std::string::npos, status().find(c.status)) << status();
+    const TTWAINDepthStruct& depth = App->GetClient()->Twain->GetSettings()->Depth;
+    EXPECT_EQ(c.mode, depth.ColorMode);
+    EXPECT_EQ(std::atoi(c.dpi), depth.Resolution);
+    Stop();
+  }
 }
 
 TEST_F(ToolbarTest, ADocumentWindowsSystemMenuIsDrawnByTheFramesEngine)

@@ -19,7 +19,12 @@ bool InstallTestSource()
   CreateDirectoryA(folder.c_str(), nullptr);
   std::string target = folder + "\\sane.ds";
   std::string source = TestBinDir() + "velmora_test.ds";
-  if (!CopyFileA(source.c_str(), target.c_str(), FALSE)) return false;
+  if (!CopyFileA(source.c_str(), target.c_str(), FALSE)) {
+    // Once this process's manager has loaded the source, the file cannot be
+    // replaced: the same file in place will do.
+    std::string installed, wanted;
+    if (!ReadWholeFile(target, &installed) || !ReadWholeFile(source, &wanted) || installed != wanted) return false;
+  }
   SetEnvironmentVariableA("VELMORA_TEST_DS", SourceFolder().c_str());
   return true;
 }

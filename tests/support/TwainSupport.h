@@ -12,7 +12,8 @@ class TTwain;
 
 namespace scan_tests {
 
-// Copies the test source to <Windows>\twain_64\sane.ds; false when it fails.
+// Copies the test source to <Windows>\twain_64\sane.ds; false when it is
+// not there afterwards.
 bool InstallTestSource();
 // The folder of control.ini and record.txt (Windows path, trailing backslash).
 std::string SourceFolder();
