@@ -462,6 +462,10 @@ VELMORA_AVX2 inline void RowOut(__m256i v, BYTE* out, int bytes, const BYTE* end
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
     return;
   }
+  if (bytes == 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(v));
+    return;
+  }
   if (out + 32 <= end) {
     const __m256i places = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
                                             22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
@@ -492,26 +496,6 @@ VELMORA_AVX2 inline void ExchangeBits(__m256i x[Count])
       x[i] = _mm256_xor_si256(a, _mm256_srli_epi16(d, Apart));
       x[i + Apart] = _mm256_xor_si256(b, d);
     }
-}
-
-// 16 bytes of a result row, of which the first bytes only are stored, as
-// RowOut does for 32.
-VELMORA_AVX2 inline void HalfRowOut(__m128i v, BYTE* out, int bytes, const BYTE* end)
-{
-  if (bytes >= 16) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-    return;
-  }
-  if (out + 16 <= end) {
-    const __m128i places = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m128i wanted = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(bytes)), places);
-    const __m128i there = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_blendv_epi8(there, v, wanted));
-    return;
-  }
-  alignas(16) BYTE piece[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(piece), v);
-  std::memcpy(out, piece, static_cast<std::size_t>(bytes));
 }
 
 // The shapes of 1-bit tiles: Whole 256 x 256 pixels with every source load
@@ -627,9 +611,9 @@ VELMORA_AVX2 void TurnBitSquareAvx2(const TQuarterTurn& t, const TTileColumns& c
           continue;
         }
         if (row + j < count)
-          HalfRowOut(_mm256_castsi256_si128(x[j]), out + j * step, outBytes, resultEnd);
+          RowOut(x[j], out + j * step, outBytes, resultEnd);
         if (row + j + 128 < count)
-          HalfRowOut(_mm256_extracti128_si256(x[j], 1), out + (j + 128) * step, outBytes, resultEnd);
+          RowOut(_mm256_permute2x128_si256(x[j], x[j], 0x01), out + (j + 128) * step, outBytes, resultEnd);
       }
     }
   }
