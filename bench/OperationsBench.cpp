@@ -4,7 +4,8 @@
 // processor has: each operation's row work in the dialogs' 20-row steps,
 // against copying that page once with memcpy. Prints "path page name bits
 // seconds memcpy-seconds" lines, the best of repetitions taken in turns with
-// the memcpy, and the step dialogs' own time apart from the work;
+// the memcpy over a few sweeps of the whole set, and the step dialogs' own
+// time apart from the work;
 // bench/operations-bench.sh adds ImageMagick's figures for the colour pages
 // and prints the ratios.
 //   velmora_operations_bench [PPM-FOLDER] [--bits 1,4] [--path avx2]
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 #include "image/PackedDib.h"
 #include "owl/Handles.h"
@@ -39,6 +41,10 @@ const char* PageName = "letter";
 const char* PathName = "none";
 const int Repeats = 5;
 const int Step = 20;
+// The whole set of operations runs this many times, and each keeps its best:
+// a slow spell of a shared machine then meets one pass, not every sample
+// of an operation.
+const int Sweeps = 4;
 
 // The best times of an operation and of the page's memcpy, taken in turns
 // so that both see the same machine: other work on a shared machine slows
@@ -62,6 +68,24 @@ TPair BestPair(const std::function<void()>& prepare, const std::function<void()>
     best.Work = std::min(best.Work, Seconds() - start);
   }
   return best;
+}
+
+// Each operation's best pair over the sweeps, in the order first met.
+struct TResult {
+  std::string Key;
+  TPair Best;
+};
+std::vector<TResult> Results;
+
+void Keep(const std::string& key, const TPair& pair)
+{
+  for (TResult& r : Results)
+    if (r.Key == key) {
+      r.Best.Work = std::min(r.Best.Work, pair.Work);
+      r.Best.Copy = std::min(r.Best.Copy, pair.Copy);
+      return;
+    }
+  Results.push_back({key, pair});
 }
 
 // The same pixels for ImageMagick, as a binary PPM (top row first, R G B).
@@ -121,8 +145,9 @@ void Depth(int bits, const char* ppm)
   auto reset = [&] { std::memcpy(image, original.data(), bytes); };
   auto copy = [&] { std::memcpy(other.Bits(), image, bytes); };
   auto line = [&](const char* name, const std::function<void()>& work) {
-    const TPair best = BestPair(reset, work, copy);
-    std::printf("%s %s %s %d %.7f %.7f\n", PathName, PageName, name, bits, best.Work, best.Copy);
+    char key[100];
+    std::snprintf(key, sizeof key, "%s %s %s %d", PathName, PageName, name, bits);
+    Keep(key, BestPair(reset, work, copy));
   };
 
   // A quarter turn's result and a half turn's, in blocks as the rotation makes them.
@@ -293,27 +318,30 @@ int main(int argc, char** argv)
     }
   }
   auto wanted = [&](int bits) { return bitsCount == 0 || std::find(onlyBits, onlyBits + bitsCount, bits) != onlyBits + bitsCount; };
-  for (const TPage& page : Pages) {
-    Width = page.Width;
-    Height = page.Height;
-    PageName = page.Name;
-    char ppm[MAX_PATH] = "";
-    if (folder)
-      std::snprintf(ppm, sizeof ppm, "%s\\%s.ppm", folder, page.Name);
-    bool written = false;
-    for (TKernelPath path : {TKernelPath::Plain, TKernelPath::Ssse3, TKernelPath::Avx2, TKernelPath::Avx512}) {
-      if (!ProcessorHasPath(path) || (onlyPath && std::strcmp(onlyPath, KernelPathName(path)) != 0))
-        continue;
-      CapKernelPath(path);
-      PathName = KernelPathName(path);
-      for (int bits : {1, 4, 8, 16, 24, 32})
-        if (wanted(bits)) {
-          Depth(bits, folder && !written ? ppm : nullptr);
-          written = written || bits == 24;
-        }
+  for (int sweep = 0; sweep < Sweeps; ++sweep)
+    for (const TPage& page : Pages) {
+      Width = page.Width;
+      Height = page.Height;
+      PageName = page.Name;
+      char ppm[MAX_PATH] = "";
+      if (folder && sweep == 0)
+        std::snprintf(ppm, sizeof ppm, "%s\\%s.ppm", folder, page.Name);
+      bool written = false;
+      for (TKernelPath path : {TKernelPath::Plain, TKernelPath::Ssse3, TKernelPath::Avx2, TKernelPath::Avx512}) {
+        if (!ProcessorHasPath(path) || (onlyPath && std::strcmp(onlyPath, KernelPathName(path)) != 0))
+          continue;
+        CapKernelPath(path);
+        PathName = KernelPathName(path);
+        for (int bits : {1, 4, 8, 16, 24, 32})
+          if (wanted(bits)) {
+            Depth(bits, ppm[0] && !written ? ppm : nullptr);
+            written = written || bits == 24;
+          }
+      }
+      CapKernelPath(TKernelPath::Avx512);
     }
-    CapKernelPath(TKernelPath::Avx512);
-  }
+  for (const TResult& r : Results)
+    std::printf("%s %.7f %.7f\n", r.Key.c_str(), r.Best.Work, r.Best.Copy);
   Width = Pages[0].Width;
   Height = Pages[0].Height;
   if (wanted(24))
