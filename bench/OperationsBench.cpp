@@ -331,6 +331,10 @@ int main(int argc, char** argv)
         if (!ProcessorHasPath(path) || (onlyPath && std::strcmp(onlyPath, KernelPathName(path)) != 0))
           continue;
         CapKernelPath(path);
+        // Under VELMORA_SIMD a path above it would run the kernels of the
+        // path below: it has no table.
+        if (KernelPath() != path)
+          continue;
         PathName = KernelPathName(path);
         for (int bits : {1, 4, 8, 16, 24, 32})
           if (wanted(bits)) {
