@@ -605,14 +605,9 @@ VELMORA_AVX2 void TurnBitSquareAvx2(const TQuarterTurn& t, const TTileColumns& c
       }
 #pragma GCC unroll 8
       for (int j = 0; j < 8; ++j) {
-        if (!shorter) {
-          if (row + j < count)
-            RowOut(x[j], out + j * step, outBytes, resultEnd);
-          continue;
-        }
         if (row + j < count)
           RowOut(x[j], out + j * step, outBytes, resultEnd);
-        if (row + j + 128 < count)
+        if (shorter && row + j + 128 < count)
           RowOut(_mm256_permute2x128_si256(x[j], x[j], 0x01), out + (j + 128) * step, outBytes, resultEnd);
       }
     }
@@ -777,8 +772,6 @@ struct TUnitReversalAvx2 {
     return _mm256_or_si256(_mm256_and_si256(Kept, _mm256_srl_epi16(x, Shift)), _mm256_andnot_si256(Kept, _mm256_sll_epi16(y, Rest)));
   }
 
-  VELMORA_AVX2 __m256i Moved(__m256i x, __m256i y) const { return Pad ? Moved<true>(x, y) : x; }
-
   // The bytes in reverse order, each byte's bits (or nibbles) reversed.
   VELMORA_AVX2 __m256i Reversed(__m256i v) const
   {
@@ -805,16 +798,12 @@ struct TUnitReversalAvx2 {
     return Reversed(Moved<Padded>(x, Padded ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - 1)) : x));
   }
 
-  // Bytes [k, k + 32) of the row src reversed, k at most Bytes - 32: the
-  // byte before the first source byte reads as zero.
-  VELMORA_AVX2 __m256i At(const BYTE* src, int k) const
+  // The row's first 32 source bytes x reversed: the byte before them reads
+  // as zero.
+  template <bool Padded>
+  VELMORA_AVX2 __m256i FirstPiece(__m256i x) const
   {
-    const BYTE* s = src + (Bytes - k - 32);
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-    if (s > src)
-      return Reversed(Moved(x, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - 1))));
-    // x one byte on: its low lane's last byte into the high lane.
-    return Reversed(Moved(x, _mm256_alignr_epi8(x, _mm256_permute2x128_si256(x, x, 0x08), 15)));
+    return Reversed(Moved<Padded>(x, _mm256_alignr_epi8(x, _mm256_permute2x128_si256(x, x, 0x08), 15)));
   }
 };
 
@@ -824,9 +813,12 @@ VELMORA_AVX2 void ReverseShortRow(const TUnitReversalAvx2<Bits>& r, const BYTE* 
 {
   const int bytes = r.Bytes;
   const BYTE fill = static_cast<BYTE>((1u << r.Pad) - 1), tail = static_cast<BYTE>(dst[bytes - 1] & fill);
-  alignas(32) BYTE in[64] = {}, out[32];
-  std::memcpy(in + 32, src, static_cast<std::size_t>(bytes));
-  _mm256_store_si256(reinterpret_cast<__m256i*>(out), r.At(in + 32, 0));
+  // The row at the end of 32 bytes, zeros before it (moving by no pad bits
+  // leaves the bytes as they are).
+  alignas(32) BYTE in[32] = {}, out[32];
+  std::memcpy(in + 32 - bytes, src, static_cast<std::size_t>(bytes));
+  const __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(in));
+  _mm256_store_si256(reinterpret_cast<__m256i*>(out), r.template FirstPiece<true>(x));
   out[bytes - 1] = static_cast<BYTE>((out[bytes - 1] & ~fill) | tail);
   std::memcpy(dst, out, static_cast<std::size_t>(bytes));
 }
@@ -857,8 +849,7 @@ VELMORA_AVX2 void ReverseRowPieces(const TUnitReversalAvx2<Bits>& r, const BYTE*
   int k = 0;
   for (const BYTE* s = src + (bytes - 32); s > src; s -= 32, k += 32)
     StorePiece(dst + k, r.template Piece<Padded>(s));
-  const __m256i x = LoadPiece(src);
-  StorePiece(dst + (bytes - 32), r.Reversed(r.template Moved<Padded>(x, OneByteOn(_mm256_setzero_si256(), x))));
+  StorePiece(dst + (bytes - 32), r.template FirstPiece<Padded>(LoadPiece(src)));
 }
 
 // In place from both ends: each front piece takes the back piece's bytes

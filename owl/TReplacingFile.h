@@ -102,13 +102,13 @@ public:
   }
 
 private:
-  std::string Target;
   static bool MarkForDeletion(HANDLE file, bool gone)
   {
     FILE_DISPOSITION_INFO mark = {static_cast<BOOLEAN>(gone)};
     return ::SetFileInformationByHandle(file, FileDispositionInfo, &mark, sizeof mark) != FALSE;
   }
 
+  std::string Target;
   std::string Temp;
   owl::TFileHandle File;
   bool Marked = false;
