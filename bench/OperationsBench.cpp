@@ -266,6 +266,21 @@ double WorkSeconds(const BYTE* bits, bool serverCalls)
   return Seconds() - start;
 }
 
+// A message posted to this thread and taken off its queue, with no window,
+// no dialog and no work: what the system itself takes for each step message.
+double BareMessageSeconds(int count)
+{
+  const UINT bare = WM_APP + 0x2E;
+  const DWORD thread = ::GetCurrentThreadId();
+  MSG msg;
+  const double start = Seconds();
+  for (int i = 0; i < count; ++i) {
+    ::PostThreadMessageA(thread, bare, 0, 0);
+    ::GetMessageA(&msg, nullptr, bare, bare);
+  }
+  return (Seconds() - start) / count;
+}
+
 // A dialog's whole run against its work alone on the same colour page, and
 // its run on a page of one step: what the window costs once, and what each
 // step message with its label costs.
@@ -277,7 +292,7 @@ void Dialogs()
   const std::size_t bytes = static_cast<std::size_t>(DibRowBytes(Width, 24)) * Height;
   for (std::size_t i = 0; i < bytes; ++i)
     lock.Get().Bits[i] = static_cast<BYTE>((i * 2654435761u) >> 13);
-  double dialog = 1e9, once = 1e9, work = 1e9, called = 1e9, idle = 1e9, idleLong = 1e9;
+  double dialog = 1e9, once = 1e9, work = 1e9, called = 1e9, idle = 1e9, idleLong = 1e9, bare = 1e9;
   for (int i = 0; i < Repeats; ++i) {
     dialog = std::min(dialog, DialogSeconds(page.Get()));
     once = std::min(once, DialogSeconds(small.Get()));
@@ -287,12 +302,13 @@ void Dialogs()
     called = std::min(called, WorkSeconds(lock.Get().Bits, true));
     idle = std::min(idle, IdleDialogSeconds(Width));
     idleLong = std::min(idleLong, IdleDialogSeconds(10 * Width));
+    bare = std::min(bare, BareMessageSeconds(Width / Step));
   }
   // Prepare, the work steps and the finish: one message each.
   auto stepsOf = [](int rows) { return (rows + Step - 1) / Step + 2; };
   const int steps = stepsOf(Width);
-  std::printf("dialog rotate90 %.6f work %.6f steps %d once %.6f idlestep %.7f callstep %.7f\n", dialog, work, steps,
-              once, (idleLong - idle) / (stepsOf(10 * Width) - steps), (called - work) / (steps - 2));
+  std::printf("dialog rotate90 %.6f work %.6f steps %d once %.6f idlestep %.7f callstep %.7f baremessage %.7f\n", dialog,
+              work, steps, once, (idleLong - idle) / (stepsOf(10 * Width) - steps), (called - work) / (steps - 2), bare);
 }
 
 } // namespace

@@ -73,5 +73,8 @@ awk '$1 == "dialog" { over = $3 - $5 - $9; printf "%s dialog %.4f s, its work al
   # step message and the loop, from 10 times the steps against once), and
   # what one Wine server call between the work alone steps costs it.
   printf "  a step that does no work %.1f us; one server call between the steps of the work alone %.1f us a step\n",
-    $11 * 1e6, $13 * 1e6 }' <<<"$ours"
+    $11 * 1e6, $13 * 1e6
+  # The floor under every step: one message posted and taken off the
+  # queue, with no window and no work.
+  printf "  a message posted and taken, with no window and no work: %.1f us\n", $15 * 1e6 }' <<<"$ours"
 exit "$status"
