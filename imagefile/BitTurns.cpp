@@ -748,6 +748,12 @@ VELMORA_AVX2 void TurnNibbleTileAvx2(const TQuarterTurn& t, int ya, int yb, int 
   }
 }
 
+// The 32 bytes of x one byte on, the first from the last of before.
+VELMORA_AVX2 inline __m256i OneByteOn(__m256i before, __m256i x)
+{
+  return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(before, x, 0x21), 15);
+}
+
 // What reversing a row of 1 or 4-bit pixels takes in 32-byte registers, as
 // TUnitReversal does in 64-byte ones.
 template <int Bits>
@@ -798,12 +804,19 @@ struct TUnitReversalAvx2 {
     return Reversed(Moved<Padded>(x, Padded ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - 1)) : x));
   }
 
+  // 32 source bytes x reversed, the 32 before them in the row in before.
+  template <bool Padded>
+  VELMORA_AVX2 __m256i After(__m256i before, __m256i x) const
+  {
+    return Reversed(Moved<Padded>(x, OneByteOn(before, x)));
+  }
+
   // The row's first 32 source bytes x reversed: the byte before them reads
   // as zero.
   template <bool Padded>
   VELMORA_AVX2 __m256i FirstPiece(__m256i x) const
   {
-    return Reversed(Moved<Padded>(x, _mm256_alignr_epi8(x, _mm256_permute2x128_si256(x, x, 0x08), 15)));
+    return After<Padded>(_mm256_setzero_si256(), x);
   }
 };
 
@@ -831,12 +844,6 @@ VELMORA_AVX2 inline __m256i LoadPiece(const BYTE* p)
 VELMORA_AVX2 inline void StorePiece(BYTE* p, __m256i v)
 {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-}
-
-// The 32 bytes of x one byte on, the first from the last of before.
-VELMORA_AVX2 inline __m256i OneByteOn(__m256i before, __m256i x)
-{
-  return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(before, x, 0x21), 15);
 }
 
 // Rows of at least 32 bytes, piece by piece from the back of src, the first
@@ -867,7 +874,7 @@ VELMORA_AVX2 void MirrorRowPieces(const TUnitReversalAvx2<Bits>& r, BYTE* row)
     BYTE* back = row + (bytes - i - 32);
     const __m256i front = LoadPiece(row + i);
     const __m256i toFront = r.template Piece<Padded>(back);
-    const __m256i toBack = r.Reversed(r.template Moved<Padded>(front, OneByteOn(previous, front)));
+    const __m256i toBack = r.template After<Padded>(previous, front);
     StorePiece(row + i, toFront);
     StorePiece(back, toBack);
     previous = front;
@@ -877,7 +884,7 @@ VELMORA_AVX2 void MirrorRowPieces(const TUnitReversalAvx2<Bits>& r, BYTE* row)
   BYTE* const middle = row + i;
   const int m = bytes - 2 * i;
   const __m256i first = LoadPiece(middle);
-  const __m256i toEnd = r.Reversed(r.template Moved<Padded>(first, OneByteOn(previous, first)));
+  const __m256i toEnd = r.template After<Padded>(previous, first);
   const __m256i toStart = m > 32 ? r.template Piece<Padded>(middle + m - 32) : toEnd;
   if (m > 64)
     StorePiece(middle + 32, r.template Piece<Padded>(middle + m - 64));
