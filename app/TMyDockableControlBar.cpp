@@ -5,6 +5,7 @@
 #include "owl/TDockingSlip.h"
 #include "owl/THarbor.h"
 #include "owl/TModule.h"
+#include "widgets/TBmpMenuDecoratedMDIFrame.h"
 
 namespace {
 struct TToolTipRecord {
@@ -78,4 +79,17 @@ LRESULT TMyDockableControlBar::EvNotify(UINT ctlId, NMHDR& hdr)
     }
   }
   return owl::TDockableControlBar::EvNotify(ctlId, hdr);
+}
+
+LRESULT TMyDockableControlBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+  if (msg == WM_MEASUREITEM || msg == WM_DRAWITEM || msg == WM_MENUCHAR) {
+    // The engine is the frame's, looked up on every message as the
+    // document windows do.
+    auto* frame = dynamic_cast<TBmpMenuDecoratedMDIFrame*>(GetCommandReceiver());
+    LRESULT result = 0;
+    if (frame && TBmpMenuDecoratedMDIFrame::RouteMenuMessage(frame->GetBmpMenu(), msg, wParam, lParam, result))
+      return result;
+  }
+  return owl::TDockableControlBar::WindowProc(msg, wParam, lParam);
 }

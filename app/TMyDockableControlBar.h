@@ -23,6 +23,9 @@ public:
 
   void SetupWindow() override;
   LRESULT EvNotify(UINT ctlId, NMHDR& hdr) override;
+  // A button's drop-down is tracked with the bar as its owner: the bar hands
+  // the owner-drawn entries' messages to the frame's menu engine.
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
   TDynamicArray* ToolTips; // owned

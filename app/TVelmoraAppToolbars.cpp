@@ -148,6 +148,49 @@ void FillBar(TMyDockableControlBar* bar, const TBarEntry* entries, int count, TV
   }
 }
 
+// The screen point of the frame's client origin as it was before the frame
+// was minimized: normal or maximized (the maximized frame's borders lie
+// outside the work area).
+POINT RestoredClientOrigin(HWND frame)
+{
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof wp;
+  ::GetWindowPlacement(frame, &wp);
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  ::GetMonitorInfoA(::MonitorFromRect(&wp.rcNormalPosition, MONITOR_DEFAULTTOPRIMARY), &mi);
+  const auto style = static_cast<DWORD>(::GetWindowLongPtrA(frame, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_MINIMIZE | WS_MAXIMIZE));
+  const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrA(frame, GWL_EXSTYLE));
+  RECT edges = {0, 0, 0, 0};
+  ::AdjustWindowRectEx(&edges, style, ::GetMenu(frame) != nullptr, exStyle);
+  POINT window;
+  if (wp.flags & WPF_RESTORETOMAXIMIZED) {
+    window.x = mi.rcWork.left - edges.right;
+    window.y = mi.rcWork.top - edges.bottom;
+  } else {
+    // The normal rectangle is in workspace coordinates.
+    window.x = wp.rcNormalPosition.left + mi.rcWork.left - mi.rcMonitor.left;
+    window.y = wp.rcNormalPosition.top + mi.rcWork.top - mi.rcMonitor.top;
+  }
+  return POINT{window.x - edges.left, window.y - edges.top};
+}
+
+// A docked bar's screen rectangle. While the frame is minimized its docked
+// bars keep their places in its client area, which the system has moved
+// with the icon: the rectangle is the one they had in the frame the user saw.
+owl::TRect DockedBarRect(HWND bar)
+{
+  RECT r;
+  ::GetWindowRect(bar, &r);
+  HWND frame = ::GetAncestor(bar, GA_ROOT);
+  if (!frame || frame == bar || !::IsIconic(frame))
+    return owl::TRect(r);
+  ::MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&r), 2);
+  const POINT origin = RestoredClientOrigin(frame);
+  ::OffsetRect(&r, origin.x, origin.y);
+  return owl::TRect(r);
+}
+
 } // namespace
 
 TMyDockableControlBar* TVelmoraApp::MakeBar(UINT titleId, bool grip)
@@ -261,7 +304,7 @@ void TVelmoraApp::SaveToolbarPlacement(TMyDockableControlBar* bar)
     return;
   }
   WriteSettingInt(section.c_str(), "Location", GetToolbarLocation(bar));
-  owl::TRect r = bar->GetWindowRect();
+  owl::TRect r = DockedBarRect(bar->GetHandle());
   if (auto* floating = dynamic_cast<owl::TFloatingSlip*>(bar->GetSlip()))
     if (floating->GetHandle())
       r = floating->GetWindowRect();

@@ -34,7 +34,9 @@ DEFINE_RESPONSE_TABLE1(TVelmoraPages, owl::TWindow)
   EV_WM_ERASEBKGND,
   EV_WM_SIZE,
   EV_WM_LBUTTONDOWN,
+  EV_WM_LBUTTONDBLCLK,
   EV_WM_RBUTTONDOWN,
+  OWL_MOUSE_ENTRY(WM_RBUTTONDBLCLK, EvRButtonDblClk),
   EV_WM_LBUTTONUP,
   EV_WM_MOUSEMOVE,
   EV_WM_TIMER,
@@ -362,6 +364,18 @@ void TVelmoraPages::EvLButtonDown(UINT modKeys, const owl::TPoint& point)
 {
   if (CurrentPage)
     CurrentPage->EvLButtonDown(modKeys, point);
+}
+
+// The class asks for double clicks (the class library's style): the second
+// press of one is a press like the first, for the zoom and the tools alike.
+void TVelmoraPages::EvLButtonDblClk(UINT modKeys, const owl::TPoint& point)
+{
+  EvLButtonDown(modKeys, point);
+}
+
+void TVelmoraPages::EvRButtonDblClk(UINT modKeys, const owl::TPoint& point)
+{
+  EvRButtonDown(modKeys, point);
 }
 
 void TVelmoraPages::EvRButtonDown(UINT modKeys, const owl::TPoint& point)

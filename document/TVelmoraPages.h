@@ -62,7 +62,9 @@ public:
   bool EvEraseBkgnd(HDC dc);
   void EvSize(UINT sizeType, const owl::TSize& size);
   void EvLButtonDown(UINT modKeys, const owl::TPoint& point);
+  void EvLButtonDblClk(UINT modKeys, const owl::TPoint& point);
   void EvRButtonDown(UINT modKeys, const owl::TPoint& point);
+  void EvRButtonDblClk(UINT modKeys, const owl::TPoint& point);
   void EvLButtonUp(UINT modKeys, const owl::TPoint& point);
   void EvMouseMove(UINT modKeys, const owl::TPoint& point);
   void EvTimer(UINT id);

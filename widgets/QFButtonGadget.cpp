@@ -164,8 +164,12 @@ void QFButtonGadget::MouseLeave(UINT, const owl::TPoint&)
     Window->SetHintCommand(-1);
 }
 
+// The gadget window hands a disabled gadget the mouse too (it tracks the
+// mouse for its hot edge): a grayed button takes no click.
 void QFButtonGadget::LButtonDown(UINT, const owl::TPoint&)
 {
+  if (!Enabled)
+    return;
   if (PopupMenu) {
     // The drop-down opens below the button and sends nothing itself.
     POINT p = {Bounds.left, Bounds.bottom};
@@ -186,7 +190,7 @@ void QFButtonGadget::MouseMove(UINT, const owl::TPoint& point)
   const bool inside = Bounds.Contains(point);
   if (Pressed && !inside)
     CancelPressed();
-  else if (!Pressed && inside && Window && Window->GetCapture() == this)
+  else if (!Pressed && inside && Enabled && Window && Window->GetCapture() == this)
     BeginPressed();
 }
 
@@ -194,8 +198,11 @@ void QFButtonGadget::LButtonUp(UINT, const owl::TPoint& point)
 {
   if (Window)
     Window->GadgetReleaseCapture(*this);
-  if (Pressed)
+  // Disabled while it was held down: released without its command.
+  if (Pressed && Enabled)
     Activate();
+  else if (Pressed)
+    CancelPressed();
   if (!Bounds.Contains(point) && Hot) {
     Hot = false;
     Invalidate(true);
@@ -222,6 +229,11 @@ void QFButtonGadget::CancelPressed()
 
 void QFButtonGadget::Activate()
 {
+  if (!Enabled) {
+    if (Pressed)
+      CancelPressed();
+    return;
+  }
   switch (GetButtonType()) {
   case Exclusive:
     if (GetButtonState() != Down)
@@ -243,7 +255,7 @@ void QFButtonGadget::Activate()
   const TType type = GetButtonType();
   if ((type == Exclusive || type == SemiExclusive) && GetButtonState() != Down)
     return;
-  if (Enabled && !PopupMenu && Window && Window->GetHandle())
+  if (!PopupMenu && Window && Window->GetHandle())
     ::PostMessageA(Window->GetHandle(), WM_COMMAND, MAKEWPARAM(Id, 0), 0);
 }
 

@@ -503,3 +503,68 @@ TEST_F(ToolButtonTest, ThePageArrowsAreFlatButtonsWithTheirPictures)
 }
 
 } // namespace
+
+namespace {
+
+// The second press of a double click is a press: two quick zoom clicks zoom
+// two steps, each button, and a second quick stroke of the freehand pen is
+// drawn.
+TEST_F(ToolButtonTest, TheSecondPressOfADoubleClickActsAsAPress)
+{
+  TVelmoraDocument* doc = Open("Double", 1);
+  TVelmoraPage* page = doc->GetPages()->GetCurrentPage();
+  ASSERT_NE(nullptr, page);
+  HWND view = page->Pages->GetHandle();
+  RECT client;
+  ::GetClientRect(view, &client);
+  const LPARAM middle = MAKELPARAM(client.right / 2, client.bottom / 2);
+  Command(CM_TOOL_ZOOM);
+  const struct {
+    UINT Down, DoubleClick, Up, From;
+  } zooms[] = {
+    {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, CM_ZOOM_8},
+    {WM_RBUTTONDOWN, WM_RBUTTONDBLCLK, WM_RBUTTONUP, CM_ZOOM_1},
+  };
+  for (const auto& z : zooms) {
+    auto click = [&](UINT press) {
+      ::SendMessageA(view, press, 0, middle);
+      ::SendMessageA(view, z.Up, 0, middle);
+      Pump();
+    };
+    Command(z.From);
+    click(z.Down);
+    const float oneStep = page->ZoomDivisor;
+    click(z.Down);
+    const float twoSteps = page->ZoomDivisor;
+    ASSERT_NE(oneStep, twoSteps);
+    Command(z.From);
+    click(z.Down);
+    click(z.DoubleClick);
+    EXPECT_EQ(twoSteps, page->ZoomDivisor) << "double click of message " << z.Down;
+  }
+
+  Command(CM_ZOOM_2);
+  Command(CM_TOOL_DRAW);
+  Command(CM_DRAW_FREEHAND);
+  auto at = [page](int x, int y) {
+    const float d = page->ZoomDivisor;
+    return MAKELPARAM(static_cast<int>(x / d) + page->OriginX - page->Scroller->XPos,
+                      static_cast<int>(y / d) + page->OriginY - page->Scroller->YPos);
+  };
+  // Two short strokes, the second begun by the double click's second press.
+  for (const UINT press : {static_cast<UINT>(WM_LBUTTONDOWN), static_cast<UINT>(WM_LBUTTONDBLCLK)}) {
+    const int x = press == WM_LBUTTONDOWN ? 40 : 100;
+    ::SendMessageA(view, WM_MOUSEMOVE, 0, at(x, 40));
+    ::SendMessageA(view, press, MK_LBUTTON, at(x, 40));
+    ::SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, at(x + 10, 40));
+    ::SendMessageA(view, WM_LBUTTONUP, 0, at(x + 10, 40));
+  }
+  Pump();
+  const int stride = DibRowBytes(page->Dib->Width(), 24);
+  for (int x : {44, 104}) {
+    const BYTE* p = page->Dib->GetBits() + (page->Dib->Height() - 1 - 40) * stride + 3 * x;
+    EXPECT_NE(PageColour, RGB(p[2], p[1], p[0])) << "no dot at x " << x;
+  }
+}
+
+} // namespace

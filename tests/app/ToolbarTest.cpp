@@ -28,6 +28,8 @@
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
 #include "document/TVelmoraMDIChild.h"
+#include "document/TVelmoraPage.h"
+#include "document/TVelmoraPages.h"
 #include "image/PackedDib.h"
 #include "owl/TDockingSlip.h"
 #include "owl/TEdgeSlip.h"
@@ -354,6 +356,47 @@ TEST_F(ToolbarTest, ABarFloatingWhenTheProgramClosesMinimizedComesBackShown)
   ASSERT_NE(nullptr, floating);
   EXPECT_EQ(120, floating->GetWindowRect().left);
   EXPECT_EQ(160, floating->GetWindowRect().top);
+}
+
+// Docked bars stored while the program is minimized keep the places they
+// had in the frame the user saw, restored or maximized; the system has moved
+// the frame's client area with its icon.
+TEST_F(ToolbarTest, DockedBarsClosedMinimizedStoreThePlacesTheyHadBeforeIt)
+{
+  const UINT docked[] = {CM_TOGGLE_MAIN_BAR, CM_TOGGLE_DRAWING_BAR, CM_TOGGLE_VIEW_BAR, CM_TOGGLE_QUICK_BAR};
+  for (const int show : {SW_RESTORE, SW_MAXIMIZE}) {
+    ::ShowWindow(Main(), SW_RESTORE);
+    ::SetWindowPos(Main(), nullptr, 30, 40, 900, 700, SWP_NOZORDER);
+    Pump();
+    App->GetHarbor()->Move(*Bar(CM_TOGGLE_DRAWING_BAR), owl::alTop);
+    App->GetHarbor()->Move(*Bar(CM_TOGGLE_MAIN_BAR), owl::alTop);
+    App->GetHarbor()->Move(*Bar(CM_TOGGLE_VIEW_BAR), owl::alLeft);
+    App->GetHarbor()->Move(*Bar(CM_TOGGLE_QUICK_BAR), owl::alBottom);
+    ::ShowWindow(Main(), show);
+    Pump();
+    std::map<UINT, owl::TRect> before;
+    for (UINT t : docked) {
+      ASSERT_TRUE(Bar(t)->IsShown()) << t;
+      ASSERT_NE(owl::alNone, Location(t)) << t;
+      before[t] = Bar(t)->GetWindowRect();
+    }
+    ::ShowWindow(Main(), SW_MINIMIZE);
+    Pump();
+    ASSERT_TRUE(::IsIconic(Main()));
+    std::map<UINT, std::string> sections;
+    for (UINT t : docked)
+      sections[t] = Section(t);
+    Stop();
+    for (UINT t : docked) {
+      const char* section = sections[t].c_str();
+      EXPECT_EQ(before[t].left, ReadSettingInt(section, "Left", 255)) << show << " bar " << t;
+      EXPECT_EQ(before[t].top, ReadSettingInt(section, "Top", 255)) << show << " bar " << t;
+      EXPECT_EQ(before[t].Width(), ReadSettingInt(section, "Width", 0)) << show << " bar " << t;
+    }
+    Start();
+  }
+  ::ShowWindow(Main(), SW_RESTORE);
+  Pump();
 }
 
 TEST_F(ToolbarTest, DraggingABarByItsGripFloatsItAndDroppingItAtAnEdgeDocksIt)
@@ -997,6 +1040,336 @@ TEST_F(ToolbarTest, TheWindowListIsOwnerDrawnAndAnswersItsMnemonics)
   Pump();
 }
 
+// What a tracked drop-down shows, looked at from inside the menu's own loop
+// (a thread timer: the loop dispatches it), and a key typed into it.
+struct TDropDownWatch {
+  const char* File = nullptr; // where the picture is kept
+  char Key = 0;               // typed once the popup is shown; 0 none
+  bool Shown = false;
+  int Ticks = 0;
+  TPixels Shot;
+};
+TDropDownWatch* DropDownWatch = nullptr;
+
+VOID CALLBACK WatchDropDown(HWND, UINT, UINT_PTR, DWORD)
+{
+  TDropDownWatch& watch = *DropDownWatch;
+  HWND popup = ::FindWindowA("#32768", nullptr);
+  if (popup && ::IsWindowVisible(popup) && !watch.Shown) {
+    ::UpdateWindow(popup);
+    watch.Shown = true;
+    watch.Shot = ScreenPixels(popup);
+    if (watch.File)
+      KeepScreenshot(popup, watch.File);
+    if (watch.Key) {
+      ::PostMessageA(popup, WM_CHAR, static_cast<unsigned char>(watch.Key), 1);
+      return;
+    }
+  }
+  // Shown and nothing to type, or a key that the menu did not take.
+  if (watch.Shown && !watch.Key)
+    ::EndMenu();
+  else if (++watch.Ticks > 30)
+    ::EndMenu();
+}
+
+// A press on a bar's gadget, the drop-down (if any) watched while it is open.
+void PressGadget(owl::TGadget* gadget, TDropDownWatch& watch)
+{
+  const owl::TRect r = gadget->GetBounds();
+  const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  HWND bar = gadget->GetGadgetWindow()->GetHandle();
+  DropDownWatch = &watch;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, WatchDropDown);
+  ::SendMessageA(bar, WM_MOUSEMOVE, 0, at);
+  ::SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  ::KillTimer(nullptr, timer);
+  DropDownWatch = nullptr;
+}
+
+bool IsDark(COLORREF c) { return GetRValue(c) < 110 && GetGValue(c) < 110 && GetBValue(c) < 110; }
+
+// The zoom tool's drop-down is drawn as the other menus: the icon strip in
+// the face colour, the white text area, a line of text per command; and its
+// mnemonics run their commands.
+TEST_F(ToolbarTest, TheZoomDropDownIsDrawnAndAnswersItsMnemonics)
+{
+  TVelmoraClient* client = App->GetClient();
+  auto* doc = new TVelmoraDocument(client, App->GetLanguageModule(), "Zooms");
+  doc->AddPage("Zooms", AllocPackedDib(300, 300, 24, 100).Release(), 100, false);
+  client->OpenDocumentWindow(doc, "Zooms");
+  HWND main = Main();
+  ::ShowWindow(main, SW_RESTORE);
+  ::SetWindowPos(main, HWND_TOPMOST, 0, 0, 900, 700, SWP_SHOWWINDOW);
+  ::SetForegroundWindow(main);
+  Pump();
+  TMyDockableControlBar* bar = Bar(CM_TOGGLE_MAIN_BAR);
+  if (!bar->IsWindowVisible())
+    App->GetHarbor()->Move(*bar, owl::alTop);
+  Pump();
+  auto* drop = dynamic_cast<QFButtonGadget*>(bar->GetGadget(bar->GadgetCount() - 1));
+  ASSERT_NE(nullptr, drop);
+  ASSERT_TRUE(drop->GetEnabled());
+  TVelmoraPage* page = doc->GetPages()->GetCurrentPage();
+  ASSERT_NE(nullptr, page);
+  ASSERT_NE(8.0f, page->ZoomDivisor);
+
+  TDropDownWatch watch;
+  watch.File = "toolbar_test_zoom_drop_down.bmp";
+  watch.Key = '8'; // "1:&8"
+  PressGadget(drop, watch);
+  Pump();
+  ASSERT_TRUE(watch.Shown);
+  const TPixels& shot = watch.Shot;
+  EXPECT_GE(shot.Width, 80);
+  // The rows that carry text in the text area, counted as runs (a mnemonic's
+  // underline a row or two below its letters): one per command.
+  const int commands = 10;
+  int runs = 0;
+  int lastText = -100;
+  for (int y = 0; y < shot.Height; ++y) {
+    bool text = false;
+    for (int x = 30; x < shot.Width - 10 && !text; ++x)
+      text = IsDark(shot.At(x, y));
+    if (text && y - lastText > 4)
+      ++runs;
+    if (text)
+      lastText = y;
+  }
+  EXPECT_EQ(commands, runs) << "see " << watch.File;
+  const int middle = shot.Height / 2;
+  EXPECT_EQ(::GetSysColor(COLOR_3DFACE), shot.At(8, middle)) << "the icon strip";
+  EXPECT_EQ(::GetSysColor(COLOR_3DHILIGHT), shot.At(shot.Width - 8, middle)) << "the text area";
+  // The typed mnemonic ran its command on the page shown.
+  EXPECT_TRUE(WaitUntil([&] { return page->ZoomDivisor == 8.0f; }, 3000)) << page->ZoomDivisor;
+  ::SetWindowPos(main, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  doc->GetParentMDIChild()->Destroy(0);
+  Pump();
+}
+
+// With no document the image commands are grayed: a click on the grayed
+// Print preview button neither sinks it nor changes the view buttons, and
+// the grayed drop-down does not open.
+TEST_F(ToolbarTest, AGrayedButtonTakesNoClick)
+{
+  HWND main = Main();
+  ::ShowWindow(main, SW_RESTORE);
+  ::SetWindowPos(main, HWND_TOPMOST, 0, 0, 900, 700, SWP_SHOWWINDOW);
+  Pump();
+  TMyDockableControlBar* bar = Bar(CM_TOGGLE_MAIN_BAR);
+  if (!bar->IsWindowVisible())
+    App->GetHarbor()->Move(*bar, owl::alTop);
+  Pump();
+  ASSERT_EQ(0, App->GetClient()->OpenDocuments());
+  auto* preview = dynamic_cast<QFButtonGadget*>(bar->GadgetWithId(CM_VIEW_PREVIEW));
+  auto* image = dynamic_cast<QFButtonGadget*>(bar->GadgetWithId(CM_VIEW_IMAGE));
+  auto* drop = dynamic_cast<QFButtonGadget*>(bar->GetGadget(bar->GadgetCount() - 1));
+  ASSERT_TRUE(preview && image && drop);
+  ASSERT_FALSE(preview->GetEnabled());
+  ASSERT_FALSE(drop->GetEnabled());
+  ASSERT_EQ(QFButtonGadget::Down, image->GetButtonState());
+
+  TDropDownWatch none;
+  PressGadget(preview, none);
+  ::RedrawWindow(bar->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  KeepScreenshot(bar->GetHandle(), "toolbar_test_grayed_click.bmp");
+  const TPixels held = ScreenPixels(bar->GetHandle());
+  EXPECT_FALSE(preview->IsPressed());
+  EXPECT_EQ(nullptr, bar->GetCapture());
+  RECT barRect;
+  ::GetWindowRect(bar->GetHandle(), &barRect);
+  POINT corner{preview->GetBounds().left, preview->GetBounds().top};
+  ::ClientToScreen(bar->GetHandle(), &corner);
+  EXPECT_NE(::GetSysColor(COLOR_3DSHADOW), held.At(corner.x - barRect.left, corner.y - barRect.top))
+    << "a sunken edge on the grayed button";
+  const owl::TRect r = preview->GetBounds();
+  ::SendMessageA(bar->GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  MSG sent;
+  EXPECT_FALSE(::PeekMessageA(&sent, bar->GetHandle(), WM_COMMAND, WM_COMMAND, PM_NOREMOVE));
+  EXPECT_EQ(QFButtonGadget::Up, preview->GetButtonState());
+  EXPECT_EQ(QFButtonGadget::Down, image->GetButtonState());
+
+  TDropDownWatch dropped;
+  PressGadget(drop, dropped);
+  EXPECT_FALSE(dropped.Shown) << "the grayed drop-down opened";
+  ::SendMessageA(bar->GetHandle(), WM_LBUTTONUP, 0, 0);
+  Pump();
+  ::SetWindowPos(main, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+// The menu bar's titles as the screen shows them after a menu was opened
+// (by its key or by a click on its title), left with Esc (the highlight
+// moved on with a key or not), and ended by a click into the page: none is
+// drawn selected, each is filled with the face colour. Keys and clicks are
+// the user's own input.
+struct TTitleRun {
+  UINT KeyAfterEscape = 0;
+  HWND Frame = nullptr;
+  HWND View = nullptr;
+  int Step = 0;
+  int Ticks = 0;
+  int HighlightedAfterEscape = -1;
+};
+TTitleRun* TitleRun = nullptr;
+
+void UserClick(POINT screen)
+{
+  INPUT in[3] = {};
+  for (INPUT& i : in) {
+    i.type = INPUT_MOUSE;
+    i.mi.dx = screen.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
+    i.mi.dy = screen.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
+  }
+  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+  in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+  ::SendInput(3, in, sizeof in[0]);
+}
+
+void UserKey(WORD key)
+{
+  INPUT in[2] = {};
+  for (INPUT& i : in) {
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = key;
+  }
+  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  ::SendInput(2, in, sizeof in[0]);
+}
+
+VOID CALLBACK DriveTitles(HWND, UINT, UINT_PTR, DWORD)
+{
+  TTitleRun& run = *TitleRun;
+  HWND popup = ::FindWindowA("#32768", nullptr);
+  const bool shown = popup && ::IsWindowVisible(popup);
+  if (++run.Ticks > 60) {
+    ::EndMenu();
+    return;
+  }
+  switch (run.Step) {
+  case 0: // the popup is open: Esc closes it, the title stays lit
+    if (shown) {
+      UserKey(VK_ESCAPE);
+      run.Step = 1;
+    }
+    break;
+  case 1:
+    if (!shown) {
+      if (run.KeyAfterEscape)
+        UserKey(static_cast<WORD>(run.KeyAfterEscape));
+      run.Step = 2;
+    }
+    break;
+  case 2: { // a click into the page ends the menu
+    run.HighlightedAfterEscape = HighlightedEntry(::GetMenu(run.Frame));
+    RECT client;
+    ::GetClientRect(run.View, &client);
+    POINT screen{client.right / 2, client.bottom / 2};
+    ::ClientToScreen(run.View, &screen);
+    UserClick(screen);
+    run.Step = 3;
+    break;
+  }
+  default:
+    break;
+  }
+}
+
+TEST_F(ToolbarTest, MenuTitlesLeftByEscapeAndAClickInThePageAreDrawnUnselected)
+{
+  TVelmoraClient* client = App->GetClient();
+  auto* doc = new TVelmoraDocument(client, App->GetLanguageModule(), "Titles");
+  doc->AddPage("Titles", AllocPackedDib(300, 300, 24, 100).Release(), 100, false);
+  client->OpenDocumentWindow(doc, "Titles");
+  HWND main = Main();
+  ::ShowWindow(main, SW_RESTORE);
+  ::SetWindowPos(main, HWND_TOPMOST, 0, 0, 900, 700, SWP_SHOWWINDOW);
+  Pump();
+  HWND view = doc->GetPages()->GetHandle();
+  HMENU bar = ::GetMenu(main);
+  ASSERT_NE(nullptr, bar);
+  auto* other = new TVelmoraDocument(client, App->GetLanguageModule(), "Other");
+  other->AddPage("Other", AllocPackedDib(300, 300, 24, 100).Release(), 100, false);
+  client->OpenDocumentWindow(other, "Other");
+  Pump();
+  {
+    RECT a;
+    ::GetWindowRect(doc->GetParentMDIChild()->GetHandle(), &a);
+    ::MapWindowPoints(nullptr, client->GetHandle(), reinterpret_cast<POINT*>(&a), 2);
+    ::SetWindowPos(other->GetParentMDIChild()->GetHandle(), nullptr, a.right + 5, a.top, 150, 300, SWP_NOZORDER);
+  }
+  Pump();
+  const struct {
+    bool ByMouse;
+    UINT KeyAfterEscape;
+    const char* File;
+  } cases[] = {
+    {false, 0, "toolbar_test_titles_key.bmp"},
+    {false, VK_RIGHT, "toolbar_test_titles_key_moved.bmp"},
+    {true, 0, "toolbar_test_titles_mouse.bmp"},
+    {true, VK_RIGHT, "toolbar_test_titles_mouse_moved.bmp"},
+    {true, 0, "toolbar_test_titles_other.bmp"},
+    {false, VK_RIGHT, "toolbar_test_titles_other_moved.bmp"},
+  };
+  for (const auto& c : cases) {
+    ::SetForegroundWindow(main);
+    Pump();
+    TTitleRun run;
+    run.KeyAfterEscape = c.KeyAfterEscape;
+    run.Frame = main;
+    const bool toOther = std::strstr(c.File, "other") != nullptr;
+    client->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>((toOther ? doc : other)->GetParentMDIChild()->GetHandle()));
+    Pump();
+    run.View = toOther ? other->GetPages()->GetHandle() : view;
+    TitleRun = &run;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, DriveTitles);
+    if (c.ByMouse) {
+      RECT title;
+      ASSERT_TRUE(::GetMenuItemRect(main, bar, 1, &title));
+      UserClick(POINT{(title.left + title.right) / 2, (title.top + title.bottom) / 2});
+    } else {
+      ::PostMessageA(main, WM_SYSCOMMAND, SC_KEYMENU, 'f');
+    }
+    // The menu's loop runs inside the dispatch of one message.
+    MSG msg;
+    const DWORD start = ::GetTickCount();
+    while (run.Step < 3 && ::GetTickCount() - start < 10000 && ::GetMessageA(&msg, nullptr, 0, 0)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+    ::KillTimer(nullptr, timer);
+    TitleRun = nullptr;
+    ASSERT_EQ(3, run.Step) << c.File;
+    EXPECT_GE(run.HighlightedAfterEscape, 0) << c.File; // lit while the menu bar has the keys
+    WaitUntil([] { return false; }, 300);
+    // What the menu's end left drawn: nothing here paints the bar again.
+    KeepScreenshot(main, c.File);
+    EXPECT_EQ(-1, HighlightedEntry(bar)) << c.File;
+    // Each title's rectangle on the screen: mostly the face colour, no highlight.
+    const TPixels shot = ScreenPixels(main);
+    RECT frame;
+    ::GetWindowRect(main, &frame);
+    for (int pos = 0; pos < 3; ++pos) {
+      RECT title;
+      ASSERT_TRUE(::GetMenuItemRect(main, bar, static_cast<UINT>(pos), &title));
+      int face = 0, lit = 0, all = 0;
+      for (int y = title.top; y < title.bottom; ++y)
+        for (int x = title.left; x < title.right; ++x) {
+          const COLORREF colour = shot.At(x - frame.left, y - frame.top);
+          face += colour == ::GetSysColor(COLOR_3DFACE);
+          lit += colour == ::GetSysColor(COLOR_HIGHLIGHT);
+          ++all;
+        }
+      EXPECT_EQ(0, lit) << "title " << pos << ", see " << c.File;
+      EXPECT_GT(face, all / 2) << "title " << pos << ", see " << c.File;
+    }
+  }
+  ::SetWindowPos(main, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  doc->GetParentMDIChild()->Destroy(0);
+  other->GetParentMDIChild()->Destroy(0);
+  Pump();
+}
+
 // A frame that records the commands it is sent.
 class TRecordingFrame : public owl::TFrameWindow {
 public:
@@ -1153,6 +1526,51 @@ TEST_F(ButtonGadgetTest, FlatUntilHotOrDownAndTheSwatchShowsItsColour)
   EXPECT_EQ(RGB(255, 0, 0), PixelOf(b, cx, cy));
   b->SetEnabled(false);
   EXPECT_NE(RGB(255, 0, 0), PixelOf(b, cx, cy)); // disabled: its glyph
+}
+
+// A grayed button of any type takes no click: not pressed while held, no
+// change of state, no command; one grayed while held is let go without its
+// command.
+TEST_F(ButtonGadgetTest, AGrayedButtonOfAnyTypeTakesNoClick)
+{
+  const struct {
+    QFButtonGadget::TType Type;
+    QFButtonGadget::TState State;
+  } cases[] = {
+    {QFButtonGadget::Command, QFButtonGadget::Up},
+    {QFButtonGadget::Exclusive, QFButtonGadget::Up},
+    {QFButtonGadget::NonExclusive, QFButtonGadget::Up},
+    {QFButtonGadget::NonExclusive, QFButtonGadget::Indeterminate},
+    {QFButtonGadget::SemiExclusive, QFButtonGadget::Down},
+  };
+  int id = 5100;
+  for (const auto& c : cases) {
+    QFButtonGadget* b = Add(++id, c.Type, c.State);
+    Bar->Insert(new owl::TSeparatorGadget(6));
+    b->SetEnabled(false);
+    Bar->SendMessage(WM_MOUSEMOVE, 0, At(b));
+    Bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(b));
+    EXPECT_FALSE(b->IsPressed()) << id;
+    EXPECT_EQ(nullptr, Bar->GetCapture()) << id;
+    Bar->SendMessage(WM_LBUTTONUP, 0, At(b));
+    Pump();
+    EXPECT_EQ(c.State, b->GetButtonState()) << id;
+    b->Activate();
+    Pump();
+    EXPECT_EQ(c.State, b->GetButtonState()) << id;
+  }
+  EXPECT_TRUE(Frame->Commands.empty());
+  // Grayed by its enabler while held down.
+  QFButtonGadget* held = Add(5200, QFButtonGadget::Exclusive);
+  Bar->SendMessage(WM_MOUSEMOVE, 0, At(held));
+  Bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(held));
+  ASSERT_TRUE(held->IsPressed());
+  held->SetEnabled(false);
+  Bar->SendMessage(WM_LBUTTONUP, 0, At(held));
+  Pump();
+  EXPECT_FALSE(held->IsPressed());
+  EXPECT_EQ(QFButtonGadget::Up, held->GetButtonState());
+  EXPECT_TRUE(Frame->Commands.empty());
 }
 
 } // namespace
