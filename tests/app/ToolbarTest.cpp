@@ -1172,16 +1172,17 @@ TEST_F(ToolbarTest, AGrayedButtonTakesNoClick)
   TDropDownWatch none;
   PressGadget(preview, none);
   ::RedrawWindow(bar->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  ::Sleep(200); // the X server shows what was drawn
   KeepScreenshot(bar->GetHandle(), "toolbar_test_grayed_click.bmp");
-  const TPixels held = ScreenPixels(bar->GetHandle());
   EXPECT_FALSE(preview->IsPressed());
   EXPECT_EQ(nullptr, bar->GetCapture());
-  RECT barRect;
-  ::GetWindowRect(bar->GetHandle(), &barRect);
-  POINT corner{preview->GetBounds().left, preview->GetBounds().top};
-  ::ClientToScreen(bar->GetHandle(), &corner);
-  EXPECT_NE(::GetSysColor(COLOR_3DSHADOW), held.At(corner.x - barRect.left, corner.y - barRect.top))
-    << "a sunken edge on the grayed button";
+  // The bar's own pixels, as drawn, whatever the X server has shown yet.
+  HDC own = ::GetDC(bar->GetHandle());
+  const COLORREF corner = ::GetPixel(own, preview->GetBounds().left, preview->GetBounds().top);
+  const COLORREF downCorner = ::GetPixel(own, image->GetBounds().left, image->GetBounds().top);
+  ::ReleaseDC(bar->GetHandle(), own);
+  EXPECT_EQ(::GetSysColor(COLOR_3DSHADOW), downCorner) << "the sunken edge of a button that is down";
+  EXPECT_NE(::GetSysColor(COLOR_3DSHADOW), corner) << "a sunken edge on the grayed button";
   const owl::TRect r = preview->GetBounds();
   ::SendMessageA(bar->GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
   MSG sent;
