@@ -1213,6 +1213,20 @@ struct TTitleRun {
 };
 TTitleRun* TitleRun = nullptr;
 
+// The last state each menu-bar title was asked to draw itself in.
+std::map<UINT, UINT> TitleDrawnStates;
+LRESULT CALLBACK RecordTitleDrawing(int code, WPARAM wParam, LPARAM lParam)
+{
+  const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && call->message == WM_DRAWITEM) {
+    const auto* info = reinterpret_cast<const DRAWITEMSTRUCT*>(call->lParam);
+    const auto* item = info->CtlType == ODT_MENU ? reinterpret_cast<const TBmpMenuItem*>(info->itemData) : nullptr;
+    if (item && item->Id == TBmpMenuItem::MenuBarPopupKind)
+      TitleDrawnStates[static_cast<UINT>(item->Position)] = info->itemState;
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 void UserClick(POINT screen)
 {
   INPUT in[3] = {};
@@ -1323,6 +1337,8 @@ TEST_F(ToolbarTest, MenuTitlesLeftByEscapeAndAClickInThePageAreDrawnUnselected)
     Pump();
     run.View = toOther ? other->GetPages()->GetHandle() : view;
     TitleRun = &run;
+    TitleDrawnStates.clear();
+    HHOOK hook = ::SetWindowsHookExA(WH_CALLWNDPROC, RecordTitleDrawing, nullptr, ::GetCurrentThreadId());
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, DriveTitles);
     if (c.ByMouse) {
       RECT title;
@@ -1340,9 +1356,14 @@ TEST_F(ToolbarTest, MenuTitlesLeftByEscapeAndAClickInThePageAreDrawnUnselected)
     }
     ::KillTimer(nullptr, timer);
     TitleRun = nullptr;
-    ASSERT_EQ(3, run.Step) << c.File;
-    EXPECT_GE(run.HighlightedAfterEscape, 0) << c.File; // lit while the menu bar has the keys
     WaitUntil([] { return false; }, 300);
+    ::UnhookWindowsHookEx(hook);
+    ASSERT_EQ(3, run.Step) << c.File;
+    ASSERT_GE(run.HighlightedAfterEscape, 0) << c.File; // lit while the menu bar has the keys
+    // The system asked the title that was lit to draw itself unselected.
+    const auto lit = TitleDrawnStates.find(static_cast<UINT>(run.HighlightedAfterEscape));
+    ASSERT_NE(TitleDrawnStates.end(), lit) << c.File;
+    EXPECT_FALSE(lit->second & ODS_SELECTED) << c.File;
     // What the menu's end left drawn: nothing here paints the bar again.
     KeepScreenshot(main, c.File);
     EXPECT_EQ(-1, HighlightedEntry(bar)) << c.File;
