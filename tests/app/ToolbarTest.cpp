@@ -1213,8 +1213,8 @@ struct TTitleRun {
 };
 TTitleRun* TitleRun = nullptr;
 
-// The last state each menu-bar title was asked to draw itself in.
-std::map<UINT, UINT> TitleDrawnStates;
+// The last state each menu-bar title (by its record) was asked to draw itself in.
+std::map<ULONG_PTR, UINT> TitleDrawnStates;
 LRESULT CALLBACK RecordTitleDrawing(int code, WPARAM wParam, LPARAM lParam)
 {
   const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
@@ -1222,7 +1222,7 @@ LRESULT CALLBACK RecordTitleDrawing(int code, WPARAM wParam, LPARAM lParam)
     const auto* info = reinterpret_cast<const DRAWITEMSTRUCT*>(call->lParam);
     const auto* item = info->CtlType == ODT_MENU ? reinterpret_cast<const TBmpMenuItem*>(info->itemData) : nullptr;
     if (item && item->Id == TBmpMenuItem::MenuBarPopupKind)
-      TitleDrawnStates[static_cast<UINT>(item->Position)] = info->itemState;
+      TitleDrawnStates[info->itemData] = info->itemState;
   }
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -1325,6 +1325,8 @@ TEST_F(ToolbarTest, MenuTitlesLeftByEscapeAndAClickInThePageAreDrawnUnselected)
     {true, VK_RIGHT, "toolbar_test_titles_mouse_moved.bmp"},
     {true, 0, "toolbar_test_titles_other.bmp"},
     {false, VK_RIGHT, "toolbar_test_titles_other_moved.bmp"},
+    {true, VK_RIGHT, "toolbar_test_titles_maximized.bmp"},
+    {false, 0, "toolbar_test_titles_maximized_key.bmp"},
   };
   for (const auto& c : cases) {
     ::SetForegroundWindow(main);
@@ -1334,6 +1336,9 @@ TEST_F(ToolbarTest, MenuTitlesLeftByEscapeAndAClickInThePageAreDrawnUnselected)
     run.Frame = main;
     const bool toOther = std::strstr(c.File, "other") != nullptr;
     client->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>((toOther ? doc : other)->GetParentMDIChild()->GetHandle()));
+    Pump();
+    if (std::strstr(c.File, "maximized"))
+      client->SendMessage(WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(doc->GetParentMDIChild()->GetHandle()));
     Pump();
     run.View = toOther ? other->GetPages()->GetHandle() : view;
     TitleRun = &run;
@@ -1361,7 +1366,11 @@ TEST_F(ToolbarTest, MenuTitlesLeftByEscapeAndAClickInThePageAreDrawnUnselected)
     ASSERT_EQ(3, run.Step) << c.File;
     ASSERT_GE(run.HighlightedAfterEscape, 0) << c.File; // lit while the menu bar has the keys
     // The system asked the title that was lit to draw itself unselected.
-    const auto lit = TitleDrawnStates.find(static_cast<UINT>(run.HighlightedAfterEscape));
+    MENUITEMINFOA litEntry{};
+    litEntry.cbSize = sizeof litEntry;
+    litEntry.fMask = MIIM_DATA;
+    ASSERT_TRUE(::GetMenuItemInfoA(bar, static_cast<UINT>(run.HighlightedAfterEscape), TRUE, &litEntry));
+    const auto lit = TitleDrawnStates.find(litEntry.dwItemData);
     ASSERT_NE(TitleDrawnStates.end(), lit) << c.File;
     EXPECT_FALSE(lit->second & ODS_SELECTED) << c.File;
     // What the menu's end left drawn: nothing here paints the bar again.
@@ -1371,7 +1380,15 @@ TEST_F(ToolbarTest, MenuTitlesLeftByEscapeAndAClickInThePageAreDrawnUnselected)
     const TPixels shot = ScreenPixels(main);
     RECT frame;
     ::GetWindowRect(main, &frame);
-    for (int pos = 0; pos < 3; ++pos) {
+    for (int pos = 0; pos < 4; ++pos) {
+      ULONG_PTR data = 0;
+      MENUITEMINFOA mii{};
+      mii.cbSize = sizeof mii;
+      mii.fMask = MIIM_FTYPE | MIIM_DATA;
+      ASSERT_TRUE(::GetMenuItemInfoA(bar, static_cast<UINT>(pos), TRUE, &mii));
+      data = mii.dwItemData;
+      if (!(mii.fType & MFT_OWNERDRAW) || !data)
+        continue; // a maximized document's icon
       RECT title;
       ASSERT_TRUE(::GetMenuItemRect(main, bar, static_cast<UINT>(pos), &title));
       int face = 0, lit = 0, all = 0;
