@@ -575,7 +575,8 @@ HGLOBAL MakePage(int n)
 }
 
 // The page's pixels, table and resolution as a DIB section; null for a page
-// no section can hold as it is (the broken kinds). The block stays the caller's.
+// without a bottom-up BI_RGB 40-byte header (those broken kinds go as blocks).
+// The block stays the caller's.
 HBITMAP BitmapOf(HGLOBAL page, bool topDown)
 {
   auto* info = static_cast<BITMAPINFOHEADER*>(GlobalLock(page));
