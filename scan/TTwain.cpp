@@ -9,6 +9,7 @@
 #include "base/TTrace.h"
 #include "base/TTraceScope.h"
 #include "image/PackedDib.h"
+#include "image/PackedDibFromBitmap.h"
 #include "image/TDibLock.h"
 #include "owl/TModule.h"
 #include "owl/TWindow.h"
@@ -262,9 +263,21 @@ void TTwain::DisableDSM()
 
 bool TTwain::ChooseSource()
 {
+  // No device named, or one no source carries: the manager's default source,
+  // by its whole identity. An empty one would open the first source, and
+  // Wine's manager hands it on to that source, which may refuse it.
+  auto chooseDefault = [this] {
+    std::memset(&SourceIdentity, 0, sizeof SourceIdentity);
+    if (Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETDEFAULT, &SourceIdentity) != TWRC_SUCCESS)
+      std::memset(&SourceIdentity, 0, sizeof SourceIdentity);
+    SourceIdentity.ProductName[sizeof SourceIdentity.ProductName - 1] = '\0';
+  };
   std::memset(&SourceIdentity, 0, sizeof SourceIdentity);
   const char* name = oActualDevice.cScanningDevice;
-  if (std::strlen(name) < 2) return true;
+  if (std::strlen(name) < 2) {
+    chooseDefault();
+    return true;
+  }
   // A WIA device reached through TWAIN is the source Windows makes for it.
   const char* id = oActualDevice.cScanningDeviceID;
   const bool wiaDevice = id[0] != '\0' && std::strcmp(id, "-") != 0;
@@ -284,7 +297,9 @@ bool TTwain::ChooseSource()
   // manager's default source; a WIA device is never replaced by another.
   std::memset(&SourceIdentity, 0, sizeof SourceIdentity);
   WriteDebugLog((std::string("   No source named ") + name + "\n").c_str());
-  return !wiaDevice;
+  if (wiaDevice) return false;
+  chooseDefault();
+  return true;
 }
 
 bool TTwain::OpenDS()
@@ -515,6 +530,14 @@ void TTwain::DoTransfer()
 bool TTwain::SetImageAcquired(HGLOBAL image)
 {
   TTraceScope scope(Trace, "SetImageAcquired");
+  // A source may hand back a GDI bitmap in place of a block (Wine's camera
+  // source does): its pixels become a block, and the bitmap, the program's
+  // like every transferred image, is deleted here. A handle that is a block
+  // is never taken for a bitmap.
+  if (::GlobalSize(image) == 0 && ::GetObjectType(image) == OBJ_BITMAP) {
+    owl::TGdiObject bitmap(image);
+    image = PackedDibFromBitmap(static_cast<HBITMAP>(image)).Release();
+  }
   // The connection owns the block from here on, until the queue hands it on.
   owl::TGlobalHandle owned(image);
   {
@@ -549,6 +572,9 @@ bool TTwain::SetImageAcquired(HGLOBAL image)
       return false;
     }
     BITMAPINFOHEADER* info = parts.Info;
+    // The rule goes by the depth, not by biClrUsed 2: a black-and-white page
+    // whose header leaves biClrUsed 0 (two colours implied) is turned as well,
+    // and a deeper page that happens to list two colours is not.
     if (info->biBitCount == 1 && parts.Colors && parts.NumColors >= 2 &&
         ReadSettingInt("FilePage", "ScanInverted", 0) != 0) {
       for (int i = 0; i < 2; ++i) {

@@ -20,6 +20,8 @@
 //                              4bit, shortheader, truncated; or v5header:
 //                              the same page behind a 124-byte header
 //   InvertTable=1              1-bit pages with the table white, black
+//   ClrUsed=n                  biClrUsed n and a table of n entries (0: the
+//                              depth's whole table, biClrUsed left 0)
 //   ResCon=range|enum|array|onevalue|none  ResValues=...  ResCurrent=...
 //   ResType=int32              a range's items as INT32 (default FIX32)
 //   ResCount=n                 an enum's or array's count says n items,
@@ -30,6 +32,13 @@
 //   RefuseSet=1122,1118        capabilities (hex) whose MSG_SET is refused
 //   InfoDpi=n                  answer DAT_IMAGEINFO with resolution n (-1:
 //                              the resolution set); without it, refuse it
+//   Transfer=memory|bitmap|topdownbitmap   the native transfer's form: a
+//                              block (default), or a DIB section with the
+//                              same pixels, table and resolution, its handle
+//                              written as 32 bits (as Wine's camera source
+//                              does); topdownbitmap stores its rows top down
+//   RefuseEmptyName=1          refuse MSG_OPENDS for an identity without a
+//                              product name (as Wine's camera source does)
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
@@ -531,9 +540,11 @@ HGLOBAL MakePage(int n)
   if (kind == "null") return nullptr;
   if (kind == "4bit") bits = 4;
   int colors = bits == 1 ? 2 : bits == 4 ? 16 : bits == 8 ? 256 : 0;
+  const int clrUsed = Setting("ClrUsed", "").empty() ? colors : SettingInt("ClrUsed", colors);
+  const int entries = clrUsed ? clrUsed : colors;
   int rowBytes = ((width * bits + 31) / 32) * 4;
   const std::size_t header = kind == "v5header" ? sizeof(BITMAPV5HEADER) : sizeof(BITMAPINFOHEADER);
-  std::size_t size = header + colors * sizeof(RGBQUAD) + static_cast<std::size_t>(rowBytes) * height;
+  std::size_t size = header + entries * sizeof(RGBQUAD) + static_cast<std::size_t>(rowBytes) * height;
   HGLOBAL h = GlobalAlloc(GHND, kind == "truncated" ? sizeof(BITMAPINFOHEADER) + 8 : size);
   if (!h) return nullptr;
   auto* info = static_cast<BITMAPINFOHEADER*>(GlobalLock(h));
@@ -545,22 +556,50 @@ HGLOBAL MakePage(int n)
   info->biCompression = kind == "compressed" ? BI_RLE8 : BI_RGB;
   info->biXPelsPerMeter = static_cast<LONG>(dpi / 0.0254 + 0.5);
   info->biYPelsPerMeter = info->biXPelsPerMeter;
-  info->biClrUsed = static_cast<DWORD>(colors);
+  info->biClrUsed = static_cast<DWORD>(clrUsed);
   if (kind != "truncated") {
     if (kind == "v5header") reinterpret_cast<BITMAPV5HEADER*>(info)->bV5CSType = 0x73524742; // sRGB
     auto* table = reinterpret_cast<RGBQUAD*>(reinterpret_cast<BYTE*>(info) + header);
-    for (int i = 0; i < colors; ++i) {
+    for (int i = 0; i < entries; ++i) {
       BYTE v = static_cast<BYTE>(colors == 2 ? i * 255 : i * 255 / (colors - 1));
       if (colors == 2 && SettingInt("InvertTable", 0)) v = static_cast<BYTE>(255 - v);
       table[i].rgbBlue = table[i].rgbGreen = table[i].rgbRed = v;
     }
-    BYTE* rows = reinterpret_cast<BYTE*>(table + colors);
+    BYTE* rows = reinterpret_cast<BYTE*>(table + entries);
     for (int y = 0; y < height; ++y)
       for (int i = 0; i < rowBytes; ++i)
         rows[static_cast<std::size_t>(y) * rowBytes + i] = static_cast<BYTE>(n * 16 + y + i);
   }
   GlobalUnlock(h);
   return h;
+}
+
+// The page's pixels, table and resolution as a DIB section; null for a page
+// without a bottom-up BI_RGB 40-byte header (those broken kinds go as blocks).
+// The block stays the caller's.
+HBITMAP BitmapOf(HGLOBAL page, bool topDown)
+{
+  auto* info = static_cast<BITMAPINFOHEADER*>(GlobalLock(page));
+  if (!info) return nullptr;
+  HBITMAP bitmap = nullptr;
+  if (info->biSize == sizeof(BITMAPINFOHEADER) && info->biCompression == BI_RGB && info->biHeight > 0) {
+    const int colors = info->biBitCount <= 8 ? static_cast<int>(info->biClrUsed ? info->biClrUsed : 1u << info->biBitCount) : 0;
+    std::vector<BYTE> header(sizeof(BITMAPINFOHEADER) + colors * sizeof(RGBQUAD));
+    std::memcpy(header.data(), info, header.size());
+    auto* bmi = reinterpret_cast<BITMAPINFO*>(header.data());
+    const int height = info->biHeight;
+    if (topDown) bmi->bmiHeader.biHeight = -height;
+    void* bits = nullptr;
+    bitmap = CreateDIBSection(nullptr, bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap && bits) {
+      const std::size_t stride = ((info->biWidth * info->biBitCount + 31) / 32) * 4;
+      const BYTE* rows = reinterpret_cast<const BYTE*>(info) + header.size();
+      for (int y = 0; y < height; ++y)
+        std::memcpy(static_cast<BYTE*>(bits) + (topDown ? height - 1 - y : y) * stride, rows + y * stride, stride);
+    }
+  }
+  GlobalUnlock(page);
+  return bitmap;
 }
 
 TW_UINT16 NativeTransfer(TW_MEMREF data)
@@ -578,11 +617,19 @@ TW_UINT16 NativeTransfer(TW_MEMREF data)
     return Fail(static_cast<TW_UINT16>(SettingInt("FailCode", TWCC_BUMMER)));
   }
   HGLOBAL page = MakePage(n);
-  *static_cast<TW_HANDLE*>(data) = page;
+  const std::string form = Setting("Transfer", "memory");
+  HBITMAP bitmap = page && form != "memory" ? BitmapOf(page, form == "topdownbitmap") : nullptr;
+  if (bitmap) {
+    GlobalFree(page);
+    // The application owns the bitmap from here on.
+    *static_cast<TW_UINT32*>(data) = static_cast<TW_UINT32>(reinterpret_cast<UINT_PTR>(bitmap));
+  } else {
+    *static_cast<TW_HANDLE*>(data) = page;
+  }
   S.InTransfer = true;
   ++S.PageCounter;
   Record("XFER %d", n);
-  Record("HANDLE %d %p", n, page);
+  Record("HANDLE %d %p", n, bitmap ? static_cast<void*>(bitmap) : static_cast<void*>(page));
   return TWRC_XFERDONE;
 }
 
@@ -612,6 +659,7 @@ TW_UINT16 Control(TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data, TW_IDENTITY* ori
         if (n == id->ProductName) name = n;
       Record("OPENDS %s asked=%s", name.c_str(), id->ProductName);
       if (S.Open || SettingInt("FailOpen", 0)) return Fail(TWCC_OPERATIONERROR);
+      if (id->ProductName[0] == '\0' && SettingInt("RefuseEmptyName", 0)) return Fail(TWCC_BADVALUE);
       FillIdentity(id, name);
       S = TState();
       S.Open = true;

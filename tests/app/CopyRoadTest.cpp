@@ -424,7 +424,7 @@ TEST_F(CopyRoadTest, ACopyWithAStoredScannerThatIsGoneScansWithTheManagersDefaul
   Post(WMU_SCAN_AND_PRINT, 0);
   WaitForCopyDone();
   EXPECT_EQ(1, PrintedSheets(false));
-  EXPECT_NE(-1, scan_tests::FindLine(scan_tests::RecordLines(), "OPENDS Alpha asked="))
+  EXPECT_NE(-1, scan_tests::FindLine(scan_tests::RecordLines(), "OPENDS Alpha asked=Alpha"))
     << "not the manager's default source";
 }
 

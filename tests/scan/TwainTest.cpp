@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 #include "base/SettingsStore.h"
@@ -341,6 +343,106 @@ TEST_F(TwainTest, AnImageBehindAnotherHeaderIsConvertedAndKept)
   EXPECT_EQ(batch.Dpi[1], batch.Dpi[0]) << "the converted page has another resolution";
 }
 
+// What a block shows: the header fields that tell the image, the colour
+// table, and each row's pixels without the padding after them.
+struct TPicture {
+  LONG Width = 0, Height = 0, XPelsPerMeter = 0;
+  WORD Bits = 0;
+  DWORD ClrUsed = 0;
+  std::vector<BYTE> Table, Pixels;
+  int Dpi = 0;
+  bool operator==(const TPicture& o) const
+  {
+    return Width == o.Width && Height == o.Height && XPelsPerMeter == o.XPelsPerMeter && Bits == o.Bits &&
+           ClrUsed == o.ClrUsed && Table == o.Table && Pixels == o.Pixels && Dpi == o.Dpi;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const TPicture& p)
+{
+  return out << p.Width << "x" << p.Height << "x" << p.Bits << " colours " << p.ClrUsed << " pels "
+             << p.XPelsPerMeter << " dpi " << p.Dpi << " table " << p.Table.size() << " pixels " << p.Pixels.size();
+}
+
+std::vector<TPicture> TakePictures(TTwain& twain)
+{
+  std::vector<TPicture> pictures;
+  for (;;) {
+    TTWAINImageStruct image = twain.GetPicture();
+    if (!image.hImage) break;
+    TPicture p;
+    p.Dpi = image.iDpi;
+    TDibParts parts = LockDibParts(image.hImage);
+    EXPECT_NE(nullptr, parts.Info);
+    if (parts.Info) {
+      const BITMAPINFOHEADER& h = *parts.Info;
+      p.Width = h.biWidth;
+      p.Height = h.biHeight;
+      p.XPelsPerMeter = h.biXPelsPerMeter;
+      p.Bits = h.biBitCount;
+      p.ClrUsed = h.biClrUsed;
+      const BYTE* table = reinterpret_cast<const BYTE*>(parts.Colors);
+      if (table) p.Table.assign(table, table + parts.NumColors * sizeof(RGBQUAD));
+      const int stride = DibRowBytes(h.biWidth, h.biBitCount);
+      const int usedBits = h.biWidth * h.biBitCount;
+      for (int y = 0; y < h.biHeight; ++y) {
+        const BYTE* row = parts.Bits + static_cast<std::size_t>(y) * stride;
+        p.Pixels.insert(p.Pixels.end(), row, row + usedBits / 8);
+        if (usedBits % 8) p.Pixels.push_back(static_cast<BYTE>(row[usedBits / 8] & (0xFF00 >> (usedBits % 8))));
+      }
+      GlobalUnlock(image.hImage);
+    }
+    GlobalFree(image.hImage);
+    pictures.push_back(p);
+  }
+  return pictures;
+}
+
+TEST_F(TwainTest, APageHandedBackAsABitmapArrivesAsTheSamePixelsAsABlock)
+{
+  // No resolution is set: each page's comes from what the source gave with it.
+  WriteSettingInt("TWPage", "UseRes", 0);
+  struct { int bits; const char* form; const char* invertTable; } cases[] = {
+    {1, "bitmap", "0"}, {1, "topdownbitmap", "1"}, {8, "bitmap", "0"}, {24, "bitmap", "0"}, {24, "topdownbitmap", "0"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bits) + " " + c.form);
+    std::map<std::string, std::string> source = {{"Pages", "2"},  {"Bits", std::to_string(c.bits)},
+                                                 {"Dpi", "300"},   {"Width", "37"},
+                                                 {"Height", "6"}, {"InvertTable", c.invertTable}};
+    ConfigureSource(source);
+    TTwain& twain = Connect();
+    ASSERT_EQ(0, Scan());
+    std::vector<TPicture> blocks = TakePictures(twain);
+    ASSERT_EQ(2u, blocks.size());
+    EXPECT_EQ(300, blocks[0].Dpi);
+
+    source["Transfer"] = c.form;
+    ConfigureSource(source);
+    {
+      TBoxAnswerer box("Velmora", IDOK, 2000);
+      ASSERT_EQ(0, Scan());
+      EXPECT_EQ("<no box>", box.Text());
+    }
+    EXPECT_EQ(blocks, TakePictures(twain));
+    // The program owns each bitmap it received, and is done with it.
+    std::vector<void*> handles = RecordedHandles();
+    ASSERT_EQ(2u, handles.size());
+    for (void* h : handles) EXPECT_EQ(0u, GetObjectType(static_cast<HGDIOBJ>(h))) << "a bitmap was left behind";
+    Twain.reset();
+  }
+  // A depth the program does not take is left out in either form alike.
+  ConfigureSource({{"Pages", "2"}, {"BadAt", "1"}, {"BadKind", "4bit"}, {"Bits", "8"}, {"Transfer", "bitmap"}});
+  TTwain& twain = Connect();
+  {
+    TBoxAnswerer box("Velmora", IDOK);
+    ASSERT_EQ(0, Scan());
+    EXPECT_EQ("The scanner delivered an image that cannot be used; it was left out.", box.Text());
+  }
+  EXPECT_EQ((std::vector<int>{32}), TakeAll(twain).FirstByte);
+  for (void* h : RecordedHandles()) EXPECT_EQ(0u, GetObjectType(static_cast<HGDIOBJ>(h)));
+}
+
 TEST_F(TwainTest, ASourceThatDoesNotOpenOrStartIsReportedAndClosed)
 {
   struct {
@@ -411,7 +513,7 @@ TEST_F(TwainTest, TheSourceIsChosenByNameWithoutRegardToCase)
   } cases[] = {
     {"gamma", "OPENDS Gamma asked=Gamma"},
     {"BETA", "OPENDS Beta asked=Beta"},
-    {"X", "OPENDS Alpha asked="},
+    {"X", "OPENDS Alpha asked=Alpha"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.device);
@@ -432,7 +534,7 @@ TEST_F(TwainTest, TheSourceIsChosenByNameWithoutRegardToCase)
     TTwain& twain = Connect();
     ASSERT_EQ(0, Scan(gone.c_str()));
     EXPECT_EQ(1, twain.PictureAvailable());
-    EXPECT_TRUE(Recorded("OPENDS Alpha asked="));
+    EXPECT_TRUE(Recorded("OPENDS Alpha asked=Alpha"));
     EXPECT_EQ(gone, twain.oActualDevice.cScanningDevice);
     Twain.reset();
   }
@@ -447,8 +549,31 @@ TEST_F(TwainTest, AStoredScannerThatIsGoneScansWithTheDefaultSource)
   twain.CmAcquire(twain.oActualDevice, false);
   ASSERT_EQ(0, PumpUntilImagesReceived(twain, Notify->GetHandle(), 15000));
   EXPECT_EQ(1, twain.PictureAvailable());
-  // Beta is the manager's default here; the list ends on Wine's camera.
-  EXPECT_TRUE(Recorded("OPENDS Beta asked="));
+  // Beta is the manager's default here; the list ends on Alpha.
+  EXPECT_TRUE(Recorded("OPENDS Beta asked=Beta"));
+}
+
+// The manager's default source is opened by its name: like Wine's camera
+// source, this one refuses an identity without it.
+TEST_F(TwainTest, WithNoScannerChosenAScanOpensTheManagersDefaultSource)
+{
+  const char* stored[] = {nullptr, "", "X", "Omega"};
+  for (const char* name : stored) {
+    SCOPED_TRACE(name ? name : "nothing stored");
+    ResetSettings();
+    if (name) WriteSettingString("General", "DefaultScanner", name);
+    ConfigureSource({{"Sources", "Beta,Alpha"}, {"Pages", "1"}, {"RefuseEmptyName", "1"}});
+    TTwain& twain = Connect();
+    {
+      TBoxAnswerer box("Velmora", IDOK, 3000);
+      twain.CmAcquire(twain.oActualDevice, false);
+      EXPECT_EQ(0, PumpUntilImagesReceived(twain, Notify->GetHandle(), 15000));
+      EXPECT_EQ("<no box>", box.Text());
+    }
+    EXPECT_EQ(1, twain.PictureAvailable());
+    EXPECT_TRUE(Recorded("OPENDS Beta asked=Beta"));
+    Twain.reset();
+  }
 }
 
 TEST_F(TwainTest, TheDefaultSourceOfTheManager)
@@ -697,13 +822,17 @@ TEST_F(TwainTest, EachPageTakesTheResolutionOfItsOwnTransfer)
 
 TEST_F(TwainTest, ScanInvertedTurnsABlackAndWhiteTableAround)
 {
-  struct { int bits; int invert; BYTE first, second; } cases[] = {
-    {1, 1, 0, 255}, {1, 0, 255, 0}, {8, 1, 0, 1},
+  // By the depth: also a 1-bit page whose header leaves its two colours
+  // implied, never a deeper page that lists two.
+  struct { int bits; int invert; const char* clrUsed; BYTE first, second; } cases[] = {
+    {1, 1, "", 0, 255}, {1, 0, "", 255, 0}, {8, 1, "", 0, 1}, {1, 1, "0", 0, 255}, {8, 1, "2", 0, 1},
   };
   for (auto& c : cases) {
-    SCOPED_TRACE(c.bits * 10 + c.invert);
+    SCOPED_TRACE(std::to_string(c.bits * 10 + c.invert) + " " + c.clrUsed);
     WriteSettingInt("FilePage", "ScanInverted", c.invert);
-    ConfigureSource({{"Pages", "1"}, {"Bits", std::to_string(c.bits)}, {"InvertTable", "1"}});
+    std::map<std::string, std::string> source = {{"Pages", "1"}, {"Bits", std::to_string(c.bits)}, {"InvertTable", "1"}};
+    if (*c.clrUsed) source["ClrUsed"] = c.clrUsed;
+    ConfigureSource(source);
     Connect();
     ASSERT_EQ(0, Scan());
     TTWAINImageStruct image = Twain->GetPicture();
@@ -773,7 +902,7 @@ TEST_F(TwainTest, TheUserChoosesTheScannerInTheManagersDialog)
   WaitForSingleObject(thread, 15000);
   CloseHandle(thread);
   ASSERT_TRUE(user.Seen);
-  EXPECT_EQ((std::vector<std::string>{"Alpha", "Beta", "Gamma", "GPhoto2 Camera"}), user.Listed);
+  EXPECT_EQ((std::vector<std::string>{"Alpha", "Beta", "Gamma"}), user.Listed);
   EXPECT_STREQ("Gamma", twain.oActualDevice.cScanningDevice);
   EXPECT_STREQ("-", twain.oActualDevice.cScanningDeviceID);
   EXPECT_FALSE(twain.CapabilitiesKnown);

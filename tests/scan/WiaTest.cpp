@@ -412,7 +412,7 @@ TEST_F(WiaTest, TheChooserOffersTheTwainSourcesAndTheLibraryStoresTheChoice)
   twain.CapabilitiesKnown = true;
   twain.CmSelectSource();
   EXPECT_EQ((std::vector<std::string>{"MAKE", "BEGINSELECT size=644 name=Alpha id=", "ADDTWAIN Alpha",
-                                      "ADDTWAIN Gamma", "ADDTWAIN GPhoto2 Camera", "SELECTSOURCE Flatbed", "RELEASE"}),
+                                      "ADDTWAIN Gamma", "SELECTSOURCE Flatbed", "RELEASE"}),
             WiaRecord());
   EXPECT_STREQ("Flatbed", twain.oActualDevice.cScanningDevice);
   EXPECT_STREQ(FlatbedId, twain.oActualDevice.cScanningDeviceID);

@@ -25,6 +25,12 @@ bool InstallTestSource()
     std::string installed, wanted;
     if (!ReadWholeFile(target, &installed) || !ReadWholeFile(source, &wanted) || installed != wanted) return false;
   }
+  // Wine's own camera source (wineboot puts it into every prefix) names
+  // itself after whatever camera or card is plugged into the machine: without
+  // it the manager lists the test source's names alone.
+  std::string camera = folder + "\\gphoto2.ds";
+  DeleteFileA(camera.c_str());
+  if (GetFileAttributesA(camera.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
   SetEnvironmentVariableA("VELMORA_TEST_DS", SourceFolder().c_str());
   return true;
 }

@@ -12,8 +12,9 @@ class TTwain;
 
 namespace scan_tests {
 
-// Copies the test source to <Windows>\twain_64\sane.ds; false when it is
-// not there afterwards.
+// Copies the test source to <Windows>\twain_64\sane.ds and takes Wine's
+// camera source (gphoto2.ds) out of that folder, so that the manager offers
+// the test source's names alone; false when either is not so afterwards.
 bool InstallTestSource();
 // The folder of control.ini and record.txt (Windows path, trailing backslash).
 std::string SourceFolder();
