@@ -312,6 +312,8 @@ TEST_F(PanelFocusTest, TabMovesThroughThePanelAndTheFramesKeysStillWork)
   EXPECT_EQ(PanelControl(IDC_EASY_FAX), ::GetFocus());
   Press(VK_UP);
   EXPECT_EQ(PanelControl(IDC_EASY_PRINT), ::GetFocus());
+  ::UpdateWindow(Panel()->GetHandle());
+  KeepScreenshot(Main(), "panel_focus_button.bmp");
   // The copies label's mnemonic takes the focus to its field.
   ::SetFocus(zoom);
   {
