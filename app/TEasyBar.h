@@ -36,6 +36,11 @@ public:
   bool IsStartupPending() const { return StartupPending; }
   TXPButton* GetButton(int id) const;
 
+  // The panel lives as long as the frame: Enter and Esc, which the dialog
+  // manager turns into OK and Cancel, leave it as it is.
+  void CmOk() override {}
+  void CmCancel() override {}
+
   void CmScan();
   void CmPrint();
   void CmFax();

@@ -130,6 +130,11 @@ void TXPButton::ODADrawEntire(DRAWITEMSTRUCT& info)
   ::DrawTextA(dc, Caption.c_str(), -1, &text, DT_LEFT | DT_TOP);
   if (Hot)
     ::DrawEdge(dc, &r, Pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+  // Tab reaches the buttons too: the one with the focus shows it.
+  if (info.itemState & ODS_FOCUS) {
+    owl::TRect focus(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2);
+    ::DrawFocusRect(dc, &focus);
+  }
 }
 
 DEFINE_RESPONSE_TABLE1(TXPButton, owl::TButton)

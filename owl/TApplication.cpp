@@ -53,6 +53,27 @@ int TApplication::Run()
   return MessageLoop();
 }
 
+namespace {
+
+bool IsDialogClass(HWND hwnd)
+{
+  char cls[16] = "";
+  ::GetClassNameA(hwnd, cls, sizeof cls);
+  return lstrcmpA(cls, "#32770") == 0;
+}
+
+} // namespace
+
+// A sheet rather than its page, so that Tab moves through the whole of it.
+HWND TApplication::OutermostDialog(HWND hwnd)
+{
+  HWND dialog = nullptr;
+  for (HWND h = hwnd; h; h = (::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD) ? ::GetParent(h) : nullptr)
+    if (IsDialogClass(h))
+      dialog = h;
+  return dialog;
+}
+
 bool TApplication::ProcessAppMsg(MSG& msg)
 {
   if (auto* mdi = dynamic_cast<TMDIFrame*>(MainWindow)) {
@@ -63,14 +84,14 @@ bool TApplication::ProcessAppMsg(MSG& msg)
   if (Accelerators && MainWindow && MainWindow->GetHandle()
       && ::TranslateAcceleratorA(MainWindow->GetHandle(), Accelerators, &msg))
     return true;
-  // Modeless dialogs get their keyboard handling.
-  HWND active = ::GetActiveWindow();
-  if (active && (!MainWindow || active != MainWindow->GetHandle())) {
-    char cls[16] = "";
-    ::GetClassNameA(active, cls, sizeof cls);
-    if (lstrcmpA(cls, "#32770") == 0 && ::IsDialogMessageA(active, &msg))
+  // Modeless dialogs get their keyboard handling: a top-level one, and one
+  // that lives inside a window of the program (a panel on a bar), whose
+  // Tab, arrow keys and mnemonics would otherwise reach only its focused
+  // control. The frame's accelerators came first, so a key that the dialog
+  // does not use still reaches them.
+  if (HWND dialog = OutermostDialog(msg.hwnd))
+    if (::IsDialogMessageA(dialog, &msg))
       return true;
-  }
   return false;
 }
 

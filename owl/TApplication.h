@@ -56,6 +56,9 @@ protected:
   HACCEL Accelerators = nullptr;
 
 private:
+  // The outermost dialog that hwnd is or lies in, or null.
+  static HWND OutermostDialog(HWND hwnd);
+
   static TApplication* Instance;
   std::vector<TWindow*> Condemned;
 };

@@ -1,5 +1,6 @@
 #include "owl/TMDIChild.h"
 #include "owl/TMDIClient.h"
+#include "owl/TMDIFrame.h"
 
 namespace owl {
 
@@ -44,6 +45,23 @@ HWND TMDIChild::GetCommandTarget()
   if (focus && ::IsChild(HWindow, focus))
     return focus;
   return ClientWnd ? ClientWnd->GetHandle() : nullptr;
+}
+
+LRESULT TMDIChild::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+  const LRESULT result = TFrameWindow::WindowProc(msg, wParam, lParam);
+  // Over a maximized document the system shows its title in the frame's
+  // caption, but Wine takes that title when the window is maximized, which
+  // for a new window (and the next one after a close) is before it is
+  // active: the caption would name the document active until then, or
+  // none. Once this window is the active one, or takes a new title, the
+  // frame sets its caption again.
+  const bool activated = msg == WM_MDIACTIVATE && reinterpret_cast<HWND>(lParam) == HWindow;
+  const bool renamed = msg == WM_SETTEXT;
+  if (activated || renamed)
+    if (auto* frame = dynamic_cast<TMDIFrame*>(Parent ? Parent->GetParent() : nullptr))
+      frame->UpdateCaption();
+  return result;
 }
 
 } // namespace owl

@@ -17,6 +17,8 @@ public:
   void Destroy(int retVal = 0) override;
   // Commands of a document window go to its focus chain first, then to itself.
   HWND GetCommandTarget() override;
+  // Once this window is active or renamed, the frame sets its caption anew.
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 protected:
   HWND PerformCreate() override;

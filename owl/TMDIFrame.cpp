@@ -22,20 +22,23 @@ LRESULT TMDIFrame::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 
 HWND TMDIFrame::GetCommandTarget()
 {
-  HWND focus = ::GetFocus();
-  if (focus && ::IsChild(HWindow, focus))
-    return focus;
   TMDIClient* client = GetClientWindow();
+  HWND clientHandle = client ? client->GetHandle() : nullptr;
+  HWND focus = ::GetFocus();
+  if (focus && clientHandle && ::IsChild(clientHandle, focus))
+    return focus;
+  // With the focus outside the documents (in a bar, a panel of the frame, on
+  // the frame, or nowhere) the commands still belong to the active document
+  // window: the focus window's own chain would answer none of them, and a
+  // bar's control ids would be taken for the frame's commands.
   HWND active = client ? client->GetActiveMDIChildHandle() : nullptr;
-  // With the focus elsewhere (on the frame, or nowhere) the active document
-  // window still gets its commands, through its own client first.
   if (active) {
     if (auto* child = dynamic_cast<TFrameWindow*>(GetWindowPtr(active)))
       if (HWND target = child->GetCommandTarget())
         return target;
     return active;
   }
-  return client ? client->GetHandle() : nullptr;
+  return clientHandle;
 }
 
 namespace {
@@ -67,6 +70,14 @@ void TMDIFrame::SetupWindow()
   if (TMDIClient* client = GetClientWindow())
     client->SetWindowMenu(FindWindowMenu(MenuHandle ? MenuHandle : GetMenu()));
   TFrameWindow::SetupWindow();
+}
+
+void TMDIFrame::UpdateCaption()
+{
+  // DefFrameProc keeps the text as the frame's title and appends the active
+  // document's title when that window is maximized.
+  if (HWindow)
+    ::SetWindowTextA(HWindow, Title.c_str());
 }
 
 // DefFrameProc sizes the client itself.

@@ -141,6 +141,86 @@ TEST(MdiRoutingTest, TheActiveDocumentsClientGetsCommandsWithoutTheFocus)
   EXPECT_EQ("app;", Calls);
 }
 
+// A window of the frame outside the client, as a bar or a panel is, whose
+// own control id 1002 is not the frame's command 1002.
+class TBar : public owl::TWindow {
+public:
+  explicit TBar(owl::TWindow* parent) : owl::TWindow(parent) {}
+  void CmBar() { Calls += "bar;"; }
+  DECLARE_RESPONSE_TABLE(TBar);
+};
+DEFINE_RESPONSE_TABLE1(TBar, owl::TWindow)
+  EV_COMMAND(1002, CmBar),
+END_RESPONSE_TABLE;
+
+// With the focus in such a window the commands still go to the active
+// document, and are enabled by it.
+TEST(MdiRoutingTest, WithTheFocusOutsideTheClientTheActiveDocumentGetsTheCommands)
+{
+  Calls.clear();
+  TApp app;
+  auto* client = new owl::TMDIClient;
+  auto* frame = new owl::TMDIFrame("mdi frame", 0, *client);
+  app.SetMainWindow(frame);
+  ASSERT_TRUE(frame->Create());
+  frame->ShowWindow(SW_SHOW);
+  auto* bar = new TBar(frame);
+  ASSERT_TRUE(bar->Create());
+  auto* child = new owl::TMDIChild(*client, "document");
+  auto* view = new TChild(child);
+  child->SetClientWindow(view);
+  ASSERT_TRUE(child->Create());
+  child->ShowWindow(SW_SHOW);
+  SetFocus(bar->GetHandle());
+  ASSERT_EQ(bar->GetHandle(), GetFocus());
+  Calls.clear();
+  SendMessageA(frame->GetHandle(), WM_COMMAND, MAKEWPARAM(1002, 0), 0);
+  EXPECT_EQ("child;", Calls);
+  SendMessageA(frame->GetHandle(), WM_COMMAND, MAKEWPARAM(1003, 0), 0);
+  EXPECT_EQ("child;app;", Calls);
+  // Without a document the bar is not taken for one.
+  child->Destroy();
+  SetFocus(bar->GetHandle());
+  Calls.clear();
+  SendMessageA(frame->GetHandle(), WM_COMMAND, MAKEWPARAM(1002, 0), 0);
+  EXPECT_EQ("", Calls);
+  owl::TCommandEnabler ce(1002);
+  frame->EvCommandEnable(ce);
+  EXPECT_FALSE(ce.IsEnabled());
+}
+
+// Over maximized documents the frame's caption names the active one, also
+// right after a new maximized one was made (the system takes the title
+// before the new window is active).
+TEST(MdiCaptionTest, TheCaptionNamesTheActiveMaximizedDocument)
+{
+  TApp app;
+  auto* client = new owl::TMDIClient;
+  auto* frame = new owl::TMDIFrame("mdi frame", 0, *client);
+  app.SetMainWindow(frame);
+  ASSERT_TRUE(frame->Create());
+  frame->ShowWindow(SW_SHOW);
+  auto caption = [frame] {
+    char text[128] = "";
+    GetWindowTextA(frame->GetHandle(), text, sizeof text);
+    return std::string(text);
+  };
+  auto open = [client](const char* title) {
+    auto* child = new owl::TMDIChild(*client, title);
+    child->Attr.Style |= WS_MAXIMIZE;
+    EXPECT_TRUE(child->Create());
+    return child;
+  };
+  open("first");
+  EXPECT_EQ("mdi frame - [first]", caption());
+  owl::TMDIChild* second = open("second");
+  EXPECT_EQ("mdi frame - [second]", caption());
+  second->SetCaption("renamed");
+  EXPECT_EQ("mdi frame - [renamed]", caption());
+  second->Destroy();
+  EXPECT_EQ("mdi frame - [first]", caption());
+}
+
 TEST_F(RoutingTest, ClosingTheMainWindowAsksTheApplicationAndEndsTheLoop)
 {
   PostMessageA(Frame->GetHandle(), WM_CLOSE, 0, 0);

@@ -1,0 +1,389 @@
+// The simple-mode panel, the keyboard and the frame on the program's own
+// application object in this process: the document's commands follow the
+// active document wherever the focus is, the panel's keys work as in any
+// dialog while the frame's accelerators still reach the frame, and the
+// caption names the document shown over maximized documents.
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+#include "app/EasyBarIds.h"
+#include "app/TEasyBar.h"
+#include "app/TMyDockableControlBar.h"
+#include "app/TVelmoraApp.h"
+#include "base/SettingsStore.h"
+#include "document/TVelmoraClient.h"
+#include "document/TVelmoraDocument.h"
+#include "document/TVelmoraMDIChild.h"
+#include "image/PackedDib.h"
+#include "owl/Handles.h"
+#include "owl/TCommandEnabler.h"
+#include "owl/TFrameWindow.h"
+#include "owl/TMDIClient.h"
+#include "print/TPropertyStruct.h"
+#include "resources/CommandIds.h"
+#include "scan/StillImage.h"
+#include "scan/TTwain.h"
+#include "tests/support/DialogDriver.h"
+#include "tests/support/MenuDriver.h"
+#include "tests/support/ScreenPictures.h"
+#include "tests/support/TestSupport.h"
+#include "widgets/QFButtonGadget.h"
+
+using namespace testing_support;
+
+namespace {
+
+int NoLaunch(TScanDevice*) { return 0; }
+
+// The commands sent to the main window while it is installed.
+std::vector<UINT> SentCommands;
+HWND WatchedWindow = nullptr;
+
+LRESULT CALLBACK WatchCommands(int code, WPARAM wParam, LPARAM lParam)
+{
+  const auto* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && m->hwnd == WatchedWindow && m->message == WM_COMMAND && m->lParam == 0)
+    SentCommands.push_back(LOWORD(m->wParam));
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+class PanelFocusTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite()
+  {
+    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
+    WriteSettingString("General", "Version", "2.00");
+    WriteSettingInt("General", "AskForScanner", 1);
+    SetStillImageDecoder(NoLaunch);
+    static char name[] = "velmora.exe";
+    static char* argv[] = {name, nullptr};
+    App = new TVelmoraApp(1, argv);
+    App->InitInstance();
+    Pump();
+    App->GetEasyBar()->ClearStartupPending();
+  }
+  static void TearDownTestSuite()
+  {
+    if (App && App->GetMainWindow() && App->GetMainWindow()->GetHandle())
+      App->CanClose();
+    delete App;
+    App = nullptr;
+    SetStillImageDecoder(nullptr);
+    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
+  }
+  void SetUp() override
+  {
+    // No scan starts from a key or a button here.
+    App->GetClient()->Twain->TwainAvailable = false;
+    ::SetForegroundWindow(Main());
+    ::SetActiveWindow(Main());
+  }
+  void TearDown() override
+  {
+    // Every document window goes; the next test starts without one.
+    owl::TMDIClient* client = App->GetClient();
+    while (HWND child = client->GetActiveMDIChildHandle()) {
+      client->SendMessage(WM_MDIDESTROY, reinterpret_cast<WPARAM>(child));
+      Pump();
+    }
+  }
+
+  static void Pump()
+  {
+    App->PumpWaitingMessages();
+    App->IdleAction(0);
+  }
+  static HWND Main() { return App->GetMainWindow()->GetHandle(); }
+  static TEasyBar* Panel() { return App->GetEasyBar(); }
+  static HWND PanelControl(int id) { return Panel()->GetDlgItem(id); }
+
+  // A page from the clipboard, pasted as the Edit menu pastes it: a new
+  // document window, the active one.
+  static HWND PastePage()
+  {
+    owl::TGlobalHandle block = AllocPackedDib(8, 6, 24, 100);
+    EXPECT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    ::SetClipboardData(CF_DIB, block.Release());
+    ::CloseClipboard();
+    const HWND before = App->GetClient()->GetActiveMDIChildHandle();
+    ::SendMessageA(Main(), WM_COMMAND, MAKEWPARAM(CM_PASTE, 0), 0);
+    Pump();
+    const HWND active = App->GetClient()->GetActiveMDIChildHandle();
+    EXPECT_NE(before, active) << "the paste opened no document window";
+    return active;
+  }
+  // A file of the program opened as the File menu's Open opens it.
+  static HWND OpenFile(const std::string& name)
+  {
+    const std::string path = MakeScratchFolder("panel_focus_" + name) + name;
+    owl::TGlobalHandle block = AllocPackedDib(8, 6, 24, 100);
+    {
+      owl::TGlobalLock<BYTE> dib(block.Get());
+      const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(dib.Get());
+      BITMAPFILEHEADER fh{};
+      fh.bfType = 0x4D42;
+      fh.bfOffBits = sizeof fh + h->biSize;
+      fh.bfSize = sizeof fh + static_cast<DWORD>(::GlobalSize(block.Get()));
+      std::FILE* f = std::fopen(path.c_str(), "wb");
+      EXPECT_NE(nullptr, f) << path;
+      if (f) {
+        std::fwrite(&fh, sizeof fh, 1, f);
+        std::fwrite(dib.Get(), 1, ::GlobalSize(block.Get()), f);
+        std::fclose(f);
+      }
+    }
+    App->GetClient()->LoadFile(path.c_str());
+    Pump();
+    return App->GetClient()->GetActiveMDIChildHandle();
+  }
+  // A click of the left button at the middle of window, through the queue.
+  static void Click(HWND window)
+  {
+    RECT r;
+    ::GetClientRect(window, &r);
+    const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+    ::PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageA(window, WM_LBUTTONUP, 0, at);
+    Pump();
+  }
+  // A key pressed and let go in the focus window, through the queue as the
+  // keyboard delivers it (the loop makes its characters), with Shift held
+  // when asked.
+  static void Press(UINT key, bool shift = false)
+  {
+    BYTE state[256];
+    ::GetKeyboardState(state);
+    const BYTE shiftBefore = state[VK_SHIFT];
+    state[VK_SHIFT] = shift ? 0x80 : 0;
+    ::SetKeyboardState(state);
+    const HWND focus = ::GetFocus();
+    const UINT scan = ::MapVirtualKeyA(key, MAPVK_VK_TO_VSC);
+    ::PostMessageA(focus, WM_KEYDOWN, key, static_cast<LPARAM>(1 | (scan << 16)));
+    ::PostMessageA(focus, WM_KEYUP, key, static_cast<LPARAM>(1 | (scan << 16) | (3u << 30)));
+    Pump();
+    ::GetKeyboardState(state);
+    state[VK_SHIFT] = shiftBefore;
+    ::SetKeyboardState(state);
+  }
+  static std::string Text(HWND window)
+  {
+    char text[256] = "";
+    ::GetWindowTextA(window, text, sizeof text);
+    return text;
+  }
+  static bool Enabled(UINT id)
+  {
+    owl::TCommandEnabler ce(id, Main());
+    App->GetMainWindow()->EvCommandEnable(ce);
+    return ce.IsEnabled();
+  }
+  // What the File menu shows for id once it has been opened.
+  static bool GrayedInMenu(UINT id)
+  {
+    HMENU bar = ::GetMenu(Main());
+    for (int i = 0; i < ::GetMenuItemCount(bar); ++i)
+      if (HMENU sub = ::GetSubMenu(bar, i)) {
+        const UINT state = ::GetMenuState(sub, id, MF_BYCOMMAND);
+        if (state == 0xFFFFFFFFu)
+          continue;
+        ::SendMessageA(Main(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(i, FALSE));
+        return (::GetMenuState(sub, id, MF_BYCOMMAND) & MF_GRAYED) != 0;
+      }
+    ADD_FAILURE() << id << " is in no menu";
+    return true;
+  }
+
+  static TVelmoraApp* App;
+};
+
+TVelmoraApp* PanelFocusTest::App = nullptr;
+
+// The commands of the document's File menu entries and its buttons.
+const UINT DocumentCommands[] = {CM_SAVE_FILE, CM_SAVE_FILE_AS, CM_PRINT_BUTTON, CM_PRINT_MENU,
+                                 CM_FAX_BUTTON, CM_FAX_MENU, CM_EMAIL, CM_PICTURE_INFORMATION};
+
+TEST_F(PanelFocusTest, DocumentCommandsFollowTheActiveDocumentWhereverTheFocusIs)
+{
+  ASSERT_NE(nullptr, PastePage());
+  TMyDockableControlBar* mainBar = App->GetToolbar(CM_TOGGLE_MAIN_BAR);
+  ASSERT_NE(nullptr, mainBar);
+  auto* save = dynamic_cast<QFButtonGadget*>(mainBar->GadgetWithId(CM_SAVE_FILE));
+  ASSERT_NE(nullptr, save);
+  const struct { const char* Where; std::function<void()> Focus; } places[] = {
+    {"the panel's copies field", [] { Click(PanelControl(IDC_EASY_COPIES)); }},
+    {"the panel's zoom field", [] { ::SetFocus(PanelControl(IDC_EASY_ZOOM)); }},
+    {"the panel itself", [] { ::SetFocus(Panel()->GetHandle()); }},
+    {"a bar", [mainBar] { ::SetFocus(mainBar->GetHandle()); }},
+    {"no window", [] { ::SetFocus(nullptr); }},
+  };
+  for (const auto& place : places) {
+    place.Focus();
+    Pump();
+    const HWND focus = ::GetFocus();
+    ASSERT_FALSE(::IsChild(App->GetClient()->GetHandle(), focus)) << place.Where;
+    for (UINT id : DocumentCommands) {
+      EXPECT_TRUE(Enabled(id)) << id << " with the focus in " << place.Where;
+      if (id != CM_PRINT_BUTTON && id != CM_FAX_BUTTON && id != CM_PICTURE_INFORMATION) {
+        EXPECT_FALSE(GrayedInMenu(id)) << id << " with the focus in " << place.Where;
+      }
+    }
+    save->SetEnabled(false);
+    App->IdleAction(0);
+    EXPECT_TRUE(save->GetEnabled()) << "the bar's Save with the focus in " << place.Where;
+    EXPECT_EQ(focus, ::GetFocus()) << "asking moved the focus from " << place.Where;
+  }
+  // The command itself reaches the document: its picture information.
+  Click(PanelControl(IDC_EASY_COPIES));
+  std::string caption = "<none>";
+  {
+    TDriver driver([&caption] {
+      HWND box = WaitForProcessWindow(::GetCurrentProcessId(), "#32770", "Picture information", 10000);
+      if (box) {
+        caption = "Picture information";
+        PressDialogButton(box, IDCANCEL);
+      }
+    });
+    ::SendMessageA(Main(), WM_COMMAND, MAKEWPARAM(CM_PICTURE_INFORMATION, 0), 0);
+  }
+  EXPECT_EQ("Picture information", caption) << "the document's picture information did not open";
+  // A control id of the panel is not taken for the frame's command of that
+  // number: the Fax button's 103 is the document's new page from the
+  // clipboard, which would come back as the Fax command.
+  Click(PanelControl(IDC_EASY_COPIES));
+  SentCommands.clear();
+  WatchedWindow = Main();
+  HHOOK hook = ::SetWindowsHookExA(WH_CALLWNDPROC, WatchCommands, nullptr, ::GetCurrentThreadId());
+  ::SendMessageA(Main(), WM_COMMAND, MAKEWPARAM(CM_NEW_PAGE_FROM_CLIPBOARD, 0), 0);
+  Pump();
+  ::UnhookWindowsHookEx(hook);
+  EXPECT_EQ(std::vector<UINT>{CM_NEW_PAGE_FROM_CLIPBOARD}, SentCommands) << "the panel turned the command into another";
+}
+
+TEST_F(PanelFocusTest, TheFileMenuAfterAClickInThePanelIsWhole)
+{
+  ASSERT_NE(nullptr, PastePage());
+  Click(PanelControl(IDC_EASY_COPIES));
+  ASSERT_EQ(PanelControl(IDC_EASY_COPIES), ::GetFocus());
+  std::vector<UINT> grayed;
+  const bool opened = RunInOpenMenu(Main(), 'F', [&grayed] {
+    HMENU file = ::GetSubMenu(::GetMenu(Main()), 0);
+    for (UINT id : DocumentCommands) {
+      const UINT state = ::GetMenuState(file, id, MF_BYCOMMAND);
+      if (state != 0xFFFFFFFFu && (state & MF_GRAYED))
+        grayed.push_back(id);
+    }
+    ::Sleep(300); // the popup is drawn
+    KeepScreenshot(Main(), "panel_focus_file_menu.bmp");
+    return true;
+  });
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(std::vector<UINT>{}, grayed) << "document entries grayed after a click in the panel";
+}
+
+TEST_F(PanelFocusTest, TabMovesThroughThePanelAndTheFramesKeysStillWork)
+{
+  ASSERT_NE(nullptr, PastePage());
+  const HWND copies = PanelControl(IDC_EASY_COPIES);
+  const HWND zoom = PanelControl(IDC_EASY_ZOOM);
+  Click(copies);
+  ASSERT_EQ(copies, ::GetFocus());
+  ::SendMessageA(copies, EM_SETSEL, 0, -1);
+  Press('2');
+  Press(VK_TAB);
+  EXPECT_EQ(zoom, ::GetFocus()) << "Tab left the copies field for no field";
+  Press('3');
+  EXPECT_EQ("2", Text(copies));
+  EXPECT_EQ(2, App->GetSettings()->PrintCopy.Copies);
+  EXPECT_EQ(2, ReadSettingInt("PrintPage", "Copies", 0));
+  EXPECT_EQ("3", Text(zoom)) << "Tab selects the next field's text, which the key replaces";
+  Press(VK_TAB, true);
+  EXPECT_EQ(copies, ::GetFocus()) << "Shift+Tab did not go back";
+  // The big buttons come in the order they stand, Copy below Fax.
+  EXPECT_EQ(PanelControl(IDC_EASY_COPY), ::GetWindow(PanelControl(IDC_EASY_FAX), GW_HWNDNEXT));
+  Press(VK_TAB, true);
+  EXPECT_EQ(PanelControl(IDC_EASY_FAX), ::GetFocus()) << "Shift+Tab from the first field, Copy being off";
+  // Arrow keys move between the buttons of the group.
+  ::SetFocus(PanelControl(IDC_EASY_PRINT));
+  Press(VK_DOWN);
+  EXPECT_EQ(PanelControl(IDC_EASY_FAX), ::GetFocus());
+  Press(VK_UP);
+  EXPECT_EQ(PanelControl(IDC_EASY_PRINT), ::GetFocus());
+  ::UpdateWindow(Panel()->GetHandle());
+  KeepScreenshot(Main(), "panel_focus_button.bmp");
+  // The copies label's mnemonic takes the focus to its field.
+  ::SetFocus(zoom);
+  {
+    const UINT scan = ::MapVirtualKeyA('C', MAPVK_VK_TO_VSC);
+    ::PostMessageA(zoom, WM_SYSKEYDOWN, 'C', static_cast<LPARAM>(1 | (scan << 16) | (1u << 29)));
+    ::PostMessageA(zoom, WM_SYSKEYUP, 'C', static_cast<LPARAM>(1 | (scan << 16) | (1u << 29) | (3u << 30)));
+    Pump();
+  }
+  EXPECT_EQ(copies, ::GetFocus()) << "Alt+C did not reach the copies field";
+  // Enter and Esc leave the panel where it is.
+  ::SetFocus(zoom);
+  Press(VK_RETURN);
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(::IsWindow(Panel()->GetHandle()));
+  EXPECT_TRUE(::IsWindowVisible(Panel()->GetHandle()));
+  // A key the panel does not use reaches the frame's accelerators: F5 for
+  // Scan (F6 for Copy likewise, but Copy is off here without a scanner and
+  // a printer, and the frame takes no key for a command that is off).
+  ::SetFocus(copies);
+  SentCommands.clear();
+  WatchedWindow = Main();
+  HHOOK hook = ::SetWindowsHookExA(WH_CALLWNDPROC, WatchCommands, nullptr, ::GetCurrentThreadId());
+  Press(VK_F5);
+  ::UnhookWindowsHookEx(hook);
+  EXPECT_EQ(std::vector<UINT>{CM_ACQUIRE}, SentCommands) << "F5 in the panel did not reach the frame";
+  EXPECT_EQ("2", Text(copies));
+  ::SetDlgItemTextA(Panel()->GetHandle(), IDC_EASY_COPIES, "1");
+  ::SetDlgItemTextA(Panel()->GetHandle(), IDC_EASY_ZOOM, "100");
+  Pump();
+}
+
+TEST_F(PanelFocusTest, TheCaptionNamesTheDocumentShown)
+{
+  // As after a start with the documents maximized at the last end.
+  WriteSettingInt("WindowSettings", "ClientMaximized", 1);
+  App->GetClient()->FirstMaximizePending = true;
+  owl::TMDIClient* client = App->GetClient();
+  const HWND first = OpenFile("first.bmp");
+  ASSERT_NE(nullptr, first);
+  ASSERT_TRUE(::IsZoomed(first));
+  EXPECT_EQ("Velmora - [first.bmp]", Text(Main())) << "the first document after a start";
+  const HWND second = OpenFile("second.bmp");
+  ASSERT_NE(first, second);
+  ASSERT_TRUE(::IsZoomed(second));
+  EXPECT_EQ("Velmora - [second.bmp]", Text(Main())) << "a file opened over a maximized document";
+  const HWND pasted = PastePage();
+  ASSERT_TRUE(::IsZoomed(pasted));
+  const std::string pastedTitle = Text(pasted);
+  EXPECT_EQ("Velmora - [" + pastedTitle + "]", Text(Main())) << "a page pasted over a maximized document";
+  ::ShowWindow(Main(), SW_SHOW);
+  ::UpdateWindow(Main());
+  KeepScreenshot(Main(), "panel_focus_caption.bmp");
+  // Renamed, closed and switched to: the caption follows.
+  auto* doc = dynamic_cast<TVelmoraDocument*>(dynamic_cast<TVelmoraMDIChild*>(owl::TWindow::GetWindowPtr(pasted))->GetClientWindow());
+  ASSERT_NE(nullptr, doc);
+  doc->SetTitle("renamed.tif");
+  Pump();
+  EXPECT_EQ("Velmora - [renamed.tif]", Text(Main()));
+  client->SendMessage(WM_MDIDESTROY, reinterpret_cast<WPARAM>(pasted));
+  Pump();
+  const HWND next = client->GetActiveMDIChildHandle();
+  ASSERT_NE(nullptr, next);
+  EXPECT_EQ("Velmora - [" + Text(next) + "]", Text(Main())) << "after the shown document closed";
+  client->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(next == first ? second : first));
+  Pump();
+  EXPECT_EQ("Velmora - [" + Text(client->GetActiveMDIChildHandle()) + "]", Text(Main()));
+  client->SendMessage(WM_MDIRESTORE, reinterpret_cast<WPARAM>(client->GetActiveMDIChildHandle()));
+  Pump();
+  EXPECT_EQ("Velmora", Text(Main())) << "no document maximized";
+  WriteSettingInt("WindowSettings", "ClientMaximized", 0);
+}
+
+} // namespace
