@@ -1,7 +1,8 @@
 // The shipped velmora.exe while a printer is in use, and what arrives
 // meanwhile: a Print or Fax from a bar while the print or page setup dialog
-// is open, and a copy whose pages come in while another job prints. The
-// test data source delivers the pages, the private CUPS spooler prints them.
+// is open, a copy whose pages come in while another job prints, and a
+// copy mailed through a mail library that cannot send. The test data source
+// delivers the pages, the private CUPS spooler prints them.
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "base/AppMessages.h"
 #include "base/SettingsStore.h"
 #include "resources/CommandIds.h"
+#include "tests/support/MapiSupport.h"
 #include "tests/support/PrintTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TwainSupport.h"
@@ -259,6 +261,25 @@ TEST_F(PrintOverlapTest, ACopyWhosePagesComeDuringAPrintJobFollowsIt)
       Main = nullptr;
     }
   }
+}
+
+// A mail library without "MAPISendMail" says so and mails nothing: the scan
+// stays as a visible document.
+TEST_F(PrintOverlapTest, AMailedCopyThatTheMailLibraryCannotSendStaysAVisibleDocument)
+{
+  mail_tests::TMapiStandIn mapi(true, nullptr, "mapi_nosend\\MAPI32.dll");
+  ASSERT_TRUE(mapi.IsInstalled());
+  Start();
+  ::PostMessageA(Main, WM_USER, WMU_SCAN_AND_PRINT, 2);
+  HWND box = Dialog("Error", Patience);
+  ASSERT_NE(nullptr, box) << ProcessWindows(Program->Id());
+  EXPECT_EQ("Unable to find MAPISendMail", MessageBoxText(box));
+  PressDialogButton(box, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return VisiblePageViews(Main) == 2; }, Patience))
+    << "the scan was thrown away; the program's windows: " << ProcessWindows(Program->Id());
+  EXPECT_EQ(2u, PageViews(Main).size());
+  EXPECT_EQ(0, mapi.Count("MAPISendMail"));
+  EXPECT_EQ(0, Printed(false).Files);
 }
 
 } // namespace
