@@ -496,6 +496,7 @@ TEST_F(WorkKeptTest, ThePipetteTakesAColourOnlyOnThePageTheBarShows)
   Pump();
   Focus(b);
   TVelmoraPage* pipette = a->GetPages()->GetCurrentPage();
+  ASSERT_NE(nullptr, pipette);
   ASSERT_EQ(0, pipette->GetDrawTool());
   ::UpdateWindow(pipette->Pages->GetHandle());
   Client()->SetDrawingColor(DrawColour);
