@@ -14,6 +14,7 @@
 #include "base/TTrace.h"
 #include "base/TTraceScope.h"
 #include "document/TVelmoraClient.h"
+#include "document/ProgramEnd.h"
 #include "owl/Exceptions.h"
 #include "owl/Handles.h"
 #include "owl/TCommandEnabler.h"
@@ -48,6 +49,7 @@ const char* LanguageLibraryName(const char* language)
 
 DEFINE_RESPONSE_TABLE1(TVelmoraApp, owl::TApplication)
   EV_MESSAGE(WM_USER, ProcessWMMessage),
+  EV_WM_QUERYENDSESSION,
   EV_COMMAND(CM_EXIT, ExitProgram),
   EV_COMMAND(CM_ACQUIRE, CmAcquire),
   EV_COMMAND_ENABLE(CM_ACQUIRE, CeScan),
@@ -270,9 +272,17 @@ void TVelmoraApp::MainWindowCreated()
   ::SetWindowPlacement(Frame->GetHandle(), &wp);
 }
 
+// Closing the program asks the documents with unsaved work, as closing
+// each one would (with Cancel to stay), rather than dropping their pages
+// without a question. The end of a command line's copy ("/exit") does not
+// come here.
 bool TVelmoraApp::CanClose()
 {
   TTraceScope scope(Trace, "CanClose");
+  if (!EveryDocumentMayEnd(Client)) {
+    scope.EndWith("CanClose", false);
+    return false;
+  }
   scope.EndWith("CanClose", true);
   if (Frame && Frame->GetHandle()) {
     // The restored place and size: what the next start opens at.
@@ -290,6 +300,11 @@ bool TVelmoraApp::CanClose()
     SaveToolbars();
   }
   return true;
+}
+
+bool TVelmoraApp::EvQueryEndSession()
+{
+  return EveryDocumentMayEnd(Client);
 }
 
 int TVelmoraApp::MessageLoop()

@@ -37,6 +37,8 @@ public:
   void InitMainWindow() override;
   void MainWindowCreated() override;
   bool CanClose() override;
+  // Windows is ending the session: the documents are asked as at CanClose.
+  bool EvQueryEndSession();
   int MessageLoop() override;
   // The simple-mode panel follows the scanner and the printer at every idle
   // time, then the windows' own idle work.

@@ -25,7 +25,7 @@ public:
   ~TVelmoraClient() override;
 
   void SetupWindow() override;
-  // The documents are not asked when the program closes.
+  // The documents are asked by the application's close (EveryDocumentMayEnd), not here.
   bool CanClose() override;
 
   owl::TModule* GetLanguageModule() const { return LanguageModule; }

@@ -211,18 +211,51 @@ void TVelmoraDocument::MarkPageListMenuItem()
     ::CheckMenuItem(menu, CM_PAGE_LIST, MF_BYCOMMAND | (PageListShown ? MF_CHECKED : MF_UNCHECKED));
 }
 
+bool TVelmoraDocument::HasUnsavedWork() const
+{
+  // A copy's hidden document is printed, faxed or mailed and then goes: the
+  // user never saw it as a document to keep.
+  return CopyMode == TCopyMode::None && Pages->Changed();
+}
+
 bool TVelmoraDocument::CanClose()
 {
-  if (!Pages->Changed())
+  if (!HasUnsavedWork())
     return true;
-  char text[200] = "";
-  if (Strings)
-    Strings->LoadString(IDS_SAVE_CHANGES, text, sizeof text);
-  if (::MessageBoxA(nullptr, text, "Velmora", MB_YESNO) != IDYES)
+  if (AskToSave(nullptr, MB_YESNO) != IDYES)
     return true;
   // Saving is the document's save command; the document stays open.
   SendMessage(WM_COMMAND, MAKEWPARAM(CM_SAVE_FILE, 0), 0);
   return false;
+}
+
+int TVelmoraDocument::AskToSave(HWND owner, UINT buttons)
+{
+  char text[200] = "";
+  if (Strings)
+    Strings->LoadString(IDS_SAVE_CHANGES, text, sizeof text);
+  return ::MessageBoxA(owner, text, "Velmora", buttons);
+}
+
+bool TVelmoraDocument::CanEndWithProgram()
+{
+  if (!HasUnsavedWork())
+    return true;
+  // The user sees the document asked about.
+  if (MDIChild && MDIChild->GetHandle() && Client && Client->GetHandle())
+    Client->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(MDIChild->GetHandle()));
+  owl::TApplication* app = GetApplication();
+  owl::TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
+  switch (AskToSave(main ? main->GetHandle() : nullptr, MB_YESNOCANCEL)) {
+  case IDNO:
+    return true;
+  case IDYES:
+    CmSaveFile();
+    // A save cancelled in its dialog, or one that failed, keeps the program.
+    return !HasUnsavedWork();
+  default:
+    return false;
+  }
 }
 
 bool TVelmoraDocument::AddPage(const char* name, HGLOBAL block, int dpi, bool rebuildTree)
@@ -232,6 +265,8 @@ bool TVelmoraDocument::AddPage(const char* name, HGLOBAL block, int dpi, bool re
     delete page;
     return false;
   }
+  // A scanned or pasted page is in no file until the document is saved.
+  page->Changed = true;
   if (rebuildTree) {
     BuildTree();
     UpdateTextGadget();
@@ -444,6 +479,9 @@ void TVelmoraDocument::EvLButtonUp(UINT, const owl::TPoint&)
     if (TVelmoraPage* p = Pages->GetPageByOrder(j))
       p->Order = j + 1;
   dragged->Order = at;
+  // The pages no longer stand in the file's order.
+  if (at != from)
+    Pages->MarkRearranged();
   BuildTree();
 }
 
@@ -451,6 +489,8 @@ void TVelmoraDocument::CmRenumberPages()
 {
   for (int i = 0; i < Pages->GetPageCount(); ++i) {
     TVelmoraPage* p = Pages->GetPage(i);
+    if (p->Number != p->Order)
+      Pages->MarkRearranged();
     p->Number = p->Order;
   }
   BuildTree();

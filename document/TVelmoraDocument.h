@@ -35,6 +35,12 @@ public:
   void SetupWindow() override;
   // Asks before a changed document closes; Yes saves and keeps it open.
   bool CanClose() override;
+  // Pages that are in no file as they stand (a copy's hidden document has none).
+  bool HasUnsavedWork() const;
+  // The program is closing: the document's close question with Cancel,
+  // which keeps the program; Yes saves, and keeps the program when the
+  // save did not happen.
+  bool CanEndWithProgram();
 
   // Adds a page made from block, which belongs to the page from now on
   // (freed here when the page cannot be added). dpi below 1 becomes 1.
@@ -133,6 +139,8 @@ private:
   bool WriteSaveFile(const std::string& name, int code, bool toGivenName);
   // The document and its pages take their names from the written file.
   void TakeSavedFileName(const std::string& name, int code);
+  // The close question (string 1110) with those buttons; the button pressed.
+  int AskToSave(HWND owner, UINT buttons);
   // The fax printer is chosen and is not the printer, or the user is asked.
   void FaxChecks();
   // Makes, creates and fills the tree, and puts it left of the page view.

@@ -319,6 +319,8 @@ bool TVelmoraDocument::WriteSaveFile(const std::string& name, int code, bool toG
     // A copy to a given name (the mail attachment) is not the page's file.
     if (toGivenName)
       single->Changed = changed;
+    else if (saved)
+      Pages->MarkSaved();
     return saved;
   }
   std::vector<ImageCharacteristics> list = PageRecords(*Pages);
@@ -336,8 +338,7 @@ bool TVelmoraDocument::WriteSaveFile(const std::string& name, int code, bool toG
   // What was saved is no longer a change; a copy to a given name is not the
   // document's file.
   if (saved && !toGivenName)
-    for (int i = 0; i < Pages->GetPageCount(); ++i)
-      Pages->GetPage(i)->Changed = false;
+    Pages->MarkSaved();
   return saved;
 }
 

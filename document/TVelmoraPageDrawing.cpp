@@ -152,6 +152,10 @@ void TVelmoraPage::DoMouseMoveDrawingTool(const owl::TPoint& point)
   if (!view)
     return;
   if (DrawTool == Pipette) {
+    // The drawing colour is the bar's: a pipette the bar does not show
+    // (another document's, passed over on the way) takes nothing.
+    if (!ShownOnToolBar())
+      return;
     owl::TWindowDc dc(view);
     const COLORREF c = ::GetPixel(dc, point.x, point.y);
     if (c != CLR_INVALID && Client)

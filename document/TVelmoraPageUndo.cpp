@@ -81,6 +81,9 @@ bool TVelmoraPage::Undo()
       std::memcpy(RowFromTop(*Dib, row, stride) + step->LeftByte, in, rowBytes);
   }
   delete step;
+  // Unlike a plain undo queue's, ours marks the page: after a save the file
+  // still holds what was taken back.
+  Changed = true;
   return true;
 }
 

@@ -69,7 +69,9 @@ void TVelmoraPage::SetupWindow()
   if (FirstSetup) {
     if (ZoomDivisor == -1)
       d = 2;
-    Dragging = HasSelection = FirstSetup = Changed = false;
+    // The changed mark stays: a scanned or pasted page is marked before it
+    // is first shown.
+    Dragging = HasSelection = FirstSetup = false;
   }
   ZoomDivisor = 0;
   DoZoom(d);

@@ -112,6 +112,7 @@ bool TVelmoraPages::DeletePage(int order)
   for (TVelmoraPage* p : Pages)
     if (p->Order > order)
       --p->Order;
+  Rearranged = true;
   return true;
 }
 
@@ -149,10 +150,19 @@ void TVelmoraPages::SetClientWindow(TVelmoraPage* page)
 
 bool TVelmoraPages::Changed() const
 {
+  if (Rearranged)
+    return true;
   for (TVelmoraPage* p : Pages)
     if (p->Changed)
       return true;
   return false;
+}
+
+void TVelmoraPages::MarkSaved()
+{
+  Rearranged = false;
+  for (TVelmoraPage* p : Pages)
+    p->Changed = false;
 }
 
 int TVelmoraPages::GetDPI() const
@@ -223,6 +233,19 @@ void TVelmoraPages::SuggestFileName(TVelmoraPage* page, char* base, const char* 
 
 void TVelmoraPages::SetTool(int tool)
 {
+  // One drawing tool for the document's pages: the shown page takes the
+  // bar's, and every other page the same, so that showing another page
+  // keeps the bar as it is.
+  if (tool == DrawingTool && CurrentPage) {
+    CurrentPage->SetTool(tool);
+    for (TVelmoraPage* p : Pages)
+      if (p != CurrentPage) {
+        p->DrawTool = CurrentPage->DrawTool;
+        p->ReturnDrawTool = CurrentPage->ReturnDrawTool;
+        p->SetTool(tool);
+      }
+    return;
+  }
   for (TVelmoraPage* p : Pages)
     p->SetTool(tool);
 }

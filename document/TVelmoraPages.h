@@ -36,7 +36,13 @@ public:
   TVelmoraPage* GetPageByHTreeItem(HTREEITEM item) const;
   TVelmoraPage* GetCurrentPage() const { return CurrentPage; }
   void SetClientWindow(TVelmoraPage* page);
+  // A page changed, or the pages reordered, renumbered or deleted, since
+  // the document's file was read or written.
   bool Changed() const;
+  // The pages are no longer laid out as in the document's file.
+  void MarkRearranged() { Rearranged = true; }
+  // The document's file was written as the pages stand.
+  void MarkSaved();
   int GetDPI() const;
   // Makes name unique among the pages and the document; the page keeps it.
   void SetPageFileName(TVelmoraPage* page, const char* name);
@@ -83,6 +89,7 @@ private:
   TVelmoraPage* CurrentPage = nullptr;
   UINT_PTR Timer = 0;
   HCURSOR ViewCursor = nullptr;
+  bool Rearranged = false;
   const char* DocumentName;
   TTrace* Trace;
 };

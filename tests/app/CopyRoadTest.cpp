@@ -83,10 +83,8 @@ protected:
 
   void TearDown() override
   {
-    if (Main && Program.Running()) {
-      ::PostMessageA(Main, WM_CLOSE, 0, 0);
-      Program.WaitForExit(Patience);
-    }
+    if (Main && Program.Running())
+      CloseProgramDroppingPages(Program, Main, Patience);
     scan_tests::ResetSettings();
   }
 

@@ -1,6 +1,6 @@
 // The MDI client in the shipped program: pen width and drawing colour kept
 // in "Draw", a bitmap pasted from Wine's clipboard through the main window's
-// command, and a program that closes without asking its documents.
+// command, and a program whose close asks about the pasted page.
 #include <windows.h>
 #include <cstring>
 #include <string>
@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include "base/SettingsStore.h"
 #include "resources/CommandIds.h"
+#include "resources/LanguageIds.h"
+#include "tests/support/LanguageLibrary.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -57,7 +59,7 @@ TEST_F(ClientProgramTest, PenWidthAndColourComeFromDrawAndGoBack)
   EXPECT_EQ(3, ReadSettingInt("Draw", "ColorBlue", -1));
 }
 
-TEST_F(ClientProgramTest, PastedBitmapOpensADocumentAndTheProgramClosesWithoutAsking)
+TEST_F(ClientProgramTest, PastedBitmapOpensADocumentThatTheProgramsCloseAsksAbout)
 {
   // A 2 x 2 colour bitmap at 96 dpi.
   std::vector<BYTE> dib(40 + 2 * 8, 0);
@@ -95,7 +97,22 @@ TEST_F(ClientProgramTest, PastedBitmapOpensADocumentAndTheProgramClosesWithoutAs
   ::EmptyClipboard();
   ::CloseClipboard();
 
+  // The pasted page is in no file: the close box asks, and Cancel keeps
+  // the program and the page.
   ::PostMessageA(main, WM_CLOSE, 0, 0);
+  HWND question = WaitForProcessWindow(p.Id(), "#32770", "Velmora", Patience);
+  ASSERT_NE(nullptr, question) << ProcessWindows(p.Id());
+  EXPECT_EQ(EnglishLanguageLibrary()->LoadString(IDS_SAVE_CHANGES), MessageBoxText(question));
+  PressDialogButton(question, IDCANCEL);
+  ASSERT_TRUE(WaitUntil([question] { return !::IsWindow(question); }, Patience));
+  EXPECT_EQ(-999, p.WaitForExit(500)) << "Cancel ended the program";
+  ::EnumChildWindows(main, FindPageView, reinterpret_cast<LPARAM>(&view));
+  EXPECT_TRUE(::IsWindow(view)) << "Cancel closed the document";
+  // File > Exit asks the same; No drops the page and the program ends.
+  ::PostMessageA(main, WM_COMMAND, MAKEWPARAM(CM_EXIT, 0), 0);
+  question = WaitForProcessWindow(p.Id(), "#32770", "Velmora", Patience);
+  ASSERT_NE(nullptr, question) << ProcessWindows(p.Id());
+  PressDialogButton(question, IDNO);
   EXPECT_EQ(0, p.WaitForExit(Patience));
 }
 

@@ -101,6 +101,8 @@ protected:
     auto* doc = new TVelmoraDocument(Client, Strings, "Commands");
     for (HGLOBAL b : blocks)
       doc->AddPage("Commands", b, 300, false);
+    // As read from a file: what marks a page changed is the test's command.
+    doc->GetPages()->MarkSaved();
     Client->OpenDocumentWindow(doc, "Commands");
     ::SendMessageA(Client->GetHandle(), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(::GetParent(doc->GetHandle())), 0);
     Pump();

@@ -262,6 +262,8 @@ protected:
   {
     auto* doc = new TVelmoraDocument(Client, Strings, "Scan");
     doc->AddPage("Scan", block.Release(), 300, false);
+    // As read from a file: what marks the page changed is the test's.
+    doc->GetPages()->MarkSaved();
     Client->OpenDocumentWindow(doc, "Scan");
     Pump();
     ::SetFocus(doc->GetHandle());
@@ -606,8 +608,9 @@ TEST_F(DocumentWindowTest, PageListIsHiddenAndShownAndRemembered)
 
 TEST_F(DocumentWindowTest, ClosingAChangedDocumentAsks)
 {
-  // Unchanged: closes at once.
+  // Unchanged (as read from its file): closes at once.
   TVelmoraDocument* doc = MakeDocument(1);
+  doc->GetPages()->MarkSaved();
   HWND child = doc->GetParentMDIChild()->GetHandle();
   ::SendMessageA(child, WM_CLOSE, 0, 0);
   Pump();

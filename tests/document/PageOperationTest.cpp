@@ -120,7 +120,7 @@ TEST_F(PageOperationTest, TwoDrawingsUndoneNewestFirstRestoreTheImage)
   EXPECT_EQ(start, Bytes(*page));
   EXPECT_FALSE(page->Undo());
   EXPECT_FALSE(page->CanUndo());
-  EXPECT_FALSE(page->Changed);
+  EXPECT_TRUE(page->Changed) << "what was taken back is not in the page's file either";
 }
 
 TEST_F(PageOperationTest, ShortMemoryGivesUpTheOldestStepsFirst)

@@ -201,6 +201,23 @@ HWND WaitForDialogControl(HWND dialog, int controlId, DWORD ms)
   }
 }
 
+int CloseProgramDroppingPages(TestProcess& process, HWND main, DWORD ms)
+{
+  ::PostMessageA(main, WM_CLOSE, 0, 0);
+  const DWORD start = ::GetTickCount();
+  while (process.Running() && ::GetTickCount() - start <= ms) {
+    WindowSearch s{process.Id(), "#32770", "Velmora", nullptr};
+    ::EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&s));
+    if (s.found && ::IsWindowVisible(s.found)) {
+      PressDialogButton(s.found, IDNO);
+      while (::IsWindow(s.found) && ::GetTickCount() - start <= ms)
+        ::Sleep(20);
+    }
+    ::Sleep(50);
+  }
+  return process.WaitForExit(0);
+}
+
 HWND StartProgram(TestProcess& process, const std::string& args, const std::string& exe, DWORD ms)
 {
   if (!process.Start(exe.empty() ? BinDir() + "velmora.exe" : exe, args))

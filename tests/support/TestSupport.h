@@ -78,5 +78,9 @@ std::string ProcessWindows(DWORD pid);
 void PressDialogButton(HWND dialog, int buttonId);
 // A fresh empty folder under the test programs' folder (Windows path, trailing backslash).
 std::string MakeScratchFolder(const std::string& name);
+// Closes the program as its close box does and answers No to each question
+// about pages in no file (a test's scans are not kept); the exit code, or
+// -999 when it did not end within ms.
+int CloseProgramDroppingPages(TestProcess& process, HWND main, DWORD ms);
 
 } // namespace testing_support
