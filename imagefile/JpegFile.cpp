@@ -39,6 +39,17 @@ void InstallErrorManager(TJpegErrorManager& err, TImageFileReporter& report)
   err.CorruptText[0] = '\0';
 }
 
+// The end of the file was met where the image may still be whole: after a
+// sequential image's scans, which held each component once. A scan cut short
+// draws a warning of its own (JWRN_HIT_MARKER).
+bool EndOfDataAfterWholeImage(j_common_ptr cinfo, const TJpegErrorManager& err)
+{
+  if (!cinfo->is_decompressor)
+    return false;
+  const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  return !d->progressive_mode && d->num_components > 0 && err.ScannedComponents >= d->num_components;
+}
+
 bool ProbeHeader(std::FILE* file, int* width, int* height, unsigned* dpi, bool* colour,
                  TImageFileReporter& report)
 {
@@ -244,21 +255,6 @@ void JpegErrorExit(j_common_ptr cinfo)
     err->Report->JpegFatalError(text);
   std::longjmp(err->Jump, 1);
 }
-
-namespace {
-
-// The end of the file was met where the image may still be whole: after a
-// sequential image's scans, which held each component once. A scan cut short
-// draws a warning of its own (JWRN_HIT_MARKER).
-bool EndOfDataAfterWholeImage(j_common_ptr cinfo, const TJpegErrorManager& err)
-{
-  if (!cinfo->is_decompressor)
-    return false;
-  const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
-  return !d->progressive_mode && d->num_components > 0 && err.ScannedComponents >= d->num_components;
-}
-
-} // namespace
 
 void JpegEmitMessage(j_common_ptr cinfo, int level)
 {
