@@ -23,8 +23,9 @@
 
 namespace {
 
-constexpr int MaxCopies = 250;
-constexpr int MaxZoom = 999;
+// The record's own ranges: the panel writes back only what the page allows.
+constexpr int MaxCopies = MaxPrintCopies;
+constexpr int MaxZoom = MaxPrintZoom;
 constexpr int ColorResolutionLimit = 400;
 
 std::string LoadText(owl::TModule* strings, UINT id, int size)

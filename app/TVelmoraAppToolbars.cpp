@@ -289,6 +289,7 @@ void TVelmoraApp::MoveToolbar(owl::THarbor* harbor, TMyDockableControlBar* bar)
   location = ReadSettingInt(section.c_str(), "Location", 1);
   const bool stored = ReadSettingInt(section.c_str(), "Left", 254) == ReadSettingInt(section.c_str(), "Left", 255);
   const owl::TPoint at(ReadSettingInt(section.c_str(), "Left", 255), ReadSettingInt(section.c_str(), "Top", 255));
+  // A damaged value names no docking area: the bar docks at the top rather than nowhere.
   if (location < owl::alNone || location > owl::alRight)
     location = owl::alTop;
   harbor->Move(*bar, static_cast<owl::TAbsLocation>(location), stored ? &at : nullptr);

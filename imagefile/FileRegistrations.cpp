@@ -26,16 +26,17 @@ std::string ModulePath()
   return n > 0 && n < MAX_PATH ? std::string(module) : std::string();
 }
 
-// Description, open command and icon; iconId is the icon's resource id
-// (a negative index in the icon entry names a resource id).
-void WriteFileType(const char* type, int iconId)
+// Description, open command and icon; iconIndex is the icon's place among
+// the program's icons (1 program, 2 document, 5 page, ...: index 1 is the
+// document icon, index 2 the page icon).
+void WriteFileType(const char* type, int iconIndex)
 {
   const std::string program = ModulePath();
   SetClassesRootValue("", type, FileTypeDescription);
   const std::string command = std::string(type) + "\\shell\\open\\command";
   SetClassesRootValue("", command.c_str(), ("\"" + program + "\" \"%1\"").c_str());
   const std::string icon = std::string(type) + "\\DefaultIcon";
-  SetClassesRootValue("", icon.c_str(), (program + ",-" + std::to_string(iconId)).c_str());
+  SetClassesRootValue("", icon.c_str(), (program + "," + std::to_string(iconIndex)).c_str());
 }
 
 } // namespace

@@ -34,8 +34,20 @@ void InstallErrorManager(TJpegErrorManager& err, TImageFileReporter& report)
   err.Base.error_exit = JpegErrorExit;
   err.Base.emit_message = JpegEmitMessage;
   err.Report = &report;
+  err.ScannedComponents = 0;
   err.CorruptData = false;
   err.CorruptText[0] = '\0';
+}
+
+// The end of the file was met where the image may still be whole: after a
+// sequential image's scans, which held each component once. A scan cut short
+// draws a warning of its own (JWRN_HIT_MARKER).
+bool EndOfDataAfterWholeImage(j_common_ptr cinfo, const TJpegErrorManager& err)
+{
+  if (!cinfo->is_decompressor)
+    return false;
+  const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  return !d->progressive_mode && d->num_components > 0 && err.ScannedComponents >= d->num_components;
 }
 
 bool ProbeHeader(std::FILE* file, int* width, int* height, unsigned* dpi, bool* colour,
@@ -246,12 +258,17 @@ void JpegErrorExit(j_common_ptr cinfo)
 
 void JpegEmitMessage(j_common_ptr cinfo, int level)
 {
+  auto* err = reinterpret_cast<TJpegErrorManager*>(cinfo->err);
+  // Every start of scan is traced, whatever the trace level: its component count.
+  if (level > 0 && err->Base.msg_code == JTRC_SOS)
+    err->ScannedComponents += err->Base.msg_parm.i[0];
   if (level >= 0)
     return;
-  auto* err = reinterpret_cast<TJpegErrorManager*>(cinfo->err);
   ++err->Base.num_warnings;
   const int code = err->Base.msg_code;
-  if (code == JWRN_EXTRANEOUS_DATA || code == JWRN_JPEG_EOF || err->CorruptData)
+  if (code == JWRN_EXTRANEOUS_DATA || err->CorruptData)
+    return;
+  if (code == JWRN_JPEG_EOF && EndOfDataAfterWholeImage(cinfo, *err))
     return;
   err->CorruptData = true;
   (*err->Base.format_message)(cinfo, err->CorruptText);

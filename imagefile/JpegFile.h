@@ -15,17 +15,23 @@ class TImageFileReporter;
 class TJobProgress;
 
 // libjpeg's error manager with the jump buffer that JpegErrorExit returns to,
-// and the first warning that says the pixels are damaged.
+// the components of the scans read so far and the first warning that says
+// the pixels are damaged.
 struct TJpegErrorManager {
   jpeg_error_mgr Base;
   std::jmp_buf Jump;
   TImageFileReporter* Report;
+  int ScannedComponents;
   bool CorruptData;
   char CorruptText[JMSG_LENGTH_MAX];
 };
 
 // The library's emit_message: counts warnings and keeps the first one that
-// damages pixels (bytes before a marker and a missing end marker do not).
+// damages pixels. Bytes before a marker do not; the data ending does not only
+// when every component's one scan was read before (a sequential image that
+// lacks just its end marker). A progressive image that ends early is missing
+// scans, however many it has: the library would show it blurred, so it is
+// damaged.
 void JpegEmitMessage(j_common_ptr cinfo, int level);
 
 // The library's error_exit: shows its message as "JPEG Fatal Error", then

@@ -47,7 +47,8 @@ bool TSavePDFThread::LoadPDFWriter()
 
 void TSavePDFThread::FreePDFWriter()
 {
-  // The writer's code lives in the library: it must go first.
+  // Released, not left to the unloading: its pages stay on the process heap
+  // after the library goes. Its code lives in the library: it goes first.
   Writer.Reset();
   if (!owl::FreeLibraryNow(Library))
     ShowLastErrorMessage();

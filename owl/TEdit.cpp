@@ -27,7 +27,11 @@ void TEdit::SetNumericRange(long min, long max, std::string refusal)
   Refusal = std::move(refusal);
 }
 
-std::optional<long> TEdit::ParseClamped(const char* text, long min, long max)
+namespace {
+
+// The whole number of the text, blanks around it allowed; an overflow gives
+// the type's end, which still tells which end of a range is meant.
+std::optional<long long> ParseWhole(const char* text)
 {
   if (!text)
     return std::nullopt;
@@ -40,12 +44,29 @@ std::optional<long> TEdit::ParseClamped(const char* text, long min, long max)
     ++end;
   if (*end)
     return std::nullopt;
-  // An overflow still tells which end of the range is meant.
-  if (value < min)
+  return value;
+}
+
+} // namespace
+
+std::optional<long> TEdit::ParseClamped(const char* text, long min, long max)
+{
+  std::optional<long long> value = ParseWhole(text);
+  if (!value)
+    return std::nullopt;
+  if (*value < min)
     return min;
-  if (value > max)
+  if (*value > max)
     return max;
-  return static_cast<long>(value);
+  return static_cast<long>(*value);
+}
+
+std::optional<long> TEdit::ParseInRange(const char* text, long min, long max)
+{
+  std::optional<long long> value = ParseWhole(text);
+  if (!value || *value < min || *value > max)
+    return std::nullopt;
+  return static_cast<long>(*value);
 }
 
 bool TEdit::CanClose()
@@ -53,16 +74,17 @@ bool TEdit::CanClose()
   if (!RangeSet || !HWindow)
     return TStatic::CanClose();
   std::string text = GetText();
-  std::optional<long> value = ParseClamped(text.c_str(), Min, Max);
+  std::optional<long> value = ParseInRange(text.c_str(), Min, Max);
   if (!value) {
     MessageBox(Refusal.c_str(), nullptr, MB_ICONEXCLAMATION | MB_OK);
     SetFocus();
     SendMessage(EM_SETSEL, 0, -1);
     return false;
   }
-  std::string clamped = std::to_string(*value);
-  if (clamped != text)
-    SetText(clamped.c_str());
+  // Blanks around the number go; the number stays as typed.
+  std::string number = std::to_string(*value);
+  if (number != text)
+    SetText(number.c_str());
   return true;
 }
 

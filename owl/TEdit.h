@@ -13,17 +13,20 @@ public:
   TEdit(TWindow* parent, int resId, UINT textLimit = 0, TModule* module = nullptr);
 
   void SetupWindow() override;
-  // A number that is not a whole number refuses the close with refusal, a
-  // text in the user's language that the owner gives; one outside
-  // [min, max] is set to the nearer end.
+  // A text that is not a whole number within [min, max] refuses the close
+  // with refusal, a text in the user's language that the owner gives and that
+  // names the range: a number is never changed behind the user's back.
   void SetNumericRange(long min, long max, std::string refusal);
   bool HasNumericRange() const { return RangeSet; }
-  // Refuses (false, with a message) a text that is not a number; clamps one out of range.
+  // Refuses (false, with the message) a text that is not a number within range.
   bool CanClose() override;
 
   // The whole number the text holds (blanks around it allowed), clamped to
   // [min, max]; none when it is not a number.
   static std::optional<long> ParseClamped(const char* text, long min, long max);
+  // The whole number the text holds when it lies within [min, max]; none
+  // when it is not a number or lies outside.
+  static std::optional<long> ParseInRange(const char* text, long min, long max);
 
 private:
   bool RangeSet = false;

@@ -367,7 +367,7 @@ bool TMyPrinter::Print(owl::TWindow* parent, owl::TPrintout& printout, bool prom
   owl::TGlobalHandle modeBlock = PageSetupDevMode(printer.Get());
 
   PRINTDLGA pd{};
-  pd.lStructSize = sizeof(PRINTDLGA);
+  pd.lStructSize = sizeof(PRINTDLGA); // a 64-bit dialog refuses the 32-bit record's 66 bytes
   pd.Flags = Data.Flags;
   pd.nFromPage = static_cast<WORD>(Data.FromPage);
   pd.nToPage = static_cast<WORD>(Data.ToPage);

@@ -56,8 +56,8 @@ void TPrintCopiesDialog::SetupWindow()
   TSettingsPage::SetupWindow();
   Zoom->SetText(std::to_string(Copy.Zoom).c_str());
   Copies->SetText(std::to_string(Copy.Copies).c_str());
-  ZoomSpin->SetRange(1, 999);
-  CopiesSpin->SetRange(1, 250);
+  ZoomSpin->SetRange(1, MaxPrintZoom);
+  CopiesSpin->SetRange(1, MaxPrintCopies);
   ZoomChanged(EN_CHANGE);
   MultiImages->SetChecked(Copy.MultiImages);
   MultiPage->SetChecked(Copy.MultiPage);
@@ -66,8 +66,8 @@ void TPrintCopiesDialog::SetupWindow()
 
 void TPrintCopiesDialog::CleanupWindow()
 {
-  Copy.Zoom = std::max(1, LeadingNumber(Zoom->GetText()));
-  Copy.Copies = std::max(1, LeadingNumber(Copies->GetText()));
+  Copy.Zoom = ZoomInRange(LeadingNumber(Zoom->GetText()));
+  Copy.Copies = CopiesInRange(LeadingNumber(Copies->GetText()));
   Copy.MultiImages = MultiImages->IsChecked();
   Copy.MultiPage = MultiPage->IsChecked();
   TSettingsPage::CleanupWindow();
@@ -99,8 +99,14 @@ void TPrintCopiesDialog::ZoomChanged(UINT)
   }
 }
 
+// Three digits could say more copies than the panel and a print take: the
+// field shows the most there are, as the panel does, so nothing is cut later.
 void TPrintCopiesDialog::CopiesChanged(UINT)
 {
+  if (LeadingNumber(Copies->GetText()) > MaxPrintCopies) {
+    Copies->SetText(std::to_string(MaxPrintCopies).c_str());
+    Copies->SendMessage(EM_SETSEL, 0, -1);
+  }
   CopiesDisplay();
 }
 

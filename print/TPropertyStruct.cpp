@@ -95,15 +95,24 @@ void SaveFields(const TRecord& record, const TField<TRecord> (&fields)[N])
     WriteSettingInt(f.Section, f.Name, f.Flag ? (record.*f.Flag ? 1 : 0) : record.*f.Number);
 }
 
-// Zoom and copies divide and loop in the renderer and the print job: a
-// stored 0, a negative or a huge number is brought into what the settings
-// page can show (three digits).
-int32_t InPageRange(int value)
+int32_t InRange(long long value, int32_t high)
 {
-  return value < 1 ? 1 : value > MaxZoomOrCopies ? MaxZoomOrCopies : value;
+  return static_cast<int32_t>(value < 1 ? 1 : value > high ? high : value);
 }
 
 } // namespace
+
+// Zoom and copies divide and loop in the renderer and the print job: a 0, a
+// negative or a huge number is brought into what the editors offer.
+int32_t ZoomInRange(long long zoom)
+{
+  return InRange(zoom, MaxPrintZoom);
+}
+
+int32_t CopiesInRange(long long copies)
+{
+  return InRange(copies, MaxPrintCopies);
+}
 
 void LoadPrintAlignStruct(TPrintAlignStruct& a)
 {
@@ -118,8 +127,8 @@ void LoadPrintClipStruct(TPrintClipStruct& c)
 void LoadPrintCopyStruct(TPrintCopyStruct& c)
 {
   LoadFields(c, CopyFields);
-  c.Zoom = InPageRange(c.Zoom);
-  c.Copies = InPageRange(c.Copies);
+  c.Zoom = ZoomInRange(c.Zoom);
+  c.Copies = CopiesInRange(c.Copies);
 }
 
 void LoadPropertyStruct(TPropertyStruct& s)

@@ -57,14 +57,19 @@ struct TPropertyStruct {
 
 #pragma pack(pop)
 
-// Zoom and copies are loaded within 1 to this.
-constexpr int32_t MaxZoomOrCopies = 999;
+// The one range of the print zoom and of the copy count, for the settings
+// page, the simple-mode panel and the loader alike: what the record holds is
+// what the status line shows and what a print makes.
+constexpr int32_t MaxPrintZoom = 999;
+constexpr int32_t MaxPrintCopies = 250;
+int32_t ZoomInRange(long long zoom);
+int32_t CopiesInRange(long long copies);
 // AssumedDPI outside 1 to this loads as the default, 200.
 constexpr int32_t MaxAssumedDpi = 4800;
 
 void LoadPrintAlignStruct(TPrintAlignStruct& align);
 void LoadPrintClipStruct(TPrintClipStruct& clip);
-// JobCopies is left as it is; Zoom and Copies come within 1 to MaxZoomOrCopies.
+// JobCopies is left as it is; Zoom and Copies come within their ranges.
 void LoadPrintCopyStruct(TPrintCopyStruct& copy);
 void LoadPropertyStruct(TPropertyStruct& settings);
 

@@ -99,17 +99,15 @@ bool TTwainBalanceDialog::CheckEdit(owl::TEdit& edit)
 {
   if (!::IsWindowEnabled(edit.GetHandle()))
     return true;
+  // A number out of range is refused like one that is not a number: the
+  // scanner gets what the user typed or nothing.
   const std::string text = edit.GetText();
-  std::optional<long> value = owl::TEdit::ParseClamped(text.c_str(), -100, 100);
-  if (!value) {
+  if (!owl::TEdit::ParseInRange(text.c_str(), -100, 100)) {
     MessageBox("Enter a whole number from -100 to 100.", nullptr, MB_ICONEXCLAMATION | MB_OK);
     edit.SetFocus();
     edit.SendMessage(EM_SETSEL, 0, -1);
     return false;
   }
-  const std::string clamped = BalanceText(static_cast<int>(*value) + 100);
-  if (std::atoi(text.c_str()) != *value)
-    edit.SetText(clamped.c_str());
   return true;
 }
 

@@ -263,6 +263,8 @@ TEST_F(PictureInformationDialog, ShowsThePageAndTakesACheckedResolution)
   EXPECT_STREQ("page.bmp", record.Name);
   EXPECT_STREQ("300", record.Resolution);
   std::string width, box;
+  std::vector<std::string> outOfRangeBoxes, keptTexts;
+  std::vector<bool> openAfterBoxes;
   int lower = 0, upper = 0;
   TInformationDialog dialog(nullptr, &record, LanguageLibrary());
   TDriver driver([&] {
@@ -281,7 +283,17 @@ TEST_F(PictureInformationDialog, ShowsThePageAndTakesACheckedResolution)
     TBoxAnswer answer("Error");
     PressDialogButton(d, IDOK);
     box = answer.Wait();
-    SetDlgItemTextA(d, IDC_INFO_RESOLUTION, "0");
+    // A number out of range is refused alike and never changed to another.
+    for (const char* typed : {"6000", "0"}) {
+      SetDlgItemTextA(d, IDC_INFO_RESOLUTION, typed);
+      TBoxAnswer outOfRange("Error");
+      PressDialogButton(d, IDOK);
+      outOfRangeBoxes.push_back(outOfRange.Wait());
+      openAfterBoxes.push_back(IsWindow(d) && IsWindowVisible(d));
+      GetDlgItemTextA(d, IDC_INFO_RESOLUTION, text, sizeof text);
+      keptTexts.push_back(text);
+    }
+    SetDlgItemTextA(d, IDC_INFO_RESOLUTION, "1");
     PressDialogButton(d, IDOK);
   });
   ASSERT_EQ(IDOK, dialog.Execute());
@@ -292,6 +304,10 @@ TEST_F(PictureInformationDialog, ShowsThePageAndTakesACheckedResolution)
   EXPECT_EQ(4800, upper);
   EXPECT_EQ("The resolution must be a whole number of dots per inch from 1 to 4800.", box)
     << "the language library's text";
+  const std::vector<std::string> refused = {"6000", "0"};
+  EXPECT_EQ(std::vector<std::string>(2, box), outOfRangeBoxes) << "the range message for a number out of range";
+  EXPECT_EQ(std::vector<bool>(2, true), openAfterBoxes) << "the dialog stays open";
+  EXPECT_EQ(refused, keptTexts) << "the text stays as typed";
   EXPECT_STREQ("1", record.Resolution);
   page->TakeInformation(record);
   EXPECT_EQ(1, page->Dpi);

@@ -1,6 +1,7 @@
 // File associations in the user's classes and the Still Image registration,
 // read back from the registry.
 #include <windows.h>
+#include <shellapi.h>
 #include <gtest/gtest.h>
 #include <cctype>
 #include <string>
@@ -69,12 +70,55 @@ TEST_F(FileAssociationTest, AssociatingNamesTheTypeAndWritesBothTypesInFull)
     EXPECT_EQ("Velmora Image", Text(type));
     EXPECT_EQ(command, Text(std::string(type) + "\\shell\\open\\command"));
   }
-  // Resource ids of the program's icons, not positions.
-  EXPECT_EQ(ModuleFile() + ",-2", Text(std::string(BlackWhiteFileType) + "\\DefaultIcon"));
-  EXPECT_EQ(ModuleFile() + ",-1", Text(std::string(ColourFileType) + "\\DefaultIcon"));
+  // Places among the program's icons: the page and the document icon.
+  EXPECT_EQ(ModuleFile() + ",2", Text(std::string(BlackWhiteFileType) + "\\DefaultIcon"));
+  EXPECT_EQ(ModuleFile() + ",1", Text(std::string(ColourFileType) + "\\DefaultIcon"));
   EXPECT_TRUE(IsAssociated(".pcx"));
   EXPECT_TRUE(IsAssociated(".jpg"));
   EXPECT_FALSE(IsAssociated(".jpeg"));
+}
+
+// The 32 x 32 pixels of an icon, colour and mask, as 32-bit rows.
+std::vector<DWORD> IconPixels(HICON icon)
+{
+  std::vector<DWORD> pixels;
+  ICONINFO info{};
+  if (!icon || !GetIconInfo(icon, &info))
+    return pixels;
+  HDC dc = GetDC(nullptr);
+  for (HBITMAP bitmap : {info.hbmColor, info.hbmMask}) {
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof bi.bmiHeader, 32, -32, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<DWORD> rows(32 * 32);
+    if (bitmap && GetDIBits(dc, bitmap, 0, 32, rows.data(), &bi, DIB_RGB_COLORS) == 32)
+      pixels.insert(pixels.end(), rows.begin(), rows.end());
+    if (bitmap)
+      DeleteObject(bitmap);
+  }
+  ReleaseDC(nullptr, dc);
+  return pixels;
+}
+
+// The types' icon entries count the program's icons by place: what the
+// shell shows for them is the page icon (5) and the document icon (2), not
+// the program's own.
+TEST(FileTypeIcons, TheEntriesNameThePageAndTheDocumentIconOfTheProgram)
+{
+  const std::string program = BinDir() + "velmora.exe";
+  HMODULE file = LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_TRUE(file) << program;
+  const struct { int index; int id; } cases[] = {{2, 5}, {1, 2}};
+  for (const auto& c : cases) {
+    HICON shown = nullptr;
+    ASSERT_EQ(1u, ExtractIconExA(program.c_str(), c.index, &shown, nullptr, 1)) << c.index;
+    HICON own = static_cast<HICON>(LoadImageA(file, MAKEINTRESOURCEA(c.id), IMAGE_ICON, 32, 32, 0));
+    const std::vector<DWORD> shownPixels = IconPixels(shown), ownPixels = IconPixels(own);
+    EXPECT_FALSE(shownPixels.empty()) << c.index;
+    EXPECT_TRUE(shownPixels == ownPixels) << "index " << c.index << " is icon " << c.id;
+    DestroyIcon(shown);
+    DestroyIcon(own);
+  }
+  FreeLibrary(file);
 }
 
 TEST_F(FileAssociationTest, RemovingGivesBackThePreviousTypeAndKeepsTheOtherEntries)

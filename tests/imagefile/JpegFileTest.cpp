@@ -343,6 +343,54 @@ TEST_F(JpegFileTest, WarningsThatLeaveThePixelsWholeDoNotRefuseTheFile)
   }
 }
 
+// Where the n-th start of scan (0-based) begins; npos when there are fewer.
+std::size_t StartOfScan(const std::string& bytes, int n)
+{
+  std::size_t at = 0;
+  for (int i = 0; i <= n; ++i, ++at) {
+    at = bytes.find("\xFF\xDA", at); // entropy data stuffs every 0xFF: only markers match
+    if (at == std::string::npos)
+      return at;
+  }
+  return at - 1;
+}
+
+// Data that ends before the image is complete, also between two scans where
+// the library itself sees nothing cut, is a damaged file; a sequential image
+// whose scans are all there and that lacks only its end marker opens.
+TEST_F(JpegFileTest, DataThatEndsBeforeTheImageIsCompleteIsRefused)
+{
+  std::string progressive, threeScans;
+  ASSERT_TRUE(testing_support::ReadWholeFile(InputPath("colour-progressive.jpg"), &progressive));
+  ASSERT_TRUE(testing_support::ReadWholeFile(InputPath("colour-three-scans.jpg"), &threeScans));
+  ASSERT_NE(std::string::npos, StartOfScan(progressive, 3)) << "a progressive file of several scans";
+  ASSERT_NE(std::string::npos, StartOfScan(threeScans, 2));
+  ASSERT_EQ(std::string::npos, StartOfScan(threeScans, 3)) << "one scan a component";
+  struct { const char* name; std::string bytes; int status; } const cases[] = {
+    {"progressive, cut after its first two scans", progressive.substr(0, StartOfScan(progressive, 2)), -1},
+    {"progressive, cut after all but its last scan", progressive.substr(0, StartOfScan(progressive, 9)), -1},
+    {"progressive without its end marker", progressive.substr(0, progressive.size() - 2), -1},
+    {"sequential, cut before its last component's scan", threeScans.substr(0, StartOfScan(threeScans, 2)), -1},
+    {"sequential of three scans without its end marker", threeScans.substr(0, threeScans.size() - 2), 0},
+    {"progressive, whole", progressive, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.bytes.empty());
+    const std::string path = TempPath("ends-early.jpg");
+    WriteFile(path, c.bytes);
+    TRecordingReporter report;
+    TLoaded image = Load(path, report);
+    EXPECT_EQ(16, image.Width) << "the header is whole";
+    EXPECT_EQ(c.status, image.Status);
+    // A refused page says why, in the library's words.
+    EXPECT_EQ(c.status == 0 ? "" : "jpeg", report.Summary());
+    if (image.Status == 0)
+      ExpectQuadrants(image);
+    ::DeleteFileA(path.c_str());
+  }
+}
+
 TEST_F(JpegFileTest, EightBitPagesKeepTheirColoursAndGrays)
 {
   // A palette page: the four quadrants are entries 0 to 3 of a colour table.

@@ -34,6 +34,11 @@ convert gray.pgm -density 150 -units PixelsPerInch -quality 95 gray-150dpi.jpg
 cjpeg -quality 95 -grayscale gray.pgm > gray-nodensity.jpg
 convert colour.ppm -density 300 -units PixelsPerInch -quality 95 colour-300dpi.jpg
 cjpeg -quality 95 colour.ppm > colour-nodensity.jpg
+# Images of several scans: progressive, and sequential with one scan a component.
+cjpeg -quality 95 -progressive colour.ppm > colour-progressive.jpg
+printf '0;\n1;\n2;\n' > one-scan-a-component.txt
+cjpeg -quality 95 -scans one-scan-a-component.txt colour.ppm > colour-three-scans.jpg
+rm -f one-scan-a-component.txt
 convert colour.ppm -density 40 -units PixelsPerCentimeter -quality 95 colour-40dpcm.jpg
 convert colour.ppm -colorspace CMYK -quality 95 cmyk.jpg
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
+#include <vector>
 #include "owl/TDialog.h"
 #include "owl/TEdit.h"
 #include "owl/TModule.h"
@@ -106,7 +107,7 @@ TEST_F(DialogControls, RecordFillsTheControlsAndOkReadsThemBack)
     number = ItemText(d, 12);
     SendMessageA(GetDlgItem(d, 13), UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower),
                  reinterpret_cast<LPARAM>(&upper));
-    SetDlgItemTextA(d, 12, "5000");
+    SetDlgItemTextA(d, 12, " 4800 ");
     SetDlgItemTextA(d, 10, "changed");
     PressDialogButton(d, IDOK);
   });
@@ -117,31 +118,41 @@ TEST_F(DialogControls, RecordFillsTheControlsAndOkReadsThemBack)
   EXPECT_EQ(1, lower);
   EXPECT_EQ(4800, upper);
   EXPECT_STREQ("changed", record.First);
-  EXPECT_STREQ("4800", record.Number); // clamped to the range
+  EXPECT_STREQ("4800", record.Number); // the number without its blanks
 }
 
-TEST_F(DialogControls, NotANumberKeepsTheDialogOpen)
+// Not a number, or a number outside the range: the message, and the dialog
+// stays open with the text as typed.
+TEST_F(DialogControls, NotANumberInRangeKeepsTheDialogOpen)
 {
+  const char* const refused[] = {"12x", "5000", "0", "-3", "99999999999999999999"};
   TRecord record{};
   std::strcpy(record.Number, "300");
-  std::string box, afterBox;
-  bool openAfterBox = false;
+  std::vector<std::string> boxes, kept;
+  std::vector<bool> open;
   TProbe probe(reinterpret_cast<char*>(&record));
   TDriver driver([&] {
     HWND d = WaitForProcessWindow(GetCurrentProcessId(), "#32770", "Controls Probe", 15000);
     if (!d)
       return;
-    SetDlgItemTextA(d, 12, "12x");
-    TBoxAnswer answer("Error");
-    PressDialogButton(d, IDOK);
-    box = answer.Wait();
-    openAfterBox = IsWindow(d) && IsWindowVisible(d);
+    for (const char* text : refused) {
+      SetDlgItemTextA(d, 12, text);
+      TBoxAnswer answer("Error");
+      PressDialogButton(d, IDOK);
+      boxes.push_back(answer.Wait());
+      open.push_back(IsWindow(d) && IsWindowVisible(d));
+      kept.push_back(ItemText(d, 12));
+    }
     SetDlgItemTextA(d, 12, "72");
     PressDialogButton(d, IDOK);
   });
   EXPECT_EQ(IDOK, probe.Execute());
-  EXPECT_EQ("Between 1 and 4800, please.", box) << "the owner's text";
-  EXPECT_TRUE(openAfterBox);
+  ASSERT_EQ(std::size(refused), boxes.size());
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    EXPECT_EQ("Between 1 and 4800, please.", boxes[i]) << refused[i] << ": the owner's text";
+    EXPECT_TRUE(open[i]) << refused[i];
+    EXPECT_EQ(refused[i], kept[i]) << "the text stays as typed";
+  }
   EXPECT_STREQ("72", record.Number);
 }
 

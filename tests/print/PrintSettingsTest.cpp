@@ -2,6 +2,7 @@
 // as a user would, against the record and the registry; the printers page
 // lists the private spooler's queues.
 #include <windows.h>
+#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
@@ -160,6 +161,42 @@ TEST_F(PrintSettingsTest, CancelKeepsTheRecordButStoresThePrintersShown)
   EXPECT_EQ("<missing>", Setting("Copies"));
   EXPECT_EQ("Velmora_PDF", Setting("PrintPrinter"));
   EXPECT_EQ("<default>", Setting("FaxPrinter"));
+}
+
+// The field takes three digits, the panel and a print at most 250 copies:
+// the page shows and stores that most, so the record, the status line built
+// from it and the print agree.
+TEST_F(PrintSettingsTest, ACopyCountBeyondTheMostShowsAndStoresTheMost)
+{
+  std::string shown, zoomShown;
+  int lower = 0, upper = 0;
+  {
+    TDriver driver([&] {
+      HWND sheet = WaitForSheet(Title.c_str());
+      if (!sheet)
+        return;
+      HWND page = CurrentPage(sheet);
+      SendMessageA(GetDlgItem(page, IDC_COPIES_COUNT_SPIN), UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower),
+                   reinterpret_cast<LPARAM>(&upper));
+      Type(page, IDC_COPIES_COUNT, "500");
+      shown = ItemText(page, IDC_COPIES_COUNT);
+      Type(page, IDC_COPIES_ZOOM, "999");
+      zoomShown = ItemText(page, IDC_COPIES_ZOOM);
+      PressSheetButton(sheet, PSBTN_OK);
+    });
+    Client->PrintSetting(2);
+  }
+  EXPECT_EQ(1, lower);
+  EXPECT_EQ(MaxPrintCopies, upper);
+  EXPECT_EQ(250, MaxPrintCopies) << "the panel's arrows and the page's alike";
+  EXPECT_EQ("250", shown);
+  EXPECT_EQ("999", zoomShown) << "the zoom keeps its three digits";
+  EXPECT_EQ(250, Settings->PrintCopy.Copies);
+  EXPECT_EQ(999, Settings->PrintCopy.Zoom);
+  EXPECT_EQ(250, ReadSettingInt("PrintPage", "Copies", 0));
+  TPrintCopyStruct stored{};
+  LoadPrintCopyStruct(stored);
+  EXPECT_EQ(250, stored.Copies);
 }
 
 // The pages on a sheet of the test's own: which preview each shows.

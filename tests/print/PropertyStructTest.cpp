@@ -104,16 +104,18 @@ TEST_F(PropertyStructTest, AnyNonZeroFlagLoadsAsOne)
 
 TEST_F(PropertyStructTest, ZoomAndCopiesLoadWithinWhatThePageShows)
 {
-  const struct { int stored, loaded; } cases[] = {
-    {0, 1}, {-5, 1}, {1, 1}, {999, 999}, {1000, 999}, {0x7fffffff, 999},
+  // The copy count as the panel and the page take it: at most 250.
+  const struct { int stored, zoom, copies; } cases[] = {
+    {0, 1, 1}, {-5, 1, 1}, {1, 1, 1}, {250, 250, 250}, {251, 251, 250}, {500, 500, 250},
+    {999, 999, 250}, {1000, 999, 250}, {0x7fffffff, 999, 250},
   };
   for (const auto& c : cases) {
     WriteSettingInt("PrintPage", "Zoom", c.stored);
     WriteSettingInt("PrintPage", "Copies", c.stored);
     TPrintCopyStruct copy{};
     LoadPrintCopyStruct(copy);
-    EXPECT_EQ(c.loaded, copy.Zoom) << c.stored;
-    EXPECT_EQ(c.loaded, copy.Copies) << c.stored;
+    EXPECT_EQ(c.zoom, copy.Zoom) << c.stored;
+    EXPECT_EQ(c.copies, copy.Copies) << c.stored;
   }
 }
 

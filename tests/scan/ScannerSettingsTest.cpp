@@ -105,7 +105,8 @@ TEST_F(ScannerSettingsTest, HighResolutionsGoOnlyWithBlackAndWhite)
 TEST_F(ScannerSettingsTest, SlidersAndEditsFollowEachOther)
 {
   TTwain* twain = MakeTwain();
-  std::string middle;
+  std::string middle, refusal, keptText;
+  bool openAfterRefusal = false;
   int afterTyping = -1;
   {
     TDriver driver([&] {
@@ -118,13 +119,23 @@ TEST_F(ScannerSettingsTest, SlidersAndEditsFollowEachOther)
       middle = ItemText(page, IDC_SCAN_BRIGHTNESS);
       Type(page, IDC_SCAN_BRIGHTNESS, "-35");
       afterTyping = SliderPosition(page, IDC_SCAN_BRIGHTNESS_BAR);
-      Type(page, IDC_SCAN_CONTRAST, "150"); // out of range: the nearer end
+      // Out of range: refused with the range, the sheet stays, the text as typed.
+      Type(page, IDC_SCAN_CONTRAST, "150");
+      TBoxAnswer answer("ScannerSettingsTest"); // the application's name
+      ::PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+      refusal = answer.Wait();
+      openAfterRefusal = ::IsWindow(sheet) && ::IsWindowVisible(sheet);
+      keptText = ItemText(page, IDC_SCAN_CONTRAST);
+      Type(page, IDC_SCAN_CONTRAST, "+100");
       PressSheetButton(sheet, PSBTN_OK);
     });
     twain->CmScannerSettings(1);
   }
   EXPECT_EQ("+0", middle);
   EXPECT_EQ(65, afterTyping);
+  EXPECT_EQ("Enter a whole number from -100 to 100.", refusal);
+  EXPECT_TRUE(openAfterRefusal);
+  EXPECT_EQ("150", keptText);
   EXPECT_STREQ("-35", twain->GetSettings()->Balance.Brightness);
   EXPECT_EQ("-35", Scanner("Brightness"));
   EXPECT_EQ("+100", Scanner("Contrast"));
