@@ -5,8 +5,10 @@
 // and tiffcp on the same page in turn with it (a Unix process that Wine
 // starts cannot be waited for from here); with --rest it compares qv_pdf with
 // libjpeg alone on the same pages and every file job with its dialog against
-// its worker's own work. Without an option it does all of it. Every figure is
-// the best of a few repetitions.
+// its worker's own work; with --open it opens many-page files as documents,
+// with --tile it tiles 1 to 16 document windows. Without an option it does
+// the codecs, qv_pdf and the jobs. Every figure is the best of a few
+// repetitions.
 #include "bench/BenchClock.h"
 #include <windows.h>
 #include <algorithm>
@@ -31,6 +33,8 @@
 #include "owl/TReplacingFile.h"
 #include <memory>
 #include "document/TVelmoraClient.h"
+#include "document/TVelmoraDocument.h"
+#include "resources/CommandIds.h"
 #include "owl/TApplication.h"
 #include "owl/TMDIFrame.h"
 #include "owl/TModule.h"
@@ -417,6 +421,136 @@ int OpenBench()
   return failures;
 }
 
+// Window > Tile with n documents of one scanned Letter page each, shown at
+// the divisor a new document opens with: from the cascaded windows, the
+// command and the messages that follow until the queue is empty (every
+// window painted), best of a few, each after a cascade outside the time.
+// The part spent inside the command itself is given apart: with nothing
+// painted in it, the windows move at once and are drawn together. Eleven
+// documents are also tiled by the system's own MDI tiling, which moves one
+// window at a time and draws what each move uncovers at once.
+const int TileCounts[] = {1, 2, 4, 8, 11, 16};
+// More rounds than the other lines: a shared machine slows single rounds.
+const int TileRounds = 6;
+
+// Paints of page views taken off the queue: inside the command, and after it.
+int TilePaints[2] = {};
+bool InTileCommand = false;
+
+LRESULT CALLBACK CountTilePaints(int code, WPARAM wParam, LPARAM lParam)
+{
+  const auto* msg = reinterpret_cast<const MSG*>(lParam);
+  if (code == HC_ACTION && wParam == PM_REMOVE && msg->message == WM_PAINT) {
+    char name[64] = "";
+    ::GetClassNameA(msg->hwnd, name, sizeof name);
+    if (std::strcmp(name, "Orvenwick.Velmora.Child") == 0)
+      ++TilePaints[InTileCommand ? 0 : 1];
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+int TileBench()
+{
+  owl::TApplication app("VelmoraBench");
+  owl::TModule strings((Bin + "qv_endll.dll").c_str());
+  TPropertyStruct settings{};
+  auto* client = new TVelmoraClient(&strings, &settings, "En");
+  auto* frame = new owl::TMDIFrame("Velmora tile bench", 0, *client);
+  app.SetMainWindow(frame);
+  if (!frame->Create()) {
+    std::printf("no frame\n");
+    return 1;
+  }
+  frame->SetWindowPos(nullptr, 0, 0, 1200, 900, SWP_NOZORDER);
+  frame->ShowWindow(SW_SHOW);
+  app.PumpWaitingMessages();
+  HWND mdi = client->GetHandle();
+  const owl::TGlobalHandle page = MakePage(Width, Height, 24);
+  const SIZE_T pageBytes = ::GlobalSize(page.Get());
+  auto copyOfPage = [&] {
+    HGLOBAL copy = ::GlobalAlloc(GMEM_MOVEABLE, pageBytes);
+    std::memcpy(::GlobalLock(copy), ::GlobalLock(page.Get()), pageBytes);
+    ::GlobalUnlock(page.Get());
+    ::GlobalUnlock(copy);
+    return copy;
+  };
+  auto command = [&](UINT id) { ::SendMessageA(mdi, WM_COMMAND, id, 0); };
+  int failures = 0;
+  double total[6] = {}, inside[6] = {};
+  int paints[6][2] = {};
+  double systemTile = 1e30;
+  HHOOK hook = ::SetWindowsHookExA(WH_GETMESSAGE, &CountTilePaints, nullptr, ::GetCurrentThreadId());
+  for (int i = 0; i < 6; ++i) {
+    const int n = TileCounts[i];
+    for (int d = 0; d < n; ++d) {
+      auto* doc = new TVelmoraDocument(client, &strings, "Tile");
+      doc->AddPage("Tile", copyOfPage(), 300, false);
+      client->OpenDocumentWindow(doc, ("Tile " + std::to_string(d + 1)).c_str());
+      app.PumpWaitingMessages();
+    }
+    total[i] = inside[i] = 1e30;
+    for (int r = 0; r < TileRounds; ++r) {
+      command(CM_CASCADE_CHILDREN);
+      app.PumpWaitingMessages();
+      TilePaints[0] = TilePaints[1] = 0;
+      const double start = Seconds();
+      InTileCommand = true;
+      command(CM_TILE_CHILDREN);
+      InTileCommand = false;
+      const double returned = Seconds();
+      app.PumpWaitingMessages();
+      const double end = Seconds();
+      paints[i][0] = TilePaints[0];
+      paints[i][1] = TilePaints[1];
+      total[i] = std::min(total[i], end - start);
+      inside[i] = std::min(inside[i], returned - start);
+    }
+    // The system's own tiling of the same windows, one window moved at a
+    // time, for the figure of the eleven documents.
+    if (n == 11) {
+      const auto system = reinterpret_cast<WNDPROC>(::GetClassLongPtrA(mdi, GCLP_WNDPROC));
+      for (int r = 0; r < TileRounds; ++r) {
+        command(CM_CASCADE_CHILDREN);
+        app.PumpWaitingMessages();
+        const double start = Seconds();
+        ::CallWindowProcA(system, mdi, WM_MDITILE, MDITILE_VERTICAL, 0);
+        app.PumpWaitingMessages();
+        systemTile = std::min(systemTile, Seconds() - start);
+      }
+    }
+    int shown = 0;
+    for (HWND child = ::GetWindow(mdi, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+      shown += ::IsWindowVisible(child) ? 1 : 0;
+    if (shown != n) {
+      std::printf("tile: %d windows instead of %d\n", shown, n);
+      ++failures;
+    }
+    for (HWND child = ::GetWindow(mdi, GW_CHILD); child; child = ::GetWindow(mdi, GW_CHILD)) {
+      ::SendMessageA(mdi, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
+      app.PumpWaitingMessages();
+    }
+  }
+  ::UnhookWindowsHookEx(hook);
+  std::printf("Window > Tile, a 2550 x 3300 colour page a document at 1/2 in a 1200 x 900 frame; best of %d\n",
+              TileRounds);
+  for (int i = 0; i < 6; ++i)
+    std::printf("%-30s %8.1f ms  %6.1f ms a document  (%6.1f ms of it in the command; page views painted %d times"
+                " in it, %d after)\n",
+                ("tile " + std::to_string(TileCounts[i]) + (TileCounts[i] == 1 ? " document" : " documents")).c_str(),
+                total[i] * 1000, total[i] * 1000 / TileCounts[i], inside[i] * 1000, paints[i][0], paints[i][1]);
+  // A document's share of the tiling with 16 documents against with 4: the
+  // same when the cost of a document stays flat (the windows are smaller,
+  // the pages painted cover the same area); it grows with every window that
+  // is drawn again as the others move.
+  const double flat = (total[5] / 16) / (total[2] / 4);
+  std::printf("%-30s 4 %7.1f ms  16 %7.1f ms  ratio %5.2f  goal 1.5  %s\n", "tile: a document, 4 and 16",
+              total[2] * 1000 / 4, total[5] * 1000 / 16, flat, flat <= 1.5 ? "ok" : "OVER");
+  std::printf("%-30s ours %7.1f ms  the system's %7.1f ms  ratio %5.2f  (for information)\n",
+              "tile: 11 documents", total[4] * 1000, systemTile * 1000, total[4] / systemTile);
+  failures += flat <= 1.5 ? 0 : 1;
+  return failures;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -427,6 +561,8 @@ int main(int argc, char** argv)
   int failures = 0;
   if (mode == "--open")
     return OpenBench() == 0 ? 0 : 2;
+  if (mode == "--tile")
+    return TileBench() == 0 ? 0 : 2;
   if (!restOnly) {
   owl::TGlobalHandle colour = MakeColourPage(0);
   TDibLock colourLock(colour.Get());

@@ -14,7 +14,8 @@ void SetBarPage(HWND wnd, int bar, long page, bool proportional)
   si.cbSize = sizeof si;
   si.fMask = SIF_PAGE | (proportional ? 0 : SIF_DISABLENOSCROLL);
   si.nPage = static_cast<UINT>(std::max(0L, page));
-  ::SetScrollInfo(wnd, bar, &si, TRUE);
+  // Drawn with the window's frame, which the caller invalidates.
+  ::SetScrollInfo(wnd, bar, &si, FALSE);
 }
 } // namespace
 

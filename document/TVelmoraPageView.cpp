@@ -370,8 +370,16 @@ void TVelmoraPage::AdjustScroller(const owl::TSize& clientSize)
   y = std::clamp(y, 0L, Scroller->YRange);
   Scroller->XPos = x;
   Scroller->YPos = y;
-  ::SetScrollPos(view, SB_HORZ, static_cast<int>(x), TRUE);
-  ::SetScrollPos(view, SB_VERT, static_cast<int>(y), TRUE);
+  ::SetScrollPos(view, SB_HORZ, static_cast<int>(x), FALSE);
+  ::SetScrollPos(view, SB_VERT, static_cast<int>(y), FALSE);
+  // The bars are drawn once, with the view's next paint: every bar drawn
+  // here at once costs as much as painting the whole page.
+  ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+  // A size change leaves its painting to the queue: under Window > Tile the
+  // system moves the windows one by one, and painting here would draw every
+  // window again at each move, the half-tiled ones over each other.
+  if (AdjustingForSize)
+    return;
   if (owl::TApplication* app = owl::TApplication::Current())
     app->PumpWaitingMessages();
 }

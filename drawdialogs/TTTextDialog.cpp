@@ -1,5 +1,6 @@
 #include "drawdialogs/TTTextDialog.h"
 #include <commctrl.h>
+#include <uxtheme.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -21,8 +22,16 @@ const char* const Sizes[] = {"8", "9", "10", "11", "12", "14", "16", "18", "20",
 
 // Tab pages lie inside the tab control (8, 4) below its tabs.
 const int PageX = 8 + 4, PageY = 4 + 24;
-const RECT TextPreviewBox{PageX + 12 + 16 + 2, PageY + 12 + 96 + 2, PageX + 12 + 16 + 2 + 373, PageY + 12 + 96 + 2 + 69};
-const RECT FontSampleBox{PageX + 232 + 3, PageY + 72 + 3, PageX + 232 + 3 + 122, PageY + 72 + 3 + 43};
+
+// A preview: a white panel with a lowered bevel, and the box inside it that
+// the text is drawn in (left, top, width, height from the panel's corner).
+struct TPreviewPanel {
+  RECT Panel;
+  RECT Box;
+};
+const TPreviewPanel TextPreviewPanel{{PageX + 12 + 16, PageY + 12 + 96, PageX + 12 + 16 + 377, PageY + 12 + 96 + 73},
+                                     {2, 2, 373, 69}};
+const TPreviewPanel FontSamplePanel{{PageX + 232, PageY + 72, PageX + 232 + 129, PageY + 72 + 49}, {3, 3, 122, 43}};
 
 int CALLBACK CollectFont(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM list)
 {
@@ -78,6 +87,10 @@ void TTTextDialog::SetupWindow()
   AddControl("BUTTON", IDOK, StringText(Ids[0]).c_str(), 151, 264, 75, 25, WS_TABSTOP | BS_DEFPUSHBUTTON);
   AddControl("BUTTON", IdCancel, StringText(Ids[1]).c_str(), 239, 264, 75, 25, WS_TABSTOP | BS_PUSHBUTTON);
   HWND tabs = AddControl(WC_TABCONTROLA, IdTabs, "", 8, 4, 441, 245, WS_TABSTOP | WS_CLIPSIBLINGS);
+  // The pages' labels, boxes and panels are the dialog's own controls and
+  // paint the dialog's face around them; a themed tab control would lay a
+  // ground of its own under the pages, on which they stood out as boxes.
+  ::SetWindowTheme(tabs, L" ", L" ");
   std::string first = StringText(Ids[2]), second = StringText(Ids[3]);
   TCITEMA item{};
   item.mask = TCIF_TEXT;
@@ -93,7 +106,7 @@ void TTTextDialog::SetupWindow()
   // The box takes no more than the text tool reads back.
   ::SendMessageA(edit, EM_SETLIMITTEXT, QV_DIALOGS_TEXT_CHARS, 0);
   AddControl("STATIC", IdPreviewLabel, StringText(Ids[5]).c_str(), PageX + 12 + 16, PageY + 12 + 80, 209, 13, 0);
-  AddPreview(IdTextPreview, TextPreviewBox);
+  AddPreview(IdTextPreview, TextPreviewPanel.Panel);
 
   AddControl("BUTTON", IdFontGroup, StringText(Ids[3]).c_str(), PageX + 12, PageY + 12, 409, 189, BS_GROUPBOX);
   AddControl("STATIC", IdFontLabel, StringText(Ids[6]).c_str(), PageX + 16, PageY + 28, 45, 13, 0);
@@ -109,7 +122,7 @@ void TTTextDialog::SetupWindow()
     AddControl("BUTTON", boxes[i], StringText(Ids[9 + i]).c_str(), PageX + 64, PageY + 72 + 24 * i, widths[i], 17,
                WS_TABSTOP | BS_AUTOCHECKBOX);
   AddControl("STATIC", IdExampleLabel, StringText(Ids[13]).c_str(), PageX + 160, PageY + 76, 59, 13, 0);
-  AddPreview(IdFontSample, FontSampleBox);
+  AddPreview(IdFontSample, FontSamplePanel.Panel);
 
   for (const char* size : Sizes)
     ::SendMessageA(sizes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(size));
@@ -153,9 +166,9 @@ void TTTextDialog::SetupWindow()
 
 // The previews are controls of their own above the tab control: painted by
 // the dialog itself they would lie under it.
-void TTTextDialog::AddPreview(int id, const RECT& box)
+void TTTextDialog::AddPreview(int id, const RECT& panel)
 {
-  AddControl("STATIC", id, "", box.left - 2, box.top - 2, box.right - box.left + 4, box.bottom - box.top + 4,
+  AddControl("STATIC", id, "", panel.left, panel.top, panel.right - panel.left, panel.bottom - panel.top,
              SS_OWNERDRAW);
 }
 
@@ -183,16 +196,21 @@ void TTTextDialog::UpdateFont()
   ::InvalidateRect(::GetDlgItem(GetHandle(), IdFontSample), nullptr, TRUE);
 }
 
-void TTTextDialog::PaintPreview(HDC dc, const RECT& box, const std::string& text, COLORREF color, COLORREF background)
+// The panel fills its control: a one-pixel lowered bevel (shadow above and
+// left, highlight below and right), its ground up to the bevel, and the text
+// at the box's top left corner, clipped to the box.
+void TTTextDialog::PaintPreview(HDC dc, const RECT& panel, const RECT& box, const std::string& text, COLORREF color,
+                                COLORREF background)
 {
-  RECT edge{box.left - 2, box.top - 2, box.right + 2, box.bottom + 2};
-  ::DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);
+  RECT inside = panel;
+  ::DrawEdge(dc, &inside, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
   owl::TGdiObject brush(::CreateSolidBrush(background));
-  ::FillRect(dc, &box, static_cast<HBRUSH>(brush.Get()));
+  ::FillRect(dc, &inside, static_cast<HBRUSH>(brush.Get()));
   owl::TSelectObject font(dc, Font.Get());
   ::SetTextColor(dc, color);
   ::SetBkMode(dc, TRANSPARENT);
-  RECT clip = box;
+  RECT clip{panel.left + box.left, panel.top + box.top, panel.left + box.left + box.right,
+            panel.top + box.top + box.bottom};
   ::DrawTextA(dc, text.c_str(), -1, &clip, DT_LEFT | DT_TOP | DT_NOPREFIX | DT_SINGLELINE);
 }
 
@@ -250,13 +268,14 @@ bool TTTextDialog::EvMessage(UINT message, WPARAM, LPARAM lParam, INT_PTR* resul
   if (message != WM_DRAWITEM)
     return false;
   const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-  const RECT inside{item->rcItem.left + 2, item->rcItem.top + 2, item->rcItem.right - 2, item->rcItem.bottom - 2};
   if (item->CtlID == IdTextPreview) {
     // A colour too light for white gets a gray ground.
     const COLORREF ground = Red > 224 && Green > 224 && Blue > 224 ? RGB(160, 160, 160) : RGB(255, 255, 255);
-    PaintPreview(item->hDC, inside, ItemText(IdEdit), RGB(Red & 0xFF, Green & 0xFF, Blue & 0xFF), ground);
+    PaintPreview(item->hDC, item->rcItem, TextPreviewPanel.Box, ItemText(IdEdit),
+                 RGB(Red & 0xFF, Green & 0xFF, Blue & 0xFF), ground);
   } else if (item->CtlID == IdFontSample) {
-    PaintPreview(item->hDC, inside, "AaBb", ::GetSysColor(COLOR_WINDOWTEXT), RGB(255, 255, 255));
+    PaintPreview(item->hDC, item->rcItem, FontSamplePanel.Box, "AaBb", ::GetSysColor(COLOR_WINDOWTEXT),
+                 RGB(255, 255, 255));
   } else {
     return false;
   }

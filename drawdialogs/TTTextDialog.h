@@ -20,10 +20,12 @@ protected:
   bool EvMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
 
 private:
-  void AddPreview(int id, const RECT& box);
+  void AddPreview(int id, const RECT& panel);
   void ShowTab(int tab);
   void UpdateFont();
-  void PaintPreview(HDC dc, const RECT& box, const std::string& text, COLORREF color, COLORREF background);
+  // box: left, top, width and height of the text's box inside the panel.
+  void PaintPreview(HDC dc, const RECT& panel, const RECT& box, const std::string& text, COLORREF color,
+                    COLORREF background);
   std::string ItemText(int id) const;
   bool Checked(int id) const;
 

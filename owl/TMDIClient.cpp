@@ -1,5 +1,7 @@
 #include "owl/TMDIClient.h"
 #include "owl/TMDIChild.h"
+#include <vector>
+#include "owl/MdiTiling.h"
 
 namespace owl {
 
@@ -30,6 +32,60 @@ HWND TMDIClient::GetActiveMDIChildHandle() const
 TMDIChild* TMDIClient::GetActiveMDIChild() const
 {
   return dynamic_cast<TMDIChild*>(GetWindowPtr(GetActiveMDIChildHandle()));
+}
+
+// The system moves the windows one at a time, and after each move draws
+// what it uncovered of all the others: their frames, scroll bars and page
+// trees again and again before they move themselves (under Wine a scroll
+// bar drawn costs as much as a whole page). Moved here without that erase,
+// each window is drawn once, from the queue, when all are in place.
+void TMDIClient::TileChildren(UINT how)
+{
+  if (!HWindow)
+    return;
+  if (HWND maximized = GetActiveMDIChildHandle(); maximized && ::IsZoomed(maximized))
+    ::SendMessageA(HWindow, WM_MDIRESTORE, reinterpret_cast<WPARAM>(maximized), 0);
+  std::vector<HWND> windows;
+  bool icons = false;
+  for (HWND child = ::GetWindow(HWindow, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (!::IsWindowVisible(child) || ::GetWindow(child, GW_OWNER))
+      continue;
+    if (::IsIconic(child)) {
+      icons = true;
+      continue;
+    }
+    if ((how & MDITILE_SKIPDISABLED) && !::IsWindowEnabled(child))
+      continue;
+    windows.push_back(child);
+  }
+  RECT area;
+  ::GetClientRect(HWindow, &area);
+  // A row of icons along the bottom keeps its place.
+  if (icons) {
+    const int y = area.bottom - 2 * ::GetSystemMetrics(SM_CYICONSPACING) - ::GetSystemMetrics(SM_CYICON);
+    if (y - ::GetSystemMetrics(SM_CYICON) >= area.top)
+      area.bottom = y;
+  }
+  const std::vector<TRect> places = MdiTileRects(static_cast<int>(windows.size()), area.right, area.bottom,
+                                                 (how & MDITILE_HORIZONTAL) != 0);
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    UINT flags = SWP_DRAWFRAME | SWP_NOACTIVATE | SWP_NOZORDER | SWP_DEFERERASE;
+    if (!(::GetWindowLongPtrA(windows[i], GWL_STYLE) & WS_SIZEBOX))
+      flags |= SWP_NOSIZE;
+    const TRect& r = places[i];
+    ::SetWindowPos(windows[i], nullptr, r.left, r.top, r.Width(), r.Height(), flags);
+  }
+  if (icons)
+    ::ArrangeIconicWindows(HWindow);
+}
+
+LRESULT TMDIClient::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+  if (msg == WM_MDITILE && HWindow) {
+    TileChildren(static_cast<UINT>(wParam));
+    return TRUE;
+  }
+  return TWindow::DefWindowProc(msg, wParam, lParam);
 }
 
 } // namespace owl

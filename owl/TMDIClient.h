@@ -24,8 +24,14 @@ public:
   // The Window menu position for the list of document windows.
   void SetWindowMenu(HMENU menu) { WindowMenu = menu; }
 
+  // Window > Tile (WM_MDITILE, MDITILE_VERTICAL or MDITILE_HORIZONTAL, with
+  // MDITILE_SKIPDISABLED): the system's arrangement, every window moved
+  // before any is drawn.
+  void TileChildren(UINT how);
+
 protected:
   HWND PerformCreate() override;
+  LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   HMENU WindowMenu = nullptr;
 };
 

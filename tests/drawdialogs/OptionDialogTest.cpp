@@ -556,6 +556,7 @@ TEST_F(TextDialogTest, ScreenshotsShowTheTextPreviewAndTheFontSample)
   EXPECT_FALSE(Text([&](HWND dialog) {
     ShowOnTop(dialog);
     red = waitForColour(dialog, RGB(255, 0, 0));
+    KeepScreenshot(dialog, "text_dialog_text.bmp");
     ClickSecondTab(dialog);
     black = waitForColour(dialog, ::GetSysColor(COLOR_WINDOWTEXT));
     KeepScreenshot(dialog, "text_dialog_font.bmp");
@@ -563,6 +564,109 @@ TEST_F(TextDialogTest, ScreenshotsShowTheTextPreviewAndTheFontSample)
   }));
   EXPECT_GE(red, 100) << "the text preview is hidden";
   EXPECT_GE(black, 100) << "the font sample is hidden";
+}
+
+// The previews as the screen shows them on each tab: a white panel with a
+// lowered bevel (shadow above and left, highlight below and right) standing
+// on the page's face, which the labels share; a highlight edge is seen only
+// against that face.
+// The corner of the text dialog's tab pages in its client area, below the tabs.
+const int PageLeft = 8 + 4, PageTop = 4 + 24;
+
+TEST_F(TextDialogTest, EachPreviewIsAWhitePanelWithALoweredBevelOnThePagesFace)
+{
+  WriteSettingString("Draw", "LastText", "");
+  WriteSettingInt("Draw", "ColorRed", 0);
+  WriteSettingInt("Draw", "ColorGreen", 0);
+  WriteSettingInt("Draw", "ColorBlue", 0);
+  struct TSeen {
+    int WrongInside = -1, WrongTop = -1, WrongLeft = -1, WrongBottom = -1, WrongRight = -1, WrongAround = -1;
+    COLORREF Face = 0;
+    std::vector<std::string> LabelsOffFace;
+  };
+  const COLORREF white = RGB(255, 255, 255), shadow = ::GetSysColor(COLOR_BTNSHADOW),
+                 highlight = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+  // facePoint: a point of the page's face in the dialog's client area;
+  // withText: the panel shows a text, so only its ring inside the bevel is
+  // all white.
+  auto look = [&](HWND dialog, POINT facePoint, bool withText, const char* shot) {
+    TSeen seen;
+    HWND panel = nullptr;
+    std::vector<HWND> labels;
+    for (HWND c = ::GetWindow(dialog, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+      char cls[32] = "";
+      ::GetClassNameA(c, cls, sizeof cls);
+      if (::lstrcmpiA(cls, "Static") != 0 || !::IsWindowVisible(c))
+        continue;
+      if ((::GetWindowLongPtrA(c, GWL_STYLE) & SS_TYPEMASK) == SS_OWNERDRAW)
+        panel = c;
+      else
+        labels.push_back(c);
+    }
+    if (!panel)
+      return seen;
+    RECT frame, p;
+    ::GetWindowRect(dialog, &frame);
+    ::GetWindowRect(panel, &p);
+    ::ClientToScreen(dialog, &facePoint);
+    // What the screen shows once the panel's inside is painted white.
+    TPixels shot1;
+    auto at = [&](int x, int y) { return shot1.At(x - frame.left, y - frame.top); };
+    const DWORD start = ::GetTickCount();
+    do {
+      ::Sleep(20);
+      shot1 = ScreenPixels(dialog);
+    } while (at((p.left + p.right) / 2, (p.top + p.bottom) / 2) != white && ::GetTickCount() - start < 5000);
+    KeepScreenshot(dialog, shot);
+    seen.Face = at(facePoint.x, facePoint.y);
+    seen.WrongInside = seen.WrongTop = seen.WrongLeft = seen.WrongBottom = seen.WrongRight = seen.WrongAround = 0;
+    for (int y = p.top + 1; y < p.bottom - 1; ++y)
+      for (int x = p.left + 1; x < p.right - 1; ++x)
+        if (!withText || y == p.top + 1 || y == p.bottom - 2 || x == p.left + 1 || x == p.right - 2)
+          seen.WrongInside += at(x, y) != white;
+    for (int x = p.left; x < p.right - 1; ++x) {
+      seen.WrongTop += at(x, p.top) != shadow;
+      seen.WrongBottom += at(x + 1, p.bottom - 1) != highlight;
+      seen.WrongAround += (at(x, p.top - 1) != seen.Face) + (at(x + 1, p.bottom) != seen.Face);
+    }
+    for (int y = p.top; y < p.bottom - 1; ++y) {
+      seen.WrongLeft += at(p.left, y) != shadow;
+      seen.WrongRight += at(p.right - 1, y + 1) != highlight;
+      seen.WrongAround += (at(p.left - 1, y) != seen.Face) + (at(p.right, y + 1) != seen.Face);
+    }
+    // A label's ground, right of its text, is the page's face.
+    for (HWND label : labels) {
+      RECT r;
+      ::GetWindowRect(label, &r);
+      char text[64] = "";
+      ::GetWindowTextA(label, text, sizeof text);
+      if (at(r.right - 2, r.top + 1) != seen.Face)
+        seen.LabelsOffFace.push_back(text);
+    }
+    return seen;
+  };
+  TSeen onText, onFont;
+  EXPECT_FALSE(Text([&](HWND dialog) {
+    ShowOnTop(dialog);
+    // Left of the panel, inside the group box.
+    onText = look(dialog, POINT{PageLeft + 12 + 8, PageTop + 12 + 130}, false, "text_dialog_preview.bmp");
+    ClickSecondTab(dialog);
+    // Below the style label; the sample always shows "AaBb".
+    onFont = look(dialog, POINT{PageLeft + 20, PageTop + 120}, true, "text_dialog_sample.bmp");
+    PressDialogButton(dialog, 301);
+  }));
+  for (const TSeen* seen : {&onText, &onFont}) {
+    const char* tab = seen == &onText ? "Text tab" : "Font tab";
+    EXPECT_NE(white, seen->Face) << tab << ": the page's face is white, the highlight edges vanish on it";
+    EXPECT_EQ(0, seen->WrongInside) << tab << ": pixels inside the panel that are not white";
+    EXPECT_EQ(0, seen->WrongTop) << tab << ": the top edge is not the shadow";
+    EXPECT_EQ(0, seen->WrongLeft) << tab << ": the left edge is not the shadow";
+    EXPECT_EQ(0, seen->WrongBottom) << tab << ": the bottom edge is not the highlight";
+    EXPECT_EQ(0, seen->WrongRight) << tab << ": the right edge is not the highlight";
+    EXPECT_EQ(0, seen->WrongAround) << tab << ": the panel does not stand on the page's face";
+    EXPECT_TRUE(seen->LabelsOffFace.empty()) << tab << ": labels on another ground, the first "
+                                             << (seen->LabelsOffFace.empty() ? "" : seen->LabelsOffFace[0]);
+  }
 }
 
 TEST_F(TextDialogTest, ASizeNotInTheListShowsTwelveAndCancelWritesNothing)
