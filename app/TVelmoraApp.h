@@ -124,7 +124,13 @@ private:
   void InitialActions();
   // Asks whether to scan a further page into document; true when that scan started.
   bool AskForFurtherPage(TVelmoraDocument* document);
+  // The copy's print, fax or mail, now or, while a printer is in use, once
+  // it is free; then its hidden document goes.
   void RunCopyJob(TVelmoraDocument* document);
+  // What RunCopyJob runs: the output, then the document goes (it stays,
+  // shown, when its mail did not reach the mail client); a command line's
+  // copy then ends the program when "/exit" asked for it.
+  void RunCopyOutput(TVelmoraDocument* document, bool commandLine);
   // A scan-and-print that yields no pages (its scan did not start, or the
   // source closed without any): the copy mode and the command line's copy
   // end here, and a command line's "/exit" still ends the program.

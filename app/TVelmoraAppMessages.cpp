@@ -257,24 +257,51 @@ bool TVelmoraApp::AskForFurtherPage(TVelmoraDocument* document)
 void TVelmoraApp::RunCopyJob(TVelmoraDocument* document)
 {
   TTraceScope scope(Trace, "RunCopyJob");
+  // The copy's scan is over: its document waits for no page, the next Copy
+  // press prints with the settings' own copy count, and a command line's
+  // copy is this one.
+  if (Client->WaitingDocument == document)
+    Client->WaitingDocument = nullptr;
+  Client->CopyMode = TCopyMode::None;
+  const bool commandLine = Client->CommandLineCopy == 1;
+  Client->CommandLineCopy = 0;
+  // While a printer is in use (a job whose abort procedure let this batch
+  // in, a print or page setup dialog) the output waits for it: the printer
+  // keeps it, and with it the hidden document, until it has run.
+  TVelmoraMDIChild* child = document->GetParentMDIChild();
+  const HWND childWindow = child ? child->GetHandle() : nullptr;
+  auto output = [this, document, child, childWindow, commandLine] {
+    // A window closed meanwhile (the program ended) took its document along.
+    if (childWindow && owl::TWindow::GetWindowPtr(childWindow) != child)
+      return;
+    RunCopyOutput(document, commandLine);
+  };
+  if (TMyPrinter::HoldWhilePrinting(output)) {
+    Trace->Write("the copy waits for the printer");
+    return;
+  }
+  output();
+}
+
+void TVelmoraApp::RunCopyOutput(TVelmoraDocument* document, bool commandLine)
+{
+  TVelmoraMDIChild* const frame = document->GetParentMDIChild();
+  const HWND frameWindow = frame ? frame->GetHandle() : nullptr;
   const TCopyMode mode = document->CopyMode;
   // A mail that did not reach the mail client keeps the scan as a visible document.
   if (mode == TCopyMode::Mail && !document->MailDocument()) {
     Trace->Write("mail failed: the document is shown");
     document->CopyMode = TCopyMode::None;
-    if (Client->WaitingDocument == document)
-      Client->WaitingDocument = nullptr;
     if (TVelmoraMDIChild* child = document->GetParentMDIChild()) {
       ::ShowWindow(child->GetHandle(), SW_SHOW);
       Client->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child->GetHandle()));
     }
-    Client->CopyMode = TCopyMode::None;
     return;
   }
   if (mode == TCopyMode::Fax) {
     document->CmFaxButton();
   } else if (mode != TCopyMode::Mail) {
-    const bool swap = Client->CommandLineCopy == 1 && Settings;
+    const bool swap = commandLine && Settings;
     const int copies = Settings ? Settings->PrintCopy.Copies : 1;
     if (swap)
       Settings->PrintCopy.Copies = Settings->PrintCopy.JobCopies;
@@ -282,19 +309,16 @@ void TVelmoraApp::RunCopyJob(TVelmoraDocument* document)
     if (swap)
       Settings->PrintCopy.Copies = copies;
   }
-  if (Client->WaitingDocument == document)
-    Client->WaitingDocument = nullptr;
-  if (TVelmoraMDIChild* child = document->GetParentMDIChild())
-    child->Destroy(0); // the frame and its document go with the window
-  else
+  if (frame) {
+    // The job pumps messages: a window closed meanwhile (the program
+    // closed) took its document along.
+    if (owl::TWindow::GetWindowPtr(frameWindow) == frame)
+      frame->Destroy(0); // the frame and its document go with the window
+  } else {
     delete document;
-  // The next Copy press prints again, with the settings' own copy count.
-  Client->CopyMode = TCopyMode::None;
-  if (Client->CommandLineCopy == 1) {
-    if (ExitAfterCopy && Frame && Frame->GetHandle())
-      ::PostMessageA(Frame->GetHandle(), WM_QUIT, 0, 0);
-    Client->CommandLineCopy = 0;
   }
+  if (commandLine && ExitAfterCopy && Frame && Frame->GetHandle())
+    ::PostMessageA(Frame->GetHandle(), WM_QUIT, 0, 0);
 }
 
 void TVelmoraApp::SetScanPrintSettings()

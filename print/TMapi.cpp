@@ -78,8 +78,9 @@ TMapi::~TMapi() = default;
 
 unsigned long TMapi::SendFile(const char* path, HWND parent)
 {
+  // Nothing reached the mail client: not a success, whatever the caller does next.
   if (!SendMail)
-    return 0;
+    return MAPI_E_FAILURE;
   MapiFileDesc attachment{};
   char fileName[MAX_PATH] = "";
   if (path) {

@@ -19,8 +19,9 @@ public:
 
   bool IsLoaded() const { return static_cast<bool>(Library); }
   // Mails path (none: no attachment) with the compose dialog over parent,
-  // which stays disabled meanwhile. The MAPI result; 0 when the library has
-  // no send entry (nothing is sent). Results other than success and the
+  // which stays disabled meanwhile. The MAPI result; MAPI_E_FAILURE when
+  // the library has no send entry (nothing is sent, and nothing more shown:
+  // the constructor has said so). Results other than success and the
   // user's cancel are shown.
   unsigned long SendFile(const char* path, HWND parent);
 

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -37,9 +39,76 @@ struct THeldRequest {
 
 int JobsRunning = 0;
 std::vector<THeldRequest> HeldRequests;
+std::deque<std::function<void()>> HeldActions;
+bool RunningHeldAction = false;
 
-// Marks a job as running for its lifetime; the last one to end posts what
-// was held meanwhile.
+const UINT WM_RUN_HELD = WM_APP + 1;
+
+void RunNextHeldAction();
+
+// Runs the kept actions from a message of its own, so that each runs once
+// the job it waited for has returned: an action may replace the printer
+// object whose job that was. A message-only window: it is never shown.
+class THeldActionRunner : public owl::TWindow {
+public:
+  THeldActionRunner() : owl::TWindow(nullptr, "")
+  {
+    Attr.Style = 0;
+    Attr.X = Attr.Y = Attr.W = Attr.H = 0;
+    Create();
+  }
+  const char* GetClassName() override { return "Orvenwick.Velmora.HeldPrints"; }
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override
+  {
+    if (msg != WM_RUN_HELD)
+      return owl::TWindow::WindowProc(msg, wParam, lParam);
+    RunNextHeldAction();
+    return 0;
+  }
+
+protected:
+  HWND PerformCreate() override
+  {
+    return ::CreateWindowExA(0, GetClassName(), "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                             ::GetModuleHandleA(nullptr), nullptr);
+  }
+};
+
+// Made with its window on first use, so that the window layer's own tables,
+// made before it, outlive it at the program's end.
+THeldActionRunner& Runner()
+{
+  static THeldActionRunner runner;
+  return runner;
+}
+
+void AskForNextHeldAction()
+{
+  if (JobsRunning == 0 && !HeldActions.empty())
+    Runner().PostMessage(WM_RUN_HELD);
+}
+
+void RunNextHeldAction()
+{
+  // A job or dialog that runs now asks again when it ends; so does an
+  // action that runs now (it may show boxes that let this message in).
+  if (JobsRunning > 0 || RunningHeldAction || HeldActions.empty())
+    return;
+  std::function<void()> action = std::move(HeldActions.front());
+  HeldActions.pop_front();
+  struct TRunning {
+    TRunning() { RunningHeldAction = true; }
+    ~TRunning()
+    {
+      RunningHeldAction = false;
+      AskForNextHeldAction();
+    }
+  } running;
+  action();
+}
+
+// Marks a printer as in use for its lifetime; the last one to end posts the
+// requests held meanwhile and lets the held actions run.
 class TJobMark {
 public:
   TJobMark() { ++JobsRunning; }
@@ -52,6 +121,7 @@ public:
     for (const THeldRequest& r : held)
       if (::IsWindow(r.Target))
         ::PostMessageA(r.Target, r.Msg, r.WParam, r.LParam);
+    AskForNextHeldAction();
   }
   TJobMark(const TJobMark&) = delete;
   TJobMark& operator=(const TJobMark&) = delete;
@@ -137,6 +207,14 @@ bool TMyPrinter::HoldWhilePrinting(HWND target, UINT msg, WPARAM wParam, LPARAM 
   if (JobsRunning <= 0)
     return false;
   HeldRequests.push_back({target, msg, wParam, lParam});
+  return true;
+}
+
+bool TMyPrinter::HoldWhilePrinting(std::function<void()> action)
+{
+  if (JobsRunning <= 0 || !action)
+    return false;
+  HeldActions.push_back(std::move(action));
   return true;
 }
 
@@ -235,6 +313,8 @@ void TMyPrinter::SavePageSetup()
 
 bool TMyPrinter::Setup(owl::TWindow* parent)
 {
+  // In use while its dialog is open: the dialog works on this object.
+  TJobMark inUse;
   LoadPageSetup();
   Data.PageSetupFlags |= PSD_DISABLEPRINTER;
   bool ok = owl::TPrinter::Setup(parent);
@@ -268,6 +348,9 @@ void TMyPrinter::ReportError(owl::TWindow* parent, owl::TPrintout& printout)
 
 bool TMyPrinter::Print(owl::TWindow* parent, owl::TPrintout& printout, bool prompt)
 {
+  // In use from here on, the print dialog included: a Print or Fax from a
+  // window that the dialog leaves enabled (a floating bar) waits for it.
+  TJobMark job;
   Error = 1;
   TWaitCursor cursor;
   int selFrom = 0, selTo = 0;
@@ -307,7 +390,6 @@ bool TMyPrinter::Print(owl::TWindow* parent, owl::TPrintout& printout, bool prom
   SetPageSizes(dc);
   printout.SetPrintParams(&dc, PageSize);
   std::unique_ptr<owl::TWindow> progress(CreateAbortWindow(parent, printout));
-  TJobMark job;
   cursor.Restore();
   PrintPages(parent, printout, dc, JobPageRange(prompt, pd, selFrom, selTo), copies);
   progress.reset();

@@ -3,6 +3,7 @@
 // inch) and the program's own print loop.
 #pragma once
 #include <windows.h>
+#include <functional>
 #include <string>
 #include "owl/Handles.h"
 #include "owl/TPrinter.h"
@@ -34,12 +35,18 @@ public:
   int LogPixelsX = 0;
   int LogPixelsY = 0;
 
-  // Whether a print job runs in this process.
+  // Whether a printer is in use in this process: a print job runs, or a
+  // printer's print or page setup dialog is open. Nothing may replace the
+  // client's printer object meanwhile.
   static bool IsPrinting();
-  // While a job runs, keeps a request to post it to target after the job
-  // (a scan-and-print must not replace the printer that is printing): true
-  // when it was kept.
+  // While a printer is in use, keeps a request to post it to target once
+  // none is (a window closed meanwhile gets nothing): true when it was kept.
   static bool HoldWhilePrinting(HWND target, UINT msg, WPARAM wParam, LPARAM lParam);
+  // While a printer is in use, keeps action to run once none is, after the
+  // job that made it wait has returned; actions run one at a time, in their
+  // order. What the action needs stays alive until it runs; one still kept
+  // when the program ends is dropped. True when it was kept.
+  static bool HoldWhilePrinting(std::function<void()> action);
 
 private:
   struct TPageRange {

@@ -272,6 +272,37 @@ TEST_F(PrinterJobs, DuringTheJob)
   EXPECT_EQ(msg.lParam, 22);
 }
 
+// What a job keeps waiting runs once the job has returned, in its order,
+// with no printer in use: it may replace the printer object of that job.
+std::vector<std::string> HeldLog;
+void HoldTwoActions(TMarkPrintout& out)
+{
+  if (out.Held)
+    return;
+  out.Held = TMyPrinter::HoldWhilePrinting([] { HeldLog.push_back(TMyPrinter::IsPrinting() ? "first, in use" : "first"); }) &&
+             TMyPrinter::HoldWhilePrinting([] { HeldLog.push_back(TMyPrinter::IsPrinting() ? "second, in use" : "second"); });
+}
+
+TEST_F(PrinterJobs, ActionsHeldDuringTheJobRunAfterItHasReturned)
+{
+  auto p = Make(Printer);
+  ASSERT_TRUE(p);
+  EXPECT_FALSE(TMyPrinter::HoldWhilePrinting([] { HeldLog.push_back("kept with no job"); }));
+  HeldLog.clear();
+  TMarkPrintout out(2);
+  out.OnPage = HoldTwoActions;
+  EXPECT_TRUE(p->Print(Parent, out, false));
+  EXPECT_TRUE(out.Held);
+  EXPECT_TRUE(HeldLog.empty()) << "ran inside the job: " << HeldLog[0];
+  p.reset(); // as a held Print would, replacing the printer object
+  EXPECT_TRUE(WaitUntil([] { return HeldLog.size() >= 2; }, 10000, [] {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+      DispatchMessageA(&msg);
+  }));
+  EXPECT_EQ(HeldLog, (std::vector<std::string>{"first", "second"}));
+}
+
 struct TBoxAnswer {
   std::string text;
   std::string caption;

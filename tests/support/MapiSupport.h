@@ -22,7 +22,9 @@ inline std::string SystemMapiPath()
 class TMapiStandIn {
 public:
   // install false: no MAPI32.DLL at all (the stand-in is taken away).
-  explicit TMapiStandIn(bool install, const char* result = nullptr)
+  // library: the build of the stand-in installed, under the test programs'
+  // folder ("mapi_nosend\\MAPI32.dll": one without "MAPISendMail").
+  explicit TMapiStandIn(bool install, const char* result = nullptr, const char* library = "MAPI32.dll")
   {
     Folder = testing_support::MakeScratchFolder("mapi_copies");
     Record = testing_support::MakeScratchFolder("mapi_record") + "record.txt";
@@ -32,7 +34,7 @@ public:
     ::SetEnvironmentVariableA("VELMORA_MAPI_RESULT", result);
     ::DeleteFileA(SystemMapiPath().c_str());
     if (install)
-      Installed = ::CopyFileA((testing_support::TestBinDir() + "MAPI32.dll").c_str(), SystemMapiPath().c_str(), FALSE);
+      Installed = ::CopyFileA((testing_support::TestBinDir() + library).c_str(), SystemMapiPath().c_str(), FALSE);
   }
   ~TMapiStandIn()
   {

@@ -1,0 +1,285 @@
+// The shipped velmora.exe while a printer is in use, and what arrives
+// meanwhile: a Print or Fax from a bar while the print or page setup dialog
+// is open, a copy whose pages come in while another job prints, and a
+// copy mailed through a mail library that cannot send. The test data source
+// delivers the pages, the private CUPS spooler prints them.
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+#include "base/AppMessages.h"
+#include "base/SettingsStore.h"
+#include "resources/CommandIds.h"
+#include "tests/support/MapiSupport.h"
+#include "tests/support/PrintTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/TwainSupport.h"
+
+using namespace testing_support;
+using print_testing::Env;
+
+namespace {
+
+const char* const MainClass = "Orvenwick.Velmora";
+const char* const PageViewClass = "Orvenwick.Velmora.Child";
+const DWORD Patience = 30000;
+// Sheets of the document printed meanwhile: its job lasts while the test
+// looks in and the pages of a copy come in.
+const int LongJobCopies = 200;
+
+BOOL CALLBACK CollectPageViews(HWND w, LPARAM p)
+{
+  char cls[64] = "";
+  ::GetClassNameA(w, cls, sizeof cls);
+  if (std::strcmp(cls, PageViewClass) == 0)
+    reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
+  return TRUE;
+}
+
+std::vector<HWND> PageViews(HWND main)
+{
+  std::vector<HWND> views;
+  ::EnumChildWindows(main, CollectPageViews, reinterpret_cast<LPARAM>(&views));
+  return views;
+}
+
+int VisiblePageViews(HWND main)
+{
+  int n = 0;
+  for (HWND view : PageViews(main))
+    n += ::IsWindowVisible(view) ? 1 : 0;
+  return n;
+}
+
+// The PDF files in a printer's output folder so far.
+int OutputFiles(bool fax)
+{
+  const std::string folder = print_testing::WindowsFolder(Env(fax ? "VELMORA_FAX_OUT" : "VELMORA_PRINT_OUT"));
+  WIN32_FIND_DATAA data;
+  HANDLE find = ::FindFirstFileA((folder + "*.pdf").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE)
+    return 0;
+  int n = 0;
+  do
+    ++n;
+  while (::FindNextFileA(find, &data));
+  ::FindClose(find);
+  return n;
+}
+
+// A 24-bit BMP file of 200 x 100 pixels at 100 dpi, black on its left half.
+std::string WritePageFile()
+{
+  const int width = 200, height = 100, rowBytes = width * 3;
+  const std::string path = MakeScratchFolder("print_overlap") + "Page.bmp";
+  BITMAPFILEHEADER file{};
+  BITMAPINFOHEADER info{};
+  info.biSize = sizeof info;
+  info.biWidth = width;
+  info.biHeight = height;
+  info.biPlanes = 1;
+  info.biBitCount = 24;
+  info.biXPelsPerMeter = info.biYPelsPerMeter = 3937;
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info;
+  file.bfSize = file.bfOffBits + rowBytes * height;
+  std::vector<BYTE> rows(static_cast<size_t>(rowBytes) * height, 0xFF);
+  for (int y = 0; y < height; ++y)
+    std::memset(&rows[static_cast<size_t>(y) * rowBytes], 0, rowBytes / 2);
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f)
+    return std::string();
+  std::fwrite(&file, sizeof file, 1, f);
+  std::fwrite(&info, sizeof info, 1, f);
+  std::fwrite(rows.data(), rows.size(), 1, f);
+  std::fclose(f);
+  return path;
+}
+
+class PrintOverlapTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    ASSERT_FALSE(Env("CUPS_SERVER").empty()) << "run through CTest: the spooler fixture sets CUPS_SERVER";
+    ASSERT_TRUE(scan_tests::InstallTestSource());
+    scan_tests::ResetSettings();
+    WriteSettingString("General", "Version", "2.00");
+    WriteSettingString("General", "DefaultScanner", "Alpha");
+    WriteSettingString("General", "DefaultScannerID", "-");
+    WriteSettingInt("General", "AskForScanner", 1);
+    WriteSettingInt("General", "AskForScanNextPage", 1);
+    WriteSettingString("PrintPage", "PrintPrinter", Env("VELMORA_PRINTER").c_str());
+    WriteSettingString("PrintPage", "FaxPrinter", Env("VELMORA_FAX_PRINTER").c_str());
+    scan_tests::ConfigureSource({{"Sources", "Alpha"}, {"Pages", "1"}, {"Bits", "24"}, {"Width", "60"},
+                                 {"Height", "80"}, {"Dpi", "100"}});
+    PageFile = WritePageFile();
+    ASSERT_FALSE(PageFile.empty());
+    print_testing::ClearOutput(false);
+    print_testing::ClearOutput(true);
+  }
+
+  void TearDown() override
+  {
+    if (Main && Program && Program->Running()) {
+      ::PostMessageA(Main, WM_CLOSE, 0, 0);
+      Program->WaitForExit(Patience);
+    }
+    scan_tests::ResetSettings();
+  }
+
+  // Starts the program on the page file (a visible document) with the
+  // further arguments.
+  void Start(const std::string& args = "")
+  {
+    Program.reset(new TestProcess);
+    Main = StartProgram(*Program, "\"" + PageFile + "\" " + args, "", Patience);
+    ASSERT_NE(nullptr, Main);
+    ASSERT_TRUE(WaitUntil([&] { return VisiblePageViews(Main) == 1; }, Patience))
+      << "the page file did not open; the program's windows: " << ProcessWindows(Program->Id());
+  }
+
+  void Command(UINT id) { ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+  HWND Dialog(const char* caption, DWORD ms) { return WaitForProcessWindow(Program->Id(), "#32770", caption, ms); }
+
+  // The jobs that came out of a printer and the sheets of the first.
+  static print_testing::TPrintedPdf Printed(bool fax)
+  {
+    print_testing::TPrintedPdf pdf;
+    std::string why;
+    EXPECT_TRUE(print_testing::ReadPrintedPdf(&pdf, 0, &why, fax)) << why;
+    return pdf;
+  }
+
+  std::unique_ptr<TestProcess> Program; // one per start
+  HWND Main = nullptr;
+  std::string PageFile;
+};
+
+// The printer's dialog works on the printer object; a Print or Fax from a
+// bar (the dialog leaves the floating bars enabled) meanwhile must not
+// replace that object: it waits, and runs once the dialog is done.
+TEST_F(PrintOverlapTest, APrintOrFaxFromABarWaitsForThePrintersOpenDialog)
+{
+  struct {
+    UINT Opens;
+    const char* Caption;
+    UINT Arrives;
+    int PrintJobs, FaxJobs;
+  } cases[] = {
+    {CM_PRINT_MENU, "Print", CM_PRINT_BUTTON, 2, 0},
+    {CM_PRINT_MENU, "Print", CM_FAX_BUTTON, 1, 1},
+    {CM_SETUP_PRINTER, "Setup Page", CM_PRINT_BUTTON, 1, 0},
+    {CM_SETUP_PRINTER, "Setup Page", CM_FAX_BUTTON, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Caption) + " dialog, then command " + std::to_string(c.Arrives));
+    print_testing::ClearOutput(false);
+    print_testing::ClearOutput(true);
+    // A job long enough to be seen while it runs.
+    WriteSettingInt("PrintPage", "Copies", LongJobCopies);
+    Start();
+    Command(c.Opens);
+    HWND dialog = Dialog(c.Caption, Patience);
+    ASSERT_NE(nullptr, dialog) << ProcessWindows(Program->Id());
+    Command(c.Arrives);
+    // Nothing prints while the dialog is open.
+    EXPECT_EQ(nullptr, Dialog("Printing", 3000)) << "a job ran under the open dialog";
+    EXPECT_TRUE(::IsWindow(dialog));
+    PressDialogButton(dialog, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }, Patience));
+    // Once both have run, the program takes messages again.
+    DWORD_PTR answer = 0;
+    ASSERT_NE(0, ::SendMessageTimeoutA(Main, WM_NULL, 0, 0, SMTO_NORMAL, 120000, &answer))
+      << "the program died or hangs";
+    EXPECT_TRUE(WaitUntil([&] { return OutputFiles(false) >= c.PrintJobs && OutputFiles(true) >= c.FaxJobs; },
+                          120000)) << ProcessWindows(Program->Id());
+    EXPECT_EQ(1, VisiblePageViews(Main));
+    EXPECT_EQ(c.PrintJobs, Printed(false).Files);
+    EXPECT_EQ(c.FaxJobs, Printed(true).Files);
+    EXPECT_TRUE(Program->Running());
+    ::PostMessageA(Main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, Program->WaitForExit(Patience));
+    Main = nullptr;
+  }
+}
+
+// The job's abort procedure lets the source's pages in: the copy made of
+// them waits for the job, its hidden document with it, and is then printed
+// or faxed; a command line's "/exit" ends the program only after that.
+TEST_F(PrintOverlapTest, ACopyWhosePagesComeDuringAPrintJobFollowsIt)
+{
+  struct {
+    bool CommandLine; // "/copies:1 /copy /exit", else a second start's fax request
+    bool Fax;
+  } cases[] = {{true, false}, {false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.CommandLine ? "a command line's copy" : "a second start's fax");
+    print_testing::ClearOutput(false);
+    print_testing::ClearOutput(true);
+    WriteSettingInt("PrintPage", "Copies", LongJobCopies);
+    // The source's own window stays open until the test presses its button.
+    WriteSettingInt("General", "AlwaysShowInterface", 1);
+    Start(c.CommandLine ? "/copies:1 /copy /exit" : "");
+    if (!c.CommandLine)
+      ::PostMessageA(Main, WM_USER, WMU_SCAN_AND_PRINT, 1);
+    HWND source = WaitForProcessWindow(Program->Id(), "VelmoraTestSourceUI", "Velmora Test Source", Patience);
+    ASSERT_NE(nullptr, source);
+    // Posted after the print command, the press reaches the source inside
+    // the document's job (its abort procedure takes the waiting messages),
+    // and the copy's pages come in a few sheets into it.
+    Command(CM_PRINT_BUTTON);
+    PressDialogButton(source, IDOK);
+    if (c.CommandLine) {
+      EXPECT_EQ(0, Program->WaitForExit(120000)) << "the program did not end; its windows: "
+                                                << ProcessWindows(Program->Id());
+      Main = nullptr;
+    } else {
+      // The copy's job comes out, and its hidden document goes after it.
+      EXPECT_TRUE(WaitUntil([&] { return OutputFiles(true) > 0 && PageViews(Main).size() == 1; }, 60000))
+        << "the copy was not faxed; the program's windows: " << ProcessWindows(Program->Id());
+      EXPECT_EQ(1, VisiblePageViews(Main));
+    }
+    const print_testing::TPrintedPdf printed = Printed(false);
+    const print_testing::TPrintedPdf faxed = Printed(true);
+    if (c.Fax) {
+      EXPECT_EQ(1, printed.Files);
+      EXPECT_EQ(1, faxed.Files) << "the copy was not faxed";
+      EXPECT_EQ(LongJobCopies, faxed.Pages);
+    } else {
+      EXPECT_EQ(2, printed.Files) << "the copy was not printed: " << printed.Names;
+      EXPECT_EQ(0, faxed.Files);
+    }
+    EXPECT_EQ(LongJobCopies, printed.Pages) << "the document's job comes first";
+    if (Main) {
+      ::PostMessageA(Main, WM_CLOSE, 0, 0);
+      EXPECT_EQ(0, Program->WaitForExit(Patience));
+      Main = nullptr;
+    }
+  }
+}
+
+// A mail library without "MAPISendMail" says so and mails nothing: the scan
+// stays as a visible document.
+TEST_F(PrintOverlapTest, AMailedCopyThatTheMailLibraryCannotSendStaysAVisibleDocument)
+{
+  mail_tests::TMapiStandIn mapi(true, nullptr, "mapi_nosend\\MAPI32.dll");
+  ASSERT_TRUE(mapi.IsInstalled());
+  Start();
+  ::PostMessageA(Main, WM_USER, WMU_SCAN_AND_PRINT, 2);
+  HWND box = Dialog("Error", Patience);
+  ASSERT_NE(nullptr, box) << ProcessWindows(Program->Id());
+  EXPECT_EQ("Unable to find MAPISendMail", MessageBoxText(box));
+  PressDialogButton(box, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return VisiblePageViews(Main) == 2; }, Patience))
+    << "the scan was thrown away; the program's windows: " << ProcessWindows(Program->Id());
+  EXPECT_EQ(2u, PageViews(Main).size());
+  EXPECT_EQ(0, mapi.Count("MAPISendMail"));
+  EXPECT_EQ(0, Printed(false).Files);
+}
+
+} // namespace
