@@ -42,6 +42,8 @@ enum class TUnder {
   BoxAfterClose, // the source has closed and a box says an image was left out
   FurtherPage,   // a scan's further-page question is open
   OpenFailedBox, // a document's scan new page found no scanner; the box says so
+  PrintDialog,   // the pasted page's Print dialog is open (ended with Cancel)
+  PageSetup,     // the page setup dialog is open (ended with Cancel)
 };
 
 // How the scan under way was asked for.
@@ -66,6 +68,8 @@ enum class TArrival {
   SelectScanner,   // 159
   ScannerSettings, // 156
   CloseDocument,   // the pasted page's document window is closed
+  BarPrint,        // the Copy bar's Print (143) for the pasted page's document
+  BarFax,          // the Copy bar's Fax (141) for it
   Exit,            // the main window is closed
 };
 
@@ -102,6 +106,11 @@ struct TRow {
 //   "/exit": such a copy is watched untouched, and its first batch is asked
 //   about only when "AskForScanNextPage" is 0, which the rows below cover
 //   with a request instead;
+// - a print job spooling when the request arrives: the job's abort
+//   procedure takes messages only for the moment a page spools, which this
+//   test cannot hold open; the Print and page setup dialog rows keep the
+//   printer in use for as long as the row needs, and the print tests hold
+//   a job itself open;
 // - an arrival inside a transfer's own loop: the transfer takes every page
 //   in one message and runs no messages meanwhile; what arrives during it
 //   waits in the queue and is handled while the source is open or after
@@ -151,12 +160,28 @@ const TRow Rows[] = {
    false, 1, 1, 0, {2}, nullptr, false, TArrival::MenuScan},
   {"QuestionSecondCopy", TUnder::FurtherPage, TStart::Copy, TArrival::SecondCopy, TEnd::Pages, false, 1,
    3, 0, {}, nullptr, false},
+  // A printer's dialog is open: the printer is in use, and a copy's output
+  // or a Print or Fax from the bar waits for it.
+  {"PrintDialogSecondCopy", TUnder::PrintDialog, TStart::Scan, TArrival::SecondCopy, TEnd::Pages, false, 2,
+   2, 0, {1}, nullptr, false},
+  {"PrintDialogBarFax", TUnder::PrintDialog, TStart::Scan, TArrival::BarFax, TEnd::Pages, false, 2,
+   0, 1, {1}, nullptr, false},
+  {"PageSetupSecondScan", TUnder::PageSetup, TStart::Scan, TArrival::SecondScan, TEnd::Pages, false, 2,
+   0, 0, {2}, nullptr, false},
+  {"WindowBarPrint", TUnder::SourceWindow, TStart::Copy, TArrival::BarPrint, TEnd::Pages, false, 2,
+   3, 0, {1}, nullptr, false},
   // A document's scan new page that found no scanner.
   {"ScanNewPageNoScannerSecondScan", TUnder::OpenFailedBox, TStart::ScanNewPage, TArrival::SecondScan,
    TEnd::Pages, false, 2, 0, 0, {1, 2}, nullptr, false},
   {"ScanNewPageNoScannerThenCopy", TUnder::OpenFailedBox, TStart::ScanNewPage, TArrival::None, TEnd::Pages, false,
    2, 2, 0, {1}, nullptr, false, TArrival::MenuCopy},
 };
+
+// Wine's captions of the print dialog and of the page setup dialog.
+const char* PrinterDialogCaption(const TRow& row)
+{
+  return row.Under == TUnder::PrintDialog ? "Print" : "Setup Page";
+}
 
 struct TFound {
   const char* Class;
@@ -418,6 +443,14 @@ protected:
 
   void StartUnderWay(const TRow& row)
   {
+    if (row.Under == TUnder::PrintDialog) {
+      ::PostMessageA(Pasted, WM_COMMAND, MAKEWPARAM(CM_PRINT_MENU, 0), 0);
+      return;
+    }
+    if (row.Under == TUnder::PageSetup) {
+      Command(CM_SETUP_PRINTER);
+      return;
+    }
     switch (row.Start) {
     case TStart::Scan: Command(CM_ACQUIRE); break;
     case TStart::Copy: Post(WMU_SCAN_AND_PRINT, 0); break;
@@ -447,6 +480,13 @@ protected:
         HWND dialog = ProgramDialog(Program.Id());
         return dialog && ::GetDlgItem(dialog, 6);
       }, Patience);
+    case TUnder::PrintDialog:
+    case TUnder::PageSetup:
+      return WaitUntil([&] {
+        HWND dialog =
+          WaitForProcessWindow(Program.Id(), "#32770", PrinterDialogCaption(row), 0);
+        return dialog && ::IsWindowVisible(dialog);
+      }, Patience);
     }
     return false;
   }
@@ -473,6 +513,8 @@ protected:
     case TArrival::SelectScanner: Command(CM_SELECT_SCANNER); break;
     case TArrival::ScannerSettings: Command(CM_SCANNER_SETTINGS); break;
     case TArrival::CloseDocument: ::PostMessageA(Pasted, WM_CLOSE, 0, 0); break;
+    case TArrival::BarPrint: ::PostMessageA(Pasted, WM_COMMAND, MAKEWPARAM(CM_PRINT_BUTTON, 0), 0); break;
+    case TArrival::BarFax: ::PostMessageA(Pasted, WM_COMMAND, MAKEWPARAM(CM_FAX_BUTTON, 0), 0); break;
     case TArrival::Exit: Command(CM_EXIT); break;
     }
   }
@@ -525,6 +567,13 @@ protected:
     case TUnder::OpenFailedBox:
       ConfigurePlain();
       PressDialogButton(UnderWayDialog, IDOK);
+      break;
+    case TUnder::PrintDialog:
+    case TUnder::PageSetup:
+      ConfigurePlain();
+      PressDialogButton(WaitForProcessWindow(Program.Id(), "#32770",
+                                             PrinterDialogCaption(row), 0),
+                        IDCANCEL);
       break;
     case TUnder::FurtherPage:
       if (row.End == TEnd::CancelFirst) {
@@ -675,7 +724,8 @@ TEST_P(CopyOverlapTest, EveryPageEndsUpSomewhereAndTheRoadComesBack)
   ASSERT_TRUE(WaitUntil([&] { return ScanAndCopyOn(); }, Patience)) << "Scan and Copy never came on";
 
   const bool needsDocument = row.Start == TStart::ScanNewPage || row.Arrival == TArrival::ScanNewPage ||
-                             row.Arrival == TArrival::CloseDocument;
+                             row.Arrival == TArrival::CloseDocument || row.Arrival == TArrival::BarPrint ||
+                             row.Arrival == TArrival::BarFax || row.Under == TUnder::PrintDialog;
   if (needsDocument) {
     Pasted = PasteDocument();
     ASSERT_NE(nullptr, Pasted) << "the paste made no document";
@@ -751,7 +801,9 @@ TEST_P(CopyOverlapTest, EveryPageEndsUpSomewhereAndTheRoadComesBack)
     inDocuments += pages;
   if (Pasted && ::IsWindow(Pasted))
     inDocuments -= 1; // the pasted page was never scanned
-  EXPECT_EQ(Delivered, printed + faxed + inDocuments) << "a scanned page is gone";
+  // Nor was the pasted page that the bar printed or faxed.
+  const int pastedOut = row.Arrival == TArrival::BarPrint || row.Arrival == TArrival::BarFax ? 1 : 0;
+  EXPECT_EQ(Delivered, printed + faxed + inDocuments - pastedOut) << "a scanned page is gone";
   // No hang: the program still answers.
   DWORD_PTR answer = 0;
   EXPECT_NE(0, ::SendMessageTimeoutA(Main, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer)) << "the program hangs";
