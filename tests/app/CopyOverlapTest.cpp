@@ -429,13 +429,20 @@ protected:
     if (!PutBitmapOnClipboard())
       return nullptr;
     Command(CM_PASTE);
-    HWND view = nullptr;
+    HWND document = nullptr;
     WaitUntil([&] {
       std::vector<HWND> views = ChildrenOfClass(Main, PageViewClass);
-      view = views.empty() ? nullptr : views[0];
-      return view != nullptr;
+      document = views.empty() ? nullptr : DocumentWindowOf(Main, views[0]);
+      HWND tree = document ? TreeOf(document) : nullptr;
+      return tree && ::IsWindowVisible(document) && TreePages(tree) == 1;
     }, Patience);
-    return view ? DocumentWindowOf(Main, view) : nullptr;
+    // The new page's view takes the waiting messages while it is laid out,
+    // inside the paste: the document's commands must come after the paste.
+    if (HANDLE process = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, Program.Id())) {
+      ::WaitForInputIdle(process, Patience);
+      ::CloseHandle(process);
+    }
+    return document;
   }
 
   // The pasted page's document window asks, as its menu or bar would.
