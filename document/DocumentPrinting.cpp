@@ -96,8 +96,10 @@ void TVelmoraDocument::CmPrintMenu()
 
 void TVelmoraDocument::CmPrintButton()
 {
-  // A job runs (its abort procedure let this command in): the printer
-  // object must not be replaced under it, so the command waits for the end.
+  // A printer is in use (a job whose abort procedure let this command in,
+  // or a print or page setup dialog that leaves the floating bars enabled):
+  // its object must not be replaced under it, so the command waits. The
+  // printer keeps it for this window; a window closed meanwhile gets nothing.
   if (TMyPrinter::HoldWhilePrinting(HWindow, WM_COMMAND, CM_PRINT_BUTTON, 0))
     return;
   TTraceScope trace(Trace, "CmPrintButton");
