@@ -3,6 +3,7 @@
 // declaration, no white space.
 #pragma once
 #include <string>
+#include "base/AppMessages.h" // IsAtomRange
 #include "scan/TScanDevice.h"
 
 std::string BuildScanDeviceAtom(const TScanDevice& device);
@@ -11,9 +12,6 @@ std::string BuildScanDeviceAtom(const TScanDevice& device);
 // the other left as it is); false when the text is not of that form.
 bool ParseScanDeviceAtom(const char* text, TScanDevice& device);
 
-// Whether a message's lParam can be a global atom at all: string atoms lie
-// in 0xC000 .. 0xFFFF, so small codes (fax 1, mail 2) are never read as one.
-inline bool IsAtomRange(long long value) { return value >= 0xC000 && value <= 0xFFFF; }
 
 // The request held by the global atom: clears device, fills it from the
 // atom's text and deletes the atom only when the text was such a request.

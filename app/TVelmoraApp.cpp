@@ -311,6 +311,12 @@ int TVelmoraApp::MessageLoop()
 {
   TTraceScope scope(Trace, "MessageLoop");
   int result = owl::TApplication::MessageLoop();
+  // A scan request posted but not read before the end ("/exit" quits with
+  // requests the road had just posted again) is dropped with its atom.
+  MSG left;
+  while (::PeekMessageA(&left, nullptr, WM_USER, WM_USER, PM_REMOVE))
+    if ((left.wParam == WMU_SCAN || left.wParam == WMU_SCAN_AND_PRINT) && IsAtomRange(left.lParam))
+      owl::TGlobalAtom dropped(static_cast<ATOM>(left.lParam));
   scope.EndWith("MessageLoop: iResult=", result);
   return result;
 }

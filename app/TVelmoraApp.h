@@ -26,8 +26,6 @@ namespace owl { class TCommandEnabler; class TWindow; }
 // Shows the About box over parent (the About dialog installs it).
 using TAboutBoxRunner = void (*)(owl::TWindow* parent, owl::TModule* strings);
 void SetAboutBoxRunner(TAboutBoxRunner runner);
-// Whether the scan just asked of twain runs (or has already delivered).
-bool ScanStarted(TTwain* twain);
 
 class TVelmoraApp : public owl::TApplication {
 public:
@@ -68,8 +66,9 @@ public:
   void CmTroubleshooting();
   void CmAbout();
   void CmToggleToolbar(UINT id);
-  // A scan is under way: its source is open or being opened, or its batch
-  // is being taken in. The scan and copy commands are off meanwhile.
+  // A scan is under way (the client's copy road says): its source is open
+  // or being opened, its end is on its way or being taken in. The scan,
+  // copy, scanner choice and scanner settings commands are off meanwhile.
   bool ScanBusy() const;
   void CeScan(owl::TCommandEnabler& ce);
   void CeAcquire(owl::TCommandEnabler& ce);
@@ -118,6 +117,8 @@ private:
 
   // The parts of ProcessWMMessage.
   void ImagesReceived(LPARAM param);
+  // A scan's end that brought no page: what waited for it ends.
+  void EndScanWithoutPages();
   void TakeImages();
   void SetScanPrintSettings();
   // A request's atom: lParam in the atom range only; false when none.
@@ -136,11 +137,6 @@ private:
   // source closed without any): the copy mode and the command line's copy
   // end here, and a command line's "/exit" still ends the program.
   void EndCopyWithoutPages();
-  // A scan request from another program waits while a scan is under way;
-  // true when it was put aside. The put-aside ones are posted again, in
-  // their order, once no scan is under way.
-  bool HoldScanRequest(WPARAM code, LPARAM param);
-  void ReleaseScanRequests();
   void ScanWithDefaultDevice(bool asRead);
   TMyDockableControlBar* MakeBar(UINT titleId, bool grip);
   // The placement of the five button bars: restored at start-up, stored at the end.
@@ -159,8 +155,6 @@ private:
   owl::TOwnedMutex Mutex;
   bool ExitAfterCopy = false;
   bool InitialActionsDone = false;
-  std::vector<std::pair<WPARAM, LPARAM>> HeldScanRequests;
-  int IntakeDepth = 0; // batches being taken in, nested in print or dialog loops
   std::string StatusText;
   HWND Toolbars[6] = {};                   // set in place of the bars
   TMyDockableControlBar* Bars[6] = {};     // owned by the frame

@@ -107,9 +107,8 @@ void TVelmoraApp::CmAcquire()
   WriteSettingInt("General", "AcquireStart", 1);
   if (NoScanDevice(ScanDevice))
     ScanWithDefaultDevice(false);
-  twain->CmAcquire(ScanDevice, ReadSettingInt("General", "AlwaysShowInterface", 0) != 0);
+  Client->Road.StartScan(ScanDevice, ReadSettingInt("General", "AlwaysShowInterface", 0) != 0, nullptr);
   ClearScanDevice(ScanDevice);
-  ReleaseScanRequests();
 }
 
 void TVelmoraApp::CmAcquireMenu()
@@ -120,9 +119,8 @@ void TVelmoraApp::CmAcquireMenu()
     WriteSettingInt("General", "AcquireStart", 1);
     Client->CopyMode = TCopyMode::None;
     ScanWithDefaultDevice(true);
-    twain->CmAcquire(ScanDevice, true);
+    Client->Road.StartScan(ScanDevice, true, nullptr);
     ClearScanDevice(ScanDevice);
-    ReleaseScanRequests();
   }
 }
 
@@ -144,11 +142,10 @@ void TVelmoraApp::CmScanAndPrint()
     Client->CopyMode = TCopyMode::Print;
   if (NoScanDevice(ScanDevice))
     ScanWithDefaultDevice(true);
-  twain->CmAcquire(ScanDevice, ReadSettingInt("General", "AlwaysShowInterface", 0) != 0);
+  // A scan that does not start ends as every scan does, through its end
+  // message: the copy ends there.
+  Client->Road.StartScan(ScanDevice, ReadSettingInt("General", "AlwaysShowInterface", 0) != 0, nullptr);
   ClearScanDevice(ScanDevice);
-  if (!ScanStarted(twain))
-    EndCopyWithoutPages();
-  ReleaseScanRequests();
 }
 
 void TVelmoraApp::EndCopyWithoutPages()
@@ -168,7 +165,8 @@ void TVelmoraApp::EndCopyWithoutPages()
 void TVelmoraApp::CmSelectScanner()
 {
   TTwain* twain = Client ? Client->Twain : nullptr;
-  if (!twain)
+  // An open source keeps its identity: the choice waits for the scan's end.
+  if (!twain || ScanBusy())
     return;
   twain->CmSelectSource();
   twain->InitScannerSet();
@@ -188,12 +186,15 @@ void TVelmoraApp::CmScannerSettings()
 void TVelmoraApp::CmQuickSetting(UINT id)
 {
   TTwain* twain = Client ? Client->Twain : nullptr;
-  switch (id) {
-  case CM_QUICK_PRINT:
-  case CM_QUICK_PRINT2:
+  if (id == CM_QUICK_PRINT || id == CM_QUICK_PRINT2) {
     if (Client)
       Client->PrintSetting(2);
     return;
+  }
+  // The scanner's settings are not changed under a scan that is under way.
+  if (ScanBusy())
+    return;
+  switch (id) {
   case CM_QUICK_RESOLUTION:
   case CM_QUICK_RESOLUTION2:
     if (twain)
@@ -389,15 +390,17 @@ void TVelmoraApp::CeAcquire(owl::TCommandEnabler& ce)
 void TVelmoraApp::CeSelectScanner(owl::TCommandEnabler& ce)
 {
   // On a system that offers WIA the choice is made in qv_wia's chooser.
+  // Off while a scan is under way, as the scan commands are.
   const TTwain* twain = Client ? Client->Twain : nullptr;
-  ce.Enable(twain && twain->TwainAvailable && twain->DefaultSourceFound && twain->ScannerChoiceAvailable());
+  ce.Enable(twain && twain->TwainAvailable && twain->DefaultSourceFound && twain->ScannerChoiceAvailable() &&
+            !ScanBusy());
 }
 
 void TVelmoraApp::CeScannerSettings(owl::TCommandEnabler& ce)
 {
   const TTwain* twain = Client ? Client->Twain : nullptr;
   ce.Enable(twain && twain->TwainAvailable && twain->DefaultSourceFound &&
-            ReadSettingInt("General", "AlwaysShowInterface", 0) == 0);
+            ReadSettingInt("General", "AlwaysShowInterface", 0) == 0 && !ScanBusy());
 }
 
 void TVelmoraApp::CeAbout(owl::TCommandEnabler& ce)

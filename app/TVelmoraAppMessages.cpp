@@ -31,12 +31,6 @@
 #include "scan/TNextPageDialogs.h"
 #include "scan/TTwain.h"
 
-bool ScanStarted(TTwain* twain)
-{
-  // A TWAIN scan keeps its source open; a WIA scan has queued its images.
-  return twain && (twain->ScanRunning() || twain->PictureAvailable() > 0);
-}
-
 namespace {
 
 // Whether hwnd is the client, a window inside it, or a window it owns.
@@ -92,7 +86,7 @@ LRESULT TVelmoraApp::ProcessWMMessage(WPARAM code, LPARAM param)
   }
   case WMU_SCAN: {
     TTraceScope step(Trace, "case 4: Scannen door commandline optie");
-    if (HoldScanRequest(code, param)) {
+    if (Client && Client->Road.HoldRequest(code, param)) {
       step.EndWith("case 4: held until the scan under way ends");
       break;
     }
@@ -103,7 +97,7 @@ LRESULT TVelmoraApp::ProcessWMMessage(WPARAM code, LPARAM param)
   }
   case WMU_SCAN_AND_PRINT: {
     TTraceScope step(Trace, "case 5: Scannen en printen door commandline optie");
-    if (HoldScanRequest(code, param)) {
+    if (Client && Client->Road.HoldRequest(code, param)) {
       step.EndWith("case 5: held until the scan under way ends");
       break;
     }
@@ -128,32 +122,12 @@ LRESULT TVelmoraApp::ProcessWMMessage(WPARAM code, LPARAM param)
     result = 0;
     break;
   }
-  ReleaseScanRequests();
   return result;
 }
 
 bool TVelmoraApp::ScanBusy() const
 {
-  const TTwain* twain = Client ? Client->Twain : nullptr;
-  return IntakeDepth > 0 || (twain && twain->ScanRunning());
-}
-
-bool TVelmoraApp::HoldScanRequest(WPARAM code, LPARAM param)
-{
-  if (!ScanBusy())
-    return false;
-  HeldScanRequests.emplace_back(code, param);
-  return true;
-}
-
-void TVelmoraApp::ReleaseScanRequests()
-{
-  if (HeldScanRequests.empty() || ScanBusy() || !Frame || !Frame->GetHandle())
-    return;
-  std::vector<std::pair<WPARAM, LPARAM>> held;
-  held.swap(HeldScanRequests);
-  for (const auto& request : held)
-    ::PostMessageA(Frame->GetHandle(), WM_USER, request.first, request.second);
+  return Client && Client->Road.Busy();
 }
 
 void TVelmoraApp::ReadScanRequest(LPARAM param)
@@ -166,42 +140,50 @@ void TVelmoraApp::ReadScanRequest(LPARAM param)
 
 namespace {
 
-// Counts a batch as being taken in for the guard's life.
-class TIntakeMark {
+// The road takes in the end of its scan for the guard's life: requests that
+// come while the further-page questions or the copy job run wait for it.
+class TIntake {
 public:
-  explicit TIntakeMark(int& depth) : Depth(depth) { ++Depth; }
-  ~TIntakeMark() { --Depth; }
-  TIntakeMark(const TIntakeMark&) = delete;
-  TIntakeMark& operator=(const TIntakeMark&) = delete;
+  explicit TIntake(TCopyRoad& road) : Road(road) { Road.IntakeStarted(); }
+  ~TIntake() { Road.IntakeEnded(); }
+  TIntake(const TIntake&) = delete;
+  TIntake& operator=(const TIntake&) = delete;
 
 private:
-  int& Depth;
+  TCopyRoad& Road;
 };
 
 } // namespace
 
+// Every end of a scan comes here, once: pages, no pages, the user's cancel,
+// a failed transfer, every image refused, the source's close request, and a
+// scan that never started.
 void TVelmoraApp::ImagesReceived(LPARAM param)
 {
   WriteSettingInt("General", "AcquireStart", 0);
   if (!Client)
     return;
-  // Requests that come while the further-page questions or the copy job
-  // run wait for the end of this batch.
-  TIntakeMark intake(IntakeDepth);
-  if (param != 0) {
-    // The source was closed without images. A copy's hidden document that
-    // waited for a further page still holds what was scanned: its job runs.
-    TVelmoraDocument* waiting = Client->WaitingDocument;
-    Client->WaitingDocument = nullptr;
-    if (waiting && waiting->CopyMode != TCopyMode::None)
-      RunCopyJob(waiting);
-    // Only a copy's scan ends a copy: a plain scan closed without pages
-    // leaves a command line's copy that waits for it to come.
-    if (Client->CopyMode != TCopyMode::None)
-      EndCopyWithoutPages();
+  TIntake intake(Client->Road);
+  TTwain* twain = Client->Twain;
+  if (param != 0 || !twain || twain->PictureAvailable() == 0) {
+    EndScanWithoutPages();
     return;
   }
   TakeImages();
+}
+
+void TVelmoraApp::EndScanWithoutPages()
+{
+  // The document that waited gets nothing more. A copy's hidden document
+  // that waited for a further page still holds what was scanned: its job runs.
+  TVelmoraDocument* waiting = Client->WaitingDocument;
+  Client->WaitingDocument = nullptr;
+  if (waiting && waiting->CopyMode != TCopyMode::None)
+    RunCopyJob(waiting);
+  // Only a copy's scan ends a copy: a plain scan without pages leaves a
+  // command line's copy that waits for its turn.
+  if (Client->CopyMode != TCopyMode::None)
+    EndCopyWithoutPages();
 }
 
 void TVelmoraApp::TakeImages()
@@ -266,18 +248,10 @@ bool TVelmoraApp::AskForFurtherPage(TVelmoraDocument* document)
   if (!twain->TwainAvailable)
     return false;
   // The document waits for the next batch, which is never printed on its
-  // own: a copy's document keeps its own copy mode for its job.
-  Client->WaitingDocument = document;
-  Client->CopyMode = TCopyMode::None;
-  twain->CmAcquire(twain->oActualDevice, twain->LastShowInterface);
-  if (!ScanStarted(twain)) {
-    // Nothing will arrive: the document waits no more, so that the next
-    // ordinary scan opens its own; a copy's job runs on what it holds.
-    if (Client->WaitingDocument == document)
-      Client->WaitingDocument = nullptr;
-    return false;
-  }
-  return true;
+  // own: a copy's document keeps its own copy mode for its job. Whatever
+  // becomes of that scan, its end comes back to the intake, which runs a
+  // copy's job on what its document holds when no page comes.
+  return Client->Road.StartScan(twain->oActualDevice, twain->LastShowInterface, document, true);
 }
 
 void TVelmoraApp::RunCopyJob(TVelmoraDocument* document)

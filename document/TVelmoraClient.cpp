@@ -120,8 +120,10 @@ void TVelmoraClient::SetupWindow()
     std::snprintf(PrinterDevice, sizeof PrinterDevice, "%s", Printer->GetSetup().GetDeviceName());
   CalculatePageSize();
   // The scanner's windows belong to the client; batches are announced to the main window.
-  if (owl::TApplication* app = GetApplication(); app && !Twain)
+  if (owl::TApplication* app = GetApplication(); app && !Twain) {
     Twain = new TTwain(HWindow, app->GetMainWindow(), LanguageModule);
+    Road.Attach(Twain, app->GetMainWindow() ? app->GetMainWindow()->GetHandle() : nullptr);
+  }
   if (owl::TApplication* app = GetApplication())
     if (owl::TFrameWindow* main = app->GetMainWindow(); main && main->GetHandle())
       ::PostMessageA(main->GetHandle(), WM_USER, WMU_INITIAL_ACTIONS, 0);

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include "widgets/TBmpMenuMDIClient.h"
 #include "document/CopyMode.h"
+#include "document/TCopyRoad.h"
 #include "base/TTrace.h"
 
 struct TPropertyStruct;
@@ -77,12 +78,15 @@ public:
   QFButtonGadget* TextToolButton = nullptr;     // 341
   int DocumentCounter = 0;
   bool FirstMaximizePending = true;
+  // Where the scan and copy stand: the one owner of that state.
+  TCopyRoad Road;
+  // The road's state, by the names the client has always shown it under.
   // Output of the next copy job: 0 none, 1 print, 2 fax, 3 e-mail.
-  TCopyMode CopyMode = TCopyMode::None;
-  int CommandLineCopy = 0;
+  TCopyMode& CopyMode = Road.CopyMode;
+  int& CommandLineCopy = Road.CommandLineCopy;
   TTwain* Twain = nullptr;
   TVelmoraPages* ActivePageView = nullptr;
-  TVelmoraDocument* WaitingDocument = nullptr;
+  TVelmoraDocument*& WaitingDocument = Road.WaitingDocument;
   int PenWidth = 1;
   // The drawing colour (the colour button shows it when there is one).
   COLORREF DrawingColor = RGB(255, 255, 255);

@@ -605,26 +605,29 @@ void TVelmoraDocument::CmScanNewPageCore(bool showInterface)
 {
   TTraceScope trace(Trace, "CmScanNewPageCore");
   // A scan under way keeps what it becomes: its pages are not this document's.
-  if (!Client || !Client->Twain || !Client->Twain->TwainAvailable || Client->Twain->ScanRunning())
+  if (!Client || !Client->Twain || !Client->Twain->TwainAvailable)
     return;
-  Client->WaitingDocument = this;
-  // A page scanned into a document is never printed.
-  Client->CopyMode = TCopyMode::None;
-  Client->Twain->CmAcquire(Client->Twain->oActualDevice, showInterface);
+  // The road makes this document the waiting one for the scan's end, which
+  // also comes when the scan never starts: the document then waits no more.
+  Client->Road.StartScan(Client->Twain->oActualDevice, showInterface, this);
 }
 
 void TVelmoraDocument::CeScanNewPage(owl::TCommandEnabler& ce)
 {
-  ce.Enable(Client && !Client->WaitingDocument && !(Client->Twain && Client->Twain->ScanRunning()));
+  ce.Enable(Client && !Client->WaitingDocument && !Client->Road.Busy());
 }
 
 void TVelmoraDocument::CmNewPageFromClipboard()
 {
   if (!Client)
     return;
-  // A refused paste leaves this document waiting.
+  // The paste is taken at once, or refused: either way this document waits
+  // for nothing afterwards, and a document that waits for a scan keeps
+  // waiting for it.
+  TVelmoraDocument* waitingForScan = Client->WaitingDocument;
   Client->WaitingDocument = this;
   Client->CmPaste();
+  Client->WaitingDocument = waitingForScan;
 }
 
 void TVelmoraDocument::CeNewPageFromClipboard(owl::TCommandEnabler& ce)

@@ -118,6 +118,7 @@
 #define IDS_SCAN_SOURCE_NOT_STARTED     3102
 #define IDS_SCAN_IMAGE_REJECTED         3103
 #define IDS_SCAN_DEVICE_NOT_FOUND       3104 // the scanner of a WIA device is not there
+#define IDS_SCAN_TRANSFER_FAILED        3105 // a transfer failed with no page delivered
 #define IDS_SCAN_SETTINGS_TITLE         1073
 // The scanner options page of the options sheet (template 9): check boxes.
 #define IDD_SCANNER_OPTIONS     9

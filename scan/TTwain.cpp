@@ -415,6 +415,9 @@ void TTwain::CmAcquire(TScanDevice device, bool showInterface)
       // Nothing was learnt of a device that did not open: ask it afresh
       // next time instead of scanning with its interface from then on.
       CapabilitiesKnown = false;
+      // Said, though the manager's own failure says nothing: a Scan or Copy
+      // press must not end without a word. Shown while the acquire runs, so
+      // the copy road stays busy through the box's message loop.
       ShowMessageByIdEx(nullptr, SourceMissing ? IDS_SCAN_DEVICE_NOT_FOUND : IDS_SCAN_SOURCE_NOT_OPENED, Strings,
                         false);
     }
@@ -435,6 +438,8 @@ void TTwain::CmAcquire(TScanDevice device, bool showInterface)
     TW_UINT16 condition = LastCondition;
     EndScan(false);
     LastCondition = condition;
+    // A source that refuses to start is said so for every condition, not
+    // only low memory: otherwise the press ends without a word.
     if (condition == TWCC_LOWMEMORY && ShowTwainErrors())
       ShowMessageByIdEx(nullptr, IDS_NOT_ENOUGH_MEMORY, Strings, false);
     else
@@ -457,8 +462,7 @@ bool TTwain::ProcessMessage(MSG* message)
     break;
   case MSG_CLOSEDSREQ:
     EndScan(true);
-    if (NotifyWindow && NotifyWindow->GetHandle())
-      PostMessageA(NotifyWindow->GetHandle(), WM_USER, WMU_IMAGES_RECEIVED, 1);
+    PostBatchEnd(1);
     break;
   default:
     break;
@@ -473,6 +477,7 @@ void TTwain::DoTransfer()
   pending.Count = 1;
   bool stop = false;
   bool lowMemory = false;
+  bool failed = false;
   while (pending.Count != 0 && !stop) {
     // This page's resolution, as the source tells it for this transfer: the
     // one set for an earlier scan must not carry over to it.
@@ -497,8 +502,10 @@ void TTwain::DoTransfer()
       CallSource(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending);
       stop = true;
     } else {
-      // A source out of memory for this page says so in its condition.
+      // A source out of memory for this page says so in its condition; a
+      // cancel is the user's own and is not a failure.
       if (rc == TWRC_FAILURE && LastCondition == TWCC_LOWMEMORY) lowMemory = true;
+      if (rc != TWRC_CANCEL) failed = true;
       TW_UINT16 end = CallSource(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending);
       if (end != TWRC_SUCCESS) {
         WriteDebugLog("   Aborting image transfer: ");
@@ -518,14 +525,28 @@ void TTwain::DoTransfer()
   DisableDS();
   CloseDS();
   DisableDSM();
-  // The box comes before the batch message, so that its own message loop
-  // cannot take that message past the caller's.
+  // The boxes come before the batch message, so that their message loop
+  // cannot take that message past the caller's; the scan still counts as
+  // under way until its batch is taken in, so requests meanwhile wait. An
+  // image left out and a transfer that failed with no page are said so: the
+  // user would otherwise see a scan end with less than was scanned, or
+  // with nothing, without a word.
   if (RejectedImages > 0) ShowMessageByIdEx(nullptr, IDS_SCAN_IMAGE_REJECTED, Strings, false);
   RejectedImages = 0;
-  if (lowMemory) ShowLowMemoryIfSo(TWCC_LOWMEMORY);
-  if (NotifyWindow && NotifyWindow->GetHandle())
-    PostMessageA(NotifyWindow->GetHandle(), WM_USER, WMU_IMAGES_RECEIVED, 0);
+  if (lowMemory)
+    ShowLowMemoryIfSo(TWCC_LOWMEMORY);
+  else if (failed && Images.empty())
+    ShowMessageByIdEx(nullptr, IDS_SCAN_TRANSFER_FAILED, Strings, false);
+  PostBatchEnd(0);
 }
+
+void TTwain::PostBatchEnd(LPARAM param)
+{
+  ++EndsPosted;
+  if (NotifyWindow && NotifyWindow->GetHandle())
+    PostMessageA(NotifyWindow->GetHandle(), WM_USER, WMU_IMAGES_RECEIVED, param);
+}
+
 
 bool TTwain::SetImageAcquired(HGLOBAL image)
 {

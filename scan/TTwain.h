@@ -62,6 +62,9 @@ public:
   // Whether a scan runs: a source is open and waits for its pages, or a scan
   // is being started (its boxes and the WIA library's dialogs run messages).
   bool ScanRunning() const { return TWDSOpen || Acquiring; }
+  // How many WMU_IMAGES_RECEIVED the connection has posted so far: a scan
+  // whose acquire leaves the count as it was ended without a word.
+  unsigned BatchEndsPosted() const { return EndsPosted; }
 
   // Capabilities of the current device into the settings record, once.
   void InitScannerSet();
@@ -136,6 +139,8 @@ private:
   // The not-enough-memory message for a source's low-memory condition.
   void ShowLowMemoryIfSo(TW_UINT16 condition);
   void EndScan(bool sourceEnabled);
+  // Posts WMU_IMAGES_RECEIVED with lParam to the notify window, and counts it.
+  void PostBatchEnd(LPARAM param);
   void EmptyQueue();
   void ReadDefaultDevice();
 
@@ -199,6 +204,7 @@ private:
   bool PageSizeSet = false;
   TW_UINT16 LastCondition = TWCC_SUCCESS;
   int RejectedImages = 0;
+  unsigned EndsPosted = 0;
   bool SourceMissing = false; // OpenDS found no source for a WIA device
   bool WiaOpen = false;
   bool WiaLibraryMissing = false;

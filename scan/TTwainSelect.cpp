@@ -80,6 +80,12 @@ void TTwain::GetDefaultScannerID(char* text, int length)
 void TTwain::CmSelectSource()
 {
   TTraceScope scope(Trace, "CmSelectSource");
+  // The running scan keeps its source: choosing another now would write
+  // over the open source's identity.
+  if (ScanRunning()) {
+    Trace->Write("CmSelectSource refused: a scan is running");
+    return;
+  }
   if (WiaAvailable()) {
     char name[250];
     GetDefaultScannerID(name, sizeof name);

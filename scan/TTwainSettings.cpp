@@ -9,6 +9,8 @@
 
 void TTwain::CmScannerSettings(int startPage)
 {
+  // The settings go to the next scan; the running one's source is left alone.
+  if (ScanRunning()) return;
   InitScannerSet();
   char title[51] = "";
   if (Strings)

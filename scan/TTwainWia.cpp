@@ -171,10 +171,12 @@ bool TTwain::AcquireThroughWia(const TScanDevice& device)
   }
   WriteDebugLog("End Acquiring image through WIA:\n");
   DisableWia();
+  // An image left out is said so, never dropped silently; this box comes
+  // while the acquire still runs, before the batch is posted, so the copy
+  // road stays busy through its message loop.
   if (RejectedImages > 0) ShowMessageByIdEx(nullptr, IDS_SCAN_IMAGE_REJECTED, Strings, false);
   RejectedImages = 0;
-  if (post && NotifyWindow && NotifyWindow->GetHandle())
-    PostMessageA(NotifyWindow->GetHandle(), WM_USER, WMU_IMAGES_RECEIVED, 0);
+  if (post) PostBatchEnd(0);
   // A scan that ended with nothing to say was not interrupted: the next
   // start need not force the scanner's interface.
   if (!post && result != WiaUseTwain) WriteSettingInt("General", "AcquireStart", 0);

@@ -58,6 +58,7 @@ HINSTANCE Instance = nullptr;
 const char* const HiddenClass = "VelmoraTestSourceSignal";
 const char* const UiClass = "VelmoraTestSourceUI";
 const UINT WM_SIGNAL = WM_APP + 1;
+const UINT_PTR ReadyTimer = 1;
 
 int DetectIndex = 0;
 
@@ -75,6 +76,7 @@ struct TState {
   double Resolution = 200;
   HWND Hidden = nullptr;
   HWND Ui = nullptr;
+  TW_UINT16 Notice = MSG_XFERREADY; // what the ReadyAfterMs timer signals
 } S;
 
 std::string Folder() { return stand_in::ControlFolder(Instance, "VELMORA_TEST_DS"); }
@@ -463,6 +465,13 @@ LRESULT CALLBACK HiddenProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     if (S.Enabled) Signal(static_cast<TW_UINT16>(wParam));
     return 0;
   }
+  // ReadyAfterMs: the notice comes that long after the enable returned, as
+  // a real scanner's pages come.
+  if (message == WM_TIMER && wParam == ReadyTimer) {
+    KillTimer(window, ReadyTimer);
+    if (S.Enabled) Signal(S.Notice);
+    return 0;
+  }
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -695,8 +704,17 @@ TW_UINT16 Control(TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data, TW_IDENTITY* ori
         ShowInterface(static_cast<HWND>(ui->hParent));
       } else {
         StartBatch();
-        PostMessageA(S.Hidden, WM_SIGNAL,
-                     SettingInt("CloseRequest", 0) ? MSG_CLOSEDSREQ : MSG_XFERREADY, 0);
+        const TW_UINT16 notice = SettingInt("CloseRequest", 0) ? MSG_CLOSEDSREQ : MSG_XFERREADY;
+        const int delayMs = SettingInt("ReadyAfterMs", 0);
+        if (SettingInt("ReadyInEnable", 0)) {
+          // The notice given before the enable request returns.
+          Signal(notice);
+        } else if (delayMs > 0) {
+          S.Notice = notice;
+          SetTimer(S.Hidden, ReadyTimer, static_cast<UINT>(delayMs), nullptr);
+        } else {
+          PostMessageA(S.Hidden, WM_SIGNAL, notice, 0);
+        }
       }
       return TWRC_SUCCESS;
     }

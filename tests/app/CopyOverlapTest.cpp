@@ -1,0 +1,822 @@
+// The copy road when two events overlap: the shipped velmora.exe with the
+// test data source and the print stand-in's queues; for each row one event
+// is under way when another arrives, and the source ends in its own way.
+// Whatever happens, nothing crashes or hangs, every page the source handed
+// over is printed, faxed or in a visible document, "/copy /exit" ends by
+// itself, and Scan and Copy come back on.
+#include <windows.h>
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "app/EasyBarIds.h"
+#include "base/AppMessages.h"
+#include "base/SettingsStore.h"
+#include "resources/CommandIds.h"
+#include "tests/support/PrintTestSupport.h"
+#include "tests/support/TwainSupport.h"
+#include "tests/support/TestSupport.h"
+
+using namespace testing_support;
+using print_testing::Env;
+
+namespace {
+
+const char* const MainClass = "Orvenwick.Velmora";
+const char* const PageViewClass = "Orvenwick.Velmora.Child";
+const char* const SourceUiClass = "VelmoraTestSourceUI";
+const DWORD Patience = 30000;
+// Without its window, the test source's pages are ready this long after the
+// enable request returned, as a real scanner's are.
+const char* const ReadyLater = "1000";
+
+// The event under way when the second one arrives.
+enum class TUnder {
+  SourceWindow,  // the source's own window is open (its pages come when Scan is pressed there)
+  Transfer,      // the source is enabled without its window; its pages are on their way
+  BoxAfterClose, // the source has closed and a box says an image was left out
+  FurtherPage,   // a scan's further-page question is open
+  OpenFailedBox, // a document's scan new page found no scanner; the box says so
+  PrintDialog,   // the pasted page's Print dialog is open (ended with Cancel)
+  PageSetup,     // the page setup dialog is open (ended with Cancel)
+};
+
+// How the scan under way was asked for.
+enum class TStart {
+  Scan,            // the bar's or the panel's Scan (104: the interface as the settings say)
+  Copy,            // a second start's copy request (WMU_SCAN_AND_PRINT, print)
+  Fax,             // a second start's fax request
+  CommandLineCopy, // "/copy /exit": watched untouched
+  ScanNewPage,     // a pasted page's document asks for a scanned page
+};
+
+// The event that arrives meanwhile.
+enum class TArrival {
+  None,
+  MenuScan,        // 102 from the menu
+  MenuCopy,        // 322 from the menu or the Copy bar (the same command)
+  PanelCopy,       // the simple-mode panel's Copy button
+  SecondScan,      // a second start's scan request
+  SecondScanAtom,  // ... naming a scanner in a global atom
+  SecondCopy,      // a second start's copy request
+  ScanNewPage,     // the pasted page's document asks for a scanned page
+  SelectScanner,   // 159
+  ScannerSettings, // 156
+  CloseDocument,   // the pasted page's document window is closed
+  BarPrint,        // the Copy bar's Print (143) for the pasted page's document
+  BarFax,          // the Copy bar's Fax (141) for it
+  Exit,            // the main window is closed
+};
+
+// How the source ends the scan under way.
+enum class TEnd {
+  Pages,        // every page delivered
+  CancelFirst,  // the user cancels in the source at page 1
+  CancelLater,  // ... at the last page
+  Fail,         // the first transfer fails
+  CloseRequest, // the source asks to be closed, without pages
+};
+
+struct TRow {
+  const char* Name;
+  TUnder Under;
+  TStart Start;
+  TArrival Arrival;
+  TEnd End;
+  bool ReadyInEnable; // without the source's window: ready before the enable returns
+  int Pages;          // of the scan under way
+  // What must come of it, requests that waited included (they scan 2 pages).
+  int Printed;
+  int Faxed;
+  std::vector<int> Visible; // pages of each visible document, sorted
+  const char* Box;          // a box that must be shown after the end, or null
+  bool Exits;               // the program ends by itself
+  TArrival Then = TArrival::None; // asked once the road is idle again
+};
+
+// Rows that cannot happen, and why:
+// - pages ready inside the enable with the source's window open: its pages
+//   come only when the user presses Scan in it;
+// - a further-page question or a box during a command line's copy with
+//   "/exit": such a copy is watched untouched, and its first batch is asked
+//   about only when "AskForScanNextPage" is 0, which the rows below cover
+//   with a request instead;
+// - a print job spooling when the request arrives: the job's abort
+//   procedure takes messages only for the moment a page spools, which this
+//   test cannot hold open; the Print and page setup dialog rows keep the
+//   printer in use for as long as the row needs, and the print tests hold
+//   a job itself open;
+// - an arrival inside a transfer's own loop: the transfer takes every page
+//   in one message and runs no messages meanwhile; what arrives during it
+//   waits in the queue and is handled while the source is open or after
+//   it closed, which the Transfer and BoxAfterClose rows cover.
+const TRow Rows[] = {
+  // The source's own window is open.
+  {"WindowSelectScanner", TUnder::SourceWindow, TStart::Copy, TArrival::SelectScanner, TEnd::Pages, false, 2,
+   2, 0, {}, nullptr, false},
+  {"WindowScannerSettings", TUnder::SourceWindow, TStart::Copy, TArrival::ScannerSettings, TEnd::Pages, false, 2,
+   2, 0, {}, nullptr, false},
+  {"WindowSecondCopyCloseRequest", TUnder::SourceWindow, TStart::Scan, TArrival::SecondCopy, TEnd::CloseRequest,
+   false, 2, 2, 0, {}, nullptr, false},
+  {"WindowCloseTheWaitingDocument", TUnder::SourceWindow, TStart::ScanNewPage, TArrival::CloseDocument,
+   TEnd::Pages, false, 2, 0, 0, {2}, nullptr, false},
+  {"WindowPanelCopyCancelFirst", TUnder::SourceWindow, TStart::Copy, TArrival::PanelCopy, TEnd::CancelFirst,
+   false, 2, 2, 0, {}, nullptr, false, TArrival::MenuCopy},
+  {"WindowExit", TUnder::SourceWindow, TStart::Copy, TArrival::Exit, TEnd::Pages, false, 2,
+   0, 0, {}, nullptr, true},
+  {"WindowRequestAtomThenExit", TUnder::SourceWindow, TStart::Scan, TArrival::SecondScanAtom, TEnd::Pages, false,
+   2, 0, 0, {}, nullptr, true},
+  // The source is enabled without its window.
+  {"CommandLineCopyCancelFirstLater", TUnder::Transfer, TStart::CommandLineCopy, TArrival::None,
+   TEnd::CancelFirst, false, 2, 0, 0, {}, nullptr, true},
+  {"CommandLineCopyCancelFirstInEnable", TUnder::Transfer, TStart::CommandLineCopy, TArrival::None,
+   TEnd::CancelFirst, true, 2, 0, 0, {}, nullptr, true},
+  {"CommandLineCopyFailLater", TUnder::Transfer, TStart::CommandLineCopy, TArrival::None, TEnd::Fail, false, 2,
+   0, 0, {}, "could not deliver", true},
+  {"CommandLineCopyPagesInEnable", TUnder::Transfer, TStart::CommandLineCopy, TArrival::None, TEnd::Pages, true,
+   2, 2, 0, {}, nullptr, true},
+  {"CopyMenuScanCancelLater", TUnder::Transfer, TStart::Copy, TArrival::MenuScan, TEnd::CancelLater, false, 3,
+   2, 0, {}, nullptr, false},
+  {"CopySecondScan", TUnder::Transfer, TStart::Copy, TArrival::SecondScan, TEnd::Pages, false, 3,
+   3, 0, {2}, nullptr, false},
+  {"ScanPanelCopyFail", TUnder::Transfer, TStart::Scan, TArrival::PanelCopy, TEnd::Fail, false, 2,
+   0, 0, {}, "could not deliver", false},
+  {"ScanFailInEnableThenCopy", TUnder::Transfer, TStart::Scan, TArrival::None, TEnd::Fail, true, 2,
+   2, 0, {}, "could not deliver", false, TArrival::MenuCopy},
+  {"FaxSecondCopy", TUnder::Transfer, TStart::Fax, TArrival::SecondCopy, TEnd::Pages, false, 2,
+   2, 2, {}, nullptr, false},
+  // The source has closed; a box says that an image was left out.
+  {"BoxMenuScan", TUnder::BoxAfterClose, TStart::Scan, TArrival::MenuScan, TEnd::Pages, false, 3,
+   0, 0, {2}, nullptr, false},
+  {"BoxSecondScan", TUnder::BoxAfterClose, TStart::Copy, TArrival::SecondScan, TEnd::Pages, true, 3,
+   2, 0, {2}, nullptr, false},
+  // A further-page question is open.
+  {"QuestionFurtherPageCancelledThenScan", TUnder::FurtherPage, TStart::Copy, TArrival::None, TEnd::CancelFirst,
+   false, 1, 1, 0, {2}, nullptr, false, TArrival::MenuScan},
+  {"QuestionSecondCopy", TUnder::FurtherPage, TStart::Copy, TArrival::SecondCopy, TEnd::Pages, false, 1,
+   3, 0, {}, nullptr, false},
+  // A printer's dialog is open: the printer is in use, and a copy's output
+  // or a Print or Fax from the bar waits for it.
+  {"PrintDialogSecondCopy", TUnder::PrintDialog, TStart::Scan, TArrival::SecondCopy, TEnd::Pages, false, 2,
+   2, 0, {1}, nullptr, false},
+  {"PrintDialogBarFax", TUnder::PrintDialog, TStart::Scan, TArrival::BarFax, TEnd::Pages, false, 2,
+   0, 1, {1}, nullptr, false},
+  {"PageSetupSecondScan", TUnder::PageSetup, TStart::Scan, TArrival::SecondScan, TEnd::Pages, false, 2,
+   0, 0, {2}, nullptr, false},
+  {"WindowBarPrint", TUnder::SourceWindow, TStart::Copy, TArrival::BarPrint, TEnd::Pages, false, 2,
+   3, 0, {1}, nullptr, false},
+  // A document's scan new page that found no scanner.
+  {"ScanNewPageNoScannerSecondScan", TUnder::OpenFailedBox, TStart::ScanNewPage, TArrival::SecondScan,
+   TEnd::Pages, false, 2, 0, 0, {1, 2}, nullptr, false},
+  {"ScanNewPageNoScannerThenCopy", TUnder::OpenFailedBox, TStart::ScanNewPage, TArrival::None, TEnd::Pages, false,
+   2, 2, 0, {1}, nullptr, false, TArrival::MenuCopy},
+};
+
+// Wine's captions of the print dialog and of the page setup dialog.
+const char* PrinterDialogCaption(const TRow& row)
+{
+  return row.Under == TUnder::PrintDialog ? "Print" : "Setup Page";
+}
+
+struct TFound {
+  const char* Class;
+  std::vector<HWND> Windows;
+};
+
+BOOL CALLBACK Collect(HWND w, LPARAM p)
+{
+  auto* found = reinterpret_cast<TFound*>(p);
+  char cls[64] = "";
+  ::GetClassNameA(w, cls, sizeof cls);
+  if (std::strcmp(cls, found->Class) == 0)
+    found->Windows.push_back(w);
+  return TRUE;
+}
+
+std::vector<HWND> ChildrenOfClass(HWND main, const char* cls)
+{
+  TFound found{cls, {}};
+  ::EnumChildWindows(main, Collect, reinterpret_cast<LPARAM>(&found));
+  return found.Windows;
+}
+
+int TreePages(HWND tree)
+{
+  HTREEITEM root = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+  int n = 0;
+  for (auto item = reinterpret_cast<HTREEITEM>(
+         ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(root)));
+       item; item = reinterpret_cast<HTREEITEM>(
+               ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item))))
+    ++n;
+  return n;
+}
+
+// The document window (the MDI child) around a page view.
+HWND DocumentWindowOf(HWND main, HWND view)
+{
+  for (HWND w = view; w; w = ::GetParent(w))
+    if (::GetParent(w) && ::GetParent(::GetParent(w)) == main)
+      return w;
+  return nullptr;
+}
+
+// The tree of a document window.
+HWND TreeOf(HWND document)
+{
+  std::vector<HWND> trees = ChildrenOfClass(document, WC_TREEVIEWA);
+  return trees.empty() ? nullptr : trees[0];
+}
+
+struct TPanelSearch {
+  HWND Panel = nullptr;
+};
+
+BOOL CALLBACK FindPanelIn(HWND w, LPARAM p)
+{
+  auto* search = reinterpret_cast<TPanelSearch*>(p);
+  if (::GetDlgItem(w, IDC_EASY_SCAN) && ::GetDlgItem(w, IDC_EASY_COPY) && ::GetDlgItem(w, IDC_EASY_PRINT_SETTINGS)) {
+    search->Panel = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+struct TProcessTop {
+  DWORD Pid;
+  TPanelSearch Search;
+};
+
+BOOL CALLBACK FindPanelTop(HWND w, LPARAM p)
+{
+  auto* top = reinterpret_cast<TProcessTop*>(p);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(w, &pid);
+  if (pid != top->Pid)
+    return TRUE;
+  FindPanelIn(w, reinterpret_cast<LPARAM>(&top->Search));
+  if (!top->Search.Panel)
+    ::EnumChildWindows(w, FindPanelIn, reinterpret_cast<LPARAM>(&top->Search));
+  return top->Search.Panel ? FALSE : TRUE;
+}
+
+// The simple-mode panel of the program (its Scan and Copy buttons show
+// what the scan and copy commands' enablers answer).
+HWND FindPanel(DWORD pid)
+{
+  TProcessTop top{pid, {}};
+  ::EnumWindows(FindPanelTop, reinterpret_cast<LPARAM>(&top));
+  return top.Search.Panel;
+}
+
+// A visible dialog of the program captioned "Velmora": a message box (its
+// text static), the further-page question (a Yes button) or the placing
+// prompt; null when none.
+HWND ProgramDialog(DWORD pid)
+{
+  HWND dialog = WaitForProcessWindow(pid, "#32770", "Velmora", 0);
+  return dialog && ::IsWindowVisible(dialog) ? dialog : nullptr;
+}
+
+// Sheets of every job in a queue's output folder, once the spooler is idle.
+int SheetsIn(bool fax)
+{
+  std::string why;
+  if (!print_testing::WaitForIdleSpooler(&why)) {
+    ADD_FAILURE() << why;
+    return -1;
+  }
+  const std::string folder = Env(fax ? "VELMORA_FAX_OUT" : "VELMORA_PRINT_OUT");
+  std::string output;
+  const int rc = print_testing::RunUnixScript(
+    "n=0; for f in '" + folder + "'/*.pdf; do [ -e \"$f\" ] || continue; "
+    "p=$(pdfinfo \"$f\" | awk '/^Pages:/ {print $2}'); n=$((n + p)); done; echo $n", 60000, &output);
+  if (rc != 0) {
+    ADD_FAILURE() << "pdfinfo failed";
+    return -1;
+  }
+  return std::atoi(output.c_str());
+}
+
+// Puts a 24-bit bitmap of 100 dpi on the clipboard.
+bool PutBitmapOnClipboard()
+{
+  const int width = 40, height = 30;
+  const int rowBytes = (width * 3 + 3) & ~3;
+  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + rowBytes * height);
+  if (!block)
+    return false;
+  auto* info = static_cast<BITMAPINFOHEADER*>(::GlobalLock(block));
+  std::memset(info, 0x80, sizeof(BITMAPINFOHEADER) + rowBytes * height);
+  std::memset(info, 0, sizeof(BITMAPINFOHEADER));
+  info->biSize = sizeof(BITMAPINFOHEADER);
+  info->biWidth = width;
+  info->biHeight = height;
+  info->biPlanes = 1;
+  info->biBitCount = 24;
+  info->biCompression = BI_RGB;
+  info->biXPelsPerMeter = info->biYPelsPerMeter = 3937;
+  ::GlobalUnlock(block);
+  if (!::OpenClipboard(nullptr)) {
+    ::GlobalFree(block);
+    return false;
+  }
+  ::EmptyClipboard();
+  const bool put = ::SetClipboardData(CF_DIB, block) != nullptr;
+  ::CloseClipboard();
+  if (!put)
+    ::GlobalFree(block);
+  return put;
+}
+
+class CopyOverlapTest : public ::testing::TestWithParam<TRow> {
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(scan_tests::InstallTestSource());
+    scan_tests::ResetSettings();
+    WriteSettingString("General", "Version", "2.00");
+    WriteSettingString("General", "DefaultScanner", "Alpha");
+    WriteSettingString("General", "DefaultScannerID", "-");
+    WriteSettingInt("General", "AskForScanner", 1);
+    WriteSettingInt("General", "AskForScanNextPage", 1);
+    WriteSettingString("PrintPage", "PrintPrinter", Env("VELMORA_PRINTER").c_str());
+    WriteSettingString("PrintPage", "FaxPrinter", Env("VELMORA_FAX_PRINTER").c_str());
+    print_testing::ClearOutput(false);
+    print_testing::ClearOutput(true);
+  }
+
+  void TearDown() override
+  {
+    if (Main && Program.Running()) {
+      ::PostMessageA(Main, WM_CLOSE, 0, 0);
+      Program.WaitForExit(Patience);
+    }
+    scan_tests::ResetSettings();
+    if (Atom)
+      ::GlobalDeleteAtom(Atom);
+  }
+
+  // The source as the row wants it for the scan under way.
+  void ConfigureFor(const TRow& row)
+  {
+    std::map<std::string, std::string> values{{"Sources", "Alpha,Beta,Gamma"}, {"Pages", std::to_string(row.Pages)},
+                                              {"Bits", "24"}, {"Width", "60"}, {"Height", "80"}, {"Dpi", "100"}};
+    if (row.ReadyInEnable)
+      values["ReadyInEnable"] = "1";
+    else if (row.Under != TUnder::SourceWindow)
+      values["ReadyAfterMs"] = ReadyLater;
+    // A further-page row's end is the further page's (set when it is asked).
+    switch (row.Under == TUnder::FurtherPage ? TEnd::Pages : row.End) {
+    case TEnd::CancelFirst: values["CancelAt"] = "1"; break;
+    case TEnd::CancelLater: values["CancelAt"] = std::to_string(row.Pages); break;
+    case TEnd::Fail: values["FailAt"] = "1"; break;
+    case TEnd::CloseRequest: values["CloseRequest"] = "1"; break;
+    default: break;
+    }
+    if (row.Under == TUnder::BoxAfterClose) {
+      values["BadAt"] = "2";
+      values["BadKind"] = "topdown";
+    }
+    if (row.Under == TUnder::OpenFailedBox)
+      values["FailOpen"] = "1";
+    scan_tests::ConfigureSource(values);
+  }
+
+  // Every later scan: two plain pages, at once.
+  void ConfigurePlain()
+  {
+    TakeRecord();
+    BadAt = 0;
+    // Their pages come a moment after the enable: this file is rewritten
+    // only once the scan before them is over.
+    scan_tests::ConfigureSource({{"Sources", "Alpha,Beta,Gamma"}, {"Pages", "2"}, {"Bits", "24"}, {"Width", "60"},
+                                 {"Height", "80"}, {"Dpi", "100"}, {"ReadyAfterMs", "1000"}});
+  }
+
+  // Counts the usable pages the source handed over so far (a page made
+  // bad on purpose is refused by the program and does not count).
+  void TakeRecord()
+  {
+    const std::string bad = "XFER " + std::to_string(BadAt);
+    for (const std::string& line : scan_tests::RecordLines()) {
+      if (line.compare(0, 7, "HANDLE ") == 0)
+        ++Delivered;
+      if (BadAt > 0 && line == bad)
+        --Delivered;
+    }
+  }
+
+  int RecordCount(const std::string& prefix)
+  {
+    int n = 0;
+    for (const std::string& line : scan_tests::RecordLines())
+      n += line.compare(0, prefix.size(), prefix) == 0;
+    return n;
+  }
+
+  void Command(UINT id) { ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+  void Post(WPARAM code, LPARAM param) { ::PostMessageA(Main, WM_USER, code, param); }
+
+  // Pastes a page as a document of its own; its window.
+  HWND PasteDocument()
+  {
+    if (!PutBitmapOnClipboard())
+      return nullptr;
+    Command(CM_PASTE);
+    HWND document = nullptr;
+    WaitUntil([&] {
+      std::vector<HWND> views = ChildrenOfClass(Main, PageViewClass);
+      document = views.empty() ? nullptr : DocumentWindowOf(Main, views[0]);
+      HWND tree = document ? TreeOf(document) : nullptr;
+      return tree && ::IsWindowVisible(document) && TreePages(tree) == 1;
+    }, Patience);
+    // The new page's view takes the waiting messages while it is laid out,
+    // inside the paste: the document's commands must come after the paste.
+    if (HANDLE process = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, Program.Id())) {
+      ::WaitForInputIdle(process, Patience);
+      ::CloseHandle(process);
+    }
+    return document;
+  }
+
+  // The pasted page's document window asks, as its menu or bar would.
+  void ScanNewPage() { ::PostMessageA(Pasted, WM_COMMAND, MAKEWPARAM(CM_SCAN_NEW_PAGE, 0), 0); }
+
+  void StartUnderWay(const TRow& row)
+  {
+    if (row.Under == TUnder::PrintDialog) {
+      ::PostMessageA(Pasted, WM_COMMAND, MAKEWPARAM(CM_PRINT_MENU, 0), 0);
+      return;
+    }
+    if (row.Under == TUnder::PageSetup) {
+      Command(CM_SETUP_PRINTER);
+      return;
+    }
+    switch (row.Start) {
+    case TStart::Scan: Command(CM_ACQUIRE); break;
+    case TStart::Copy: Post(WMU_SCAN_AND_PRINT, 0); break;
+    case TStart::Fax: Post(WMU_SCAN_AND_PRINT, 1); break;
+    case TStart::ScanNewPage: ScanNewPage(); break;
+    case TStart::CommandLineCopy: break;
+    }
+  }
+
+  // Waits until the row's event is under way; false when it never was.
+  bool WaitUnderWay(const TRow& row)
+  {
+    switch (row.Under) {
+    case TUnder::SourceWindow:
+      return WaitForProcessWindow(Program.Id(), SourceUiClass, nullptr, Patience) != nullptr;
+    case TUnder::Transfer:
+      // Enabled; with the pages still to come unless they came inside the enable.
+      return WaitUntil([&] { return RecordCount("ENABLEDS ") > 0; }, Patience);
+    case TUnder::BoxAfterClose:
+    case TUnder::OpenFailedBox:
+      return WaitUntil([&] {
+        HWND box = ProgramDialog(Program.Id());
+        return box && !::GetDlgItem(box, 6) && ::GetDlgItem(box, 0xFFFF);
+      }, Patience);
+    case TUnder::FurtherPage:
+      return WaitUntil([&] {
+        HWND dialog = ProgramDialog(Program.Id());
+        return dialog && ::GetDlgItem(dialog, 6);
+      }, Patience);
+    case TUnder::PrintDialog:
+    case TUnder::PageSetup:
+      return WaitUntil([&] {
+        HWND dialog =
+          WaitForProcessWindow(Program.Id(), "#32770", PrinterDialogCaption(row), 0);
+        return dialog && ::IsWindowVisible(dialog);
+      }, Patience);
+    }
+    return false;
+  }
+
+  void Arrive(TArrival arrival)
+  {
+    switch (arrival) {
+    case TArrival::None: break;
+    case TArrival::MenuScan: Command(CM_ACQUIRE_MENU); break;
+    case TArrival::MenuCopy: Command(CM_SCAN_AND_PRINT); break;
+    case TArrival::PanelCopy:
+      if (HWND panel = FindPanel(Program.Id()))
+        ::PostMessageA(::GetDlgItem(panel, IDC_EASY_COPY), BM_CLICK, 0, 0);
+      else
+        ADD_FAILURE() << "no panel";
+      break;
+    case TArrival::SecondScan: Post(WMU_SCAN, 0); break;
+    case TArrival::SecondScanAtom:
+      Atom = ::GlobalAddAtomA("<document><oScanDevice name=\"Beta\"/></document>");
+      Post(WMU_SCAN, Atom);
+      break;
+    case TArrival::SecondCopy: Post(WMU_SCAN_AND_PRINT, 0); break;
+    case TArrival::ScanNewPage: ScanNewPage(); break;
+    case TArrival::SelectScanner: Command(CM_SELECT_SCANNER); break;
+    case TArrival::ScannerSettings: Command(CM_SCANNER_SETTINGS); break;
+    case TArrival::CloseDocument: ::PostMessageA(Pasted, WM_CLOSE, 0, 0); break;
+    case TArrival::BarPrint: ::PostMessageA(Pasted, WM_COMMAND, MAKEWPARAM(CM_PRINT_BUTTON, 0), 0); break;
+    case TArrival::BarFax: ::PostMessageA(Pasted, WM_COMMAND, MAKEWPARAM(CM_FAX_BUTTON, 0), 0); break;
+    case TArrival::Exit: Command(CM_EXIT); break;
+    }
+  }
+
+  // An arrival that must leave the scan under way alone shows nothing: no
+  // chooser, no settings sheet, no box. What showed up is closed again.
+  void ExpectNothingShownFor(TArrival arrival)
+  {
+    if (arrival != TArrival::SelectScanner && arrival != TArrival::ScannerSettings && arrival != TArrival::MenuScan &&
+        arrival != TArrival::MenuCopy && arrival != TArrival::PanelCopy)
+      return;
+    const int enables = RecordCount("ENABLEDS ");
+    const int opens = RecordCount("OPENDS ");
+    ::Sleep(500); // nothing is to come: a short look
+    HWND shown = nullptr;
+    for (const char* cls : {"#32770"}) {
+      for (HWND w = ::GetTopWindow(nullptr); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(w, &pid);
+        char c[64] = "";
+        ::GetClassNameA(w, c, sizeof c);
+        if (pid == Program.Id() && ::IsWindowVisible(w) && std::strcmp(c, cls) == 0 && w != UnderWayDialog)
+          shown = w;
+      }
+    }
+    if (shown) {
+      char caption[100] = "";
+      ::GetWindowTextA(shown, caption, sizeof caption);
+      ADD_FAILURE() << "the arrival showed \"" << caption << "\" while a scan was under way";
+      ::PostMessageA(shown, WM_COMMAND, IDCANCEL, 0);
+      ::PostMessageA(shown, WM_CLOSE, 0, 0);
+    }
+    EXPECT_EQ(enables, RecordCount("ENABLEDS ")) << "the arrival started the source again";
+    EXPECT_EQ(opens, RecordCount("OPENDS ")) << "the arrival opened a source";
+  }
+
+  // Ends the event under way as the row's source does.
+  void EndUnderWay(const TRow& row)
+  {
+    switch (row.Under) {
+    case TUnder::SourceWindow: {
+      HWND ui = WaitForProcessWindow(Program.Id(), SourceUiClass, nullptr, 2000);
+      if (ui)
+        ::PostMessageA(ui, WM_COMMAND, MAKEWPARAM(row.End == TEnd::CloseRequest ? IDCANCEL : IDOK, BN_CLICKED), 0);
+      break;
+    }
+    case TUnder::Transfer:
+      break; // the source's pages come by themselves
+    case TUnder::BoxAfterClose:
+    case TUnder::OpenFailedBox:
+      ConfigurePlain();
+      PressDialogButton(UnderWayDialog, IDOK);
+      break;
+    case TUnder::PrintDialog:
+    case TUnder::PageSetup:
+      ConfigurePlain();
+      PressDialogButton(WaitForProcessWindow(Program.Id(), "#32770",
+                                             PrinterDialogCaption(row), 0),
+                        IDCANCEL);
+      break;
+    case TUnder::FurtherPage:
+      if (row.End == TEnd::CancelFirst) {
+        // Yes, then OK: the further page's scan is cancelled at the source.
+        TakeRecord();
+        scan_tests::ConfigureSource({{"Sources", "Alpha,Beta,Gamma"}, {"Pages", "1"}, {"Bits", "24"},
+                                     {"Width", "60"}, {"Height", "80"}, {"Dpi", "100"}, {"CancelAt", "1"}});
+        PressDialogButton(UnderWayDialog, 6);
+        HWND place = nullptr;
+        WaitUntil([&] {
+          HWND d = ProgramDialog(Program.Id());
+          place = d && d != UnderWayDialog && !::GetDlgItem(d, 6) && !::GetDlgItem(d, 0xFFFF) ? d : nullptr;
+          return place != nullptr;
+        }, Patience);
+        EXPECT_NE(nullptr, place) << "no placing prompt";
+        if (place)
+          PressDialogButton(place, IDOK);
+        WaitUntil([&] { return RecordCount("DISABLEDS ") > 0; }, Patience);
+        WaitUntil([&] { return RecordCount("CLOSEDS ") > 0; }, Patience);
+        ConfigurePlain();
+      } else {
+        ConfigurePlain();
+        PressDialogButton(UnderWayDialog, 7);
+      }
+      break;
+    }
+  }
+
+  // The documents shown: their page counts, sorted; hidden ones counted apart.
+  std::vector<int> VisibleDocuments(int* hidden)
+  {
+    std::vector<int> pages;
+    *hidden = 0;
+    for (HWND view : ChildrenOfClass(Main, PageViewClass)) {
+      HWND document = DocumentWindowOf(Main, view);
+      if (!document)
+        continue;
+      if (!::IsWindowVisible(document)) {
+        ++*hidden;
+        continue;
+      }
+      HWND tree = TreeOf(document);
+      pages.push_back(tree ? TreePages(tree) : 0);
+    }
+    std::sort(pages.begin(), pages.end());
+    return pages;
+  }
+
+  bool ScanAndCopyOn()
+  {
+    HWND panel = FindPanel(Program.Id());
+    return panel && ::IsWindowEnabled(::GetDlgItem(panel, IDC_EASY_SCAN)) &&
+           ::IsWindowEnabled(::GetDlgItem(panel, IDC_EASY_COPY));
+  }
+
+  // Plays the user for whatever the row's end brings: a source window is
+  // scanned from, a box is answered (and its text kept), a further-page
+  // question is answered No; until done has held for a while (a request
+  // that waited starts as soon as the road is idle) or the program ended.
+  void PlayUntil(const std::function<bool()>& done, DWORD ms, bool touchMain)
+  {
+    ULONGLONG heldSince = 0;
+    WaitUntil([&] {
+      if (!Program.Running())
+        return true;
+      if (HWND ui = WaitForProcessWindow(Program.Id(), SourceUiClass, nullptr, 0)) {
+        // Wine hands a new window the handle of one just gone: a window
+        // still there a while after its Scan was pressed is a new one.
+        if (::IsWindowVisible(ui) && (ui != PressedUi || ::GetTickCount() - PressedAt > 3000)) {
+          PressedUi = ui;
+          PressedAt = ::GetTickCount();
+          ::PostMessageA(ui, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        }
+      }
+      HWND dialog = ProgramDialog(Program.Id());
+      if (dialog && std::find(Answered.begin(), Answered.end(), dialog) == Answered.end()) {
+        Answered.push_back(dialog);
+        if (::GetDlgItem(dialog, 6)) {
+          PressDialogButton(dialog, 7);
+        } else if (::GetDlgItem(dialog, 0xFFFF)) {
+          Boxes += MessageBoxText(dialog) + "\n";
+          PressDialogButton(dialog, ::GetDlgItem(dialog, IDNO) ? IDNO : IDOK);
+        }
+      }
+      if (!touchMain || !done()) {
+        heldSince = 0;
+        return false;
+      }
+      const ULONGLONG now = ::GetTickCount64();
+      if (!heldSince)
+        heldSince = now;
+      return now - heldSince >= 1500;
+    }, ms);
+  }
+
+  TestProcess Program;
+  HWND Main = nullptr;
+  HWND Pasted = nullptr;
+  HWND UnderWayDialog = nullptr;
+  HWND PressedUi = nullptr;
+  DWORD PressedAt = 0;
+  std::vector<HWND> Answered; // dialogs already answered (they take a moment to go)
+  ATOM Atom = 0;
+  int Delivered = 0;
+  int BadAt = 0;
+  std::string Boxes;
+};
+
+TEST_P(CopyOverlapTest, EveryPageEndsUpSomewhereAndTheRoadComesBack)
+{
+  const TRow& row = GetParam();
+  if (row.Under == TUnder::SourceWindow)
+    WriteSettingInt("General", "AlwaysShowInterface", 1);
+  if (row.Under == TUnder::FurtherPage)
+    WriteSettingInt("General", "AskForScanNextPage", 0);
+  BadAt = row.Under == TUnder::BoxAfterClose ? 2 : 0;
+  ConfigureFor(row);
+
+  const bool commandLine = row.Start == TStart::CommandLineCopy;
+  ASSERT_TRUE(Program.Start(BinDir() + "velmora.exe", commandLine ? "/copy /exit" : ""));
+  if (commandLine) {
+    // Watched untouched: only the record, the process's end and a box the
+    // row expects (another window than the main one) are looked at.
+    if (row.Box) {
+      HWND box = nullptr;
+      WaitUntil([&] {
+        box = ProgramDialog(Program.Id());
+        return box || !Program.Running();
+      }, Patience);
+      ASSERT_NE(nullptr, box) << "no box said what happened";
+      EXPECT_NE(std::string::npos, MessageBoxText(box).find(row.Box)) << MessageBoxText(box);
+      PressDialogButton(box, IDOK);
+    }
+    const int code = Program.WaitForExit(90000);
+    EXPECT_EQ(0, code) << "the command line's copy did not end the program by itself";
+    if (code == -999) {
+      Main = WaitForProcessWindow(Program.Id(), MainClass, nullptr, 1000);
+      return;
+    }
+    TakeRecord();
+    const int printed = SheetsIn(false);
+    EXPECT_EQ(row.Printed, printed);
+    EXPECT_EQ(Delivered, printed) << "a scanned page was not printed";
+    return;
+  }
+  Main = WaitForProcessWindow(Program.Id(), MainClass, nullptr, Patience);
+  ASSERT_NE(nullptr, Main);
+  ASSERT_TRUE(WaitUntil([&] { return ScanAndCopyOn(); }, Patience)) << "Scan and Copy never came on";
+
+  const bool needsDocument = row.Start == TStart::ScanNewPage || row.Arrival == TArrival::ScanNewPage ||
+                             row.Arrival == TArrival::CloseDocument || row.Arrival == TArrival::BarPrint ||
+                             row.Arrival == TArrival::BarFax || row.Under == TUnder::PrintDialog;
+  if (needsDocument) {
+    Pasted = PasteDocument();
+    ASSERT_NE(nullptr, Pasted) << "the paste made no document";
+  }
+
+  StartUnderWay(row);
+  ASSERT_TRUE(WaitUnderWay(row)) << "the event under way never came; the program's windows: "
+                                 << ProcessWindows(Program.Id());
+  if (row.Under == TUnder::BoxAfterClose || row.Under == TUnder::OpenFailedBox || row.Under == TUnder::FurtherPage)
+    UnderWayDialog = ProgramDialog(Program.Id());
+  if (row.Under == TUnder::SourceWindow)
+    PressedUi = nullptr;
+
+  Arrive(row.Arrival);
+  ExpectNothingShownFor(row.Arrival);
+  if (row.Arrival == TArrival::CloseDocument) {
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(Pasted); }, Patience)) << "the document did not close";
+  }
+
+  if (row.Exits) {
+    if (row.Arrival == TArrival::SecondScanAtom)
+      Command(CM_EXIT);
+    EXPECT_EQ(0, Program.WaitForExit(Patience)) << "the program did not end";
+    if (Atom) {
+      EXPECT_EQ(0, ::GlobalFindAtomA("<document><oScanDevice name=\"Beta\"/></document>"))
+        << "the request put aside kept its atom after the program ended";
+      if (::GlobalFindAtomA("<document><oScanDevice name=\"Beta\"/></document>") == 0)
+        Atom = 0;
+    }
+    return;
+  }
+
+  EndUnderWay(row);
+  if (row.Under == TUnder::SourceWindow || row.Under == TUnder::Transfer) {
+    // The enabled source is disabled at the end of its scan, however it ends.
+    WaitUntil([&] { return RecordCount("DISABLEDS ") > 0 || !Program.Running(); }, Patience);
+    WaitUntil([&] { return RecordCount("CLOSEDS ") > 0 || !Program.Running(); }, Patience);
+    ConfigurePlain();
+  }
+  PressedUi = nullptr;
+
+  // The road comes back; then whatever waited has run.
+  auto done = [&] {
+    int hidden = 0;
+    std::vector<int> visible = VisibleDocuments(&hidden);
+    return ScanAndCopyOn() && hidden == 0 && visible == row.Visible;
+  };
+  if (row.Then != TArrival::None) {
+    PlayUntil([&] { return ScanAndCopyOn(); }, Patience, true);
+    ConfigurePlain();
+    Arrive(row.Then);
+  }
+  PlayUntil(done, 60000, true);
+  ASSERT_TRUE(Program.Running()) << "the program ended";
+
+  int hidden = 0;
+  const std::vector<int> visible = VisibleDocuments(&hidden);
+  EXPECT_EQ(row.Visible, visible) << "the documents shown are not the scanned ones; boxes: " << Boxes
+                                  << "; page views: " << ChildrenOfClass(Main, PageViewClass).size()
+                                  << "; the program's windows: " << ProcessWindows(Program.Id());
+  EXPECT_EQ(0, hidden) << "a copy's hidden document stayed";
+  EXPECT_TRUE(ScanAndCopyOn()) << "Scan and Copy did not come back on";
+  if (row.Box) {
+    EXPECT_NE(std::string::npos, Boxes.find(row.Box)) << "boxes shown: " << Boxes;
+  }
+  const int printed = SheetsIn(false);
+  const int faxed = SheetsIn(true);
+  EXPECT_EQ(row.Printed, printed) << "boxes: " << Boxes;
+  EXPECT_EQ(row.Faxed, faxed);
+  TakeRecord();
+  int inDocuments = 0;
+  for (int pages : visible)
+    inDocuments += pages;
+  if (Pasted && ::IsWindow(Pasted))
+    inDocuments -= 1; // the pasted page was never scanned
+  // Nor was the pasted page that the bar printed or faxed.
+  const int pastedOut = row.Arrival == TArrival::BarPrint || row.Arrival == TArrival::BarFax ? 1 : 0;
+  EXPECT_EQ(Delivered, printed + faxed + inDocuments - pastedOut) << "a scanned page is gone";
+  // No hang: the program still answers.
+  DWORD_PTR answer = 0;
+  EXPECT_NE(0, ::SendMessageTimeoutA(Main, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer)) << "the program hangs";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CopyOverlapTest, ::testing::ValuesIn(Rows),
+                         [](const ::testing::TestParamInfo<TRow>& info) { return std::string(info.param.Name); });
+
+} // namespace
