@@ -9,6 +9,7 @@
 #include "imagefile/TSaveJPGThread.h"
 #include "imagefile/TSavePCXThread.h"
 #include "imagefile/TSaveTIFFThread.h"
+#include "owl/Handles.h"
 #include "owl/TModule.h"
 #include "resources/LanguageIds.h"
 #include "tests/support/DialogDriver.h"
@@ -23,6 +24,7 @@
 #include <memory>
 #include <new>
 #include <typeinfo>
+#include <utility>
 
 using namespace fixtures;
 using namespace testing_support;
@@ -413,8 +415,8 @@ TEST(JobWorkers, AWorkerDeletedWhileItRunsStaysWholeUntilItsThreadEnds)
   }
 }
 
-// A file of the same large page several times over: its save and load run
-// far longer than a key takes to arrive once the dialog shows.
+// A file of the same large page several times over: a save and a load with
+// many rows and strips still to go once the key has come.
 const int BigWidth = 1800, BigHeight = 1350, BigPages = 4;
 
 owl::TGlobalHandle BigColourPage()
@@ -487,10 +489,63 @@ std::string* KeyOnARunningJob::ReferencePath = nullptr;
 std::string* KeyOnARunningJob::ReferenceFile = nullptr;
 std::vector<BYTE>* KeyOnARunningJob::ReferencePixels = nullptr;
 
-// Runs a keyed job dialog: the key came while the job ran, and the job ended
-// by itself, done, without a word.
-template <class TDialogClass>
-void RunToItsEnd(TKeyedDialog<TDialogClass>& dialog)
+// A real job held at its start until its dialog lets it go: however slow the
+// machine, it cannot end before the key comes, and all its work still follows.
+template <class TWorker>
+class THeldAtStart : public TWorker {
+public:
+  template <class... TArgs>
+  explicit THeldAtStart(TArgs&&... args)
+    : TWorker(std::forward<TArgs>(args)...), Gate(::CreateEventA(nullptr, TRUE, FALSE, nullptr))
+  {
+  }
+  ~THeldAtStart() override
+  {
+    Release();
+    this->StopAndWait();
+  }
+  void Release() { ::SetEvent(Gate.Get()); }
+
+protected:
+  int Run() override
+  {
+    // Not forever: a key that never comes fails the test rather than hangs it.
+    ::WaitForSingleObject(Gate.Get(), 15000);
+    return TWorker::Run();
+  }
+
+private:
+  owl::TKernelHandle Gate;
+};
+
+// A keyed job dialog whose job is held until the dialog's first poll after
+// the key: the dialog is seen to go on with its job once the key is handled,
+// and only then does the job do its work.
+template <class TWorker>
+class THeldJobDialog : public TKeyedDialog<TJobDialog> {
+public:
+  THeldJobDialog(const TDialogKey& key, const char* caption, int mode, std::unique_ptr<THeldAtStart<TWorker>> worker)
+    : TKeyedDialog<TJobDialog>(key, nullptr, caption, mode, LanguageLibrary(), std::move(worker))
+  {
+  }
+  THeldAtStart<TWorker>& HeldWorker() { return static_cast<THeldAtStart<TWorker>&>(Worker()); }
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override
+  {
+    const bool pollAfterKey = Arrived && (msg == StepMessage || msg == WM_TIMER);
+    const LRESULT result = TKeyedDialog<TJobDialog>::WindowProc(msg, wParam, lParam);
+    if (pollAfterKey && !PolledAfterKey) {
+      PolledAfterKey = true;
+      HeldWorker().Release();
+    }
+    return result;
+  }
+  bool PolledAfterKey = false;
+};
+
+// Runs a keyed job dialog: the key came while the job ran, the dialog went on
+// polling it, and the job ended by itself, done, without a word.
+template <class TWorker>
+void RunToItsEnd(THeldJobDialog<TWorker>& dialog)
 {
   TRecordingReporter report;
   dialog.Worker().SetReporter(&report);
@@ -500,6 +555,7 @@ void RunToItsEnd(TKeyedDialog<TDialogClass>& dialog)
   EXPECT_EQ("", report.Summary());
   EXPECT_TRUE(dialog.Arrived) << "the key never reached the dialog";
   EXPECT_TRUE(running) << "the job had ended before the key came";
+  EXPECT_TRUE(dialog.PolledAfterKey) << "the dialog stopped polling its job at the key";
   EXPECT_EQ(owl::TThread::Finished, dialog.Worker().GetStatus());
 }
 
@@ -510,8 +566,11 @@ TEST_P(KeyOnARunningJob, NeitherEndsItsDialogNorCutsItShort)
     SCOPED_TRACE("save");
     const std::string path = *Folder + key.Name + ".tif";
     TDibLock lock(Page->Get());
-    TKeyedDialog<TSaveTIFFFile> dialog(key, nullptr, "Saving TIFF file", path.c_str(), BigPages, RecordsOf(lock.Get()),
-                                       75, LanguageLibrary());
+    THeldJobDialog<TSaveTIFFThread> dialog(
+      key, "Saving TIFF file", TProgressDialog::SaveMode,
+      std::make_unique<THeldAtStart<TSaveTIFFThread>>(path.c_str(), BigPages,
+                                                      ImagefileCharacteristics{0, RecordsOf(lock.Get())}, 75,
+                                                      LanguageLibrary()));
     RunToItsEnd(dialog);
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(path, &bytes)) << "the file was never written";
@@ -521,8 +580,11 @@ TEST_P(KeyOnARunningJob, NeitherEndsItsDialogNorCutsItShort)
     SCOPED_TRACE("load");
     owl::TGlobalHandle back = AllocPackedDib(BigWidth, BigHeight, 24, 200);
     TDibLock lock(back.Get());
-    TKeyedDialog<TLoadTIFFFile> dialog(key, nullptr, "Loading TIFF file", ReferencePath->c_str(), BigPages,
-                                       RecordsOf(lock.Get()), LanguageLibrary());
+    THeldJobDialog<TLoadTIFFThread> dialog(
+      key, "Loading TIFF file", TProgressDialog::LoadMode,
+      std::make_unique<THeldAtStart<TLoadTIFFThread>>(ReferencePath->c_str(), BigPages,
+                                                      ImagefileCharacteristics{0, RecordsOf(lock.Get())},
+                                                      LanguageLibrary()));
     RunToItsEnd(dialog);
     EXPECT_EQ(100, dialog.Worker().GetPercent()) << "not every page was loaded";
     EXPECT_TRUE(PixelsOf(lock.Get()) == *ReferencePixels) << "the page was not loaded whole";
