@@ -339,6 +339,10 @@ TEST_F(PageImageTest, CollectionKeepsOrdersContiguousAndNumbersStable)
   EXPECT_EQ(0, pages.GetPageByOrder(0)->Order);
   EXPECT_EQ(1, pages.GetPageByOrder(0)->Number);
   EXPECT_EQ(2, pages.GetPageByOrder(1)->Number);
+  // A deleted page leaves the collection in no file as it stands, until saved.
+  EXPECT_TRUE(pages.Changed());
+  pages.MarkSaved();
+  EXPECT_FALSE(pages.Changed());
 
   // A new page takes the current page's tools.
   pages.SetClientWindow(pages.GetPage(0));
