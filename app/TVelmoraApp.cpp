@@ -272,14 +272,16 @@ void TVelmoraApp::MainWindowCreated()
   ::SetWindowPlacement(Frame->GetHandle(), &wp);
 }
 
-// Closing the program asks the documents with unsaved work, as closing
-// each one would (with Cancel to stay), rather than dropping their pages
-// without a question. The end of a command line's copy ("/exit") does not
+// Closing the program is refused, with a box, while a job prints or a
+// copy's output waits for the printer: the end would free the pages the job
+// reads and drop the copy. Then it asks the documents with unsaved work, as
+// closing each one would (with Cancel to stay), rather than dropping their
+// pages without a question. The end of a command line's copy ("/exit") does not
 // come here.
 bool TVelmoraApp::CanClose()
 {
   TTraceScope scope(Trace, "CanClose");
-  if (!EveryDocumentMayEnd(Client)) {
+  if (!NoPrintKeepsProgram(Client) || !EveryDocumentMayEnd(Client)) {
     scope.EndWith("CanClose", false);
     return false;
   }
@@ -304,7 +306,7 @@ bool TVelmoraApp::CanClose()
 
 bool TVelmoraApp::EvQueryEndSession()
 {
-  return EveryDocumentMayEnd(Client);
+  return NoPrintKeepsProgram(Client) && EveryDocumentMayEnd(Client);
 }
 
 int TVelmoraApp::MessageLoop()

@@ -202,6 +202,11 @@ void TVelmoraDocument::PrintDocument(bool prompt)
   owl::TWindow* parent = nullptr;
   if (owl::TApplication* app = GetApplication())
     parent = app->GetMainWindow();
+  struct TUnderWay {
+    explicit TUnderWay(int& n) : N(n) { ++N; }
+    ~TUnderWay() { --N; }
+    int& N;
+  } underWay(PrintsUnderWay);
   try {
     printer->Print(parent ? parent : this, printout, prompt);
   } catch (const owl::TXBase&) {

@@ -3,7 +3,10 @@
 #include <vector>
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
+#include "base/MessageBoxes.h"
 #include "owl/TFrameWindow.h"
+#include "print/TMyPrinter.h"
+#include "resources/LanguageIds.h"
 
 bool EveryDocumentMayEnd(TVelmoraClient* client)
 {
@@ -31,4 +34,13 @@ bool EveryDocumentMayEnd(TVelmoraClient* client)
   }
   asking = false;
   return mayEnd;
+}
+
+bool NoPrintKeepsProgram(TVelmoraClient* client)
+{
+  if (!TMyPrinter::HasWorkUnderWay())
+    return true;
+  // No owner: the frame is disabled while a job runs, and stays so.
+  ShowMessageByIdEx(nullptr, IDS_STILL_PRINTING, client ? client->GetLanguageModule() : nullptr, false);
+  return false;
 }

@@ -8,3 +8,8 @@ class TVelmoraClient;
 // program (Cancel, or a save that did not happen). A copy's hidden
 // document is not asked.
 bool EveryDocumentMayEnd(TVelmoraClient* client);
+
+// False, after a box that says why, while a print or fax job runs, a
+// printer's dialog is open or a copy's output waits for the printer: the
+// program's end would free the pages they read or drop the copy.
+bool NoPrintKeepsProgram(TVelmoraClient* client);

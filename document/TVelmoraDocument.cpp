@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include "widgets/QFButtonGadget.h"
+#include "base/MessageBoxes.h"
 #include "base/TTraceScope.h"
 #include "base/SettingsStore.h"
 #include "base/TTrace.h"
@@ -220,6 +221,12 @@ bool TVelmoraDocument::HasUnsavedWork() const
 
 bool TVelmoraDocument::CanClose()
 {
+  // A job on these pages reads them until it ends (its abort procedure lets
+  // the close in): the document stays, as the program does.
+  if (PrintsUnderWay > 0) {
+    ShowMessageByIdEx(nullptr, IDS_STILL_PRINTING, Strings, false);
+    return false;
+  }
   if (!HasUnsavedWork())
     return true;
   if (AskToSave(nullptr, MB_YESNO) != IDYES)

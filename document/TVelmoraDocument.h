@@ -147,6 +147,8 @@ private:
   void ShowTree();
   void MarkPageListMenuItem();
   void ShowPageButtons();
+  // Jobs on this document's pages under way (PrintDocument): its close waits.
+  int PrintsUnderWay = 0;
   // Makes the page of that order the current one, as a click in the tree does.
   void GoToPage(int order);
 

@@ -228,7 +228,9 @@ void TVelmoraDocument::CmLoadNewPage()
     if (app)
       app->PumpWaitingMessages();
     WriteSettingInt("General", "LoadFilterIndex", data.FilterIndex);
-    LoadFile(data.FileName.data(), true);
+    // The document with another file's pages is in no file as it stands.
+    if (LoadFile(data.FileName.data(), true))
+      Pages->MarkRearranged();
   }
   UpdateTextGadget();
 }

@@ -202,6 +202,11 @@ bool TMyPrinter::IsPrinting()
   return JobsRunning > 0;
 }
 
+bool TMyPrinter::HasWorkUnderWay()
+{
+  return JobsRunning > 0 || !HeldRequests.empty() || !HeldActions.empty() || RunningHeldAction;
+}
+
 bool TMyPrinter::HoldWhilePrinting(HWND target, UINT msg, WPARAM wParam, LPARAM lParam)
 {
   if (JobsRunning <= 0)

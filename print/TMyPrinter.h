@@ -47,6 +47,9 @@ public:
   // order. What the action needs stays alive until it runs; one still kept
   // when the program ends is dropped. True when it was kept.
   static bool HoldWhilePrinting(std::function<void()> action);
+  // A printer is in use, or a request or action kept meanwhile has not run
+  // yet (or runs now): ending the program would free what it works on.
+  static bool HasWorkUnderWay();
 
 private:
   struct TPageRange {

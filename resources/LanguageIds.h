@@ -42,6 +42,7 @@
 #define IDS_PAGE_TYPE_UNSUITED  1901 // %s the file name: its type cannot hold the page
 #define IDS_MAIL_NAME_TOO_LONG  1920 // the attachment's path would be too long
 #define IDS_RESOLUTION_RANGE    1921 // %d, %d the lowest and highest resolution a page takes
+#define IDS_STILL_PRINTING      1922 // a close refused while a job prints or waits to print
 #define IDS_INVERT_TITLE        1018 // image operation texts: %s the page's name
 #define IDS_FLIP_TITLE          1019
 #define IDS_MIRROR_TITLE        1020

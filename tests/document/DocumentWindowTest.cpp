@@ -21,6 +21,7 @@
 #include "image/TDibLock.h"
 #include "image/TEnhDib.h"
 #include "imagefile/TSaveTIFFFile.h"
+#include "document/ProgramEnd.h"
 #include "document/TInformationDialog.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
@@ -131,6 +132,13 @@ public:
     }
     return Text;
   }
+  // For a call that has returned: a box it showed has been answered by now,
+  // so the look ends; "" when none came.
+  std::string Stop()
+  {
+    Stopped = true;
+    return Wait();
+  }
   // Its caption, once Wait has returned.
   const std::string& Caption() const { return BoxCaption; }
 
@@ -150,7 +158,7 @@ private:
   static DWORD WINAPI Run(void* p)
   {
     auto* self = static_cast<TBoxAnswer*>(p);
-    for (int i = 0; i < 150 && !self->Box; ++i) {
+    for (int i = 0; i < 150 && !self->Box && !self->Stopped; ++i) {
       ::Sleep(100);
       ::EnumWindows(Find, reinterpret_cast<LPARAM>(self));
     }
@@ -165,6 +173,7 @@ private:
   }
   int Button;
   DWORD Thread;
+  std::atomic<bool> Stopped{false};
   HANDLE Handle = nullptr;
   HWND Box = nullptr;
   std::string Text;
@@ -1203,12 +1212,15 @@ TEST_F(DocumentWindowTest, AddingPagesFromAFileRemembersItsFolder)
   }
   WriteSettingString("General", "LoadDir", "XXX");
   TVelmoraDocument* doc = MakeDocument(1);
+  doc->GetPages()->MarkSaved(); // as read from its file
+  ASSERT_FALSE(doc->HasUnsavedWork());
   HWND main = Frame->GetHandle();
   TOpenAnswer answer = AnswerOpenDialog(main, bmp, IDOK, [&] { Command(doc->GetHandle(), CM_LOAD_NEW_PAGE); });
   ASSERT_TRUE(answer.Found) << "no open dialog came";
   EXPECT_TRUE(answer.Centred) << "the dialog is centred on the main window";
   Pump();
   EXPECT_EQ(2, doc->GetPages()->GetPageCount()) << "the file's page joined the document";
+  EXPECT_TRUE(doc->HasUnsavedWork()) << "the document with another file's page is in no file as it stands";
   EXPECT_STREQ("1 / 2", doc->GetPageCounter()->GetText());
   char stored[MAX_PATH] = "";
   ReadSettingString("General", "LoadDir", "", stored, sizeof stored);
@@ -1224,11 +1236,40 @@ TEST_F(DocumentWindowTest, AddingPagesFromAFileRemembersItsFolder)
   EXPECT_EQ(2, doc->GetPages()->GetPageCount());
 }
 
-TEST_F(DocumentWindowTest, ClosingTheProgramDoesNotAskTheDocuments)
+// The frame's window tree asks no document (the client answers for its
+// children), so that the program's end asks each one once, through the
+// documents' end: only those with pages in no file, Cancel keeping them.
+TEST_F(DocumentWindowTest, TheProgramsEndAsksTheChangedDocumentsAndTheFramesCloseNone)
 {
-  TVelmoraDocument* doc = MakeDocument(1);
-  doc->GetPages()->GetPage(0)->Changed = true;
-  EXPECT_TRUE(Frame->CanClose());
+  TVelmoraDocument* changed = MakeDocument(1, "Scan 1");
+  changed->GetPages()->GetPage(0)->Changed = true;
+  TVelmoraDocument* inFile = MakeDocument(1, "Scan 2");
+  inFile->GetPages()->MarkSaved(); // as read from its file
+  ASSERT_FALSE(inFile->HasUnsavedWork());
+  {
+    TBoxAnswer none(IDCANCEL);
+    EXPECT_TRUE(Frame->CanClose());
+    EXPECT_EQ("", none.Stop()) << "the frame's close asked a document";
+  }
+  {
+    TBoxAnswer cancel(IDCANCEL);
+    EXPECT_FALSE(EveryDocumentMayEnd(Client));
+    EXPECT_EQ(Strings->LoadString(IDS_SAVE_CHANGES), cancel.Wait());
+  }
+  EXPECT_TRUE(::IsWindow(changed->GetHandle()));
+  EXPECT_TRUE(changed->HasUnsavedWork()) << "Cancel keeps the pages as they are";
+  {
+    TBoxAnswer no(IDNO);
+    EXPECT_TRUE(EveryDocumentMayEnd(Client));
+    EXPECT_EQ(Strings->LoadString(IDS_SAVE_CHANGES), no.Wait());
+  }
+  // With the changed page taken as saved, the document in its file is not asked.
+  changed->GetPages()->MarkSaved();
+  {
+    TBoxAnswer none(IDCANCEL);
+    EXPECT_TRUE(EveryDocumentMayEnd(Client));
+    EXPECT_EQ("", none.Stop()) << "a document in its file was asked";
+  }
 }
 
 TEST_F(DocumentWindowTest, PageFileNamesAreUniqueInTheFilePartOnly)

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 #include "base/AppMessages.h"
 #include "base/SettingsStore.h"
@@ -283,3 +284,114 @@ TEST_F(PrintOverlapTest, AMailedCopyThatTheMailLibraryCannotSendStaysAVisibleDoc
 }
 
 } // namespace
+
+// The program's end while a job prints (its abort procedure lets the close
+// in) or while the print dialog is open would free the pages the job reads,
+// and would drop a copy whose output waits for the printer: every close is
+// refused with a box that says why, and once the printing is over the
+// program closes as usual. A document's own close is refused the same way.
+TEST_F(PrintOverlapTest, NothingEndsUnderAPrintJobOrACopyWaitingForIt)
+{
+  // A close from outside (the taskbar): the close box itself is out of
+  // reach, the job and the dialog disable the frame.
+  enum TClose { OutsideClose, FileExit, SessionEnd, DocumentClose };
+  struct {
+    const char* Name;
+    TClose Close;
+    bool Dialog; // under the print dialog, else under the job
+    bool Copy; // a copy's pages come in meanwhile: its output waits
+  } cases[] = {{"a close from outside during the job", OutsideClose, false, false},
+               {"the document's close during its job", DocumentClose, false, false},
+               {"File > Exit under the print dialog", FileExit, true, false},
+               {"the session's end under the print dialog", SessionEnd, true, false},
+               {"the document's close under the print dialog", DocumentClose, true, false},
+               {"a close from outside with a copy waiting for the job", OutsideClose, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    print_testing::ClearOutput(false);
+    print_testing::ClearOutput(true);
+    WriteSettingInt("PrintPage", "Copies", LongJobCopies);
+    WriteSettingInt("General", "AlwaysShowInterface", 1);
+    Start();
+    const std::vector<HWND> views = PageViews(Main);
+    ASSERT_EQ(1u, views.size());
+    // The page view's MDI child: the document's frame.
+    HWND document = views[0];
+    while (document && (::GetWindowLongPtrA(document, GWL_EXSTYLE) & WS_EX_MDICHILD) == 0)
+      document = ::GetParent(document);
+    ASSERT_NE(nullptr, document);
+
+    // The box is answered as a user would, from a thread of its own: the
+    // session's end is a sent message that returns only after it.
+    std::string text = "<no box>";
+    HWND source = nullptr;
+    if (c.Copy) {
+      ::PostMessageA(Main, WM_USER, WMU_SCAN_AND_PRINT, 0);
+      source = WaitForProcessWindow(Program->Id(), "VelmoraTestSourceUI", "Velmora Test Source", Patience);
+      ASSERT_NE(nullptr, source);
+    }
+    std::thread user([&] {
+      if (HWND box = Dialog("Velmora", 2 * Patience)) {
+        text = MessageBoxText(box);
+        PressDialogButton(box, IDOK);
+      }
+    });
+    struct TJoin {
+      std::thread& T;
+      ~TJoin() { if (T.joinable()) T.join(); }
+    } join{user};
+    HWND printDialog = nullptr;
+    if (c.Dialog) {
+      Command(CM_PRINT_MENU);
+      printDialog = Dialog("Print", Patience);
+      ASSERT_NE(nullptr, printDialog) << ProcessWindows(Program->Id());
+    } else {
+      // Posted after the print command, the source's press and the close
+      // reach the program inside the job (its abort procedure takes the
+      // waiting messages): the copy's pages come in, and its output waits.
+      Command(CM_PRINT_BUTTON);
+      if (source)
+        PressDialogButton(source, IDOK);
+    }
+    switch (c.Close) {
+    case OutsideClose:
+      ::PostMessageA(Main, WM_CLOSE, 0, 0);
+      break;
+    case FileExit:
+      Command(CM_EXIT);
+      break;
+    case SessionEnd: {
+      DWORD_PTR answer = 1;
+      EXPECT_NE(0, ::SendMessageTimeoutA(Main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL,
+                                         3 * Patience, &answer));
+      EXPECT_EQ(0u, answer) << "the session may end under the job";
+      break;
+    }
+    case DocumentClose:
+      ::PostMessageA(document, WM_CLOSE, 0, 0);
+      break;
+    }
+    user.join();
+    EXPECT_NE(std::string::npos, text.find("still printing")) << text;
+    if (printDialog) {
+      ASSERT_TRUE(::IsWindow(printDialog)) << "the print dialog went with the close";
+      PressDialogButton(printDialog, IDOK);
+    }
+
+    // The job, and the copy after it, come out whole; the document stays.
+    const int jobs = c.Copy ? 2 : 1;
+    EXPECT_TRUE(WaitUntil([&] { return !Program->Running() || (OutputFiles(false) >= jobs &&
+                                       !Dialog("Printing", 0) && PageViews(Main).size() == 1); }, 120000))
+      << "the program's windows: " << ProcessWindows(Program->Id());
+    ASSERT_TRUE(Program->Running()) << "the program ended under its job";
+    EXPECT_TRUE(::IsWindow(document)) << "the document closed under its job";
+    EXPECT_EQ(1, VisiblePageViews(Main));
+    const print_testing::TPrintedPdf printed = Printed(false);
+    EXPECT_EQ(jobs, printed.Files) << printed.Names;
+    EXPECT_EQ(LongJobCopies, printed.Pages) << "the document's job was cut";
+
+    ::PostMessageA(Main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, Program->WaitForExit(Patience));
+    Main = nullptr;
+  }
+}
