@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <cstdlib>
 #include <string>
 #include <vector>
 #include <jpeglib.h>
@@ -449,6 +451,19 @@ LRESULT CALLBACK CountTilePaints(int code, WPARAM wParam, LPARAM lParam)
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// Sent messages by class during one tile (diagnosis, VELMORA_TILE_COUNTS=1).
+std::map<std::string, std::map<UINT, int>> TileSent;
+LRESULT CALLBACK CountTileSent(int code, WPARAM wParam, LPARAM lParam)
+{
+  const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION) {
+    char name[64] = "";
+    ::GetClassNameA(cwp->hwnd, name, sizeof name);
+    ++TileSent[name][cwp->message];
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 int TileBench()
 {
   owl::TApplication app("VelmoraBench");
@@ -500,6 +515,25 @@ int TileBench()
       const double returned = Seconds();
       app.PumpWaitingMessages();
       const double end = Seconds();
+      if (r == TileRounds - 1 && std::getenv("VELMORA_TILE_COUNTS")) {
+        TileSent.clear();
+        command(CM_CASCADE_CHILDREN);
+        app.PumpWaitingMessages();
+        TileSent.clear();
+        HHOOK h2 = ::SetWindowsHookExA(WH_CALLWNDPROC, &CountTileSent, nullptr, ::GetCurrentThreadId());
+        command(CM_TILE_CHILDREN);
+        app.PumpWaitingMessages();
+        ::UnhookWindowsHookEx(h2);
+        std::printf("n=%d\n", n);
+        for (auto& [cls, m] : TileSent) {
+          std::printf("  %s:", cls.c_str());
+          for (auto& [id, c] : m)
+            if (id == WM_PAINT || id == WM_NCPAINT || id == WM_ERASEBKGND || id == WM_SIZE || id == WM_NCCALCSIZE ||
+                id == WM_WINDOWPOSCHANGED || id == 0x3f /*sync paint*/ || id == WM_SETREDRAW)
+              std::printf(" %04x=%d", id, c);
+          std::printf("\n");
+        }
+      }
       paints[i][0] = TilePaints[0];
       paints[i][1] = TilePaints[1];
       total[i] = std::min(total[i], end - start);

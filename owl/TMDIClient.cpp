@@ -68,8 +68,11 @@ void TMDIClient::TileChildren(UINT how)
   }
   const std::vector<TRect> places = MdiTileRects(static_cast<int>(windows.size()), area.right, area.bottom,
                                                  (how & MDITILE_HORIZONTAL) != 0);
+  // With drawing off, a move neither clips nor draws the windows still to
+  // move: under Wine each visible move costs work across all of them.
+  ::SendMessageA(HWindow, WM_SETREDRAW, FALSE, 0);
   for (std::size_t i = 0; i < places.size(); ++i) {
-    UINT flags = SWP_DRAWFRAME | SWP_NOACTIVATE | SWP_NOZORDER | SWP_DEFERERASE;
+    UINT flags = SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOREDRAW | SWP_DEFERERASE;
     if (!(::GetWindowLongPtrA(windows[i], GWL_STYLE) & WS_SIZEBOX))
       flags |= SWP_NOSIZE;
     const TRect& r = places[i];
@@ -77,6 +80,8 @@ void TMDIClient::TileChildren(UINT how)
   }
   if (icons)
     ::ArrangeIconicWindows(HWindow);
+  ::SendMessageA(HWindow, WM_SETREDRAW, TRUE, 0);
+  ::RedrawWindow(HWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 LRESULT TMDIClient::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam)

@@ -64,6 +64,7 @@ struct TPaintLog {
   int DuringCommand = 0;
   std::map<HWND, int> After;
   std::map<HWND, int> FramesDuringCommand;
+  std::map<HWND, int> Frames;
 };
 TPaintLog* Log = nullptr;
 
@@ -79,12 +80,16 @@ LRESULT CALLBACK CountPaints(int code, WPARAM wParam, LPARAM lParam)
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// Frames (the scroll bars) of page views drawn while the command runs.
+// Frames (the scroll bars) of page views drawn: while the command runs, and
+// in all.
 LRESULT CALLBACK CountFrames(int code, WPARAM wParam, LPARAM lParam)
 {
   const auto* msg = reinterpret_cast<const CWPSTRUCT*>(lParam);
-  if (code == HC_ACTION && Log && Log->InCommand && msg->message == WM_NCPAINT && IsPageView(msg->hwnd))
-    ++Log->FramesDuringCommand[msg->hwnd];
+  if (code == HC_ACTION && Log && msg->message == WM_NCPAINT && IsPageView(msg->hwnd)) {
+    ++Log->Frames[msg->hwnd];
+    if (Log->InCommand)
+      ++Log->FramesDuringCommand[msg->hwnd];
+  }
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
@@ -177,6 +182,8 @@ TEST_F(TilingTest, EveryWindowMovesBeforeAnyPageIsPaintedAndEachPageViewIsPainte
     // Its own move and layout draw it; moving one window at a time would
     // draw the first ones again at every later move (9 times of 6 windows).
     EXPECT_LE(log.FramesDuringCommand[v], 3) << "a page view's frame drawn again as other windows moved";
+    // Its scroll bars are drawn once, with its page, when all are in place.
+    EXPECT_EQ(1, log.Frames[v]) << "frame draws of a page view for one tiling";
   }
   // Tiled: side by side, none over another.
   std::vector<RECT> placed;
