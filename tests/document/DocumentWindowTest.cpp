@@ -126,7 +126,8 @@ public:
   std::string Wait()
   {
     if (Handle) {
-      ::WaitForSingleObject(Handle, 20000);
+      Waited = true;
+      ::WaitForSingleObject(Handle, INFINITE);
       ::CloseHandle(Handle);
       Handle = nullptr;
     }
@@ -158,7 +159,14 @@ private:
   static DWORD WINAPI Run(void* p)
   {
     auto* self = static_cast<TBoxAnswer*>(p);
-    for (int i = 0; i < 150 && !self->Box && !self->Stopped; ++i) {
+    // However late the box comes while the caller sits in its modal call;
+    // once the caller waits, for 15 s more at most; at once after Stop.
+    DWORD waitedAt = 0;
+    while (!self->Box && !self->Stopped) {
+      if (self->Waited && !waitedAt)
+        waitedAt = ::GetTickCount();
+      if (waitedAt && ::GetTickCount() - waitedAt > 15000)
+        break;
       ::Sleep(100);
       ::EnumWindows(Find, reinterpret_cast<LPARAM>(self));
     }
@@ -175,6 +183,7 @@ private:
   DWORD Thread;
   std::atomic<bool> Stopped{false};
   HANDLE Handle = nullptr;
+  std::atomic<bool> Waited{false};
   HWND Box = nullptr;
   std::string Text;
   std::string BoxCaption;
@@ -742,42 +751,136 @@ TEST_F(DocumentWindowTest, SavingSeveralPagesAsTiffNamesThePagesAndClearsTheirCh
       << "order " << order;
 }
 
+// A visible dialog of thread with caption. Reads the caption without a
+// message, so it can look while thread is busy or waits for the caller.
+HWND VisibleDialogOf(DWORD thread, const char* caption)
+{
+  struct TSearch {
+    DWORD Thread;
+    std::wstring Caption;
+    HWND Found;
+  } search{thread, std::wstring(caption, caption + std::strlen(caption)), nullptr};
+  ::EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<TSearch*>(p);
+        char cls[16] = "";
+        WCHAR text[128] = L"";
+        ::GetClassNameA(w, cls, sizeof cls);
+        if (std::strcmp(cls, "#32770") != 0 || !::IsWindowVisible(w) ||
+            ::GetWindowThreadProcessId(w, nullptr) != s->Thread)
+          return TRUE;
+        ::InternalGetWindowText(w, text, 128);
+        if (s->Caption != text)
+          return TRUE;
+        s->Found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.Found;
+}
+
+// The file dialog's name box: the edit of its combo box, or the old edit.
+HWND FileNameBox(HWND dialog)
+{
+  HWND box = ::GetDlgItem(dialog, cmb13);
+  HWND edit = box ? ::FindWindowExA(box, nullptr, "Edit", nullptr) : ::GetDlgItem(dialog, edt1);
+  return edit ? edit : box;
+}
+
+// What a driven file dialog showed; Fault says what went wrong with it.
+struct TFileDialogDrive {
+  bool Found = false;
+  std::string Fault;
+};
+
+// Drives this thread's file dialog of caption from another thread while run
+// sits in it. Once the dialog is ready (its type list filled and, when
+// withName, its name box holding the proposed name), answer reads and fills
+// it; then button is pressed and the dialog must go. One that stays is
+// cancelled and reported, so the test fails rather than hangs.
+TFileDialogDrive DriveFileDialog(const char* caption, bool withName, int button,
+                                 const std::function<void(HWND)>& answer, const std::function<void()>& run)
+{
+  TFileDialogDrive drive;
+  const DWORD thread = ::GetCurrentThreadId();
+  std::atomic<bool> returned{false};
+  auto waitFor = [&](DWORD ms, const std::function<bool()>& condition) {
+    const DWORD start = ::GetTickCount();
+    while (!condition()) {
+      if (returned || ::GetTickCount() - start > ms)
+        return false;
+      ::Sleep(20);
+    }
+    return true;
+  };
+  std::thread driver([&] {
+    HWND dialog = nullptr;
+    // However late the dialog comes, while run has not returned.
+    while (!returned && !(dialog = VisibleDialogOf(thread, caption)))
+      ::Sleep(50);
+    if (!dialog)
+      return;
+    drive.Found = true;
+    const bool ready = waitFor(60000, [&] {
+      if (!::IsWindow(dialog) || !::IsWindowEnabled(dialog))
+        return false;
+      HWND types = ::GetDlgItem(dialog, cmb1);
+      if (!types || ::SendMessageA(types, CB_GETCOUNT, 0, 0) <= 0)
+        return false;
+      return !withName || ::GetWindowTextLengthA(FileNameBox(dialog)) > 0;
+    });
+    if (!ready) {
+      drive.Fault = std::string("the \"") + caption + "\" dialog never became ready";
+    } else {
+      answer(dialog);
+      ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(::GetDlgItem(dialog, button)));
+      if (waitFor(60000, [&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }))
+        return;
+      if (!returned)
+        drive.Fault = std::string("the \"") + caption + "\" dialog stayed open after its button";
+    }
+    // Closed here so that run returns and the test reports the fault.
+    if (!returned && ::IsWindow(dialog)) {
+      ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      if (!waitFor(20000, [&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }))
+        ::PostMessageA(dialog, WM_CLOSE, 0, 0);
+    }
+  });
+  run();
+  returned = true;
+  driver.join();
+  return drive;
+}
+
 // Answers this process's "Save As" dialog: keeps the proposed name and the
 // chosen type, then saves under path with the type of index (0: as shown).
 struct TSaveAnswer {
   bool Found = false;
   std::string Proposed;
   int ShownType = -1;
+  std::string Fault;
 };
 
 TSaveAnswer AnswerSaveDialog(const std::string& path, int index, const std::function<void()>& run)
 {
   TSaveAnswer answer;
-  std::thread driver([&] {
-    for (int i = 0; i < 150 && !answer.Found; ++i) {
-      HWND dialog = ::FindWindowA("#32770", "Save As");
-      if (dialog && ::IsWindowVisible(dialog)) {
-        answer.Found = true;
-        ::Sleep(300);
-        HWND box = ::GetDlgItem(dialog, cmb13);
-        HWND edit = box ? ::FindWindowExA(box, nullptr, "Edit", nullptr) : ::GetDlgItem(dialog, edt1);
-        char text[MAX_PATH] = "";
-        ::GetWindowTextA(edit ? edit : box, text, sizeof text);
-        answer.Proposed = text;
-        HWND types = ::GetDlgItem(dialog, cmb1);
-        answer.ShownType = static_cast<int>(::SendMessageA(types, CB_GETCURSEL, 0, 0)) + 1;
-        if (index > 0) {
-          ::SendMessageA(types, CB_SETCURSEL, static_cast<WPARAM>(index - 1), 0);
-          ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELENDOK), reinterpret_cast<LPARAM>(types));
-        }
-        ::SetWindowTextA(edit ? edit : box, path.c_str());
-        ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-      }
-      ::Sleep(100);
+  TFileDialogDrive drive = DriveFileDialog("Save As", true, IDOK, [&](HWND dialog) {
+    HWND edit = FileNameBox(dialog);
+    char text[MAX_PATH] = "";
+    ::GetWindowTextA(edit, text, sizeof text);
+    answer.Proposed = text;
+    HWND types = ::GetDlgItem(dialog, cmb1);
+    answer.ShownType = static_cast<int>(::SendMessageA(types, CB_GETCURSEL, 0, 0)) + 1;
+    if (index > 0) {
+      ::SendMessageA(types, CB_SETCURSEL, static_cast<WPARAM>(index - 1), 0);
+      ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELENDOK), reinterpret_cast<LPARAM>(types));
     }
-  });
-  run();
-  driver.join();
+    ::SetWindowTextA(edit, path.c_str());
+  }, run);
+  answer.Found = drive.Found;
+  answer.Fault = drive.Fault;
+  EXPECT_EQ("", answer.Fault);
   return answer;
 }
 
@@ -1163,32 +1266,20 @@ struct TOpenAnswer {
 TOpenAnswer AnswerOpenDialog(HWND main, const std::string& name, int button, const std::function<void()>& run)
 {
   TOpenAnswer answer;
-  std::thread driver([&] {
-    for (int i = 0; i < 150 && !answer.Found; ++i) {
-      HWND dialog = ::FindWindowA("#32770", "Open");
-      if (dialog && ::IsWindowVisible(dialog)) {
-        answer.Found = true;
-        ::Sleep(300);
-        RECT d, m;
-        ::GetWindowRect(dialog, &d);
-        ::GetWindowRect(main, &m);
-        answer.Centred = std::abs((d.left + d.right) / 2 - (m.left + m.right) / 2) <= 2 &&
-                         std::abs((d.top + d.bottom) / 2 - (m.top + m.bottom) / 2) <= 2;
-        char folder[MAX_PATH] = "";
-        ::SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
-        answer.Folder = folder;
-        if (!name.empty()) {
-          HWND box = ::GetDlgItem(dialog, cmb13);
-          HWND edit = box ? ::FindWindowExA(box, nullptr, "Edit", nullptr) : ::GetDlgItem(dialog, edt1);
-          ::SetWindowTextA(edit ? edit : box, name.c_str());
-        }
-        ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
-      }
-      ::Sleep(100);
-    }
-  });
-  run();
-  driver.join();
+  TFileDialogDrive drive = DriveFileDialog("Open", false, button, [&](HWND dialog) {
+    RECT d, m;
+    ::GetWindowRect(dialog, &d);
+    ::GetWindowRect(main, &m);
+    answer.Centred = std::abs((d.left + d.right) / 2 - (m.left + m.right) / 2) <= 2 &&
+                     std::abs((d.top + d.bottom) / 2 - (m.top + m.bottom) / 2) <= 2;
+    char folder[MAX_PATH] = "";
+    ::SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
+    answer.Folder = folder;
+    if (!name.empty())
+      ::SetWindowTextA(FileNameBox(dialog), name.c_str());
+  }, run);
+  answer.Found = drive.Found;
+  EXPECT_EQ("", drive.Fault);
   return answer;
 }
 
