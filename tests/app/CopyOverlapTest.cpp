@@ -353,10 +353,9 @@ protected:
 
   void TearDown() override
   {
-    if (Main && Program.Running()) {
-      ::PostMessageA(Main, WM_CLOSE, 0, 0);
-      Program.WaitForExit(Patience);
-    }
+    // A pasted page is in no file: the program's close asks about it.
+    if (Main && Program.Running())
+      CloseProgramDroppingPages(Program, Main, Patience);
     scan_tests::ResetSettings();
     if (Atom)
       ::GlobalDeleteAtom(Atom);
