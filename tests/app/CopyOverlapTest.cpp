@@ -748,7 +748,16 @@ TEST_P(CopyOverlapTest, EveryPageEndsUpSomewhereAndTheRoadComesBack)
   Arrive(row.Arrival);
   ExpectNothingShownFor(row.Arrival);
   if (row.Arrival == TArrival::CloseDocument) {
-    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(Pasted); }, Patience)) << "the document did not close";
+    // The pasted page is in no file: the close asks, and the user drops it.
+    ASSERT_TRUE(WaitUntil([&] {
+      HWND box = ProgramDialog(Program.Id());
+      if (box && box != UnderWayDialog && ::GetDlgItem(box, IDNO) &&
+          std::find(Answered.begin(), Answered.end(), box) == Answered.end()) {
+        Answered.push_back(box);
+        PressDialogButton(box, IDNO);
+      }
+      return !::IsWindow(Pasted);
+    }, Patience)) << "the document did not close";
   }
 
   if (row.Exits) {
