@@ -300,6 +300,29 @@ TEST_F(TilingTest, CascadeLeavesAMinimizedWindowAnIconAndKeepsItsRowFree)
   }
 }
 
+// A maximized document is restored first and cascaded with the others, on
+// top, since it is the active one.
+TEST_F(TilingTest, CascadeRestoresAMaximizedWindowFirst)
+{
+  const std::vector<HWND> views = OpenCascaded(3);
+  const HWND active = DocumentWindowOf(views.back());
+  ::SendMessageA(Client->GetHandle(), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(active), 0);
+  Pump();
+  ASSERT_TRUE(::IsZoomed(active));
+  ::SendMessageA(Client->GetHandle(), WM_COMMAND, CM_CASCADE_CHILDREN, 0);
+  Pump();
+  EXPECT_FALSE(::IsZoomed(active));
+  EXPECT_EQ(active, Client->GetActiveMDIChildHandle());
+  RECT area, r;
+  ::GetClientRect(Client->GetHandle(), &area);
+  ::GetWindowRect(active, &r);
+  ::MapWindowPoints(nullptr, Client->GetHandle(), reinterpret_cast<POINT*>(&r), 2);
+  const int step = ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME) - 1;
+  EXPECT_EQ(2 * step, r.left);
+  EXPECT_EQ(2 * step, r.top);
+  EXPECT_LT(r.right - r.left, area.right) << "the restored window still fills the client";
+}
+
 // What the screen shows of eleven cascaded documents: the top one's page
 // whole in its view, and of every other window its caption strip.
 TEST_F(TilingTest, TheScreenShowsTheTopCascadedDocumentsPageWhole)
