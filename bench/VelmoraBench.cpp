@@ -6,7 +6,9 @@
 // starts cannot be waited for from here); with --rest it compares qv_pdf with
 // libjpeg alone on the same pages and every file job with its dialog against
 // its worker's own work; with --open it opens many-page files as documents,
-// with --tile it tiles 1 to 16 document windows. Without an option it does
+// with --tile it tiles 1 to 16 document windows (VELMORA_TILE_PROFILE=1 also
+// prints where the time after one tile goes, VELMORA_TILE_COUNTS=1 the
+// messages sent in it). Without an option it does
 // the codecs, qv_pdf and the jobs. Every figure is the best of a few
 // repetitions.
 #include "bench/BenchClock.h"
@@ -426,7 +428,8 @@ int OpenBench()
 // Window > Tile with n documents of one scanned Letter page each, shown at
 // the divisor a new document opens with: from the cascaded windows, the
 // command and the messages that follow until the queue is empty (every
-// window painted), best of a few, each after a cascade outside the time.
+// window painted) and the screen has taken what they drew, best of a few,
+// each after a cascade outside the time.
 // The part spent inside the command itself is given apart: with nothing
 // painted in it, the windows move at once and are drawn together. Eleven
 // documents are also tiled by the system's own MDI tiling, which moves one
@@ -464,6 +467,148 @@ LRESULT CALLBACK CountTileSent(int code, WPARAM wParam, LPARAM lParam)
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// Where the time after one tile goes (diagnosis, VELMORA_TILE_PROFILE=1):
+// each dispatched message and each sent one by window class and message,
+// inclusive (a message sent inside another counts in both), and the time in
+// PeekMessage itself, where Wine copies what was drawn to the screen.
+struct TProfileEntry {
+  double Seconds = 0;
+  int Count = 0;
+};
+std::map<std::string, TProfileEntry> Profile;
+std::vector<std::pair<std::string, double>> ProfileStack;
+
+std::string ProfileKey(HWND window, UINT message)
+{
+  char name[64] = "";
+  ::GetClassNameA(window, name, sizeof name);
+  char key[96];
+  std::snprintf(key, sizeof key, "%s %04x", name, message);
+  return key;
+}
+
+LRESULT CALLBACK ProfileSentStart(int code, WPARAM wParam, LPARAM lParam)
+{
+  if (code == HC_ACTION) {
+    const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    ProfileStack.emplace_back(ProfileKey(cwp->hwnd, cwp->message), Seconds());
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK ProfileSentEnd(int code, WPARAM wParam, LPARAM lParam)
+{
+  if (code == HC_ACTION && !ProfileStack.empty()) {
+    TProfileEntry& e = Profile["sent " + ProfileStack.back().first];
+    e.Seconds += Seconds() - ProfileStack.back().second;
+    ++e.Count;
+    ProfileStack.pop_back();
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void ProfiledPump()
+{
+  HHOOK start = ::SetWindowsHookExA(WH_CALLWNDPROC, &ProfileSentStart, nullptr, ::GetCurrentThreadId());
+  HHOOK end = ::SetWindowsHookExA(WH_CALLWNDPROCRET, &ProfileSentEnd, nullptr, ::GetCurrentThreadId());
+  for (;;) {
+    MSG msg;
+    const double t0 = Seconds();
+    const BOOL got = ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+    const double t1 = Seconds();
+    TProfileEntry& peek = Profile["(PeekMessage)"];
+    peek.Seconds += t1 - t0;
+    ++peek.Count;
+    if (!got)
+      break;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+    TProfileEntry& e = Profile["posted " + ProfileKey(msg.hwnd, msg.message)];
+    e.Seconds += Seconds() - t1;
+    ++e.Count;
+  }
+  ::UnhookWindowsHookEx(start);
+  ::UnhookWindowsHookEx(end);
+}
+
+void PrintProfile(int n)
+{
+  std::vector<std::pair<double, std::string>> rows;
+  for (const auto& [key, e] : Profile)
+    rows.emplace_back(e.Seconds, key);
+  std::sort(rows.rbegin(), rows.rend());
+  std::printf("profile n=%d\n", n);
+  for (const auto& [seconds, key] : rows)
+    if (seconds >= 0.0005)
+      std::printf("  %-50s %4d  %8.1f ms\n", key.c_str(), Profile[key].Count, seconds * 1000);
+}
+
+// Each part of a document window drawn again on its own, best of three,
+// its client alone and with its frame (borders and scroll bars).
+void PrintPartRedraws(HWND window)
+{
+  for (HWND c = ::GetWindow(window, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    char name[64] = "";
+    ::GetClassNameA(c, name, sizeof name);
+    RECT cr, wr;
+    ::GetClientRect(c, &cr);
+    ::GetWindowRect(c, &wr);
+    double best[2] = {1e30, 1e30};
+    for (int k = 0; k < 3; ++k)
+      for (int f = 0; f < 2; ++f) {
+        const double a = Seconds();
+        ::RedrawWindow(c, nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_NOCHILDREN | (f ? RDW_FRAME : 0));
+        best[f] = std::min(best[f], Seconds() - a);
+      }
+    const LONG_PTR style = ::GetWindowLongPtrA(c, GWL_STYLE);
+    std::printf("  redraw %-26s client %4ldx%-4ld%s%s: %6.2f ms, with its frame %6.2f ms\n", name, cr.right,
+                cr.bottom, style & WS_HSCROLL ? " h-bar" : "", style & WS_VSCROLL ? " v-bar" : "", best[0] * 1000,
+                best[1] * 1000);
+    PrintPartRedraws(c);
+  }
+}
+
+// Waits until the screen has taken what was drawn: Wine copies the drawn
+// windows to the X server as the queue empties, and a pixel read from the
+// screen comes back only after the server has done all that came before.
+void WaitForScreen()
+{
+  HDC screen = ::GetDC(nullptr);
+  ::GetPixel(screen, 0, 0);
+  ::ReleaseDC(nullptr, screen);
+}
+
+// What one scroll bar drawn costs: the page view's own, set again with
+// drawing asked for, best of five.
+double ScrollBarDrawSeconds(HWND window)
+{
+  std::function<HWND(HWND)> find = [&](HWND w) -> HWND {
+    for (HWND c = ::GetWindow(w, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+      char name[64] = "";
+      ::GetClassNameA(c, name, sizeof name);
+      if (std::strcmp(name, "Orvenwick.Velmora.Child") == 0)
+        return c;
+      if (HWND inner = find(c))
+        return inner;
+    }
+    return nullptr;
+  };
+  HWND view = find(window);
+  if (!view)
+    return 0;
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ::GetScrollInfo(view, SB_VERT, &si);
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  double best = 1e30;
+  for (int k = 0; k < 5; ++k) {
+    const double a = Seconds();
+    ::SetScrollInfo(view, SB_VERT, &si, TRUE);
+    best = std::min(best, Seconds() - a);
+  }
+  return best;
+}
+
 int TileBench()
 {
   owl::TApplication app("VelmoraBench");
@@ -493,7 +638,7 @@ int TileBench()
   int failures = 0;
   double total[6] = {}, inside[6] = {};
   int paints[6][2] = {};
-  double systemTile = 1e30;
+  double systemTile = 1e30, scrollBar = 0;
   HHOOK hook = ::SetWindowsHookExA(WH_GETMESSAGE, &CountTilePaints, nullptr, ::GetCurrentThreadId());
   for (int i = 0; i < 6; ++i) {
     const int n = TileCounts[i];
@@ -507,6 +652,7 @@ int TileBench()
     for (int r = 0; r < TileRounds; ++r) {
       command(CM_CASCADE_CHILDREN);
       app.PumpWaitingMessages();
+      WaitForScreen();
       TilePaints[0] = TilePaints[1] = 0;
       const double start = Seconds();
       InTileCommand = true;
@@ -514,7 +660,25 @@ int TileBench()
       InTileCommand = false;
       const double returned = Seconds();
       app.PumpWaitingMessages();
+      WaitForScreen();
       const double end = Seconds();
+      paints[i][0] = TilePaints[0];
+      paints[i][1] = TilePaints[1];
+      total[i] = std::min(total[i], end - start);
+      inside[i] = std::min(inside[i], returned - start);
+      if (r == TileRounds - 1 && std::getenv("VELMORA_TILE_PROFILE")) {
+        command(CM_CASCADE_CHILDREN);
+        app.PumpWaitingMessages();
+        Profile.clear();
+        const double t0 = Seconds();
+        command(CM_TILE_CHILDREN);
+        TProfileEntry& c = Profile["(command)"];
+        c.Seconds = Seconds() - t0;
+        c.Count = 1;
+        ProfiledPump();
+        PrintProfile(n);
+        PrintPartRedraws(::GetWindow(mdi, GW_CHILD));
+      }
       if (r == TileRounds - 1 && std::getenv("VELMORA_TILE_COUNTS")) {
         TileSent.clear();
         command(CM_CASCADE_CHILDREN);
@@ -534,10 +698,6 @@ int TileBench()
           std::printf("\n");
         }
       }
-      paints[i][0] = TilePaints[0];
-      paints[i][1] = TilePaints[1];
-      total[i] = std::min(total[i], end - start);
-      inside[i] = std::min(inside[i], returned - start);
     }
     // The system's own tiling of the same windows, one window moved at a
     // time, for the figure of the eleven documents.
@@ -546,12 +706,16 @@ int TileBench()
       for (int r = 0; r < TileRounds; ++r) {
         command(CM_CASCADE_CHILDREN);
         app.PumpWaitingMessages();
+        WaitForScreen();
         const double start = Seconds();
         ::CallWindowProcA(system, mdi, WM_MDITILE, MDITILE_VERTICAL, 0);
         app.PumpWaitingMessages();
+        WaitForScreen();
         systemTile = std::min(systemTile, Seconds() - start);
       }
     }
+    if (n == 1)
+      scrollBar = ScrollBarDrawSeconds(::GetWindow(mdi, GW_CHILD));
     int shown = 0;
     for (HWND child = ::GetWindow(mdi, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
       shown += ::IsWindowVisible(child) ? 1 : 0;
@@ -581,6 +745,11 @@ int TileBench()
               total[2] * 1000 / 4, total[5] * 1000 / 16, flat, flat <= 1.5 ? "ok" : "OVER");
   std::printf("%-30s ours %7.1f ms  the system's %7.1f ms  ratio %5.2f  (for information)\n",
               "tile: 11 documents", total[4] * 1000, systemTile * 1000, total[4] / systemTile);
+  // Under Wine's visual style a scroll bar costs as much as a whole page, and
+  // the tree view draws its own again in every paint: from 8 documents on the
+  // trees are narrower than their labels and have one.
+  std::printf("%-30s %7.2f ms  (for information: Wine draws it; a page view has two, a narrow tree one,"
+              " drawn twice)\n", "tile: a scroll bar drawn", scrollBar * 1000);
   failures += flat <= 1.5 ? 0 : 1;
   return failures;
 }

@@ -31,4 +31,20 @@ std::vector<TRect> MdiTileRects(int count, int width, int height, bool horizonta
   return places;
 }
 
+std::vector<TRect> MdiCascadeRects(int count, int width, int height, int spacing, int iconRows)
+{
+  std::vector<TRect> places;
+  if (count <= 0 || width <= 0 || height <= 0 || spacing <= 0)
+    return places;
+  if (height - iconRows >= spacing)
+    height -= iconRows;
+  const int steps = height / (3 * spacing);
+  const int w = width - steps * spacing, h = height - steps * spacing;
+  for (int i = 0; i < count; ++i) {
+    const int at = spacing * ((count - 1 - i) % (steps + 1));
+    places.emplace_back(at, at, at + w, at + h);
+  }
+  return places;
+}
+
 } // namespace owl

@@ -1,6 +1,5 @@
 #include "owl/TMDIClient.h"
 #include "owl/TMDIChild.h"
-#include <vector>
 #include "owl/MdiTiling.h"
 
 namespace owl {
@@ -34,19 +33,14 @@ TMDIChild* TMDIClient::GetActiveMDIChild() const
   return dynamic_cast<TMDIChild*>(GetWindowPtr(GetActiveMDIChildHandle()));
 }
 
-// The system moves the windows one at a time, and after each move draws
-// what it uncovered of all the others: their frames, scroll bars and page
-// trees again and again before they move themselves (under Wine a scroll
-// bar drawn costs as much as a whole page). Moved here without that erase,
-// each window is drawn once, from the queue, when all are in place.
-void TMDIClient::TileChildren(UINT how)
+std::vector<HWND> TMDIClient::WindowsToArrange(UINT how, bool& icons)
 {
+  icons = false;
+  std::vector<HWND> windows;
   if (!HWindow)
-    return;
+    return windows;
   if (HWND maximized = GetActiveMDIChildHandle(); maximized && ::IsZoomed(maximized))
     ::SendMessageA(HWindow, WM_MDIRESTORE, reinterpret_cast<WPARAM>(maximized), 0);
-  std::vector<HWND> windows;
-  bool icons = false;
   for (HWND child = ::GetWindow(HWindow, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
     if (!::IsWindowVisible(child) || ::GetWindow(child, GW_OWNER))
       continue;
@@ -58,20 +52,21 @@ void TMDIClient::TileChildren(UINT how)
       continue;
     windows.push_back(child);
   }
-  RECT area;
-  ::GetClientRect(HWindow, &area);
-  // A row of icons along the bottom keeps its place.
-  if (icons) {
-    const int y = area.bottom - 2 * ::GetSystemMetrics(SM_CYICONSPACING) - ::GetSystemMetrics(SM_CYICON);
-    if (y - ::GetSystemMetrics(SM_CYICON) >= area.top)
-      area.bottom = y;
-  }
-  const std::vector<TRect> places = MdiTileRects(static_cast<int>(windows.size()), area.right, area.bottom,
-                                                 (how & MDITILE_HORIZONTAL) != 0);
+  return windows;
+}
+
+// The system moves the windows one at a time, and after each move draws
+// what it uncovered of all the others: their frames, scroll bars and page
+// trees again and again before they move themselves (under Wine a scroll
+// bar drawn costs as much as a whole page). Moved here without that erase,
+// each window is drawn once, from the queue, when all are in place.
+void TMDIClient::MoveWindows(const std::vector<HWND>& windows, const std::vector<TRect>& places, bool icons)
+{
   // With drawing off, a move neither clips nor draws the windows still to
-  // move: under Wine each visible move costs work across all of them.
+  // move: under Wine each visible move costs work across all of them. (The
+  // windows count as hidden meanwhile, so they are gathered before.)
   ::SendMessageA(HWindow, WM_SETREDRAW, FALSE, 0);
-  for (std::size_t i = 0; i < places.size(); ++i) {
+  for (std::size_t i = 0; i < places.size() && i < windows.size(); ++i) {
     UINT flags = SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOREDRAW | SWP_DEFERERASE;
     if (!(::GetWindowLongPtrA(windows[i], GWL_STYLE) & WS_SIZEBOX))
       flags |= SWP_NOSIZE;
@@ -84,10 +79,48 @@ void TMDIClient::TileChildren(UINT how)
   ::RedrawWindow(HWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
+void TMDIClient::TileChildren(UINT how)
+{
+  bool icons = false;
+  const std::vector<HWND> windows = WindowsToArrange(how, icons);
+  if (windows.empty() && !icons)
+    return;
+  RECT area;
+  ::GetClientRect(HWindow, &area);
+  // A row of icons along the bottom keeps its place.
+  if (icons) {
+    const int y = area.bottom - 2 * ::GetSystemMetrics(SM_CYICONSPACING) - ::GetSystemMetrics(SM_CYICON);
+    if (y - ::GetSystemMetrics(SM_CYICON) >= area.top)
+      area.bottom = y;
+  }
+  MoveWindows(windows,
+              MdiTileRects(static_cast<int>(windows.size()), area.right, area.bottom, (how & MDITILE_HORIZONTAL) != 0),
+              icons);
+}
+
+void TMDIClient::CascadeChildren(UINT how)
+{
+  bool icons = false;
+  const std::vector<HWND> windows = WindowsToArrange(how, icons);
+  if (windows.empty() && !icons)
+    return;
+  RECT area;
+  ::GetClientRect(HWindow, &area);
+  // One step: a caption and a frame.
+  const int spacing = ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME) - 1;
+  const int iconRows = icons ? ::GetSystemMetrics(SM_CYICONSPACING) + ::GetSystemMetrics(SM_CYICON) : 0;
+  MoveWindows(windows, MdiCascadeRects(static_cast<int>(windows.size()), area.right, area.bottom, spacing, iconRows),
+              icons);
+}
+
 LRESULT TMDIClient::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
   if (msg == WM_MDITILE && HWindow) {
     TileChildren(static_cast<UINT>(wParam));
+    return TRUE;
+  }
+  if (msg == WM_MDICASCADE && HWindow) {
+    CascadeChildren(static_cast<UINT>(wParam));
     return TRUE;
   }
   return TWindow::DefWindowProc(msg, wParam, lParam);

@@ -1,5 +1,7 @@
 // The MDI client window of an MDI frame (the system's MDICLIENT class).
 #pragma once
+#include <vector>
+#include "owl/Geometry.h"
 #include "owl/TWindow.h"
 
 namespace owl {
@@ -28,11 +30,23 @@ public:
   // MDITILE_SKIPDISABLED): the system's arrangement, every window moved
   // before any is drawn.
   void TileChildren(UINT how);
+  // Window > Cascade (WM_MDICASCADE, with MDITILE_SKIPDISABLED): the system's
+  // arrangement, drawn in the same way.
+  void CascadeChildren(UINT how);
 
 protected:
   HWND PerformCreate() override;
   LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   HMENU WindowMenu = nullptr;
+
+private:
+  // The windows to arrange, top of the Z order first: shown, not owned, not
+  // minimized (icons tells whether any is), enabled when how asks for it.
+  // Restores a maximized window first.
+  std::vector<HWND> WindowsToArrange(UINT how, bool& icons);
+  // Puts the windows in their places with drawing off, lines up the icons,
+  // and draws everything once.
+  void MoveWindows(const std::vector<HWND>& windows, const std::vector<TRect>& places, bool icons);
 };
 
 } // namespace owl

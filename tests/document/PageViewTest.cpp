@@ -17,8 +17,7 @@
 #include "print/TPropertyStruct.h"
 #include "resources/CommandIds.h"
 #include "resources/LanguageIds.h"
-#include "tests/support/TBlockCountingTest.h"
-#include "tests/support/InProcessClient.h"
+#include "tests/support/TDocumentClientTest.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -47,7 +46,7 @@ HGLOBAL PatternBlock(int width, int height)
   return block.Release();
 }
 
-class PageViewTest : public TBlockCountingTest {
+class PageViewTest : public TDocumentClientTest<PageViewTest> {
 protected:
   static void SetUpTestSuite()
   {
@@ -56,23 +55,9 @@ protected:
     for (UINT id : ZoomCommands)
       ::AppendMenuA(zoom, MF_STRING, id, "zoom");
     ::AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(zoom), "Zoom");
-    StartInProcessClient("PageViewTest", "Velmora page view test", TPropertyStruct{}, bar)
-        .Into(App, Strings, Settings, Client, Frame);
+    StartClient("PageViewTest", "Velmora page view test", bar);
     ASSERT_TRUE(Frame->GetHandle());
   }
-
-  void TearDown() override
-  {
-    for (HWND child = ::GetWindow(Client->GetHandle(), GW_CHILD); child;
-         child = ::GetWindow(Client->GetHandle(), GW_CHILD)) {
-      ::SendMessageA(Client->GetHandle(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
-      Pump();
-    }
-    Pump();
-    TBlockCountingTest::TearDown();
-  }
-
-  static void Pump() { App->PumpWaitingMessages(); }
 
   // A maximized document window of pages of these sizes.
   TVelmoraDocument* OpenDocument(std::initializer_list<std::pair<int, int>> sizes)
@@ -113,19 +98,7 @@ protected:
       }
     return count;
   }
-
-  static owl::TApplication* App;
-  static owl::TModule* Strings;
-  static TPropertyStruct* Settings;
-  static TVelmoraClient* Client;
-  static owl::TMDIFrame* Frame;
 };
-
-owl::TApplication* PageViewTest::App = nullptr;
-owl::TModule* PageViewTest::Strings = nullptr;
-TPropertyStruct* PageViewTest::Settings = nullptr;
-TVelmoraClient* PageViewTest::Client = nullptr;
-owl::TMDIFrame* PageViewTest::Frame = nullptr;
 
 TEST_F(PageViewTest, WindowShowsTheSampledPixelsCentredOnTheWorkspaceAtEachDivisor)
 {

@@ -1,6 +1,7 @@
-// Window > Tile with several real document windows under Wine: the windows
-// all move before any page is painted, each page view is then painted once,
-// and the screen shows every document's own page in its window.
+// Window > Tile and Window > Cascade with several real document windows
+// under Wine: the windows all move before any page is painted, each page view
+// is then painted once, and the screen shows every document's own page in
+// its window.
 #include <windows.h>
 #include <map>
 #include <string>
@@ -10,12 +11,12 @@
 #include "document/TVelmoraDocument.h"
 #include "owl/TApplication.h"
 #include "owl/TMDIFrame.h"
+#include "owl/MdiTiling.h"
 #include "owl/TModule.h"
 #include "print/TPropertyStruct.h"
 #include "resources/CommandIds.h"
-#include "tests/support/InProcessClient.h"
 #include "tests/support/ScreenPictures.h"
-#include "tests/support/TBlockCountingTest.h"
+#include "tests/support/TDocumentClientTest.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -24,6 +25,7 @@ namespace {
 
 const char* const PageViewClass = "Orvenwick.Velmora.Child";
 const int Documents = 6;
+const int ManyDocuments = 11;
 
 // A page of one colour, so that a piece of it on the screen says whose it is.
 HGLOBAL SolidPage(int width, int height, COLORREF colour)
@@ -45,8 +47,9 @@ HGLOBAL SolidPage(int width, int height, COLORREF colour)
 
 COLORREF DocumentColour(int i)
 {
-  static const COLORREF colours[Documents] = {RGB(200, 30, 30),  RGB(30, 160, 40),  RGB(40, 60, 210),
-                                              RGB(220, 200, 20), RGB(150, 30, 170), RGB(20, 180, 190)};
+  static const COLORREF colours[ManyDocuments] = {
+    RGB(200, 30, 30), RGB(30, 160, 40), RGB(40, 60, 210),  RGB(220, 200, 20), RGB(150, 30, 170), RGB(20, 180, 190),
+    RGB(240, 130, 20), RGB(90, 50, 20), RGB(250, 150, 200), RGB(120, 200, 120), RGB(60, 60, 60)};
   return colours[i];
 }
 
@@ -93,33 +96,20 @@ LRESULT CALLBACK CountFrames(int code, WPARAM wParam, LPARAM lParam)
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-class TilingTest : public TBlockCountingTest {
+class TilingTest : public TDocumentClientTest<TilingTest> {
 protected:
   static void SetUpTestSuite()
   {
-    StartInProcessClient("TilingTest", "Velmora tiling test", TPropertyStruct{}).Into(App, Strings, Settings, Client,
-                                                                                     Frame);
+    StartClient("TilingTest", "Velmora tiling test");
     ASSERT_TRUE(Frame->GetHandle());
   }
 
-  void TearDown() override
-  {
-    for (HWND child = ::GetWindow(Client->GetHandle(), GW_CHILD); child;
-         child = ::GetWindow(Client->GetHandle(), GW_CHILD)) {
-      ::SendMessageA(Client->GetHandle(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
-      Pump();
-    }
-    Pump();
-    TBlockCountingTest::TearDown();
-  }
-
-  static void Pump() { App->PumpWaitingMessages(); }
-
-  // Documents of one Letter-sized page each, in windows cascaded and drawn.
-  static std::vector<HWND> OpenCascaded()
+  // Documents of one Letter-sized page each, each of its own colour, in
+  // windows cascaded and drawn; their page views.
+  static std::vector<HWND> OpenCascaded(int count = Documents)
   {
     std::vector<HWND> views;
-    for (int i = 0; i < Documents; ++i) {
+    for (int i = 0; i < count; ++i) {
       auto* doc = new TVelmoraDocument(Client, Strings, "Tile");
       doc->AddPage("Tile", SolidPage(1275, 1650, DocumentColour(i)), 150, false);
       Client->OpenDocumentWindow(doc, ("Tile " + std::to_string(i + 1)).c_str());
@@ -142,18 +132,33 @@ protected:
     return nullptr;
   }
 
-  static owl::TApplication* App;
-  static owl::TModule* Strings;
-  static TPropertyStruct* Settings;
-  static TVelmoraClient* Client;
-  static owl::TMDIFrame* Frame;
-};
+  // The document window around a page view.
+  static HWND DocumentWindowOf(HWND view)
+  {
+    HWND window = view;
+    while (window && ::GetParent(window) != Client->GetHandle())
+      window = ::GetParent(window);
+    return window;
+  }
 
-owl::TApplication* TilingTest::App = nullptr;
-owl::TModule* TilingTest::Strings = nullptr;
-TPropertyStruct* TilingTest::Settings = nullptr;
-TVelmoraClient* TilingTest::Client = nullptr;
-owl::TMDIFrame* TilingTest::Frame = nullptr;
+  // Sends an arranging command with the paints of the page views counted:
+  // inside the command, and those the queue brings after it.
+  static void CountedCommand(UINT command, TPaintLog& log)
+  {
+    Log = &log;
+    HHOOK hook = ::SetWindowsHookExA(WH_GETMESSAGE, &CountPaints, nullptr, ::GetCurrentThreadId());
+    ASSERT_TRUE(hook);
+    HHOOK frames = ::SetWindowsHookExA(WH_CALLWNDPROC, &CountFrames, nullptr, ::GetCurrentThreadId());
+    ASSERT_TRUE(frames);
+    log.InCommand = true;
+    ::SendMessageA(Client->GetHandle(), WM_COMMAND, command, 0);
+    log.InCommand = false;
+    Pump();
+    ::UnhookWindowsHookEx(hook);
+    ::UnhookWindowsHookEx(frames);
+    Log = nullptr;
+  }
+};
 
 // A window that painted its page, or had its frame and scroll bars drawn,
 // while the others were still to move would be drawn again at each later
@@ -164,18 +169,7 @@ TEST_F(TilingTest, EveryWindowMovesBeforeAnyPageIsPaintedAndEachPageViewIsPainte
   for (HWND v : views)
     ASSERT_TRUE(v);
   TPaintLog log;
-  Log = &log;
-  HHOOK hook = ::SetWindowsHookExA(WH_GETMESSAGE, &CountPaints, nullptr, ::GetCurrentThreadId());
-  ASSERT_TRUE(hook);
-  HHOOK frames = ::SetWindowsHookExA(WH_CALLWNDPROC, &CountFrames, nullptr, ::GetCurrentThreadId());
-  ASSERT_TRUE(frames);
-  log.InCommand = true;
-  ::SendMessageA(Client->GetHandle(), WM_COMMAND, CM_TILE_CHILDREN, 0);
-  log.InCommand = false;
-  Pump();
-  ::UnhookWindowsHookEx(hook);
-  ::UnhookWindowsHookEx(frames);
-  Log = nullptr;
+  CountedCommand(CM_TILE_CHILDREN, log);
   EXPECT_EQ(0, log.DuringCommand) << "pages painted while the windows were being tiled";
   for (HWND v : views) {
     EXPECT_EQ(1, log.After[v]) << "paints of a page view after the tiling";
@@ -189,10 +183,7 @@ TEST_F(TilingTest, EveryWindowMovesBeforeAnyPageIsPaintedAndEachPageViewIsPainte
   std::vector<RECT> placed;
   for (HWND v : views) {
     RECT r;
-    HWND window = v;
-    while (::GetParent(window) != Client->GetHandle())
-      window = ::GetParent(window);
-    ::GetWindowRect(window, &r);
+    ::GetWindowRect(DocumentWindowOf(v), &r);
     for (const RECT& other : placed) {
       RECT both;
       EXPECT_FALSE(::IntersectRect(&both, &r, &other)) << "two document windows overlap";
@@ -229,6 +220,131 @@ TEST_F(TilingTest, TheScreenShowsEachDocumentsOwnPageInItsWindow)
     EXPECT_GT(own, (r.right - r.left) * (r.bottom - r.top) / 2) << "document " << i + 1 << " does not show its page";
     EXPECT_EQ(0, others) << "document " << i + 1 << " shows pieces of another page";
   }
+  ::SetWindowPos(Frame->GetHandle(), HWND_NOTOPMOST, 0, 0, 900, 700, SWP_NOACTIVATE);
+}
+
+// Cascaded as the system cascades: the windows in one size, each a caption
+// lower and further right than the one below it, the active one on top and
+// whole; all of them moved before any is painted, then each painted once.
+TEST_F(TilingTest, CascadeMovesEveryWindowBeforeAnyIsPaintedAndStepsThemByACaption)
+{
+  const std::vector<HWND> views = OpenCascaded();
+  for (HWND v : views)
+    ASSERT_TRUE(v);
+  // From the tiled windows, so that every window moves and is sized.
+  ::SendMessageA(Client->GetHandle(), WM_COMMAND, CM_TILE_CHILDREN, 0);
+  Pump();
+  TPaintLog log;
+  CountedCommand(CM_CASCADE_CHILDREN, log);
+  EXPECT_EQ(0, log.DuringCommand) << "pages painted while the windows were being cascaded";
+  for (HWND v : views) {
+    EXPECT_EQ(1, log.After[v]) << "paints of a page view after the cascade";
+    EXPECT_LE(log.FramesDuringCommand[v], 3) << "a page view's frame drawn again as other windows moved";
+    EXPECT_EQ(1, log.Frames[v]) << "frame draws of a page view for one cascade";
+  }
+
+  const HWND mdi = Client->GetHandle();
+  const HWND active = Client->GetActiveMDIChildHandle();
+  ASSERT_TRUE(active);
+  EXPECT_EQ(active, ::GetWindow(mdi, GW_CHILD)) << "the active window is not on top";
+  EXPECT_EQ(active, DocumentWindowOf(views.back())) << "the last document opened is no longer the active one";
+  RECT area;
+  ::GetClientRect(mdi, &area);
+  const int step = ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME) - 1;
+  const int steps = area.bottom / (3 * step);
+  ASSERT_GE(steps, Documents) << "the client is too low for the windows not to start again at the top";
+  // Top of the Z order first: the top one furthest down, the bottom one at
+  // the top left.
+  int i = 0;
+  for (HWND w = ::GetWindow(mdi, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT), ++i) {
+    RECT r;
+    ::GetWindowRect(w, &r);
+    ::MapWindowPoints(nullptr, mdi, reinterpret_cast<POINT*>(&r), 2);
+    const int at = step * (Documents - 1 - i);
+    EXPECT_EQ(at, r.left) << "window " << i << " from the top";
+    EXPECT_EQ(at, r.top) << "window " << i << " from the top";
+    EXPECT_EQ(area.right - steps * step, r.right - r.left) << "window " << i << " from the top";
+    EXPECT_EQ(area.bottom - steps * step, r.bottom - r.top) << "window " << i << " from the top";
+  }
+  EXPECT_EQ(Documents, i);
+}
+
+// A minimized document stays an icon, lined up along the bottom, and the
+// others cascade over the client above the row of icons.
+TEST_F(TilingTest, CascadeLeavesAMinimizedWindowAnIconAndKeepsItsRowFree)
+{
+  const std::vector<HWND> views = OpenCascaded(3);
+  const HWND icon = DocumentWindowOf(views[0]);
+  ::ShowWindow(icon, SW_MINIMIZE);
+  Pump();
+  ::SendMessageA(Client->GetHandle(), WM_COMMAND, CM_CASCADE_CHILDREN, 0);
+  Pump();
+  EXPECT_TRUE(::IsIconic(icon));
+  RECT area, iconRect;
+  ::GetClientRect(Client->GetHandle(), &area);
+  ::GetWindowRect(icon, &iconRect);
+  ::MapWindowPoints(nullptr, Client->GetHandle(), reinterpret_cast<POINT*>(&iconRect), 2);
+  EXPECT_EQ(area.bottom, iconRect.bottom) << "the icon is not along the bottom";
+  const int step = ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME) - 1;
+  const int iconRows = ::GetSystemMetrics(SM_CYICONSPACING) + ::GetSystemMetrics(SM_CYICON);
+  const std::vector<owl::TRect> places = owl::MdiCascadeRects(2, area.right, area.bottom, step, iconRows);
+  ASSERT_EQ(2u, places.size());
+  for (int i = 0; i < 2; ++i) {
+    RECT r;
+    ::GetWindowRect(DocumentWindowOf(views[2 - i]), &r);
+    ::MapWindowPoints(nullptr, Client->GetHandle(), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(places[i].left, r.left) << "window " << i;
+    EXPECT_EQ(places[i].top, r.top) << "window " << i;
+    EXPECT_EQ(places[i].bottom, r.bottom) << "window " << i;
+    EXPECT_LE(r.bottom, iconRect.top) << "a cascaded window covers the icons' row";
+  }
+}
+
+// A maximized document is restored first and cascaded with the others, on
+// top, since it is the active one.
+TEST_F(TilingTest, CascadeRestoresAMaximizedWindowFirst)
+{
+  const std::vector<HWND> views = OpenCascaded(3);
+  const HWND active = DocumentWindowOf(views.back());
+  ::SendMessageA(Client->GetHandle(), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(active), 0);
+  Pump();
+  ASSERT_TRUE(::IsZoomed(active));
+  ::SendMessageA(Client->GetHandle(), WM_COMMAND, CM_CASCADE_CHILDREN, 0);
+  Pump();
+  EXPECT_FALSE(::IsZoomed(active));
+  EXPECT_EQ(active, Client->GetActiveMDIChildHandle());
+  RECT area, r;
+  ::GetClientRect(Client->GetHandle(), &area);
+  ::GetWindowRect(active, &r);
+  ::MapWindowPoints(nullptr, Client->GetHandle(), reinterpret_cast<POINT*>(&r), 2);
+  const int step = ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME) - 1;
+  EXPECT_EQ(2 * step, r.left);
+  EXPECT_EQ(2 * step, r.top);
+  EXPECT_LT(r.right - r.left, area.right) << "the restored window still fills the client";
+}
+
+// What the screen shows of eleven cascaded documents: the top one's page
+// whole in its view, and of every other window its caption strip.
+TEST_F(TilingTest, TheScreenShowsTheTopCascadedDocumentsPageWhole)
+{
+  ShowOnTop(Frame->GetHandle());
+  Pump();
+  const std::vector<HWND> views = OpenCascaded(ManyDocuments);
+  ::GdiFlush();
+  KeepScreenshot(Frame->GetHandle(), "cascaded_documents.bmp");
+  RECT r;
+  ::GetClientRect(views.back(), &r);
+  ::MapWindowPoints(views.back(), nullptr, reinterpret_cast<POINT*>(&r), 2);
+  ASSERT_FALSE(::IsRectEmpty(&r));
+  int own = 0, others = 0;
+  for (const DWORD v : ScreenRectangle(r)) {
+    const COLORREF c = RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    own += c == DocumentColour(ManyDocuments - 1) ? 1 : 0;
+    for (int j = 0; j < ManyDocuments - 1; ++j)
+      others += c == DocumentColour(j) ? 1 : 0;
+  }
+  EXPECT_GT(own, (r.right - r.left) * (r.bottom - r.top) / 2) << "the top document does not show its page";
+  EXPECT_EQ(0, others) << "the top document shows pieces of another page";
   ::SetWindowPos(Frame->GetHandle(), HWND_NOTOPMOST, 0, 0, 900, 700, SWP_NOACTIVATE);
 }
 

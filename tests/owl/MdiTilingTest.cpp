@@ -1,5 +1,5 @@
-// Where Window > Tile puts the document windows, as plain numbers: the
-// system's arrangement of rows and columns.
+// Where Window > Tile and Window > Cascade put the document windows, as
+// plain numbers: the system's arrangements of rows and columns, and of steps.
 #include <gtest/gtest.h>
 #include <vector>
 #include "owl/MdiTiling.h"
@@ -61,6 +61,42 @@ TEST(MdiTilingTest, ElevenWindowsCoverTheAreaOnce)
   }
   EXPECT_EQ(1200L * 900, area);
   EXPECT_EQ(180, places[10].Height()) << "the last column holds five";
+}
+
+struct TCascadeCase {
+  int Count, Width, Height, Spacing, IconRows;
+  std::vector<owl::TRect> Places;
+};
+
+// Top of the Z order first: the top window lies furthest right and down, so
+// that every caption shows.
+TEST(MdiTilingTest, CascadedWindowsStepByOneCaptionFromTheBottomOneAtTheTopLeft)
+{
+  using owl::TRect;
+  const TCascadeCase cases[] = {
+    {0, 900, 600, 20, 0, {}},
+    // 600 / (3 * 20) = 10 steps: windows 200 short of the area each way.
+    {1, 900, 600, 20, 0, {TRect(0, 0, 700, 400)}},
+    {3, 900, 600, 20, 0, {TRect(40, 40, 740, 440), TRect(20, 20, 720, 420), TRect(0, 0, 700, 400)}},
+    // Twelve windows on ten steps: the eleventh from the bottom starts again
+    // at the top left.
+    {12, 900, 600, 20, 0, {TRect(0, 0, 700, 400), TRect(200, 200, 900, 600), TRect(180, 180, 880, 580)}},
+    // Icons along the bottom: 500 high, 8 steps.
+    {2, 900, 600, 20, 100, {TRect(20, 20, 760, 360), TRect(0, 0, 740, 340)}},
+    // Too low for the icons' row and a step: the area stays whole, no step.
+    {2, 900, 50, 20, 100, {TRect(0, 0, 900, 50), TRect(0, 0, 900, 50)}},
+    {2, 900, 0, 20, 0, {}},
+  };
+  for (const TCascadeCase& c : cases) {
+    const std::vector<TRect> places = owl::MdiCascadeRects(c.Count, c.Width, c.Height, c.Spacing, c.IconRows);
+    ASSERT_EQ(c.Count == 0 || c.Height == 0 ? 0u : static_cast<std::size_t>(c.Count), places.size()) << c.Count;
+    for (std::size_t i = 0; i < c.Places.size(); ++i) {
+      EXPECT_EQ(c.Places[i].left, places[i].left) << c.Count << " window " << i;
+      EXPECT_EQ(c.Places[i].top, places[i].top) << c.Count << " window " << i;
+      EXPECT_EQ(c.Places[i].right, places[i].right) << c.Count << " window " << i;
+      EXPECT_EQ(c.Places[i].bottom, places[i].bottom) << c.Count << " window " << i;
+    }
+  }
 }
 
 } // namespace
