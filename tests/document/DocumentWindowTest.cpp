@@ -985,16 +985,7 @@ int MailFoldersLeft()
 {
   char temp[MAX_PATH] = "";
   ::GetTempPathA(sizeof temp, temp);
-  WIN32_FIND_DATAA found;
-  HANDLE find = ::FindFirstFileA((std::string(temp) + "velmora_mail_*").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE)
-    return 0;
-  int n = 0;
-  do
-    ++n;
-  while (::FindNextFileA(find, &found));
-  ::FindClose(find);
-  return n;
+  return CountFiles(std::string(temp) + "velmora_mail_*");
 }
 
 // A mail that cannot start says why, through the command and through the
