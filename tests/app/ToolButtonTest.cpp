@@ -25,15 +25,13 @@
 #include "owl/TFrameWindow.h"
 #include "owl/TGadgetWindow.h"
 #include "resources/CommandIds.h"
-#include "scan/StillImage.h"
 #include "tests/support/DialogDriver.h"
+#include "tests/support/InProcessApp.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
 
 namespace {
-
-int NoLaunch(TScanDevice*) { return 0; }
 
 const COLORREF StoredColour = RGB(10, 200, 30);
 const COLORREF PageColour = RGB(220, 40, 40);
@@ -112,31 +110,19 @@ class ToolButtonTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite()
   {
-    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
-    WriteSettingString("General", "Version", "2.00");
-    WriteSettingInt("General", "AskForScanner", 1);
+    PrepareInProcessStart();
     WriteSettingInt("Draw", "ColorRed", GetRValue(StoredColour));
     WriteSettingInt("Draw", "ColorGreen", GetGValue(StoredColour));
     WriteSettingInt("Draw", "ColorBlue", GetBValue(StoredColour));
-    SetStillImageDecoder(NoLaunch);
-    static char name[] = "velmora.exe";
-    static char* argv[] = {name, nullptr};
-    App = new TVelmoraApp(1, argv);
-    App->InitInstance();
+    App = StartInProcessApp();
     Pump();
-    HWND main = App->GetMainWindow()->GetHandle();
-    ::ShowWindow(main, SW_RESTORE);
-    ::SetWindowPos(main, HWND_TOPMOST, 0, 0, 900, 700, SWP_SHOWWINDOW);
+    ShowOnTop(*App);
     Pump();
   }
   static void TearDownTestSuite()
   {
-    if (App && App->GetMainWindow() && App->GetMainWindow()->GetHandle())
-      App->CanClose();
-    delete App;
-    App = nullptr;
-    SetStillImageDecoder(nullptr);
-    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
+    EndInProcessApp(App);
+    ForgetInProcessStart();
   }
   void TearDown() override
   {
@@ -146,11 +132,7 @@ protected:
     Documents.clear();
     Pump();
   }
-  static void Pump()
-  {
-    App->PumpWaitingMessages();
-    App->IdleAction(0);
-  }
+  static void Pump() { PumpWithIdle(*App); }
   static bool WaitUntil(const std::function<bool()>& condition, DWORD ms)
   {
     return testing_support::WaitUntil(condition, ms, Pump);

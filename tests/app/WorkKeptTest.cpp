@@ -28,16 +28,14 @@
 #include "owl/TFrameWindow.h"
 #include "resources/CommandIds.h"
 #include "resources/LanguageIds.h"
-#include "scan/StillImage.h"
 #include "widgets/QFButtonGadget.h"
 #include "tests/support/DialogDriver.h"
+#include "tests/support/InProcessApp.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
 
 namespace {
-
-int NoLaunch(TScanDevice*) { return 0; }
 
 const COLORREF PageColour = RGB(220, 40, 40);
 const COLORREF DrawColour = RGB(10, 200, 30);
@@ -116,31 +114,20 @@ class WorkKeptTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite()
   {
-    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
-    WriteSettingString("General", "Version", "2.00");
-    WriteSettingInt("General", "AskForScanner", 1);
+    PrepareInProcessStart();
     WriteSettingInt("DocumentWindow", "Pagelist", 1);
     WriteSettingInt("Draw", "ColorRed", GetRValue(DrawColour));
     WriteSettingInt("Draw", "ColorGreen", GetGValue(DrawColour));
     WriteSettingInt("Draw", "ColorBlue", GetBValue(DrawColour));
-    SetStillImageDecoder(NoLaunch);
-    static char name[] = "velmora.exe";
-    static char* argv[] = {name, nullptr};
-    App = new TVelmoraApp(1, argv);
-    App->InitInstance();
+    App = StartInProcessApp();
     Pump();
-    ::ShowWindow(Main(), SW_RESTORE);
-    ::SetWindowPos(Main(), HWND_TOPMOST, 0, 0, 900, 700, SWP_SHOWWINDOW);
+    ShowOnTop(*App);
     Pump();
   }
   static void TearDownTestSuite()
   {
-    if (App && App->GetMainWindow() && App->GetMainWindow()->GetHandle())
-      App->CanClose();
-    delete App;
-    App = nullptr;
-    SetStillImageDecoder(nullptr);
-    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
+    EndInProcessApp(App);
+    ForgetInProcessStart();
   }
   void SetUp() override { Client()->SetDrawingColor(DrawColour); }
   void TearDown() override
@@ -152,11 +139,7 @@ protected:
     }
     Pump();
   }
-  static void Pump()
-  {
-    App->PumpWaitingMessages();
-    App->IdleAction(0);
-  }
+  static void Pump() { PumpWithIdle(*App); }
   static HWND Main() { return App->GetMainWindow()->GetHandle(); }
   static TVelmoraClient* Client() { return App->GetClient(); }
   static void Command(UINT id)
