@@ -27,6 +27,7 @@
 #include "resources/CommandIds.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/InProcessApp.h"
+#include "tests/support/PageDriver.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -317,16 +318,7 @@ TEST_F(ToolButtonTest, TheDrawingBarShowsTheToolAClickDrawsWith)
   // A drag from (20, 20) to (120, 80) in image pixels.
   TVelmoraPage* page = ellipses->GetPages()->GetCurrentPage();
   ASSERT_NE(nullptr, page);
-  auto at = [page](int x, int y) {
-    const float d = page->ZoomDivisor;
-    return MAKELPARAM(static_cast<int>(x / d) + page->OriginX - page->Scroller->XPos,
-                      static_cast<int>(y / d) + page->OriginY - page->Scroller->YPos);
-  };
-  HWND view = page->Pages->GetHandle();
-  ::SendMessageA(view, WM_MOUSEMOVE, 0, at(20, 20));
-  ::SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, at(20, 20));
-  ::SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, at(120, 80));
-  ::SendMessageA(view, WM_LBUTTONUP, 0, at(120, 80));
+  DragOnPage(page, {{20, 20}, {120, 80}});
   Pump();
   EXPECT_EQ(shown - CM_DRAW_PIPETTE, page->GetDrawTool());
   // (40, 50) lies inside the ellipse and off the line.
@@ -528,11 +520,7 @@ TEST_F(ToolButtonTest, TheSecondPressOfADoubleClickActsAsAPress)
   Command(CM_ZOOM_2);
   Command(CM_TOOL_DRAW);
   Command(CM_DRAW_FREEHAND);
-  auto at = [page](int x, int y) {
-    const float d = page->ZoomDivisor;
-    return MAKELPARAM(static_cast<int>(x / d) + page->OriginX - page->Scroller->XPos,
-                      static_cast<int>(y / d) + page->OriginY - page->Scroller->YPos);
-  };
+  auto at = [page](int x, int y) { return PageViewPoint(page, x, y); };
   // Two short strokes, the second begun by the double click's second press.
   for (const UINT press : {static_cast<UINT>(WM_LBUTTONDOWN), static_cast<UINT>(WM_LBUTTONDBLCLK)}) {
     const int x = press == WM_LBUTTONDOWN ? 40 : 100;

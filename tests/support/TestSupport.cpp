@@ -300,6 +300,31 @@ std::string MessageBoxText(HWND box)
   return text;
 }
 
+bool PutBlackDibOnClipboard(int width, int height, LONG pelsPerMeter)
+{
+  const std::size_t rowBytes = static_cast<std::size_t>((width * 24 + 31) / 32) * 4;
+  const std::size_t bytes = sizeof(BITMAPINFOHEADER) + rowBytes * static_cast<std::size_t>(height);
+  if (!::OpenClipboard(nullptr))
+    return false;
+  ::EmptyClipboard();
+  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+  bool put = false;
+  if (auto* h = block ? static_cast<BITMAPINFOHEADER*>(::GlobalLock(block)) : nullptr) {
+    h->biSize = sizeof(BITMAPINFOHEADER);
+    h->biWidth = width;
+    h->biHeight = height;
+    h->biPlanes = 1;
+    h->biBitCount = 24;
+    h->biXPelsPerMeter = h->biYPelsPerMeter = pelsPerMeter;
+    ::GlobalUnlock(block);
+    put = ::SetClipboardData(CF_DIB, block) != nullptr;
+  }
+  ::CloseClipboard();
+  if (block && !put)
+    ::GlobalFree(block);
+  return put;
+}
+
 void PressDialogButton(HWND dialog, int buttonId)
 {
   ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED),

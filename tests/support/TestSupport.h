@@ -83,6 +83,9 @@ std::string MessageBoxText(HWND box);
 // The process's top-level windows, class and caption (and a shown box's
 // text): what stood in the way when a wait fails.
 std::string ProcessWindows(DWORD pid);
+// Puts a 24-bit black bitmap of pelsPerMeter on the clipboard as CF_DIB;
+// false when the clipboard did not take it.
+bool PutBlackDibOnClipboard(int width, int height, LONG pelsPerMeter);
 // Clicks a dialog's button as a user would.
 void PressDialogButton(HWND dialog, int buttonId);
 // A fresh empty folder under the test programs' folder (Windows path, trailing backslash).
