@@ -112,13 +112,8 @@ protected:
   static void SetUpTestSuite()
   {
     PrepareInProcessStart();
-    WriteSettingInt("Draw", "ColorRed", GetRValue(StoredColour));
-    WriteSettingInt("Draw", "ColorGreen", GetGValue(StoredColour));
-    WriteSettingInt("Draw", "ColorBlue", GetBValue(StoredColour));
-    App = StartInProcessApp();
-    Pump();
-    ShowOnTop(*App);
-    Pump();
+    StoreDrawingColour(StoredColour);
+    App = StartInProcessAppOnTop();
   }
   static void TearDownTestSuite()
   {

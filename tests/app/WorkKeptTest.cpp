@@ -117,13 +117,8 @@ protected:
   {
     PrepareInProcessStart();
     WriteSettingInt("DocumentWindow", "Pagelist", 1);
-    WriteSettingInt("Draw", "ColorRed", GetRValue(DrawColour));
-    WriteSettingInt("Draw", "ColorGreen", GetGValue(DrawColour));
-    WriteSettingInt("Draw", "ColorBlue", GetBValue(DrawColour));
-    App = StartInProcessApp();
-    Pump();
-    ShowOnTop(*App);
-    Pump();
+    StoreDrawingColour(DrawColour);
+    App = StartInProcessAppOnTop();
   }
   static void TearDownTestSuite()
   {

@@ -26,6 +26,14 @@ inline void PrepareInProcessStart()
   SetStillImageDecoder(NoStillImageLaunch);
 }
 
+// The drawing colour the program reads at its start.
+inline void StoreDrawingColour(COLORREF colour)
+{
+  WriteSettingInt("Draw", "ColorRed", GetRValue(colour));
+  WriteSettingInt("Draw", "ColorGreen", GetGValue(colour));
+  WriteSettingInt("Draw", "ColorBlue", GetBValue(colour));
+}
+
 // After the suite: the launch decoded as the program decodes it, and the
 // settings gone.
 inline void ForgetInProcessStart()
@@ -71,6 +79,18 @@ inline void ShowOnTop(TVelmoraApp& app)
   HWND main = app.GetMainWindow()->GetHandle();
   ::ShowWindow(main, SW_RESTORE);
   ::SetWindowPos(main, HWND_TOPMOST, 0, 0, 900, 700, SWP_SHOWWINDOW);
+}
+
+// The application object made as StartInProcessApp makes it, for a suite
+// that reads the screen: its waiting messages pumped, its main window shown
+// on top, pumped again.
+inline TVelmoraApp* StartInProcessAppOnTop()
+{
+  TVelmoraApp* app = StartInProcessApp();
+  PumpWithIdle(*app);
+  ShowOnTop(*app);
+  PumpWithIdle(*app);
+  return app;
 }
 
 } // namespace testing_support
