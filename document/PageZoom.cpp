@@ -92,15 +92,7 @@ owl::TGlobalHandle MakeReducedDib(const owl::TDib& source, int divisor)
   if (!data)
     return owl::TGlobalHandle();
 
-  BITMAPINFOHEADER header{};
-  header.biSize = sizeof header;
-  header.biWidth = shownWidth;
-  header.biHeight = shownHeight;
-  header.biPlanes = 1;
-  header.biBitCount = static_cast<WORD>(bpp);
-  header.biCompression = BI_RGB;
-  header.biSizeImage = static_cast<DWORD>(imageBytes);
-  header.biClrUsed = static_cast<DWORD>(colors);
+  const BITMAPINFOHEADER header = PackedDibHeader(shownWidth, shownHeight, bpp, static_cast<DWORD>(colors));
   std::memcpy(data.Get(), &header, sizeof header);
   if (tableBytes && source.GetColors())
     std::memcpy(data.Get() + sizeof header, source.GetColors(), tableBytes);

@@ -54,17 +54,8 @@ int SelectionHoverState(const RECT& r, int x, int y, int t)
 
 BITMAPINFOHEADER SelectionHeader(int width, int height, int bpp, int dpi, int colors)
 {
-  BITMAPINFOHEADER h{};
-  h.biSize = sizeof h;
-  h.biWidth = width;
-  h.biHeight = height;
-  h.biPlanes = 1;
-  h.biBitCount = static_cast<WORD>(bpp);
-  h.biCompression = BI_RGB;
-  h.biSizeImage = static_cast<DWORD>(DibRowBytes(width, bpp) * height);
+  BITMAPINFOHEADER h = PackedDibHeader(width, height, bpp, static_cast<DWORD>(colors));
   const LONG perMetre = static_cast<LONG>(dpi * 100 * 0.39370078740157477);
   h.biXPelsPerMeter = h.biYPelsPerMeter = perMetre;
-  h.biClrUsed = static_cast<DWORD>(colors);
-  h.biClrImportant = 0;
   return h;
 }

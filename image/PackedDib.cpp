@@ -41,6 +41,20 @@ int DibRowBytes(int width, int bitsPerPixel)
   return bytes > std::numeric_limits<int>::max() ? 0 : static_cast<int>(bytes);
 }
 
+BITMAPINFOHEADER PackedDibHeader(int width, int height, int bitsPerPixel, DWORD colorsUsed)
+{
+  BITMAPINFOHEADER h{};
+  h.biSize = sizeof(BITMAPINFOHEADER);
+  h.biWidth = width;
+  h.biHeight = height;
+  h.biPlanes = 1;
+  h.biBitCount = static_cast<WORD>(bitsPerPixel);
+  h.biCompression = BI_RGB;
+  h.biSizeImage = static_cast<DWORD>(static_cast<std::uint64_t>(DibRowBytes(width, bitsPerPixel)) * height);
+  h.biClrUsed = colorsUsed;
+  return h;
+}
+
 std::size_t PackedDibBytes(int width, int height, int bitsPerPixel)
 {
   if (width <= 0 || height <= 0 || !AcceptedDepth(bitsPerPixel))
@@ -63,17 +77,9 @@ owl::TGlobalHandle AllocPackedDib(int width, int height, int bitsPerPixel, int d
   if (!header)
     return owl::TGlobalHandle();
   BITMAPINFOHEADER& h = *header.Get();
-  h.biSize = sizeof(BITMAPINFOHEADER);
-  h.biWidth = width;
-  h.biHeight = height;
-  h.biPlanes = 1;
-  h.biBitCount = static_cast<WORD>(bitsPerPixel);
-  h.biCompression = BI_RGB;
-  h.biSizeImage = static_cast<DWORD>(static_cast<std::uint64_t>(DibRowBytes(width, bitsPerPixel)) * height);
+  h = PackedDibHeader(width, height, bitsPerPixel, bitsPerPixel == 24 ? 0 : (1u << bitsPerPixel));
   h.biXPelsPerMeter = DpiToPelsPerMeter(dpi);
   h.biYPelsPerMeter = h.biXPelsPerMeter;
-  h.biClrUsed = bitsPerPixel == 24 ? 0 : (1u << bitsPerPixel);
-  h.biClrImportant = 0;
   RGBQUAD* colours = reinterpret_cast<RGBQUAD*>(header.Get() + 1);
   for (DWORD i = 0; i < h.biClrUsed; ++i) {
     // 8 bit: the gray ramp; 1 bit: black then white.
@@ -334,18 +340,10 @@ owl::TGlobalHandle ImportDib(const BYTE* info, std::size_t infoBytes, const BYTE
     owl::TGlobalLock<BYTE> out(block.Get());
     if (!out)
       return owl::TGlobalHandle();
-    BITMAPINFOHEADER h{};
-    h.biSize = sizeof(BITMAPINFOHEADER);
-    h.biWidth = static_cast<LONG>(width);
-    h.biHeight = static_cast<LONG>(height);
-    h.biPlanes = 1;
-    h.biBitCount = static_cast<WORD>(bitCount);
-    h.biCompression = BI_RGB;
-    h.biSizeImage = static_cast<DWORD>(rowBytes);
+    BITMAPINFOHEADER h =
+        PackedDibHeader(static_cast<int>(width), static_cast<int>(height), bitCount, static_cast<DWORD>(kept));
     h.biXPelsPerMeter = xPels;
     h.biYPelsPerMeter = yPels;
-    h.biClrUsed = static_cast<DWORD>(kept);
-    h.biClrImportant = 0;
     std::memcpy(out.Get(), &h, sizeof h);
     RGBQUAD* table = reinterpret_cast<RGBQUAD*>(out.Get() + sizeof h);
     for (std::uint64_t i = 0; i < kept; ++i) {

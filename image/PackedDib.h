@@ -29,6 +29,11 @@ struct TDibParts {
 // negative size or one that does not fit an int.
 int DibRowBytes(int width, int bitsPerPixel);
 
+// The information header of an uncompressed bottom-up DIB: 40 bytes, one
+// plane, BI_RGB, biSizeImage the padded rows, colorsUsed table entries. The
+// resolution stays 0 for the caller to set.
+BITMAPINFOHEADER PackedDibHeader(int width, int height, int bitsPerPixel, DWORD colorsUsed);
+
 // Size of a whole block as the program builds it (header, table, rows); 0 when
 // the depth is not 1, 8 or 24 or the size is not positive.
 std::size_t PackedDibBytes(int width, int height, int bitsPerPixel);

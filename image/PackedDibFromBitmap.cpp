@@ -67,19 +67,11 @@ owl::TGlobalHandle PackedDibFromBitmap(HBITMAP bitmap)
                                    reinterpret_cast<BITMAPINFO*>(&request), DIB_RGB_COLORS);
     if (copied != height) return owl::TGlobalHandle();
 
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = static_cast<WORD>(bits);
-    header.biCompression = BI_RGB;
-    header.biSizeImage = static_cast<DWORD>(rowBytes);
+    BITMAPINFOHEADER header = PackedDibHeader(width, height, bits, colorCount);
     if (isSection) {
       header.biXPelsPerMeter = section.dsBmih.biXPelsPerMeter;
       header.biYPelsPerMeter = section.dsBmih.biYPelsPerMeter;
     }
-    header.biClrUsed = colorCount;
     std::memcpy(out.Get(), &header, sizeof header);
     std::memcpy(out.Get() + sizeof header, sectionColorCount ? sectionColors : request.Colors, tableBytes);
   }

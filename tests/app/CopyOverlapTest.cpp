@@ -18,6 +18,7 @@
 #include "base/AppMessages.h"
 #include "base/SettingsStore.h"
 #include "resources/CommandIds.h"
+#include "tests/support/CopyRoadSupport.h"
 #include "tests/support/PrintTestSupport.h"
 #include "tests/support/TwainSupport.h"
 #include "tests/support/TestSupport.h"
@@ -183,40 +184,6 @@ const char* PrinterDialogCaption(const TRow& row)
   return row.Under == TUnder::PrintDialog ? "Print" : "Setup Page";
 }
 
-struct TFound {
-  const char* Class;
-  std::vector<HWND> Windows;
-};
-
-BOOL CALLBACK Collect(HWND w, LPARAM p)
-{
-  auto* found = reinterpret_cast<TFound*>(p);
-  char cls[64] = "";
-  ::GetClassNameA(w, cls, sizeof cls);
-  if (std::strcmp(cls, found->Class) == 0)
-    found->Windows.push_back(w);
-  return TRUE;
-}
-
-std::vector<HWND> ChildrenOfClass(HWND main, const char* cls)
-{
-  TFound found{cls, {}};
-  ::EnumChildWindows(main, Collect, reinterpret_cast<LPARAM>(&found));
-  return found.Windows;
-}
-
-int TreePages(HWND tree)
-{
-  HTREEITEM root = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
-  int n = 0;
-  for (auto item = reinterpret_cast<HTREEITEM>(
-         ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(root)));
-       item; item = reinterpret_cast<HTREEITEM>(
-               ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item))))
-    ++n;
-  return n;
-}
-
 // The document window (the MDI child) around a page view.
 HWND DocumentWindowOf(HWND main, HWND view)
 {
@@ -247,31 +214,19 @@ BOOL CALLBACK FindPanelIn(HWND w, LPARAM p)
   return TRUE;
 }
 
-struct TProcessTop {
-  DWORD Pid;
-  TPanelSearch Search;
-};
-
-BOOL CALLBACK FindPanelTop(HWND w, LPARAM p)
-{
-  auto* top = reinterpret_cast<TProcessTop*>(p);
-  DWORD pid = 0;
-  ::GetWindowThreadProcessId(w, &pid);
-  if (pid != top->Pid)
-    return TRUE;
-  FindPanelIn(w, reinterpret_cast<LPARAM>(&top->Search));
-  if (!top->Search.Panel)
-    ::EnumChildWindows(w, FindPanelIn, reinterpret_cast<LPARAM>(&top->Search));
-  return top->Search.Panel ? FALSE : TRUE;
-}
-
 // The simple-mode panel of the program (its Scan and Copy buttons show
 // what the scan and copy commands' enablers answer).
 HWND FindPanel(DWORD pid)
 {
-  TProcessTop top{pid, {}};
-  ::EnumWindows(FindPanelTop, reinterpret_cast<LPARAM>(&top));
-  return top.Search.Panel;
+  TPanelSearch search;
+  for (HWND top : ProcessTopWindows(pid)) {
+    FindPanelIn(top, reinterpret_cast<LPARAM>(&search));
+    if (!search.Panel)
+      ::EnumChildWindows(top, FindPanelIn, reinterpret_cast<LPARAM>(&search));
+    if (search.Panel)
+      break;
+  }
+  return search.Panel;
 }
 
 // A visible dialog of the program captioned "Velmora": a message box (its
@@ -336,27 +291,12 @@ bool PutBitmapOnClipboard()
 
 class CopyOverlapTest : public ::testing::TestWithParam<TRow> {
 protected:
-  void SetUp() override
-  {
-    ASSERT_TRUE(scan_tests::InstallTestSource());
-    scan_tests::ResetSettings();
-    WriteSettingString("General", "Version", "2.00");
-    WriteSettingString("General", "DefaultScanner", "Alpha");
-    WriteSettingString("General", "DefaultScannerID", "-");
-    WriteSettingInt("General", "AskForScanner", 1);
-    WriteSettingInt("General", "AskForScanNextPage", 1);
-    WriteSettingString("PrintPage", "PrintPrinter", Env("VELMORA_PRINTER").c_str());
-    WriteSettingString("PrintPage", "FaxPrinter", Env("VELMORA_FAX_PRINTER").c_str());
-    print_testing::ClearOutput(false);
-    print_testing::ClearOutput(true);
-  }
+  void SetUp() override { ASSERT_TRUE(SetUpCopyRoad()); }
 
   void TearDown() override
   {
     // A pasted page is in no file: the program's close asks about it.
-    if (Main && Program.Running())
-      CloseProgramDroppingPages(Program, Main, Patience);
-    scan_tests::ResetSettings();
+    TearDownCopyRoad(Program, Main, Patience);
     if (Atom)
       ::GlobalDeleteAtom(Atom);
   }

@@ -5,13 +5,13 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <gtest/gtest.h>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 #include "base/AppMessages.h"
 #include "base/SettingsStore.h"
 #include "resources/CommandIds.h"
+#include "tests/support/CopyRoadSupport.h"
 #include "tests/support/MapiSupport.h"
 #include "tests/support/PrintTestSupport.h"
 #include "tests/support/TwainSupport.h"
@@ -28,65 +28,15 @@ const char* const MainClass = "Orvenwick.Velmora";
 const char* const PageViewClass = "Orvenwick.Velmora.Child";
 const DWORD Patience = 30000;
 
-struct TFound {
-  const char* Class;
-  std::vector<HWND> Windows;
-};
-
-BOOL CALLBACK Collect(HWND w, LPARAM p)
-{
-  auto* found = reinterpret_cast<TFound*>(p);
-  char cls[64] = "";
-  ::GetClassNameA(w, cls, sizeof cls);
-  if (std::strcmp(cls, found->Class) == 0)
-    found->Windows.push_back(w);
-  return TRUE;
-}
-
-std::vector<HWND> ChildrenOfClass(HWND main, const char* cls)
-{
-  TFound found{cls, {}};
-  ::EnumChildWindows(main, Collect, reinterpret_cast<LPARAM>(&found));
-  return found.Windows;
-}
-
-// Pages in a document's tree: the children of its root item.
-int TreePages(HWND tree)
-{
-  HTREEITEM root = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
-  int n = 0;
-  for (auto item = reinterpret_cast<HTREEITEM>(
-         ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(root)));
-       item; item = reinterpret_cast<HTREEITEM>(
-               ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item))))
-    ++n;
-  return n;
-}
-
 class CopyRoadTest : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    ASSERT_TRUE(scan_tests::InstallTestSource());
-    scan_tests::ResetSettings();
-    WriteSettingString("General", "Version", "2.00");
-    WriteSettingString("General", "DefaultScanner", "Alpha");
-    WriteSettingString("General", "DefaultScannerID", "-");
-    WriteSettingInt("General", "AskForScanner", 1);
-    WriteSettingInt("General", "AskForScanNextPage", 1);
-    WriteSettingString("PrintPage", "PrintPrinter", Env("VELMORA_PRINTER").c_str());
-    WriteSettingString("PrintPage", "FaxPrinter", Env("VELMORA_FAX_PRINTER").c_str());
+    ASSERT_TRUE(SetUpCopyRoad());
     Configure(2);
-    print_testing::ClearOutput(false);
-    print_testing::ClearOutput(true);
   }
 
-  void TearDown() override
-  {
-    if (Main && Program.Running())
-      CloseProgramDroppingPages(Program, Main, Patience);
-    scan_tests::ResetSettings();
-  }
+  void TearDown() override { TearDownCopyRoad(Program, Main, Patience); }
 
   static void Configure(int pages, const char* extraKey = nullptr, const char* extraValue = nullptr)
   {
@@ -109,12 +59,7 @@ protected:
   static bool OutputThere(bool fax)
   {
     const std::string folder = print_testing::WindowsFolder(Env(fax ? "VELMORA_FAX_OUT" : "VELMORA_PRINT_OUT"));
-    WIN32_FIND_DATAA data;
-    HANDLE find = ::FindFirstFileA((folder + "*.pdf").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-      return false;
-    ::FindClose(find);
-    return true;
+    return CountFiles(folder + "*.pdf") > 0;
   }
 
   // The program's top-level windows, class, caption and visibility: what

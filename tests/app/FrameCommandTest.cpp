@@ -33,6 +33,7 @@
 #include "scan/StillImage.h"
 #include "scan/TTwain.h"
 #include "tests/support/DialogDriver.h"
+#include "tests/support/InProcessApp.h"
 #include "tests/support/SheetDriver.h"
 #include "tests/support/TwainSupport.h"
 #include "owl/TMDIClient.h"
@@ -42,28 +43,19 @@ using namespace testing_support;
 
 namespace {
 
-int NoLaunch(TScanDevice*) { return 0; }
-
 class FrameCommandTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite()
   {
-    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
-    WriteSettingString("General", "Version", "2.00");
-    WriteSettingInt("General", "AskForScanner", 1);
-    SetStillImageDecoder(NoLaunch);
-    static char name[] = "velmora.exe";
-    static char* argv[] = {name, nullptr};
-    App = new TVelmoraApp(1, argv);
-    App->InitInstance();
+    PrepareInProcessStart();
+    App = StartInProcessApp();
     Pump();
   }
   static void TearDownTestSuite()
   {
     delete App;
     App = nullptr;
-    SetStillImageDecoder(nullptr);
-    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
+    ForgetInProcessStart();
   }
   void SetUp() override
   {

@@ -24,9 +24,9 @@
 #include "owl/TMDIClient.h"
 #include "print/TPropertyStruct.h"
 #include "resources/CommandIds.h"
-#include "scan/StillImage.h"
 #include "scan/TTwain.h"
 #include "tests/support/DialogDriver.h"
+#include "tests/support/InProcessApp.h"
 #include "tests/support/MenuDriver.h"
 #include "tests/support/ScreenPictures.h"
 #include "tests/support/TestSupport.h"
@@ -35,8 +35,6 @@
 using namespace testing_support;
 
 namespace {
-
-int NoLaunch(TScanDevice*) { return 0; }
 
 // The commands sent to the main window while it is installed.
 std::vector<UINT> SentCommands;
@@ -54,25 +52,15 @@ class PanelFocusTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite()
   {
-    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
-    WriteSettingString("General", "Version", "2.00");
-    WriteSettingInt("General", "AskForScanner", 1);
-    SetStillImageDecoder(NoLaunch);
-    static char name[] = "velmora.exe";
-    static char* argv[] = {name, nullptr};
-    App = new TVelmoraApp(1, argv);
-    App->InitInstance();
+    PrepareInProcessStart();
+    App = StartInProcessApp();
     Pump();
     App->GetEasyBar()->ClearStartupPending();
   }
   static void TearDownTestSuite()
   {
-    if (App && App->GetMainWindow() && App->GetMainWindow()->GetHandle())
-      App->CanClose();
-    delete App;
-    App = nullptr;
-    SetStillImageDecoder(nullptr);
-    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
+    EndInProcessApp(App);
+    ForgetInProcessStart();
   }
   void SetUp() override
   {
@@ -91,11 +79,7 @@ protected:
     }
   }
 
-  static void Pump()
-  {
-    App->PumpWaitingMessages();
-    App->IdleAction(0);
-  }
+  static void Pump() { PumpWithIdle(*App); }
   static HWND Main() { return App->GetMainWindow()->GetHandle(); }
   static TEasyBar* Panel() { return App->GetEasyBar(); }
   static HWND PanelControl(int id) { return Panel()->GetDlgItem(id); }

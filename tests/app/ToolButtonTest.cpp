@@ -25,15 +25,14 @@
 #include "owl/TFrameWindow.h"
 #include "owl/TGadgetWindow.h"
 #include "resources/CommandIds.h"
-#include "scan/StillImage.h"
 #include "tests/support/DialogDriver.h"
+#include "tests/support/InProcessApp.h"
+#include "tests/support/PageDriver.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
 
 namespace {
-
-int NoLaunch(TScanDevice*) { return 0; }
 
 const COLORREF StoredColour = RGB(10, 200, 30);
 const COLORREF PageColour = RGB(220, 40, 40);
@@ -112,31 +111,14 @@ class ToolButtonTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite()
   {
-    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
-    WriteSettingString("General", "Version", "2.00");
-    WriteSettingInt("General", "AskForScanner", 1);
-    WriteSettingInt("Draw", "ColorRed", GetRValue(StoredColour));
-    WriteSettingInt("Draw", "ColorGreen", GetGValue(StoredColour));
-    WriteSettingInt("Draw", "ColorBlue", GetBValue(StoredColour));
-    SetStillImageDecoder(NoLaunch);
-    static char name[] = "velmora.exe";
-    static char* argv[] = {name, nullptr};
-    App = new TVelmoraApp(1, argv);
-    App->InitInstance();
-    Pump();
-    HWND main = App->GetMainWindow()->GetHandle();
-    ::ShowWindow(main, SW_RESTORE);
-    ::SetWindowPos(main, HWND_TOPMOST, 0, 0, 900, 700, SWP_SHOWWINDOW);
-    Pump();
+    PrepareInProcessStart();
+    StoreDrawingColour(StoredColour);
+    App = StartInProcessAppOnTop();
   }
   static void TearDownTestSuite()
   {
-    if (App && App->GetMainWindow() && App->GetMainWindow()->GetHandle())
-      App->CanClose();
-    delete App;
-    App = nullptr;
-    SetStillImageDecoder(nullptr);
-    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
+    EndInProcessApp(App);
+    ForgetInProcessStart();
   }
   void TearDown() override
   {
@@ -146,11 +128,7 @@ protected:
     Documents.clear();
     Pump();
   }
-  static void Pump()
-  {
-    App->PumpWaitingMessages();
-    App->IdleAction(0);
-  }
+  static void Pump() { PumpWithIdle(*App); }
   static bool WaitUntil(const std::function<bool()>& condition, DWORD ms)
   {
     return testing_support::WaitUntil(condition, ms, Pump);
@@ -335,16 +313,7 @@ TEST_F(ToolButtonTest, TheDrawingBarShowsTheToolAClickDrawsWith)
   // A drag from (20, 20) to (120, 80) in image pixels.
   TVelmoraPage* page = ellipses->GetPages()->GetCurrentPage();
   ASSERT_NE(nullptr, page);
-  auto at = [page](int x, int y) {
-    const float d = page->ZoomDivisor;
-    return MAKELPARAM(static_cast<int>(x / d) + page->OriginX - page->Scroller->XPos,
-                      static_cast<int>(y / d) + page->OriginY - page->Scroller->YPos);
-  };
-  HWND view = page->Pages->GetHandle();
-  ::SendMessageA(view, WM_MOUSEMOVE, 0, at(20, 20));
-  ::SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, at(20, 20));
-  ::SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, at(120, 80));
-  ::SendMessageA(view, WM_LBUTTONUP, 0, at(120, 80));
+  DragOnPage(page, {{20, 20}, {120, 80}});
   Pump();
   EXPECT_EQ(shown - CM_DRAW_PIPETTE, page->GetDrawTool());
   // (40, 50) lies inside the ellipse and off the line.
@@ -546,11 +515,7 @@ TEST_F(ToolButtonTest, TheSecondPressOfADoubleClickActsAsAPress)
   Command(CM_ZOOM_2);
   Command(CM_TOOL_DRAW);
   Command(CM_DRAW_FREEHAND);
-  auto at = [page](int x, int y) {
-    const float d = page->ZoomDivisor;
-    return MAKELPARAM(static_cast<int>(x / d) + page->OriginX - page->Scroller->XPos,
-                      static_cast<int>(y / d) + page->OriginY - page->Scroller->YPos);
-  };
+  auto at = [page](int x, int y) { return PageViewPoint(page, x, y); };
   // Two short strokes, the second begun by the double click's second press.
   for (const UINT press : {static_cast<UINT>(WM_LBUTTONDOWN), static_cast<UINT>(WM_LBUTTONDBLCLK)}) {
     const int x = press == WM_LBUTTONDOWN ? 40 : 100;

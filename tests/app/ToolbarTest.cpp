@@ -45,6 +45,7 @@
 #include "scan/StillImage.h"
 #include "scan/TTWAINSettingStruct.h"
 #include "scan/TTwain.h"
+#include "tests/support/InProcessApp.h"
 #include "tests/support/MenuDriver.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/SheetDriver.h"
@@ -62,10 +63,7 @@ class ToolbarTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite()
   {
-    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
-    WriteSettingString("General", "Version", "2.00");
-    WriteSettingInt("General", "AskForScanner", 1);
-    SetStillImageDecoder(NoLaunch);
+    PrepareInProcessStart();
     Start();
   }
   static void TearDownTestSuite()
@@ -84,10 +82,7 @@ protected:
   }
   static void Stop()
   {
-    if (App && App->GetMainWindow() && App->GetMainWindow()->GetHandle())
-      App->CanClose();
-    delete App;
-    App = nullptr;
+    EndInProcessApp(App);
   }
   static void Pump()
   {

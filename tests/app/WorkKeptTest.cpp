@@ -28,16 +28,15 @@
 #include "owl/TFrameWindow.h"
 #include "resources/CommandIds.h"
 #include "resources/LanguageIds.h"
-#include "scan/StillImage.h"
 #include "widgets/QFButtonGadget.h"
 #include "tests/support/DialogDriver.h"
+#include "tests/support/InProcessApp.h"
+#include "tests/support/PageDriver.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
 
 namespace {
-
-int NoLaunch(TScanDevice*) { return 0; }
 
 const COLORREF PageColour = RGB(220, 40, 40);
 const COLORREF DrawColour = RGB(10, 200, 30);
@@ -116,31 +115,15 @@ class WorkKeptTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite()
   {
-    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
-    WriteSettingString("General", "Version", "2.00");
-    WriteSettingInt("General", "AskForScanner", 1);
+    PrepareInProcessStart();
     WriteSettingInt("DocumentWindow", "Pagelist", 1);
-    WriteSettingInt("Draw", "ColorRed", GetRValue(DrawColour));
-    WriteSettingInt("Draw", "ColorGreen", GetGValue(DrawColour));
-    WriteSettingInt("Draw", "ColorBlue", GetBValue(DrawColour));
-    SetStillImageDecoder(NoLaunch);
-    static char name[] = "velmora.exe";
-    static char* argv[] = {name, nullptr};
-    App = new TVelmoraApp(1, argv);
-    App->InitInstance();
-    Pump();
-    ::ShowWindow(Main(), SW_RESTORE);
-    ::SetWindowPos(Main(), HWND_TOPMOST, 0, 0, 900, 700, SWP_SHOWWINDOW);
-    Pump();
+    StoreDrawingColour(DrawColour);
+    App = StartInProcessAppOnTop();
   }
   static void TearDownTestSuite()
   {
-    if (App && App->GetMainWindow() && App->GetMainWindow()->GetHandle())
-      App->CanClose();
-    delete App;
-    App = nullptr;
-    SetStillImageDecoder(nullptr);
-    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora");
+    EndInProcessApp(App);
+    ForgetInProcessStart();
   }
   void SetUp() override { Client()->SetDrawingColor(DrawColour); }
   void TearDown() override
@@ -152,11 +135,7 @@ protected:
     }
     Pump();
   }
-  static void Pump()
-  {
-    App->PumpWaitingMessages();
-    App->IdleAction(0);
-  }
+  static void Pump() { PumpWithIdle(*App); }
   static HWND Main() { return App->GetMainWindow()->GetHandle(); }
   static TVelmoraClient* Client() { return App->GetClient(); }
   static void Command(UINT id)
@@ -233,40 +212,16 @@ protected:
     return child ? dynamic_cast<TVelmoraDocument*>(child->GetClientWindow()) : nullptr;
   }
   static std::string SaveQuestion() { return App->GetLanguageModule()->LoadString(IDS_SAVE_CHANGES); }
-  static LPARAM At(TVelmoraPage* page, int x, int y)
-  {
-    const float d = page->ZoomDivisor;
-    return MAKELPARAM(static_cast<int>(x / d) + page->OriginX - page->Scroller->XPos,
-                      static_cast<int>(y / d) + page->OriginY - page->Scroller->YPos);
-  }
+  static LPARAM At(TVelmoraPage* page, int x, int y) { return PageViewPoint(page, x, y); }
   static void Drag(TVelmoraPage* page, POINT from, POINT to)
   {
-    HWND view = page->Pages->GetHandle();
-    ::SendMessageA(view, WM_MOUSEMOVE, 0, At(page, from.x, from.y));
-    ::SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, At(page, from.x, from.y));
-    ::SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, At(page, to.x, to.y));
-    ::SendMessageA(view, WM_LBUTTONUP, 0, At(page, to.x, to.y));
+    DragOnPage(page, {from, to});
     Pump();
   }
   // A page dragged in the tree onto another, as the tree control reports it.
   static void DragInTree(TVelmoraDocument* doc, TVelmoraPage* dragged, TVelmoraPage* target)
   {
-    HWND tree = doc->GetTree()->GetHandle();
-    owl::TRect from, to;
-    ASSERT_TRUE(doc->GetTree()->GetItemRect(dragged->TreeItem, from, true));
-    ASSERT_TRUE(doc->GetTree()->GetItemRect(target->TreeItem, to, true));
-    NMTREEVIEWA nm{};
-    nm.hdr.hwndFrom = tree;
-    nm.hdr.idFrom = 5838;
-    nm.hdr.code = TVN_BEGINDRAGA;
-    nm.itemNew.mask = TVIF_HANDLE;
-    nm.itemNew.hItem = dragged->TreeItem;
-    nm.ptDrag = POINT{(from.left + from.right) / 2, (from.top + from.bottom) / 2};
-    ::SendMessageA(::GetParent(tree), WM_NOTIFY, 5838, reinterpret_cast<LPARAM>(&nm));
-    POINT over{(to.left + to.right) / 2, (to.top + to.bottom) / 2};
-    ::MapWindowPoints(tree, doc->GetHandle(), &over, 1);
-    ::SendMessageA(doc->GetHandle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(over.x, over.y));
-    ::SendMessageA(doc->GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(over.x, over.y));
+    DragPageInTree(doc, dragged, target->TreeItem);
     Pump();
   }
   static QFButtonGadget* DrawingButton(int drawTool)
@@ -404,21 +359,7 @@ TEST_F(WorkKeptTest, PagesInNoFileAsTheyStandAskOnClose)
     {"scanned", true, [] { return Scanned("Scan", 2); }},
     {"pasted", true,
      [] {
-       std::vector<BYTE> dib(40 + 2 * 8, 0);
-       auto* h = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
-       h->biSize = 40;
-       h->biWidth = 2;
-       h->biHeight = 2;
-       h->biPlanes = 1;
-       h->biBitCount = 24;
-       h->biXPelsPerMeter = h->biYPelsPerMeter = 3780;
-       EXPECT_TRUE(::OpenClipboard(nullptr));
-       ::EmptyClipboard();
-       HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, dib.size());
-       std::memcpy(::GlobalLock(block), dib.data(), dib.size());
-       ::GlobalUnlock(block);
-       ::SetClipboardData(CF_DIB, block);
-       ::CloseClipboard();
+       EXPECT_TRUE(PutBlackDibOnClipboard(2, 2, 3780));
        Command(CM_PASTE);
        return OnlyDocument();
      }},

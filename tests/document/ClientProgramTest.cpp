@@ -4,7 +4,6 @@
 #include <windows.h>
 #include <cstring>
 #include <string>
-#include <vector>
 #include <gtest/gtest.h>
 #include "base/SettingsStore.h"
 #include "resources/CommandIds.h"
@@ -62,21 +61,7 @@ TEST_F(ClientProgramTest, PenWidthAndColourComeFromDrawAndGoBack)
 TEST_F(ClientProgramTest, PastedBitmapOpensADocumentThatTheProgramsCloseAsksAbout)
 {
   // A 2 x 2 colour bitmap at 96 dpi.
-  std::vector<BYTE> dib(40 + 2 * 8, 0);
-  auto* h = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
-  h->biSize = 40;
-  h->biWidth = 2;
-  h->biHeight = 2;
-  h->biPlanes = 1;
-  h->biBitCount = 24;
-  h->biXPelsPerMeter = h->biYPelsPerMeter = 3780;
-  ASSERT_TRUE(::OpenClipboard(nullptr));
-  ::EmptyClipboard();
-  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, dib.size());
-  std::memcpy(::GlobalLock(block), dib.data(), dib.size());
-  ::GlobalUnlock(block);
-  ::SetClipboardData(CF_DIB, block);
-  ::CloseClipboard();
+  ASSERT_TRUE(PutBlackDibOnClipboard(2, 2, 3780));
 
   TestProcess p;
   HWND main = Start(p);

@@ -29,6 +29,7 @@
 #include "resources/CommandIds.h"
 #include "resources/LanguageIds.h"
 #include "tests/support/DialogDriver.h"
+#include "tests/support/PageDriver.h"
 #include "tests/support/TBlockCountingTest.h"
 #include "tests/support/TestSupport.h"
 
@@ -116,20 +117,11 @@ protected:
   }
 
   // Mouse messages at an image pixel of the current page, as the page view gets them.
-  static LPARAM At(TVelmoraPage* page, int x, int y)
-  {
-    const float d = page->ZoomDivisor;
-    return MAKELPARAM(static_cast<int>(x / d) + page->OriginX - page->Scroller->XPos,
-                      static_cast<int>(y / d) + page->OriginY - page->Scroller->YPos);
-  }
+  static LPARAM At(TVelmoraPage* page, int x, int y) { return PageViewPoint(page, x, y); }
+  // A drag through the point halfway.
   static void Drag(TVelmoraPage* page, POINT from, POINT to)
   {
-    HWND view = page->Pages->GetHandle();
-    ::SendMessageA(view, WM_MOUSEMOVE, 0, At(page, from.x, from.y));
-    ::SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, At(page, from.x, from.y));
-    ::SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, At(page, (from.x + to.x) / 2, (from.y + to.y) / 2));
-    ::SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, At(page, to.x, to.y));
-    ::SendMessageA(view, WM_LBUTTONUP, 0, At(page, to.x, to.y));
+    DragOnPage(page, {from, POINT{(from.x + to.x) / 2, (from.y + to.y) / 2}, to});
     Pump();
   }
   static bool SelectionIs(TVelmoraPage* page, RECT r)

@@ -42,6 +42,7 @@
 #include "tests/support/TBlockCountingTest.h"
 #include "tests/support/InProcessClient.h"
 #include "tests/support/MapiSupport.h"
+#include "tests/support/PageDriver.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -316,24 +317,7 @@ protected:
   }
   void DragInTree(TVelmoraDocument* doc, TVelmoraPage* dragged, HTREEITEM target)
   {
-    HWND tree = doc->GetTree()->GetHandle();
-    owl::TRect from, to;
-    ASSERT_TRUE(doc->GetTree()->GetItemRect(dragged->TreeItem, from, true));
-    ASSERT_TRUE(doc->GetTree()->GetItemRect(target, to, true));
-    NMTREEVIEWA nm{};
-    nm.hdr.hwndFrom = tree;
-    nm.hdr.idFrom = 5838;
-    nm.hdr.code = TVN_BEGINDRAGA;
-    nm.action = 0;
-    nm.itemNew.mask = TVIF_HANDLE;
-    nm.itemNew.hItem = dragged->TreeItem;
-    nm.ptDrag = POINT{(from.left + from.right) / 2, (from.top + from.bottom) / 2};
-    // As the control sends it: to its parent, the splitter.
-    ::SendMessageA(::GetParent(tree), WM_NOTIFY, 5838, reinterpret_cast<LPARAM>(&nm));
-    POINT over{(to.left + to.right) / 2, (to.top + to.bottom) / 2};
-    ::MapWindowPoints(tree, doc->GetHandle(), &over, 1);
-    ::SendMessageA(doc->GetHandle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(over.x, over.y));
-    ::SendMessageA(doc->GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(over.x, over.y));
+    DragPageInTree(doc, dragged, target);
     Pump();
   }
 
@@ -985,16 +969,7 @@ int MailFoldersLeft()
 {
   char temp[MAX_PATH] = "";
   ::GetTempPathA(sizeof temp, temp);
-  WIN32_FIND_DATAA found;
-  HANDLE find = ::FindFirstFileA((std::string(temp) + "velmora_mail_*").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE)
-    return 0;
-  int n = 0;
-  do
-    ++n;
-  while (::FindNextFileA(find, &found));
-  ::FindClose(find);
-  return n;
+  return CountFiles(std::string(temp) + "velmora_mail_*");
 }
 
 // A mail that cannot start says why, through the command and through the

@@ -115,29 +115,46 @@ TEST_F(RoutingTest, CommandsWithoutAnEnablerAreEnabledExactlyWhenHandled)
   EXPECT_EQ("", Calls);        // asking calls no command handler
 }
 
+// An MDI frame of its own application, shown.
+class MdiFrameTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    Calls.clear();
+    Client = new owl::TMDIClient;
+    Frame = new owl::TMDIFrame("mdi frame", 0, *Client);
+    App.SetMainWindow(Frame);
+    ASSERT_TRUE(Frame->Create());
+    Frame->ShowWindow(SW_SHOW);
+  }
+  // A document window whose client is a TChild, not yet created.
+  owl::TMDIChild* NewDocument()
+  {
+    auto* child = new owl::TMDIChild(*Client, "document");
+    child->SetClientWindow(new TChild(child));
+    return child;
+  }
+  TApp App;
+  owl::TMDIClient* Client = nullptr; // owned by Frame
+  owl::TMDIFrame* Frame = nullptr;   // owned by App
+};
+class MdiRoutingTest : public MdiFrameTest {};
+class MdiCaptionTest : public MdiFrameTest {};
+
 // A document window's own client takes its commands even when no window of
 // the program has the focus (a menu chosen while another program is active).
-TEST(MdiRoutingTest, TheActiveDocumentsClientGetsCommandsWithoutTheFocus)
+TEST_F(MdiRoutingTest, TheActiveDocumentsClientGetsCommandsWithoutTheFocus)
 {
-  Calls.clear();
-  TApp app;
-  auto* client = new owl::TMDIClient;
-  auto* frame = new owl::TMDIFrame("mdi frame", 0, *client);
-  app.SetMainWindow(frame);
-  ASSERT_TRUE(frame->Create());
-  frame->ShowWindow(SW_SHOW);
-  auto* child = new owl::TMDIChild(*client, "document");
-  auto* view = new TChild(child);
-  child->SetClientWindow(view);
+  owl::TMDIChild* child = NewDocument();
   ASSERT_TRUE(child->Create());
   child->ShowWindow(SW_SHOW);
   SetFocus(nullptr);
   ASSERT_EQ(nullptr, GetFocus());
   Calls.clear();
-  SendMessageA(frame->GetHandle(), WM_COMMAND, MAKEWPARAM(1002, 0), 0);
+  SendMessageA(Frame->GetHandle(), WM_COMMAND, MAKEWPARAM(1002, 0), 0);
   EXPECT_EQ("child;", Calls);
   Calls.clear();
-  SendMessageA(frame->GetHandle(), WM_COMMAND, MAKEWPARAM(1003, 0), 0);
+  SendMessageA(Frame->GetHandle(), WM_COMMAND, MAKEWPARAM(1003, 0), 0);
   EXPECT_EQ("app;", Calls);
 }
 
@@ -155,58 +172,43 @@ END_RESPONSE_TABLE;
 
 // With the focus in such a window the commands still go to the active
 // document, and are enabled by it.
-TEST(MdiRoutingTest, WithTheFocusOutsideTheClientTheActiveDocumentGetsTheCommands)
+TEST_F(MdiRoutingTest, WithTheFocusOutsideTheClientTheActiveDocumentGetsTheCommands)
 {
-  Calls.clear();
-  TApp app;
-  auto* client = new owl::TMDIClient;
-  auto* frame = new owl::TMDIFrame("mdi frame", 0, *client);
-  app.SetMainWindow(frame);
-  ASSERT_TRUE(frame->Create());
-  frame->ShowWindow(SW_SHOW);
-  auto* bar = new TBar(frame);
+  auto* bar = new TBar(Frame);
   ASSERT_TRUE(bar->Create());
-  auto* child = new owl::TMDIChild(*client, "document");
-  auto* view = new TChild(child);
-  child->SetClientWindow(view);
+  owl::TMDIChild* child = NewDocument();
   ASSERT_TRUE(child->Create());
   child->ShowWindow(SW_SHOW);
   SetFocus(bar->GetHandle());
   ASSERT_EQ(bar->GetHandle(), GetFocus());
   Calls.clear();
-  SendMessageA(frame->GetHandle(), WM_COMMAND, MAKEWPARAM(1002, 0), 0);
+  SendMessageA(Frame->GetHandle(), WM_COMMAND, MAKEWPARAM(1002, 0), 0);
   EXPECT_EQ("child;", Calls);
-  SendMessageA(frame->GetHandle(), WM_COMMAND, MAKEWPARAM(1003, 0), 0);
+  SendMessageA(Frame->GetHandle(), WM_COMMAND, MAKEWPARAM(1003, 0), 0);
   EXPECT_EQ("child;app;", Calls);
   // Without a document the bar is not taken for one.
   child->Destroy();
   SetFocus(bar->GetHandle());
   Calls.clear();
-  SendMessageA(frame->GetHandle(), WM_COMMAND, MAKEWPARAM(1002, 0), 0);
+  SendMessageA(Frame->GetHandle(), WM_COMMAND, MAKEWPARAM(1002, 0), 0);
   EXPECT_EQ("", Calls);
   owl::TCommandEnabler ce(1002);
-  frame->EvCommandEnable(ce);
+  Frame->EvCommandEnable(ce);
   EXPECT_FALSE(ce.IsEnabled());
 }
 
 // Over maximized documents the frame's caption names the active one, also
 // right after a new maximized one was made (the system takes the title
 // before the new window is active).
-TEST(MdiCaptionTest, TheCaptionNamesTheActiveMaximizedDocument)
+TEST_F(MdiCaptionTest, TheCaptionNamesTheActiveMaximizedDocument)
 {
-  TApp app;
-  auto* client = new owl::TMDIClient;
-  auto* frame = new owl::TMDIFrame("mdi frame", 0, *client);
-  app.SetMainWindow(frame);
-  ASSERT_TRUE(frame->Create());
-  frame->ShowWindow(SW_SHOW);
-  auto caption = [frame] {
+  auto caption = [this] {
     char text[128] = "";
-    GetWindowTextA(frame->GetHandle(), text, sizeof text);
+    GetWindowTextA(Frame->GetHandle(), text, sizeof text);
     return std::string(text);
   };
-  auto open = [client](const char* title) {
-    auto* child = new owl::TMDIChild(*client, title);
+  auto open = [this](const char* title) {
+    auto* child = new owl::TMDIChild(*Client, title);
     child->Attr.Style |= WS_MAXIMIZE;
     EXPECT_TRUE(child->Create());
     return child;

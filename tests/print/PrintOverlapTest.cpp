@@ -15,6 +15,7 @@
 #include "base/AppMessages.h"
 #include "base/SettingsStore.h"
 #include "resources/CommandIds.h"
+#include "tests/support/CopyRoadSupport.h"
 #include "tests/support/MapiSupport.h"
 #include "tests/support/PrintTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -32,21 +33,7 @@ const DWORD Patience = 30000;
 // looks in and the pages of a copy come in.
 const int LongJobCopies = 200;
 
-BOOL CALLBACK CollectPageViews(HWND w, LPARAM p)
-{
-  char cls[64] = "";
-  ::GetClassNameA(w, cls, sizeof cls);
-  if (std::strcmp(cls, PageViewClass) == 0)
-    reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
-  return TRUE;
-}
-
-std::vector<HWND> PageViews(HWND main)
-{
-  std::vector<HWND> views;
-  ::EnumChildWindows(main, CollectPageViews, reinterpret_cast<LPARAM>(&views));
-  return views;
-}
+std::vector<HWND> PageViews(HWND main) { return ChildrenOfClass(main, PageViewClass); }
 
 int VisiblePageViews(HWND main)
 {
@@ -60,16 +47,7 @@ int VisiblePageViews(HWND main)
 int OutputFiles(bool fax)
 {
   const std::string folder = print_testing::WindowsFolder(Env(fax ? "VELMORA_FAX_OUT" : "VELMORA_PRINT_OUT"));
-  WIN32_FIND_DATAA data;
-  HANDLE find = ::FindFirstFileA((folder + "*.pdf").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE)
-    return 0;
-  int n = 0;
-  do
-    ++n;
-  while (::FindNextFileA(find, &data));
-  ::FindClose(find);
-  return n;
+  return CountFiles(folder + "*.pdf");
 }
 
 // A 24-bit BMP file of 200 x 100 pixels at 100 dpi, black on its left half.
@@ -106,21 +84,11 @@ protected:
   void SetUp() override
   {
     ASSERT_FALSE(Env("CUPS_SERVER").empty()) << "run through CTest: the spooler fixture sets CUPS_SERVER";
-    ASSERT_TRUE(scan_tests::InstallTestSource());
-    scan_tests::ResetSettings();
-    WriteSettingString("General", "Version", "2.00");
-    WriteSettingString("General", "DefaultScanner", "Alpha");
-    WriteSettingString("General", "DefaultScannerID", "-");
-    WriteSettingInt("General", "AskForScanner", 1);
-    WriteSettingInt("General", "AskForScanNextPage", 1);
-    WriteSettingString("PrintPage", "PrintPrinter", Env("VELMORA_PRINTER").c_str());
-    WriteSettingString("PrintPage", "FaxPrinter", Env("VELMORA_FAX_PRINTER").c_str());
+    ASSERT_TRUE(SetUpCopyRoad());
     scan_tests::ConfigureSource({{"Sources", "Alpha"}, {"Pages", "1"}, {"Bits", "24"}, {"Width", "60"},
                                  {"Height", "80"}, {"Dpi", "100"}});
     PageFile = WritePageFile();
     ASSERT_FALSE(PageFile.empty());
-    print_testing::ClearOutput(false);
-    print_testing::ClearOutput(true);
   }
 
   void TearDown() override

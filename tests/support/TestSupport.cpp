@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
+#include <commctrl.h>
 #include <cstdio>
+#include <cstring>
 
 namespace testing_support {
 
@@ -72,6 +74,20 @@ bool FileExists(const std::string& path)
   return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+int CountFiles(const std::string& pattern)
+{
+  WIN32_FIND_DATAA found;
+  HANDLE find = ::FindFirstFileA(pattern.c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE)
+    return 0;
+  int n = 0;
+  do
+    ++n;
+  while (::FindNextFileA(find, &found));
+  ::FindClose(find);
+  return n;
+}
+
 } // namespace testing_support
 
 namespace testing_support {
@@ -117,30 +133,48 @@ bool TestProcess::Running() const
   return Info.hProcess && ::WaitForSingleObject(Info.hProcess, 0) == WAIT_TIMEOUT;
 }
 
+std::vector<HWND> ProcessTopWindows(DWORD pid)
+{
+  struct TList { DWORD Pid; std::vector<HWND> Windows; } list{pid, {}};
+  ::EnumWindows([](HWND w, LPARAM p) -> BOOL {
+    auto* l = reinterpret_cast<TList*>(p);
+    DWORD id = 0;
+    ::GetWindowThreadProcessId(w, &id);
+    if (id == l->Pid)
+      l->Windows.push_back(w);
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&list));
+  return list.Windows;
+}
+
 namespace {
-struct WindowSearch {
-  DWORD pid;
-  const char* className;
-  const char* caption;
-  HWND found;
+// The first of the process's top-level windows with that class (and
+// caption, when not null); null when there is none.
+HWND FindProcessWindow(DWORD pid, const char* className, const char* caption)
+{
+  for (HWND h : ProcessTopWindows(pid)) {
+    char cls[256] = "", text[256] = "";
+    ::GetClassNameA(h, cls, sizeof cls);
+    ::GetWindowTextA(h, text, sizeof text);
+    if (lstrcmpiA(cls, className) == 0 && (!caption || lstrcmpA(text, caption) == 0))
+      return h;
+  }
+  return nullptr;
+}
+
+struct TClassSearch {
+  const char* Class;
+  std::vector<HWND> Windows;
 };
 
-BOOL CALLBACK MatchWindow(HWND h, LPARAM lp)
+BOOL CALLBACK CollectOfClass(HWND w, LPARAM p)
 {
-  auto* s = reinterpret_cast<WindowSearch*>(lp);
-  DWORD pid = 0;
-  ::GetWindowThreadProcessId(h, &pid);
-  if (pid != s->pid)
-    return TRUE;
-  char cls[256] = "", text[256] = "";
-  ::GetClassNameA(h, cls, sizeof cls);
-  ::GetWindowTextA(h, text, sizeof text);
-  if (lstrcmpiA(cls, s->className) != 0)
-    return TRUE;
-  if (s->caption && lstrcmpA(text, s->caption) != 0)
-    return TRUE;
-  s->found = h;
-  return FALSE;
+  auto* search = reinterpret_cast<TClassSearch*>(p);
+  char cls[64] = "";
+  ::GetClassNameA(w, cls, sizeof cls);
+  if (std::strcmp(cls, search->Class) == 0)
+    search->Windows.push_back(w);
+  return TRUE;
 }
 
 BOOL CALLBACK FindStaticText(HWND h, LPARAM lp)
@@ -176,14 +210,31 @@ HWND WaitForProcessWindow(DWORD pid, const char* className, const char* caption,
 {
   DWORD start = ::GetTickCount();
   for (;;) {
-    WindowSearch s{pid, className, caption, nullptr};
-    ::EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&s));
-    if (s.found)
-      return s.found;
+    if (HWND found = FindProcessWindow(pid, className, caption))
+      return found;
     if (::GetTickCount() - start > ms)
       return nullptr;
     ::Sleep(50);
   }
+}
+
+std::vector<HWND> ChildrenOfClass(HWND parent, const char* className)
+{
+  TClassSearch search{className, {}};
+  ::EnumChildWindows(parent, CollectOfClass, reinterpret_cast<LPARAM>(&search));
+  return search.Windows;
+}
+
+int TreePages(HWND tree)
+{
+  HTREEITEM root = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+  int n = 0;
+  for (auto item = reinterpret_cast<HTREEITEM>(
+         ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(root)));
+       item; item = reinterpret_cast<HTREEITEM>(
+               ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item))))
+    ++n;
+  return n;
 }
 
 HWND WaitForDialogControl(HWND dialog, int controlId, DWORD ms)
@@ -206,11 +257,10 @@ int CloseProgramDroppingPages(TestProcess& process, HWND main, DWORD ms)
   ::PostMessageA(main, WM_CLOSE, 0, 0);
   const DWORD start = ::GetTickCount();
   while (process.Running() && ::GetTickCount() - start <= ms) {
-    WindowSearch s{process.Id(), "#32770", "Velmora", nullptr};
-    ::EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&s));
-    if (s.found && ::IsWindowVisible(s.found)) {
-      PressDialogButton(s.found, IDNO);
-      while (::IsWindow(s.found) && ::GetTickCount() - start <= ms)
+    HWND found = FindProcessWindow(process.Id(), "#32770", "Velmora");
+    if (found && ::IsWindowVisible(found)) {
+      PressDialogButton(found, IDNO);
+      while (::IsWindow(found) && ::GetTickCount() - start <= ms)
         ::Sleep(20);
     }
     ::Sleep(50);
@@ -231,22 +281,16 @@ HWND StartProgram(TestProcess& process, const std::string& args, const std::stri
 
 std::string ProcessWindows(DWORD pid)
 {
-  struct TList { DWORD Id; std::string Text; } list{pid, ""};
-  ::EnumWindows([](HWND w, LPARAM p) -> BOOL {
-    auto* l = reinterpret_cast<TList*>(p);
-    DWORD id = 0;
-    ::GetWindowThreadProcessId(w, &id);
-    if (id != l->Id)
-      return TRUE;
+  std::string text;
+  for (HWND w : ProcessTopWindows(pid)) {
     char cls[64] = "", caption[128] = "";
     ::GetClassNameA(w, cls, sizeof cls);
     ::GetWindowTextA(w, caption, sizeof caption);
-    l->Text += std::string("[") + cls + " \"" + caption + "\"" + (::IsWindowVisible(w) ? " visible" : "") + "] ";
+    text += std::string("[") + cls + " \"" + caption + "\"" + (::IsWindowVisible(w) ? " visible" : "") + "] ";
     if (lstrcmpA(cls, "#32770") == 0 && ::IsWindowVisible(w))
-      l->Text += "saying \"" + MessageBoxText(w) + "\" ";
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&list));
-  return list.Text;
+      text += "saying \"" + MessageBoxText(w) + "\" ";
+  }
+  return text;
 }
 
 std::string MessageBoxText(HWND box)
@@ -254,6 +298,31 @@ std::string MessageBoxText(HWND box)
   std::string text;
   ::EnumChildWindows(box, FindStaticText, reinterpret_cast<LPARAM>(&text));
   return text;
+}
+
+bool PutBlackDibOnClipboard(int width, int height, LONG pelsPerMeter)
+{
+  const std::size_t rowBytes = static_cast<std::size_t>((width * 24 + 31) / 32) * 4;
+  const std::size_t bytes = sizeof(BITMAPINFOHEADER) + rowBytes * static_cast<std::size_t>(height);
+  if (!::OpenClipboard(nullptr))
+    return false;
+  ::EmptyClipboard();
+  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+  bool put = false;
+  if (auto* h = block ? static_cast<BITMAPINFOHEADER*>(::GlobalLock(block)) : nullptr) {
+    h->biSize = sizeof(BITMAPINFOHEADER);
+    h->biWidth = width;
+    h->biHeight = height;
+    h->biPlanes = 1;
+    h->biBitCount = 24;
+    h->biXPelsPerMeter = h->biYPelsPerMeter = pelsPerMeter;
+    ::GlobalUnlock(block);
+    put = ::SetClipboardData(CF_DIB, block) != nullptr;
+  }
+  ::CloseClipboard();
+  if (block && !put)
+    ::GlobalFree(block);
+  return put;
 }
 
 void PressDialogButton(HWND dialog, int buttonId)

@@ -26,6 +26,9 @@ void DeleteRegistryTree(HKEY root, const std::string& path);
 // The whole file, or false when it does not exist.
 bool ReadWholeFile(const std::string& path, std::string* content);
 bool FileExists(const std::string& path);
+// How many files and folders a search pattern (a path ending in a wildcard
+// name, "folder\\*.pdf") finds.
+int CountFiles(const std::string& pattern);
 
 } // namespace testing_support
 
@@ -56,9 +59,15 @@ private:
 // sleep between looks; false when it never held.
 bool WaitUntil(const std::function<bool()>& done, DWORD ms, const std::function<void()>& between = nullptr);
 
+// The top-level windows of process pid, in Z order.
+std::vector<HWND> ProcessTopWindows(DWORD pid);
 // A top-level window of process pid with that class (and caption, when not
 // null), waited for up to ms; null when none came.
 HWND WaitForProcessWindow(DWORD pid, const char* className, const char* caption, DWORD ms);
+// The windows of that class below parent, at any depth.
+std::vector<HWND> ChildrenOfClass(HWND parent, const char* className);
+// Pages in a document's tree: the children of its root item.
+int TreePages(HWND tree);
 // A control of dialog once the dialog is shown and the control is visible
 // and enabled (the dialog has set itself up: typing into it now sticks),
 // waited for up to ms; null when that did not happen.
@@ -74,6 +83,9 @@ std::string MessageBoxText(HWND box);
 // The process's top-level windows, class and caption (and a shown box's
 // text): what stood in the way when a wait fails.
 std::string ProcessWindows(DWORD pid);
+// Puts a 24-bit black bitmap of pelsPerMeter on the clipboard as CF_DIB;
+// false when the clipboard did not take it.
+bool PutBlackDibOnClipboard(int width, int height, LONG pelsPerMeter);
 // Clicks a dialog's button as a user would.
 void PressDialogButton(HWND dialog, int buttonId);
 // A fresh empty folder under the test programs' folder (Windows path, trailing backslash).
