@@ -31,6 +31,9 @@ void TGetMessageHook::Remove()
     return;
   ::UnhookWindowsHookEx(Hook);
   Hook = nullptr;
+  // A filter that removed its hook is over: a hook installed afresh from
+  // inside it (a new session) is offered the messages of the loops it runs.
+  Filtering = false;
   if (ThreadHook == this)
     ThreadHook = nullptr;
 }
@@ -46,7 +49,10 @@ LRESULT CALLBACK TGetMessageHook::Proc(int code, WPARAM wParam, LPARAM lParam)
     TFilter filter = hook->Filter; // the filter may remove the hook
     hook->Filtering = true;
     const bool consumed = filter(*msg);
-    hook->Filtering = false;
+    // The filter may have removed the hook, or ended its owner: only a hook
+    // still installed is touched.
+    if (ThreadHook == hook)
+      hook->Filtering = false;
     if (consumed) {
       msg->message = WM_NULL;
       msg->wParam = 0;

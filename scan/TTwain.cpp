@@ -433,8 +433,10 @@ void TTwain::CmAcquire(TScanDevice device, bool showInterface)
   UserInterface.ShowUI = CanScanWithoutUI ? (showInterface ? 1 : 0) : 1;
   UserInterface.ModalUI = 0;
   // Hooked before the enable: a source may say its pages are ready inside it.
-  SourceEvents.Install([this](MSG& message) { return OfferToSource(message); });
-  TW_UINT16 rc = CallSource(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &UserInterface);
+  // A source whose notices nobody would see is not started.
+  const bool watched = SourceEvents.Install([this](MSG& message) { return OfferToSource(message); });
+  if (!watched) LastCondition = TWCC_OPERATIONERROR;
+  TW_UINT16 rc = watched ? CallSource(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &UserInterface) : TWRC_FAILURE;
   WriteDebugLog("Result Acquiring image: ");
   LogConditionCode(rc);
   if (rc != TWRC_SUCCESS) {
