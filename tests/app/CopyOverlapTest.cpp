@@ -851,7 +851,7 @@ TEST_P(CopyOverlapTest, EveryPageEndsUpSomewhereAndTheRoadComesBack)
     Arrive(row.Then);
   }
   PlayUntil(done, 60000, true);
-  ASSERT_TRUE(Program.Running()) << "the program ended";
+  ASSERT_TRUE(Program.Running()) << "the program ended, exit code 0x" << std::hex << Program.WaitForExit(0);
 
   int hidden = 0;
   const std::vector<int> visible = VisibleDocuments(&hidden);
@@ -865,6 +865,8 @@ TEST_P(CopyOverlapTest, EveryPageEndsUpSomewhereAndTheRoadComesBack)
   }
   const int printed = SheetsIn(false);
   const int faxed = SheetsIn(true);
+  // The documents below are counted in a program that still runs.
+  ASSERT_TRUE(Program.Running()) << "the program ended, exit code 0x" << std::hex << Program.WaitForExit(0);
   EXPECT_EQ(row.Printed, printed) << "boxes: " << Boxes;
   EXPECT_EQ(row.Faxed, faxed);
   TakeRecord();
