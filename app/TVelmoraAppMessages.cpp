@@ -31,29 +31,10 @@
 #include "scan/TNextPageDialogs.h"
 #include "scan/TTwain.h"
 
-namespace {
-
-// Whether hwnd is the client, a window inside it, or a window it owns.
-bool BelongsToClient(HWND hwnd, HWND client)
-{
-  if (!hwnd || !client)
-    return false;
-  if (hwnd == client || ::IsChild(client, hwnd))
-    return true;
-  for (HWND owner = ::GetWindow(hwnd, GW_OWNER); owner; owner = ::GetWindow(owner, GW_OWNER))
-    if (owner == client || ::IsChild(client, owner))
-      return true;
-  return false;
-}
-
-} // namespace
-
 bool TVelmoraApp::ProcessAppMsg(MSG& msg)
 {
-  TTwain* twain = Client ? Client->Twain : nullptr;
-  if (twain && twain->ScanRunning() && BelongsToClient(msg.hwnd, Client->GetHandle()) &&
-      twain->ProcessMessage(&msg))
-    return true;
+  // An enabled source's events were offered to it before any loop got
+  // them (the scanner connection hooks the thread's messages).
   return owl::TApplication::ProcessAppMsg(msg);
 }
 

@@ -331,6 +331,7 @@ void TTwain::DisableDS()
   ui.ModalUI = 0;
   ui.hParent = DsmParent;
   TW_UINT16 rc = CallSource(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+  SourceEvents.Remove();
   if (rc != TWRC_SUCCESS) {
     WriteDebugLog("Disabling Data Source - ");
     LogConditionCode(rc);
@@ -350,6 +351,7 @@ void TTwain::CloseDS()
     // freed next, which ends the session with it.
     TWDSOpen = false;
   }
+  SourceEvents.Remove();
 }
 
 void TTwain::EndScan(bool sourceEnabled)
@@ -430,7 +432,11 @@ void TTwain::CmAcquire(TScanDevice device, bool showInterface)
   UserInterface.hParent = DsmParent;
   UserInterface.ShowUI = CanScanWithoutUI ? (showInterface ? 1 : 0) : 1;
   UserInterface.ModalUI = 0;
-  TW_UINT16 rc = CallSource(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &UserInterface);
+  // Hooked before the enable: a source may say its pages are ready inside it.
+  // A source whose notices nobody would see is not started.
+  const bool watched = SourceEvents.Install([this](MSG& message) { return OfferToSource(message); });
+  if (!watched) LastCondition = TWCC_OPERATIONERROR;
+  TW_UINT16 rc = watched ? CallSource(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &UserInterface) : TWRC_FAILURE;
   WriteDebugLog("Result Acquiring image: ");
   LogConditionCode(rc);
   if (rc != TWRC_SUCCESS) {
@@ -447,6 +453,28 @@ void TTwain::CmAcquire(TScanDevice device, bool showInterface)
     WriteSettingInt("General", "AcquireStart", 0);
   }
   WriteDebugLog("End Acquiring image:\n");
+}
+
+namespace {
+
+// Whether hwnd is the window, a window inside it, or a window it owns.
+bool BelongsTo(HWND hwnd, HWND window)
+{
+  if (!hwnd || !window)
+    return false;
+  if (hwnd == window || ::IsChild(window, hwnd))
+    return true;
+  for (HWND owner = ::GetWindow(hwnd, GW_OWNER); owner; owner = ::GetWindow(owner, GW_OWNER))
+    if (owner == window || ::IsChild(window, owner))
+      return true;
+  return false;
+}
+
+} // namespace
+
+bool TTwain::OfferToSource(MSG& message)
+{
+  return ScanRunning() && BelongsTo(message.hwnd, DsmParent) && ProcessMessage(&message);
 }
 
 bool TTwain::ProcessMessage(MSG* message)

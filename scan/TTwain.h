@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <vector>
 #include "owl/Handles.h"
+#include "owl/TGetMessageHook.h"
 #include "scan/QvWia.h"
 #include "scan/TScanDevice.h"
 #include "scan/TTWAINSettingStruct.h"
@@ -53,7 +54,11 @@ public:
   // ProcessMessage. Refused while a scan runs.
   void CmAcquire(TScanDevice device, bool showInterface);
   // Offers a message to the open source; true when it was the source's own
-  // event (the caller must then not translate or dispatch it).
+  // event (the caller must then not translate or dispatch it). While a
+  // source is enabled, every message of the thread for the source's parent
+  // window and the windows it owns is offered here, whatever loop takes it
+  // off the queue: the source's notices must not be lost to a dialog's or
+  // a menu's loop.
   bool ProcessMessage(MSG* message);
   // The oldest queued image, now owned by the caller; {null, 0} when none.
   TTWAINImageStruct GetPicture();
@@ -115,6 +120,9 @@ public:
   int TransferResolution = -1; // the source's for the transfer under way, -1 none
 
 private:
+  // Offers the message to the source when it is for the source's parent
+  // or a window it owns.
+  bool OfferToSource(MSG& message);
   struct TBalanceRange {
     WORD& ConType;
     WORD& ItemType;
@@ -205,6 +213,9 @@ private:
   TW_UINT16 LastCondition = TWCC_SUCCESS;
   int RejectedImages = 0;
   unsigned EndsPosted = 0;
+  // Offers the thread's messages to the source from its enable until it is
+  // disabled or closed.
+  owl::TGetMessageHook SourceEvents;
   bool SourceMissing = false; // OpenDS found no source for a WIA device
   bool WiaOpen = false;
   bool WiaLibraryMissing = false;

@@ -35,6 +35,8 @@ const DWORD Patience = 30000;
 // Without its window, the test source's pages are ready this long after the
 // enable request returned, as a real scanner's are.
 const char* const ReadyLater = "1000";
+// Long enough for a dialog to open first.
+const char* const ReadyUnderDialog = "3000";
 
 // The event under way when the second one arrives.
 enum class TUnder {
@@ -83,6 +85,16 @@ enum class TEnd {
   CloseRequest, // the source asks to be closed, without pages
 };
 
+// A dialog of someone else's modal loop, opened while the source is enabled
+// and its pages are still to come.
+enum class TOpen {
+  None,
+  PrintDialog, // the pasted page's document's Print dialog
+  PageSetup,   // the page setup dialog
+  MessageBox,  // a message box (the missing help file's)
+  FileOpen,    // the File Open dialog
+};
+
 struct TRow {
   const char* Name;
   TUnder Under;
@@ -98,6 +110,7 @@ struct TRow {
   const char* Box;          // a box that must be shown after the end, or null
   bool Exits;               // the program ends by itself
   TArrival Then = TArrival::None; // asked once the road is idle again
+  TOpen Open = TOpen::None;       // opened while the pages are to come
 };
 
 // Rows that cannot happen, and why:
@@ -171,6 +184,15 @@ const TRow Rows[] = {
    0, 0, {2}, nullptr, false},
   {"WindowBarPrint", TUnder::SourceWindow, TStart::Copy, TArrival::BarPrint, TEnd::Pages, false, 2,
    3, 0, {1}, nullptr, false},
+  // Pages become ready while a dialog's own loop runs; it is then closed.
+  {"PrintDialogPagesReady", TUnder::Transfer, TStart::Copy, TArrival::None, TEnd::Pages, false, 2,
+   2, 0, {1}, nullptr, false, TArrival::None, TOpen::PrintDialog},
+  {"PageSetupPagesReady", TUnder::Transfer, TStart::Copy, TArrival::None, TEnd::Pages, false, 2,
+   2, 0, {}, nullptr, false, TArrival::None, TOpen::PageSetup},
+  {"MessageBoxPagesReady", TUnder::Transfer, TStart::Copy, TArrival::None, TEnd::Pages, false, 2,
+   2, 0, {}, nullptr, false, TArrival::None, TOpen::MessageBox},
+  {"FileOpenPagesReady", TUnder::Transfer, TStart::Scan, TArrival::None, TEnd::Pages, false, 2,
+   0, 0, {2}, nullptr, false, TArrival::None, TOpen::FileOpen},
   // A document's scan new page that found no scanner.
   {"ScanNewPageNoScannerSecondScan", TUnder::OpenFailedBox, TStart::ScanNewPage, TArrival::SecondScan,
    TEnd::Pages, false, 2, 0, 0, {1, 2}, nullptr, false},
@@ -308,6 +330,8 @@ protected:
                                               {"Bits", "24"}, {"Width", "60"}, {"Height", "80"}, {"Dpi", "100"}};
     if (row.ReadyInEnable)
       values["ReadyInEnable"] = "1";
+    else if (row.Open != TOpen::None)
+      values["ReadyAfterMs"] = ReadyUnderDialog;
     else if (row.Under != TUnder::SourceWindow)
       values["ReadyAfterMs"] = ReadyLater;
     // A further-page row's end is the further page's (set when it is asked).
@@ -497,6 +521,35 @@ protected:
     EXPECT_EQ(opens, RecordCount("OPENDS ")) << "the arrival opened a source";
   }
 
+  // Opens the row's dialog while the source waits to say its pages are
+  // ready; waits for the pages to be taken inside the dialog's loop, then
+  // closes the dialog.
+  void PagesReadyUnderDialog(const TRow& row)
+  {
+    const char* caption = "Velmora";
+    switch (row.Open) {
+    case TOpen::None: return;
+    case TOpen::PrintDialog:
+      ::PostMessageA(Pasted, WM_COMMAND, MAKEWPARAM(CM_PRINT_MENU, 0), 0);
+      caption = "Print";
+      break;
+    case TOpen::PageSetup: Command(CM_SETUP_PRINTER); caption = "Setup Page"; break;
+    case TOpen::MessageBox: Command(CM_HELP); break;
+    case TOpen::FileOpen: Command(CM_FILE_OPEN); caption = "Open"; break;
+    }
+    HWND dialog = nullptr;
+    WaitUntil([&] {
+      dialog = WaitForProcessWindow(Program.Id(), "#32770", caption, 0);
+      return dialog && ::IsWindowVisible(dialog);
+    }, Patience);
+    ASSERT_NE(nullptr, dialog) << "the dialog did not open; the program's windows: " << ProcessWindows(Program.Id());
+    ASSERT_EQ(0, RecordCount("HANDLE ")) << "the pages came before the dialog opened";
+    EXPECT_TRUE(WaitUntil([&] { return RecordCount("HANDLE ") >= row.Pages; }, 20000))
+      << "the pages ready while the dialog was open were never taken";
+    PressDialogButton(dialog, row.Open == TOpen::MessageBox ? IDOK : IDCANCEL);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(dialog); }, Patience)) << "the dialog did not close";
+  }
+
   // Ends the event under way as the row's source does.
   void EndUnderWay(const TRow& row)
   {
@@ -671,7 +724,8 @@ TEST_P(CopyOverlapTest, EveryPageEndsUpSomewhereAndTheRoadComesBack)
 
   const bool needsDocument = row.Start == TStart::ScanNewPage || row.Arrival == TArrival::ScanNewPage ||
                              row.Arrival == TArrival::CloseDocument || row.Arrival == TArrival::BarPrint ||
-                             row.Arrival == TArrival::BarFax || row.Under == TUnder::PrintDialog;
+                             row.Arrival == TArrival::BarFax || row.Under == TUnder::PrintDialog ||
+                             row.Open == TOpen::PrintDialog;
   if (needsDocument) {
     Pasted = PasteDocument();
     ASSERT_NE(nullptr, Pasted) << "the paste made no document";
@@ -685,6 +739,9 @@ TEST_P(CopyOverlapTest, EveryPageEndsUpSomewhereAndTheRoadComesBack)
   if (row.Under == TUnder::SourceWindow)
     PressedUi = nullptr;
 
+  PagesReadyUnderDialog(row);
+  if (HasFatalFailure())
+    return;
   Arrive(row.Arrival);
   ExpectNothingShownFor(row.Arrival);
   if (row.Arrival == TArrival::CloseDocument) {
@@ -734,7 +791,7 @@ TEST_P(CopyOverlapTest, EveryPageEndsUpSomewhereAndTheRoadComesBack)
     Arrive(row.Then);
   }
   PlayUntil(done, 60000, true);
-  ASSERT_TRUE(Program.Running()) << "the program ended";
+  ASSERT_TRUE(Program.Running()) << "the program ended, exit code 0x" << std::hex << Program.WaitForExit(0);
 
   int hidden = 0;
   const std::vector<int> visible = VisibleDocuments(&hidden);
@@ -748,6 +805,8 @@ TEST_P(CopyOverlapTest, EveryPageEndsUpSomewhereAndTheRoadComesBack)
   }
   const int printed = SheetsIn(false);
   const int faxed = SheetsIn(true);
+  // The documents below are counted in a program that still runs.
+  ASSERT_TRUE(Program.Running()) << "the program ended, exit code 0x" << std::hex << Program.WaitForExit(0);
   EXPECT_EQ(row.Printed, printed) << "boxes: " << Boxes;
   EXPECT_EQ(row.Faxed, faxed);
   TakeRecord();
