@@ -33,12 +33,12 @@ TMDIChild* TMDIClient::GetActiveMDIChild() const
   return dynamic_cast<TMDIChild*>(GetWindowPtr(GetActiveMDIChildHandle()));
 }
 
-std::vector<HWND> TMDIClient::WindowsToArrange(UINT how, bool& icons)
+bool TMDIClient::WindowsToArrange(UINT how, std::vector<HWND>& windows, bool& icons, RECT& area)
 {
   icons = false;
-  std::vector<HWND> windows;
+  windows.clear();
   if (!HWindow)
-    return windows;
+    return false;
   if (HWND maximized = GetActiveMDIChildHandle(); maximized && ::IsZoomed(maximized))
     ::SendMessageA(HWindow, WM_MDIRESTORE, reinterpret_cast<WPARAM>(maximized), 0);
   for (HWND child = ::GetWindow(HWindow, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
@@ -52,7 +52,8 @@ std::vector<HWND> TMDIClient::WindowsToArrange(UINT how, bool& icons)
       continue;
     windows.push_back(child);
   }
-  return windows;
+  ::GetClientRect(HWindow, &area);
+  return !windows.empty() || icons;
 }
 
 // The system moves the windows one at a time, and after each move draws
@@ -81,12 +82,11 @@ void TMDIClient::MoveWindows(const std::vector<HWND>& windows, const std::vector
 
 void TMDIClient::TileChildren(UINT how)
 {
+  std::vector<HWND> windows;
   bool icons = false;
-  const std::vector<HWND> windows = WindowsToArrange(how, icons);
-  if (windows.empty() && !icons)
-    return;
   RECT area;
-  ::GetClientRect(HWindow, &area);
+  if (!WindowsToArrange(how, windows, icons, area))
+    return;
   // A row of icons along the bottom keeps its place.
   if (icons) {
     const int y = area.bottom - 2 * ::GetSystemMetrics(SM_CYICONSPACING) - ::GetSystemMetrics(SM_CYICON);
@@ -100,12 +100,11 @@ void TMDIClient::TileChildren(UINT how)
 
 void TMDIClient::CascadeChildren(UINT how)
 {
+  std::vector<HWND> windows;
   bool icons = false;
-  const std::vector<HWND> windows = WindowsToArrange(how, icons);
-  if (windows.empty() && !icons)
-    return;
   RECT area;
-  ::GetClientRect(HWindow, &area);
+  if (!WindowsToArrange(how, windows, icons, area))
+    return;
   // One step: a caption and a frame.
   const int spacing = ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME) - 1;
   const int iconRows = icons ? ::GetSystemMetrics(SM_CYICONSPACING) + ::GetSystemMetrics(SM_CYICON) : 0;

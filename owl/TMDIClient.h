@@ -41,9 +41,10 @@ protected:
 
 private:
   // The windows to arrange, top of the Z order first: shown, not owned, not
-  // minimized (icons tells whether any is), enabled when how asks for it.
-  // Restores a maximized window first.
-  std::vector<HWND> WindowsToArrange(UINT how, bool& icons);
+  // minimized (icons tells whether any is), enabled when how asks for it;
+  // area is the client's. Restores a maximized window first. False when
+  // there is nothing to arrange.
+  bool WindowsToArrange(UINT how, std::vector<HWND>& windows, bool& icons, RECT& area);
   // Puts the windows in their places with drawing off, lines up the icons,
   // and draws everything once.
   void MoveWindows(const std::vector<HWND>& windows, const std::vector<TRect>& places, bool icons);
