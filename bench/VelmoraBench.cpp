@@ -433,7 +433,9 @@ int OpenBench()
 // The part spent inside the command itself is given apart: with nothing
 // painted in it, the windows move at once and are drawn together. Eleven
 // documents are also tiled by the system's own MDI tiling, which moves one
-// window at a time and draws what each move uncovers at once.
+// window at a time and draws what each move uncovers at once. Four are also
+// tiled in a smaller client, each window the size of one among sixteen, for
+// the goal: a document costs the same however many there are.
 const int TileCounts[] = {1, 2, 4, 8, 11, 16};
 // More rounds than the other lines: a shared machine slows single rounds.
 const int TileRounds = 6;
@@ -638,7 +640,7 @@ int TileBench()
   int failures = 0;
   double total[6] = {}, inside[6] = {};
   int paints[6][2] = {};
-  double systemTile = 1e30, scrollBar = 0;
+  double systemTile = 1e30, scrollBar = 0, fourSmall = 1e30;
   HHOOK hook = ::SetWindowsHookExA(WH_GETMESSAGE, &CountTilePaints, nullptr, ::GetCurrentThreadId());
   for (int i = 0; i < 6; ++i) {
     const int n = TileCounts[i];
@@ -714,6 +716,30 @@ int TileBench()
         systemTile = std::min(systemTile, Seconds() - start);
       }
     }
+    // Four documents again in a client half as wide and half as high, so
+    // that each window has the size it has among sixteen: what a document
+    // costs as the count grows, apart from what its size costs.
+    if (n == 4) {
+      RECT frameRect, clientRect;
+      ::GetWindowRect(frame->GetHandle(), &frameRect);
+      ::GetClientRect(mdi, &clientRect);
+      frame->SetWindowPos(nullptr, 0, 0, frameRect.right - frameRect.left - clientRect.right / 2,
+                          frameRect.bottom - frameRect.top - clientRect.bottom / 2, SWP_NOZORDER | SWP_NOMOVE);
+      app.PumpWaitingMessages();
+      for (int r = 0; r < TileRounds; ++r) {
+        command(CM_CASCADE_CHILDREN);
+        app.PumpWaitingMessages();
+        WaitForScreen();
+        const double start = Seconds();
+        command(CM_TILE_CHILDREN);
+        app.PumpWaitingMessages();
+        WaitForScreen();
+        fourSmall = std::min(fourSmall, Seconds() - start);
+      }
+      frame->SetWindowPos(nullptr, 0, 0, frameRect.right - frameRect.left, frameRect.bottom - frameRect.top,
+                          SWP_NOZORDER | SWP_NOMOVE);
+      app.PumpWaitingMessages();
+    }
     if (n == 1)
       scrollBar = ScrollBarDrawSeconds(::GetWindow(mdi, GW_CHILD));
     int shown = 0;
@@ -736,13 +762,17 @@ int TileBench()
                 " in it, %d after)\n",
                 ("tile " + std::to_string(TileCounts[i]) + (TileCounts[i] == 1 ? " document" : " documents")).c_str(),
                 total[i] * 1000, total[i] * 1000 / TileCounts[i], inside[i] * 1000, paints[i][0], paints[i][1]);
-  // A document's share of the tiling with 16 documents against with 4: the
-  // same when the cost of a document stays flat (the windows are smaller,
-  // the pages painted cover the same area); it grows with every window that
-  // is drawn again as the others move.
-  const double flat = (total[5] / 16) / (total[2] / 4);
+  // A document's share of the tiling with 16 documents against with 4, each
+  // window of the same size: the same when the cost of a document stays flat;
+  // it grows with every window that is drawn again as the others move.
+  const double flat = (total[5] / 16) / (fourSmall / 4);
   std::printf("%-30s 4 %7.1f ms  16 %7.1f ms  ratio %5.2f  goal 1.5  %s\n", "tile: a document, 4 and 16",
-              total[2] * 1000 / 4, total[5] * 1000 / 16, flat, flat <= 1.5 ? "ok" : "OVER");
+              fourSmall * 1000 / 4, total[5] * 1000 / 16, flat, flat <= 1.5 ? "ok" : "OVER");
+  // The same with the four in the whole frame: their windows are four times
+  // as large, and their trees wide enough to have no scroll bar.
+  std::printf("%-30s 4 %7.1f ms  16 %7.1f ms  ratio %5.2f  (for information: a smaller window's trees have a"
+              " scroll bar)\n", "tile: a document, one frame", total[2] * 1000 / 4, total[5] * 1000 / 16,
+              (total[5] / 16) / (total[2] / 4));
   std::printf("%-30s ours %7.1f ms  the system's %7.1f ms  ratio %5.2f  (for information)\n",
               "tile: 11 documents", total[4] * 1000, systemTile * 1000, total[4] / systemTile);
   // Under Wine's visual style a scroll bar costs as much as a whole page, and
