@@ -7,6 +7,7 @@
 #include "document/PathParts.h"
 #include "document/TMyScroller.h"
 #include "document/TVelmoraClient.h"
+#include "document/TVelmoraDocument.h"
 #include "document/TVelmoraPage.h"
 #include "image/TEnhDib.h"
 #include "owl/Handles.h"
@@ -45,8 +46,8 @@ DEFINE_RESPONSE_TABLE1(TVelmoraPages, owl::TWindow)
   EV_WM_SETCURSOR,
 END_RESPONSE_TABLE;
 
-TVelmoraPages::TVelmoraPages(owl::TWindow* parent, const char* documentName)
-  : owl::TWindow(parent, nullptr), Scroller(nullptr), DocumentName(documentName),
+TVelmoraPages::TVelmoraPages(TVelmoraDocument* document, const char* documentName)
+  : owl::TWindow(document, nullptr), Scroller(nullptr), Document(document), DocumentName(documentName),
     Trace(new TTrace("TVelmoraPages"))
 {
   Attr.Style |= WS_HSCROLL | WS_VSCROLL | WS_CLIPSIBLINGS;
@@ -383,8 +384,12 @@ void TVelmoraPages::EvSize(UINT sizeType, const owl::TSize& size)
   DefaultProcessing();
 }
 
+// A press of either button gives the keyboard to the document first, so
+// that the page's tool acts in the active page view.
 void TVelmoraPages::EvLButtonDown(UINT modKeys, const owl::TPoint& point)
 {
+  if (Document)
+    Document->TakeFocusFromPress();
   if (CurrentPage)
     CurrentPage->EvLButtonDown(modKeys, point);
 }
@@ -403,6 +408,8 @@ void TVelmoraPages::EvRButtonDblClk(UINT modKeys, const owl::TPoint& point)
 
 void TVelmoraPages::EvRButtonDown(UINT modKeys, const owl::TPoint& point)
 {
+  if (Document)
+    Document->TakeFocusFromPress();
   if (CurrentPage)
     CurrentPage->EvRButtonDown(modKeys, point);
 }
