@@ -46,8 +46,8 @@ DEFINE_RESPONSE_TABLE1(TVelmoraPages, owl::TWindow)
   EV_WM_SETCURSOR,
 END_RESPONSE_TABLE;
 
-TVelmoraPages::TVelmoraPages(TVelmoraDocument* document, const char* documentName)
-  : owl::TWindow(document, nullptr), Scroller(nullptr), Document(document), DocumentName(documentName),
+TVelmoraPages::TVelmoraPages(owl::TWindow* parent, const char* documentName)
+  : owl::TWindow(parent, nullptr), Scroller(nullptr), DocumentName(documentName),
     Trace(new TTrace("TVelmoraPages"))
 {
   Attr.Style |= WS_HSCROLL | WS_VSCROLL | WS_CLIPSIBLINGS;
@@ -385,11 +385,20 @@ void TVelmoraPages::EvSize(UINT sizeType, const owl::TSize& size)
 }
 
 // A press of either button gives the keyboard to the document first, so
-// that the page's tool acts in the active page view.
+// that the page's tool acts in the active page view. The view sits in the
+// document's splitter pane.
+void TVelmoraPages::TakeFocusFromPress()
+{
+  for (owl::TWindow* w = GetParent(); w; w = w->GetParent())
+    if (auto* document = dynamic_cast<TVelmoraDocument*>(w)) {
+      document->TakeFocusFromPress();
+      return;
+    }
+}
+
 void TVelmoraPages::EvLButtonDown(UINT modKeys, const owl::TPoint& point)
 {
-  if (Document)
-    Document->TakeFocusFromPress();
+  TakeFocusFromPress();
   if (CurrentPage)
     CurrentPage->EvLButtonDown(modKeys, point);
 }
@@ -408,8 +417,7 @@ void TVelmoraPages::EvRButtonDblClk(UINT modKeys, const owl::TPoint& point)
 
 void TVelmoraPages::EvRButtonDown(UINT modKeys, const owl::TPoint& point)
 {
-  if (Document)
-    Document->TakeFocusFromPress();
+  TakeFocusFromPress();
   if (CurrentPage)
     CurrentPage->EvRButtonDown(modKeys, point);
 }

@@ -11,15 +11,13 @@
 
 class TMyScroller;
 class TTrace;
-class TVelmoraDocument;
 class TVelmoraPage;
 
 class TVelmoraPages : public owl::TWindow {
 public:
-  // document: the window around the view, which takes the keyboard when
-  // the page is pressed. documentName: its name field, read when page file
-  // names are made unique; both must outlive the collection.
-  TVelmoraPages(TVelmoraDocument* document, const char* documentName);
+  // documentName: the owning document's name field, read when page file
+  // names are made unique; it must outlive the collection.
+  TVelmoraPages(owl::TWindow* parent, const char* documentName);
   ~TVelmoraPages() override;
 
   void Paint(HDC dc, bool erase, owl::TRect& rect) override;
@@ -86,13 +84,14 @@ public:
   DECLARE_RESPONSE_TABLE(TVelmoraPages);
 
 private:
+  void TakeFocusFromPress();
+
   std::vector<TVelmoraPage*> Pages;
   TMyScroller* Scroller;
   TVelmoraPage* CurrentPage = nullptr;
   UINT_PTR Timer = 0;
   HCURSOR ViewCursor = nullptr;
   bool Rearranged = false;
-  TVelmoraDocument* Document;
   const char* DocumentName;
   TTrace* Trace;
 };
