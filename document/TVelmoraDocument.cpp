@@ -360,6 +360,28 @@ void TVelmoraDocument::EvSetFocus(HWND)
   ShowPageOnToolBar(Pages->GetCurrentPage());
 }
 
+void TVelmoraDocument::TakeFocusFromPress()
+{
+  if (!HWindow)
+    return;
+  const auto holdsFocus = [this] {
+    const HWND focus = ::GetFocus();
+    return focus == HWindow || ::IsChild(HWindow, focus);
+  };
+  if (holdsFocus())
+    return;
+  // A document behind another comes forward as the MDI client brings it for
+  // a left press (a right press it leaves behind); the activation hands the
+  // focus on to this window, which hears of it once.
+  const HWND frame = MDIChild ? MDIChild->GetHandle() : nullptr;
+  if (frame && Client && Client->GetHandle() && Client->GetActiveMDIChildHandle() != frame) {
+    Client->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(frame));
+    if (holdsFocus())
+      return;
+  }
+  SetFocus();
+}
+
 void TVelmoraDocument::ShowPageOnToolBar(TVelmoraPage* page)
 {
   if (!Client || Client->ActivePageView != Pages)

@@ -96,6 +96,9 @@ public:
   void PrintDocument(bool prompt);
 
   void EvSetFocus(HWND lost);
+  // A press in the page view: the keyboard comes to this document, as in
+  // any document view, unless it is in the document already (its tree).
+  void TakeFocusFromPress();
   // The page's view and tool on the tool bar's buttons, while this
   // document's page view is the active one.
   void ShowPageOnToolBar(TVelmoraPage* page);

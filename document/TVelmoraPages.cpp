@@ -7,6 +7,7 @@
 #include "document/PathParts.h"
 #include "document/TMyScroller.h"
 #include "document/TVelmoraClient.h"
+#include "document/TVelmoraDocument.h"
 #include "document/TVelmoraPage.h"
 #include "image/TEnhDib.h"
 #include "owl/Handles.h"
@@ -383,8 +384,21 @@ void TVelmoraPages::EvSize(UINT sizeType, const owl::TSize& size)
   DefaultProcessing();
 }
 
+// A press of either button gives the keyboard to the document first, so
+// that the page's tool acts in the active page view. The view sits in the
+// document's splitter pane.
+void TVelmoraPages::TakeFocusFromPress()
+{
+  for (owl::TWindow* w = GetParent(); w; w = w->GetParent())
+    if (auto* document = dynamic_cast<TVelmoraDocument*>(w)) {
+      document->TakeFocusFromPress();
+      return;
+    }
+}
+
 void TVelmoraPages::EvLButtonDown(UINT modKeys, const owl::TPoint& point)
 {
+  TakeFocusFromPress();
   if (CurrentPage)
     CurrentPage->EvLButtonDown(modKeys, point);
 }
@@ -403,6 +417,7 @@ void TVelmoraPages::EvRButtonDblClk(UINT modKeys, const owl::TPoint& point)
 
 void TVelmoraPages::EvRButtonDown(UINT modKeys, const owl::TPoint& point)
 {
+  TakeFocusFromPress();
   if (CurrentPage)
     CurrentPage->EvRButtonDown(modKeys, point);
 }

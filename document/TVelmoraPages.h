@@ -84,6 +84,8 @@ public:
   DECLARE_RESPONSE_TABLE(TVelmoraPages);
 
 private:
+  void TakeFocusFromPress();
+
   std::vector<TVelmoraPage*> Pages;
   TMyScroller* Scroller;
   TVelmoraPage* CurrentPage = nullptr;

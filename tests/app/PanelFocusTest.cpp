@@ -1,12 +1,15 @@
 // The simple-mode panel, the keyboard and the frame on the program's own
 // application object in this process: the document's commands follow the
 // active document wherever the focus is, the panel's keys work as in any
-// dialog while the frame's accelerators still reach the frame, and the
+// dialog while the frame's accelerators still reach the frame, a press in a
+// page takes the keyboard from the panel to the page's document, and the
 // caption names the document shown over maximized documents.
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 #include "app/EasyBarIds.h"
@@ -17,6 +20,9 @@
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
 #include "document/TVelmoraMDIChild.h"
+#include "document/TVelmoraPage.h"
+#include "document/TVelmoraPages.h"
+#include "document/TVelmoraTreeView.h"
 #include "image/PackedDib.h"
 #include "owl/Handles.h"
 #include "owl/TCommandEnabler.h"
@@ -28,6 +34,7 @@
 #include "tests/support/DialogDriver.h"
 #include "tests/support/InProcessApp.h"
 #include "tests/support/MenuDriver.h"
+#include "tests/support/PageDriver.h"
 #include "tests/support/ScreenPictures.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/QFButtonGadget.h"
@@ -46,6 +53,38 @@ LRESULT CALLBACK WatchCommands(int code, WPARAM wParam, LPARAM lParam)
   if (code == HC_ACTION && m->hwnd == WatchedWindow && m->message == WM_COMMAND && m->lParam == 0)
     SentCommands.push_back(LOWORD(m->wParam));
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The mouse and key releases the program's loop took from the queue, and
+// the windows given the focus, while the hooks below are installed.
+int ReleasesTaken = 0;
+std::vector<HWND> FocusGiven;
+
+LRESULT CALLBACK CountReleases(int code, WPARAM wParam, LPARAM lParam)
+{
+  const auto* m = reinterpret_cast<const MSG*>(lParam);
+  if (code == HC_ACTION && wParam == PM_REMOVE &&
+      (m->message == WM_LBUTTONUP || m->message == WM_RBUTTONUP || m->message == WM_KEYUP))
+    ++ReleasesTaken;
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK WatchFocus(int code, WPARAM wParam, LPARAM lParam)
+{
+  const auto* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && m->message == WM_SETFOCUS)
+    FocusGiven.push_back(m->hwnd);
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+INPUT MouseAt(POINT screen, DWORD flags)
+{
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = screen.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
+  in.mi.dy = screen.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
+  in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  return in;
 }
 
 class PanelFocusTest : public ::testing::Test {
@@ -86,9 +125,9 @@ protected:
 
   // A page from the clipboard, pasted as the Edit menu pastes it: a new
   // document window, the active one.
-  static HWND PastePage()
+  static HWND PastePage(int width = 8, int height = 6)
   {
-    owl::TGlobalHandle block = AllocPackedDib(8, 6, 24, 100);
+    owl::TGlobalHandle block = AllocPackedDib(width, height, 24, 100);
     EXPECT_TRUE(::OpenClipboard(nullptr));
     ::EmptyClipboard();
     ::SetClipboardData(CF_DIB, block.Release());
@@ -152,6 +191,58 @@ protected:
     ::GetKeyboardState(state);
     state[VK_SHIFT] = shiftBefore;
     ::SetKeyboardState(state);
+  }
+  // The mouse as the user moves it, through the system's input (so a
+  // press activates what it lands on): pressed at the first point of
+  // window's client area, moved through the others, released at the last;
+  // the loop runs until it has taken the release.
+  static void UserMouse(HWND window, bool right, std::initializer_list<POINT> path)
+  {
+    std::vector<INPUT> in;
+    for (const POINT* p = path.begin(); p != path.end(); ++p) {
+      POINT screen = *p;
+      ::ClientToScreen(window, &screen);
+      DWORD flags = 0;
+      if (p == path.begin())
+        flags |= right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+      if (p + 1 == path.end())
+        flags |= right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+      in.push_back(MouseAt(screen, 0));
+      if (flags)
+        in.push_back(MouseAt(screen, flags));
+    }
+    TakeInput(in);
+  }
+  static void UserClick(HWND window, bool right = false)
+  {
+    RECT r;
+    ::GetClientRect(window, &r);
+    UserMouse(window, right, {POINT{r.right / 2, r.bottom / 2}});
+  }
+  // A key pressed and let go as the keyboard gives it to the focus window.
+  static void UserKey(WORD key)
+  {
+    std::vector<INPUT> in(2);
+    for (INPUT& i : in) {
+      i.type = INPUT_KEYBOARD;
+      i.ki.wVk = key;
+    }
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    TakeInput(in);
+  }
+  static void TakeInput(std::vector<INPUT>& in)
+  {
+    HHOOK hook = ::SetWindowsHookExA(WH_GETMESSAGE, CountReleases, nullptr, ::GetCurrentThreadId());
+    ReleasesTaken = 0;
+    ::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof in[0]);
+    EXPECT_TRUE(WaitUntil([] { return ReleasesTaken > 0; }, 10000, [] { Pump(); })) << "the input never arrived";
+    ::UnhookWindowsHookEx(hook);
+    Pump();
+  }
+  static TVelmoraDocument* DocumentOf(HWND child)
+  {
+    auto* frame = dynamic_cast<TVelmoraMDIChild*>(owl::TWindow::GetWindowPtr(child));
+    return frame ? dynamic_cast<TVelmoraDocument*>(frame->GetClientWindow()) : nullptr;
   }
   static std::string Text(HWND window)
   {
@@ -368,6 +459,139 @@ TEST_F(PanelFocusTest, TheCaptionNamesTheDocumentShown)
   Pump();
   EXPECT_EQ("Velmora", Text(Main())) << "no document maximized";
   WriteSettingInt("WindowSettings", "ClientMaximized", 0);
+}
+
+// A press in a page, of either button, also the one that starts a drag or
+// a line, gives the keyboard to that page's document, as in any document
+// view: the digits typed next are not the panel's copies any more. The
+// document is told once (its page view becomes the active one), and a
+// focus already in the document, in its tree, stays there.
+TEST_F(PanelFocusTest, APressInAPageGivesTheKeyboardToItsDocument)
+{
+  ShowOnTop(*App);
+  Pump();
+  TVelmoraClient* client = App->GetClient();
+  const HWND copies = PanelControl(IDC_EASY_COPIES);
+  enum TStart { InCopies, InTree };
+  enum TPress { Click, RightClick, Drag };
+  const struct {
+    const char* What;
+    TStart Start;
+    bool OtherDocument;
+    int Tool;
+    TPress Press;
+  } cases[] = {
+    {"a left click, the focus in the copies field", InCopies, false, ZoomTool, Click},
+    {"a right click, the focus in the copies field", InCopies, false, ZoomTool, RightClick},
+    {"a selection dragged, the focus in the copies field", InCopies, false, SelectionTool, Drag},
+    {"a line drawn, the focus in the copies field", InCopies, false, DrawingTool, Drag},
+    {"a left click in the other document, the focus in the copies field", InCopies, true, ZoomTool, Click},
+    {"a right click in the other document, the focus in the copies field", InCopies, true, ZoomTool, RightClick},
+    {"a selection dragged, the focus in the document's tree", InTree, false, SelectionTool, Drag},
+    {"a selection dragged in the other document, the focus in the first one's tree", InTree, true, SelectionTool, Drag},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    // Two new documents side by side, the first one active.
+    TearDown();
+    const HWND children[2] = {PastePage(160, 120), PastePage(160, 120)};
+    ASSERT_NE(children[0], children[1]);
+    RECT area;
+    ::GetClientRect(client->GetHandle(), &area);
+    ::MoveWindow(children[0], 0, 0, area.right / 2, area.bottom, TRUE);
+    ::MoveWindow(children[1], area.right / 2, 0, area.right - area.right / 2, area.bottom, TRUE);
+    client->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(children[0]));
+    Pump();
+    ASSERT_EQ(children[0], client->GetActiveMDIChildHandle());
+    TVelmoraDocument* docs[2] = {DocumentOf(children[0]), DocumentOf(children[1])};
+    ASSERT_NE(nullptr, docs[0]);
+    ASSERT_NE(nullptr, docs[1]);
+    ASSERT_NE(nullptr, docs[0]->GetTree());
+    const HWND tree = docs[0]->GetTree()->GetHandle();
+    TVelmoraDocument* target = docs[c.OtherDocument ? 1 : 0];
+    const HWND targetChild = children[c.OtherDocument ? 1 : 0];
+    TVelmoraPages* pages = target->GetPages();
+    TVelmoraPage* page = pages->GetCurrentPage();
+    ASSERT_NE(nullptr, page);
+    pages->SetTool(c.Tool);
+    if (c.Tool == DrawingTool)
+      pages->SetDrawTool(CM_DRAW_LINE - CM_DRAW_PIPETTE);
+    pages->MarkSaved();
+    const float zoomBefore = page->ZoomDivisor;
+
+    UserClick(copies);
+    ASSERT_EQ(copies, ::GetFocus());
+    ::SendMessageA(copies, EM_SETSEL, 0, -1);
+    UserKey('2');
+    ASSERT_EQ("2", Text(copies));
+    if (c.Start == InTree) {
+      owl::TRect item;
+      TVelmoraPage* first = docs[0]->GetPages()->GetPage(0);
+      ASSERT_TRUE(docs[0]->GetTree()->GetItemRect(first->TreeItem, item, true));
+      // On the page's icon, left of its label: the narrow tree may hide the label.
+      RECT inside;
+      ::GetClientRect(tree, &inside);
+      const POINT icon{std::min<int>(item.left - 8, inside.right - 2), (item.top + item.bottom) / 2};
+      TVHITTESTINFO hit{};
+      hit.pt = icon;
+      ASSERT_EQ(first->TreeItem, docs[0]->GetTree()->HitTest(hit));
+      UserMouse(tree, false, {icon});
+      ASSERT_EQ(tree, ::GetFocus());
+    }
+    const HWND focusBefore = ::GetFocus();
+
+    FocusGiven.clear();
+    HHOOK hook = ::SetWindowsHookExA(WH_CALLWNDPROC, WatchFocus, nullptr, ::GetCurrentThreadId());
+    const HWND view = pages->GetHandle();
+    switch (c.Press) {
+    case Click: UserClick(view); break;
+    case RightClick: UserClick(view, true); break;
+    case Drag: {
+      const LPARAM from = PageViewPoint(page, 20, 20), to = PageViewPoint(page, 120, 90);
+      UserMouse(view, false, {POINT{LOWORD(from), HIWORD(from)}, POINT{LOWORD(from) + 30, HIWORD(from) + 20},
+                              POINT{LOWORD(to), HIWORD(to)}});
+      break;
+    }
+    }
+    ::UnhookWindowsHookEx(hook);
+    if (&c == &cases[0]) {
+      ::UpdateWindow(Main());
+      KeepScreenshot(Main(), "panel_focus_page_click.bmp");
+    }
+
+    const int told = static_cast<int>(std::count(FocusGiven.begin(), FocusGiven.end(), target->GetHandle()));
+    if (c.Start == InTree && !c.OtherDocument) {
+      EXPECT_EQ(focusBefore, ::GetFocus()) << "the focus left the document's tree";
+      EXPECT_EQ(0, told) << "the document was given the focus it had";
+    } else {
+      EXPECT_EQ(target->GetHandle(), ::GetFocus()) << "the keyboard did not go to the document";
+      EXPECT_EQ(1, told) << "the document was not told once that it has the focus";
+    }
+    if (c.Start == InTree) {
+      // The tree never hears that the focus went: its page stays shown selected.
+      const HTREEITEM selected = TreeView_GetSelection(tree);
+      EXPECT_EQ(docs[0]->GetPages()->GetPage(0)->TreeItem, selected);
+      EXPECT_EQ(static_cast<UINT>(TVIS_SELECTED), TreeView_GetItemState(tree, selected, TVIS_SELECTED));
+    }
+    EXPECT_EQ(targetChild, client->GetActiveMDIChildHandle());
+    EXPECT_EQ(pages, client->ActivePageView);
+    switch (c.Tool) {
+    case ZoomTool:
+      if (c.Press == RightClick) {
+        EXPECT_GT(page->ZoomDivisor, zoomBefore) << "the right click did not zoom out";
+      }
+      break;
+    case SelectionTool: EXPECT_TRUE(page->CanCopy()) << "the drag made no selection"; break;
+    case DrawingTool: EXPECT_TRUE(page->Changed) << "the drag drew no line"; break;
+    default: break;
+    }
+
+    UserKey('7');
+    EXPECT_EQ("2", Text(copies)) << "the key typed after the press changed the copies";
+    EXPECT_EQ(2, App->GetSettings()->PrintCopy.Copies);
+  }
+  ::SetDlgItemTextA(Panel()->GetHandle(), IDC_EASY_COPIES, "1");
+  Pump();
 }
 
 } // namespace
