@@ -191,7 +191,7 @@ TEST_F(CopyRoadTest, AVisibleDocumentIsAskedForAFurtherPageOnceAfterTheWholeBatc
   // A second question would come now: a short look.
   EXPECT_EQ(nullptr, WaitForPrompt(true, 1000)) << "asked twice";
   EXPECT_EQ(1u, ChildrenOfClass(Main, PageViewClass).size());
-  EXPECT_FALSE(OutputThere(false));
+  ExpectNothingPrinted("a scan was printed");
 }
 
 TEST_F(CopyRoadTest, AFurtherPageOfACopyJoinsItsHiddenDocumentAndTheJobRunsWithoutAskingAgain)
