@@ -31,11 +31,15 @@ TShown ShowAbout(owl::TModule& strings)
 {
   TShown shown;
   TDriver driver([&] {
-    // Found by its class alone: the caption is read, not assumed.
-    HWND dialog = WaitForProcessWindow(::GetCurrentProcessId(), "#32770", nullptr, 15000);
-    if (!dialog)
+    // Found by its class alone: the caption is read, not assumed. Shown,
+    // it has set its texts.
+    HWND dialog = WaitForShownDialog(nullptr, 15000);
+    if (!dialog) {
+      // One that never showed is closed unread: the test fails, not hangs.
+      if (HWND hidden = WaitForProcessWindow(::GetCurrentProcessId(), "#32770", nullptr, 0))
+        PressDialogButton(hidden, IDOK);
       return;
-    ::Sleep(200);
+    }
     char caption[100] = "";
     ::GetWindowTextA(dialog, caption, sizeof caption);
     shown.Caption = caption;

@@ -104,6 +104,47 @@ protected:
     return WaitForPrompt(true, Patience);
   }
 
+  // Waits until the source was closed after the record's line after (the
+  // batch's last transfer, the close request) and the program's thread then
+  // takes messages again: the road is at rest. False with the reason.
+  ::testing::AssertionResult WaitForRoadAtRest(const std::string& after)
+  {
+    const bool closed = WaitUntil([&] {
+      const std::vector<std::string> lines = scan_tests::RecordLines();
+      for (int i = scan_tests::FindLine(lines, after) + 1; i > 0 && i < static_cast<int>(lines.size()); ++i)
+        if (lines[i].rfind("CLOSEDS ", 0) == 0)
+          return true;
+      return false;
+    }, Patience);
+    if (!closed)
+      return ::testing::AssertionFailure() << "the source was not closed after \"" << after
+                                           << "\"; the program's windows: " << ProgramWindows();
+    DWORD_PTR answer = 0;
+    if (!::SendMessageTimeoutA(Main, WM_NULL, 0, 0, SMTO_NORMAL, Patience, &answer))
+      return ::testing::AssertionFailure() << "the program's thread takes no messages";
+    return ::testing::AssertionSuccess();
+  }
+
+  // With the road at rest, nothing came out of the printer: a print it was
+  // about to start has started after a short look, and the spooler has put
+  // out all it was given.
+  void ExpectNothingPrinted(const char* why)
+  {
+    ::Sleep(500); // nothing is to come: a short look
+    std::string reason;
+    EXPECT_TRUE(print_testing::WaitForIdleSpooler(&reason)) << reason;
+    EXPECT_FALSE(OutputThere(false)) << why;
+  }
+
+  // The pages of all the program's documents.
+  int AllPages() const
+  {
+    int pages = 0;
+    for (HWND tree : ChildrenOfClass(Main, WC_TREEVIEWA))
+      pages += TreePages(tree);
+    return pages;
+  }
+
   // The sheets of the one job printed since the output was cleared.
   int PrintedSheets(bool fax)
   {
@@ -126,16 +167,15 @@ TEST_F(CopyRoadTest, AScanBatchOfThreeBecomesOneVisibleDocumentOfThreePages)
   Configure(3);
   Start();
   Post(WMU_SCAN, 0);
-  ASSERT_TRUE(WaitUntil([&] { return !ChildrenOfClass(Main, PageViewClass).empty(); }, Patience));
-  ::Sleep(1000);
+  ASSERT_TRUE(WaitForRoadAtRest("ENDXFER count=0"));
+  ASSERT_TRUE(WaitUntil([&] { return AllPages() >= 3; }, Patience)) << "pages placed: " << AllPages();
   std::vector<HWND> views = ChildrenOfClass(Main, PageViewClass);
   ASSERT_EQ(1u, views.size());
   EXPECT_TRUE(::IsWindowVisible(views[0]));
   std::vector<HWND> trees = ChildrenOfClass(Main, WC_TREEVIEWA);
   ASSERT_EQ(1u, trees.size());
   EXPECT_EQ(3, TreePages(trees[0]));
-  // A scan prints nothing.
-  EXPECT_FALSE(OutputThere(false));
+  ExpectNothingPrinted("a scan was printed");
 }
 
 TEST_F(CopyRoadTest, AVisibleDocumentIsAskedForAFurtherPageOnceAfterTheWholeBatch)
@@ -147,10 +187,11 @@ TEST_F(CopyRoadTest, AVisibleDocumentIsAskedForAFurtherPageOnceAfterTheWholeBatc
   EXPECT_EQ(3, TreePages(trees[0])) << "asked before the batch was complete";
   PressDialogButton(question, 7); // No
   ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(question); }, Patience));
-  ::Sleep(1000);
+  ASSERT_TRUE(WaitForRoadAtRest("ENDXFER count=0"));
+  // A second question would come now: a short look.
   EXPECT_EQ(nullptr, WaitForPrompt(true, 1000)) << "asked twice";
   EXPECT_EQ(1u, ChildrenOfClass(Main, PageViewClass).size());
-  EXPECT_FALSE(OutputThere(false));
+  ExpectNothingPrinted("a scan was printed");
 }
 
 TEST_F(CopyRoadTest, AFurtherPageOfACopyJoinsItsHiddenDocumentAndTheJobRunsWithoutAskingAgain)
@@ -194,8 +235,8 @@ TEST_F(CopyRoadTest, AFurtherPageThatDoesNotStartPrintsWhatWasScannedAndTheNextS
     std::vector<HWND> views = ChildrenOfClass(Main, PageViewClass);
     return views.size() == 1 && ::IsWindowVisible(views[0]);
   }, Patience)) << "the scan joined the copy's hidden document";
-  ::Sleep(3000);
-  EXPECT_FALSE(OutputThere(false)) << "a plain scan was printed";
+  ASSERT_TRUE(WaitForRoadAtRest("ENDXFER count=0"));
+  ExpectNothingPrinted("a plain scan was printed");
   std::vector<HWND> trees = ChildrenOfClass(Main, WC_TREEVIEWA);
   ASSERT_EQ(1u, trees.size());
   EXPECT_EQ(1, TreePages(trees[0]));
@@ -310,8 +351,7 @@ TEST_F(CopyRoadTest, ASourceClosedWithoutImagesEndsTheFaxRequest)
   Configure(1, "CloseRequest", "1");
   Start();
   Post(WMU_SCAN_AND_PRINT, 1);
-  ASSERT_TRUE(WaitUntil([&] { return scan_tests::Recorded("SIGNAL CLOSEDSREQ rc=0"); }, Patience));
-  ::Sleep(2000);
+  ASSERT_TRUE(WaitForRoadAtRest("SIGNAL CLOSEDSREQ rc=0"));
   Configure(1);
   ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(CM_SCAN_AND_PRINT, 0), 0);
   WaitForCopyDone();

@@ -866,7 +866,7 @@ TEST_F(ToolbarTest, ScreenshotShowsTheBarsDrawn)
   ::SetWindowPos(main, HWND_TOPMOST, 0, 0, 900, 700, SWP_SHOWWINDOW);
   ::RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   Pump();
-  ::Sleep(200);
+  WaitForScreen(); // the server has shown the frame: what that brings back is drawn next
   Pump();
   const owl::TRect frame = App->GetMainWindow()->GetWindowRect();
   HDC screen = ::GetDC(nullptr);
@@ -1167,7 +1167,7 @@ TEST_F(ToolbarTest, AGrayedButtonTakesNoClick)
   TDropDownWatch none;
   PressGadget(preview, none);
   ::RedrawWindow(bar->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-  ::Sleep(200); // the X server shows what was drawn
+  WaitForScreen();
   KeepScreenshot(bar->GetHandle(), "toolbar_test_grayed_click.bmp");
   EXPECT_FALSE(preview->IsPressed());
   EXPECT_EQ(nullptr, bar->GetCapture());

@@ -111,6 +111,19 @@ HWND NameBox(HWND dialog)
   return ::GetDlgItem(dialog, edt1);
 }
 
+// The file dialog once it is shown and its name box takes typing; null when
+// that did not happen (a dialog that came is cancelled then: the test fails,
+// not hangs).
+HWND WaitForFileDialog()
+{
+  HWND dialog = WaitForShownDialog(nullptr, 15000);
+  if (dialog && WaitForDialogControl(dialog, ::GetDlgItem(dialog, cmb13) ? cmb13 : edt1, 15000))
+    return dialog;
+  if (HWND came = dialog ? dialog : WaitForProcessWindow(::GetCurrentProcessId(), "#32770", nullptr, 0))
+    PressDialogButton(came, IDCANCEL);
+  return nullptr;
+}
+
 std::string WindowText(HWND w)
 {
   char text[600] = "";
@@ -129,18 +142,17 @@ TEST_F(QvDialogsTest, SavingFollowsTheChosenTypeAndReturnsItsIndex)
   bool found = false;
   {
     TDriver driver([&] {
-      HWND dialog = WaitForProcessWindow(::GetCurrentProcessId(), "#32770", nullptr, 15000);
+      HWND dialog = WaitForFileDialog();
       if (!dialog)
         return;
       found = true;
-      ::Sleep(300);
       ::GetWindowRect(dialog, &dialogRect);
       ::GetWindowRect(Owner, &ownerRect);
       ::SetWindowTextA(NameBox(dialog), "scan");
       HWND types = ::GetDlgItem(dialog, cmb1);
       ::SendMessageA(types, CB_SETCURSEL, 1, 0);
       ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELENDOK), reinterpret_cast<LPARAM>(types));
-      ::Sleep(300);
+      WaitUntil([&] { return WindowText(NameBox(dialog)) != "scan"; }, 15000);
       afterTypeChange = WindowText(NameBox(dialog));
       // OK saves under the folder the dialog opened in: give it the full path.
       ::SetWindowTextA(NameBox(dialog), (folder + afterTypeChange).c_str());
@@ -148,7 +160,7 @@ TEST_F(QvDialogsTest, SavingFollowsTheChosenTypeAndReturnsItsIndex)
     });
     EXPECT_TRUE(Dialogs->SaveFileDialog(Owner, TwoTypes, &index, fileName));
   }
-  ASSERT_TRUE(found) << "no save dialog came: the record size was refused";
+  ASSERT_TRUE(found) << "no save dialog came ready to type into (a refused record size shows none)";
   EXPECT_EQ("scan.jpg", afterTypeChange);
   EXPECT_EQ(2, index);
   EXPECT_EQ(folder + "scan.jpg", fileName);
@@ -169,10 +181,9 @@ TEST_F(QvDialogsTest, OpeningReturnsTheChosenFileAndCancelKeepsTheIndex)
   int index = 1;
   {
     TDriver driver([&] {
-      HWND dialog = WaitForProcessWindow(::GetCurrentProcessId(), "#32770", nullptr, 15000);
+      HWND dialog = WaitForFileDialog();
       if (!dialog)
         return;
-      ::Sleep(300);
       ::SetWindowTextA(NameBox(dialog), file.c_str());
       PressDialogButton(dialog, IDOK);
     });

@@ -16,6 +16,7 @@
 #include "tests/support/DialogKeys.h"
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/LanguageLibrary.h"
+#include "tests/support/QueueMarker.h"
 #include "tests/support/TRecordingReporter.h"
 #include <gtest/gtest.h>
 #include <atomic>
@@ -117,13 +118,14 @@ TEST_P(ProgressDialogTest, ShowsTheJobAndClosesOnlyWhenItEnds)
   TJobDialog dialog(nullptr, text, c.mode, LanguageLibrary(), std::move(job));
 
   std::string caption, firstLabel, textLine, laterLabel;
-  bool stayedAfterEscape = false, workerKept = false, hasTextControl = false;
+  bool stayedAfterEscape = false, workerKept = false, hasTextControl = false, escapeHandled = false;
+  TQueueMarker marker; // of this thread, where the dialog runs
   TDriver driver([&] {
     // Mode 0 is captioned string 1065 (not the template's "Progress"), the
     // file jobs by the caller's text.
     const std::string operationCaption = LanguageLibrary()->LoadString(IDS_PROGRESS_CAPTION);
     const char* want = c.mode == TProgressDialog::OperationMode ? operationCaption.c_str() : text;
-    HWND w = WaitForProcessWindow(::GetCurrentProcessId(), "#32770", want, 15000);
+    HWND w = WaitForShownDialog(want, 15000);
     if (!w) {
       worker->Finish(c.status);
       return;
@@ -136,7 +138,7 @@ TEST_P(ProgressDialogTest, ShowsTheJobAndClosesOnlyWhenItEnds)
     ::PostMessageA(w, WM_KEYDOWN, VK_ESCAPE, 0);
     ::PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
     ::PostMessageA(w, WM_CLOSE, 0, 0);
-    ::Sleep(1200);
+    escapeHandled = marker.PostAndWait(15000);
     stayedAfterEscape = ::IsWindow(w) != FALSE;
     workerKept = !deleted;
     worker->SetCounters(8, 4);
@@ -147,6 +149,7 @@ TEST_P(ProgressDialogTest, ShowsTheJobAndClosesOnlyWhenItEnds)
   EXPECT_EQ(c.result, dialog.Execute());
   EXPECT_FALSE(deleted) << "the dialog deletes its worker only when it is destroyed";
   EXPECT_EQ("Completed: 0%", firstLabel);
+  EXPECT_TRUE(escapeHandled) << "the dialog's loop did not come to what was posted";
   EXPECT_TRUE(stayedAfterEscape);
   EXPECT_TRUE(workerKept);
   EXPECT_EQ("Completed: 50%", laterLabel);

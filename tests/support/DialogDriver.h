@@ -31,12 +31,41 @@ private:
   HANDLE Thread;
 };
 
-// Answers the first box with that caption and returns its text.
+namespace testing_support {
+
+// A dialog or box of this process with that caption (any, when null), once
+// it is shown: a dialog shows itself after WM_INITDIALOG has set it up, so
+// its texts are in and what is typed into it sticks. Waited for up to ms;
+// null when none was shown.
+inline HWND WaitForShownDialog(const char* caption, DWORD ms)
+{
+  HWND shown = nullptr;
+  WaitUntil([&] {
+    for (HWND w : ProcessTopWindows(::GetCurrentProcessId())) {
+      char cls[64] = "", text[256] = "";
+      ::GetClassNameA(w, cls, sizeof cls);
+      if (lstrcmpiA(cls, "#32770") != 0 || !::IsWindowVisible(w))
+        continue;
+      ::GetWindowTextA(w, text, sizeof text);
+      if (!caption || lstrcmpA(text, caption) == 0) {
+        shown = w;
+        return true;
+      }
+    }
+    return false;
+  }, ms);
+  return shown;
+}
+
+} // namespace testing_support
+
+// Answers the first box with that caption, once it is shown, and returns its
+// text.
 class TBoxAnswer {
 public:
   explicit TBoxAnswer(const char* caption, int button = IDOK, DWORD waitMs = 15000)
     : Driver(std::make_unique<TDriver>([this, caption, button, waitMs] {
-        HWND box = testing_support::WaitForProcessWindow(::GetCurrentProcessId(), "#32770", caption, waitMs);
+        HWND box = testing_support::WaitForShownDialog(caption, waitMs);
         Text = box ? testing_support::MessageBoxText(box) : "<no box>";
         if (box)
           testing_support::PressDialogButton(box, button);

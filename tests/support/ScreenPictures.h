@@ -85,6 +85,18 @@ private:
   std::unique_ptr<owl::TSelectObject> Select; // first to go: the picture leaves the context
 };
 
+// Waits until the screen has taken what this thread drew: Wine hands the
+// drawn windows to the X server when a look into the queue finds nothing to
+// take, and a pixel read from the screen comes back only after the server
+// has done all that came before.
+inline void WaitForScreen()
+{
+  MSG none;
+  ::PeekMessageA(&none, reinterpret_cast<HWND>(-1), WM_APP + 0x3FFF, WM_APP + 0x3FFF, PM_NOREMOVE);
+  owl::TWindowDc screen(nullptr);
+  ::GetPixel(screen.Get(), 0, 0);
+}
+
 // The screen's pixels of a rectangle, as 0x00RRGGBB values row by row from
 // the top.
 inline std::vector<DWORD> ScreenRectangle(const RECT& r)
