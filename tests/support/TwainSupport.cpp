@@ -4,6 +4,7 @@
 #include "base/AppMessages.h"
 #include "owl/TModule.h"
 #include "scan/TTwain.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/support/LanguageLibrary.h"
 #include "tests/support/TestSupport.h"
 
@@ -156,7 +157,7 @@ std::string TBoxAnswerer::Text()
 DWORD WINAPI TBoxAnswerer::Run(void* p)
 {
   auto* self = static_cast<TBoxAnswerer*>(p);
-  HWND box = WaitForProcessWindow(GetCurrentProcessId(), "#32770", self->Caption.c_str(), self->WaitMs);
+  HWND box = WaitForShownDialog(self->Caption.c_str(), self->WaitMs);
   if (box) {
     self->Seen = MessageBoxText(box);
     PressDialogButton(box, self->Button);
@@ -182,7 +183,8 @@ BOOL CALLBACK FindList(HWND child, LPARAM param)
 DWORD WINAPI UseSourceDialog(void* p)
 {
   auto* user = static_cast<TSourceDialogUser*>(p);
-  HWND dialog = WaitForProcessWindow(GetCurrentProcessId(), "#32770", nullptr, 10000);
+  // Its list is filled while it is set up, before it is shown.
+  HWND dialog = WaitForShownDialog(nullptr, 10000);
   if (!dialog) return 0;
   user->Seen = true;
   HWND list = nullptr;
