@@ -55,6 +55,18 @@ LRESULT CALLBACK WatchCommands(int code, WPARAM wParam, LPARAM lParam)
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// A popup menu of this process is shown and has nothing left to paint.
+bool ShownAndPaintedPopup()
+{
+  for (HWND w : ProcessTopWindows(::GetCurrentProcessId())) {
+    char cls[16] = "";
+    ::GetClassNameA(w, cls, sizeof cls);
+    if (lstrcmpA(cls, "#32768") == 0 && ::IsWindowVisible(w) && !::GetUpdateRect(w, nullptr, FALSE))
+      return true;
+  }
+  return false;
+}
+
 // The mouse and key releases the program's loop took from the queue, and
 // the windows given the focus, while the hooks below are installed.
 int ReleasesTaken = 0;
@@ -345,13 +357,17 @@ TEST_F(PanelFocusTest, TheFileMenuAfterAClickInThePanelIsWhole)
   ASSERT_EQ(PanelControl(IDC_EASY_COPIES), ::GetFocus());
   std::vector<UINT> grayed;
   const bool opened = RunInOpenMenu(Main(), 'F', [&grayed] {
+    // The picture waits for the popup shown and painted by the menu's loop
+    // (a later tick looks again), then for the X server to have it.
+    if (!ShownAndPaintedPopup())
+      return false;
     HMENU file = ::GetSubMenu(::GetMenu(Main()), 0);
     for (UINT id : DocumentCommands) {
       const UINT state = ::GetMenuState(file, id, MF_BYCOMMAND);
       if (state != 0xFFFFFFFFu && (state & MF_GRAYED))
         grayed.push_back(id);
     }
-    ::Sleep(300); // the popup is drawn
+    WaitForScreen();
     KeepScreenshot(Main(), "panel_focus_file_menu.bmp");
     return true;
   });
