@@ -114,9 +114,11 @@ protected:
     HWND client = ::FindWindowExA(Main, nullptr, "MDIClient", nullptr);
     HWND child = DocumentWindow(Main);
     ::SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+    // A command posted from now on reaches this document: the frame gives
+    // its commands to the active document window when it handles them, and
+    // what the activation posted comes out of the queue before them.
     ASSERT_TRUE(WaitUntil([&] { return ::SendMessageA(client, WM_MDIGETACTIVE, 0, 0) ==
                                        reinterpret_cast<LRESULT>(child); }, Patience));
-    ::Sleep(500);
   }
 
   void Mail() { ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(CM_EMAIL, 0), 0); }
