@@ -389,17 +389,18 @@ TEST_F(DocumentPrinting, AFaxAskedForDuringAPrintJobFollowsIt)
   MakeDocument(3);
   // proves that the job lets messages in: a timer that fires during it
   UINT_PTR timer = SetTimer(nullptr, 0, 1, NoteJob);
-  Sleep(20);
+  // due before the job starts, so that the job's first look lets it in
+  ASSERT_EQ(WAIT_OBJECT_0, MsgWaitForMultipleObjects(0, nullptr, FALSE, 10000, QS_TIMER));
   PostMessageA(Document->GetHandle(), WM_COMMAND, MAKEWPARAM(CM_FAX_BUTTON, 0), 0);
   SendMessageA(Document->GetHandle(), WM_COMMAND, MAKEWPARAM(CM_PRINT_BUTTON, 0), 0);
   KillTimer(nullptr, timer);
   EXPECT_TRUE(SeenWhilePrinting);
   EXPECT_FALSE(TMyPrinter::IsPrinting());
   EXPECT_STREQ(Client->Printer->GetSetup().GetDeviceName(), "Velmora_PDF");
-  for (int i = 0; i < 20; ++i) {
-    App->PumpWaitingMessages();
-    Sleep(50);
-  }
+  // The fax held during the job was posted when the job ended: the loop
+  // runs it once it takes what is queued.
+  App->PumpWaitingMessages();
+  EXPECT_FALSE(TMyPrinter::HasWorkUnderWay()) << "the held fax has not run";
   EXPECT_STREQ(Client->Printer->GetSetup().GetDeviceName(), "Velmora_Fax");
   EXPECT_EQ(Printed(false).Pages, 3);
   EXPECT_EQ(Printed(true).Pages, 3);
