@@ -295,6 +295,9 @@ std::string ProcessWindows(DWORD pid)
 
 std::string MessageBoxText(HWND box)
 {
+  // A box's text is set while it is set up, before it shows itself: one
+  // found by its caption may not have it yet.
+  WaitUntil([&] { return !::IsWindow(box) || ::IsWindowVisible(box); }, 15000);
   std::string text;
   ::EnumChildWindows(box, FindStaticText, reinterpret_cast<LPARAM>(&text));
   return text;

@@ -78,7 +78,7 @@ HWND WaitForDialogControl(HWND dialog, int controlId, DWORD ms);
 // came).
 HWND StartProgram(TestProcess& process, const std::string& args = "", const std::string& exe = "",
                   DWORD ms = 20000);
-// The text of a message box (its static text control).
+// The text of a message box (its static text control), once it is shown.
 std::string MessageBoxText(HWND box);
 // The process's top-level windows, class and caption (and a shown box's
 // text): what stood in the way when a wait fails.
