@@ -42,9 +42,6 @@ public:
   // time, then the windows' own idle work.
   bool IdleAction(long idleCount) override;
 
-  // Messages for the scanner's windows go to the open data source first.
-  bool ProcessAppMsg(MSG& msg) override;
-
   // WM_USER with a code in wParam, from the main window: 1 for the codes
   // 1 to 6, 0 for any other.
   LRESULT ProcessWMMessage(WPARAM code, LPARAM param);

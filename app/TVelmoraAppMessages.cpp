@@ -31,13 +31,6 @@
 #include "scan/TNextPageDialogs.h"
 #include "scan/TTwain.h"
 
-bool TVelmoraApp::ProcessAppMsg(MSG& msg)
-{
-  // An enabled source's events were offered to it before any loop got
-  // them (the scanner connection hooks the thread's messages).
-  return owl::TApplication::ProcessAppMsg(msg);
-}
-
 LRESULT TVelmoraApp::ProcessWMMessage(WPARAM code, LPARAM param)
 {
   TTraceScope scope(Trace, "ProcessWMMessage");

@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 #include "app/EasyBarIds.h"
 #include "app/TEasyBar.h"
@@ -37,6 +38,7 @@
 #include "tests/support/PageDriver.h"
 #include "tests/support/ScreenPictures.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UserInput.h"
 #include "widgets/QFButtonGadget.h"
 
 using namespace testing_support;
@@ -87,16 +89,6 @@ LRESULT CALLBACK WatchFocus(int code, WPARAM wParam, LPARAM lParam)
   if (code == HC_ACTION && m->message == WM_SETFOCUS)
     FocusGiven.push_back(m->hwnd);
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-INPUT MouseAt(POINT screen, DWORD flags)
-{
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dx = screen.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
-  in.mi.dy = screen.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
-  in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  return in;
 }
 
 class PanelFocusTest : public ::testing::Test {
@@ -234,19 +226,13 @@ protected:
   // A key pressed and let go as the keyboard gives it to the focus window.
   static void UserKey(WORD key)
   {
-    std::vector<INPUT> in(2);
-    for (INPUT& i : in) {
-      i.type = INPUT_KEYBOARD;
-      i.ki.wVk = key;
-    }
-    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    TakeInput(in);
+    TakeInput(KeyPress(key));
   }
-  static void TakeInput(std::vector<INPUT>& in)
+  static void TakeInput(std::vector<INPUT> in)
   {
     HHOOK hook = ::SetWindowsHookExA(WH_GETMESSAGE, CountReleases, nullptr, ::GetCurrentThreadId());
     ReleasesTaken = 0;
-    ::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof in[0]);
+    SendUserInput(std::move(in));
     EXPECT_TRUE(WaitUntil([] { return ReleasesTaken > 0; }, 10000, [] { Pump(); })) << "the input never arrived";
     ::UnhookWindowsHookEx(hook);
     Pump();

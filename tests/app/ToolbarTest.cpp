@@ -51,6 +51,7 @@
 #include "tests/support/SheetDriver.h"
 #include "tests/support/ScreenPictures.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UserInput.h"
 #include "tests/support/TwainSupport.h"
 
 using namespace testing_support;
@@ -1224,27 +1225,12 @@ LRESULT CALLBACK RecordTitleDrawing(int code, WPARAM wParam, LPARAM lParam)
 
 void UserClick(POINT screen)
 {
-  INPUT in[3] = {};
-  for (INPUT& i : in) {
-    i.type = INPUT_MOUSE;
-    i.mi.dx = screen.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
-    i.mi.dy = screen.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
-  }
-  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-  in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-  ::SendInput(3, in, sizeof in[0]);
+  SendUserInput(LeftClickAt(screen));
 }
 
 void UserKey(WORD key)
 {
-  INPUT in[2] = {};
-  for (INPUT& i : in) {
-    i.type = INPUT_KEYBOARD;
-    i.ki.wVk = key;
-  }
-  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  ::SendInput(2, in, sizeof in[0]);
+  SendUserInput(KeyPress(key));
 }
 
 VOID CALLBACK DriveTitles(HWND, UINT, UINT_PTR, DWORD)
