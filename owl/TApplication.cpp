@@ -3,6 +3,7 @@
 #include "owl/Exceptions.h"
 #include "owl/TMDIClient.h"
 #include "owl/TMDIFrame.h"
+#include "owl/THandlerScope.h"
 
 namespace owl {
 
@@ -23,7 +24,8 @@ TApplication::~TApplication()
 {
   delete MainWindow;
   MainWindow = nullptr;
-  DeleteCondemned();
+  HeldWork.clear();
+  SettleAtOutermost();
   if (Instance == this)
     Instance = nullptr;
 }
@@ -119,9 +121,9 @@ int TApplication::MessageLoop()
       ::TranslateMessage(&msg);
       ::DispatchMessageA(&msg);
     }
-    DeleteCondemned();
+    SettleAtOutermost();
   }
-  DeleteCondemned();
+  SettleAtOutermost();
   return static_cast<int>(msg.message == WM_QUIT ? msg.wParam : 0);
 }
 
@@ -137,8 +139,25 @@ void TApplication::PumpWaitingMessages()
       ::TranslateMessage(&msg);
       ::DispatchMessageA(&msg);
     }
+    SettleAtOutermost();
   }
-  DeleteCondemned();
+}
+
+bool TApplication::IsNested()
+{
+  return THandlerScope::Depth() > 1;
+}
+
+void TApplication::RunWhenOutermost(std::function<void()> work)
+{
+  if (!IsNested()) {
+    work();
+    return;
+  }
+  HeldWork.push_back(std::move(work));
+  // Wakes the outermost loop should it wait in GetMessage when the nested
+  // loop ends.
+  ::PostMessageA(nullptr, WM_NULL, 0, 0);
 }
 
 bool TApplication::CanClose()
@@ -162,8 +181,26 @@ void TApplication::Forget(TWindow* window)
   Condemned.erase(std::remove(Condemned.begin(), Condemned.end(), window), Condemned.end());
 }
 
-void TApplication::DeleteCondemned()
+// Windows closed inside a nested loop are deleted only here: the handler
+// that runs the loop may still use them.
+void TApplication::SettleAtOutermost()
 {
+  if (THandlerScope::Depth() > 0)
+    return;
+  while (!Condemned.empty()) {
+    TWindow* w = Condemned.back();
+    Condemned.pop_back();
+    delete w;
+  }
+  // Work held while a nested loop ran; work it holds in turn waits for the
+  // next settle.
+  std::vector<std::function<void()>> work;
+  work.swap(HeldWork);
+  for (auto& w : work) {
+    // As a handler the outermost loop dispatched: a loop it runs is nested.
+    THandlerScope handler;
+    w();
+  }
   while (!Condemned.empty()) {
     TWindow* w = Condemned.back();
     Condemned.pop_back();

@@ -2,6 +2,7 @@
 // message loop. Messages the main window does not handle reach its table.
 #pragma once
 #include <windows.h>
+#include <functional>
 #include <vector>
 #include "owl/ResponseTable.h"
 #include "owl/TModule.h"
@@ -40,6 +41,16 @@ public:
   int MessageBox(HWND owner, const char* text, const char* caption = nullptr, UINT type = MB_OK);
   // Dispatches what waits in the queue, without waiting for more.
   void PumpWaitingMessages();
+
+  // True while a window procedure of ours runs under another one on this
+  // thread: a handler inside a nested loop (a box, a dialog, a job dialog,
+  // a print job, a menu, a pump) or a message sent by a handler.
+  static bool IsNested();
+  // Work that must not run under an operation of the program (what it uses
+  // may go, or it would act on what the operation holds): at once when no
+  // handler or only the one the outermost loop dispatched is running, else
+  // once the outermost loop is back. UI thread only.
+  void RunWhenOutermost(std::function<void()> work);
   // Ends the message loop with exitCode.
   void EndMessageLoop(int exitCode) { ::PostQuitMessage(exitCode); }
 
@@ -50,7 +61,9 @@ public:
   int nCmdShow = SW_SHOWNORMAL;
 
 protected:
-  void DeleteCondemned();
+  // Deletes the condemned windows and runs the held work, when called from
+  // a loop that no window procedure of ours lies under.
+  void SettleAtOutermost();
 
   TFrameWindow* MainWindow = nullptr;
   HACCEL Accelerators = nullptr;
@@ -61,6 +74,7 @@ private:
 
   static TApplication* Instance;
   std::vector<TWindow*> Condemned;
+  std::vector<std::function<void()>> HeldWork;
 };
 
 } // namespace owl

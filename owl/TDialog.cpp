@@ -1,6 +1,7 @@
 #include "owl/TDialog.h"
 #include "owl/TApplication.h"
 #include "owl/TModule.h"
+#include "owl/THandlerScope.h"
 
 namespace owl {
 
@@ -117,6 +118,7 @@ bool ReturnsDirectly(UINT msg)
 INT_PTR CALLBACK StdDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
   TWindow* w = TWindow::GetWindowPtr(hDlg);
+  THandlerScope handler;
   if (msg == WM_INITDIALOG && !w) {
     w = reinterpret_cast<TDialog*>(lParam);
     w->Attach(hDlg);

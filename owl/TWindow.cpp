@@ -5,6 +5,7 @@
 #include "owl/TCommandEnabler.h"
 #include "owl/Exceptions.h"
 #include "owl/TFrameWindow.h"
+#include "owl/THandlerScope.h"
 
 namespace owl {
 
@@ -407,6 +408,7 @@ LRESULT CALLBACK StdWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     CreatingWindow = nullptr;
     w->Attach(hWnd);
   }
+  THandlerScope handler;
   try {
     return w->ReceiveMessage(msg, wParam, lParam);
   } catch (const std::exception& e) {
