@@ -42,6 +42,9 @@ bool ReadBMPFileInfo(const char* fileName, int* width, int* height, int* bitsPer
     report.FileMessage(IDS_NOT_A_BMP_FILE, fileName);
     return false;
   }
+  // Besides the OS/2 and the 40-byte headers, the longer ones that current
+  // programs write (masks, colour space): each begins with the 40-byte one,
+  // so their images open instead of being taken for no bitmap at all.
   const DWORD infoSize = ReadDword(info);
   if (infoSize != 12 && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124) {
     report.FileMessage(IDS_NOT_A_BMP_FILE, fileName);
@@ -75,7 +78,8 @@ bool ReadBMPFileInfo(const char* fileName, int* width, int* height, int* bitsPer
   }
   // A header that cannot describe an image (one plane only, a width above 0,
   // a height other than 0; negative is top-down) is refused before any
-  // question about its resolution or memory.
+  // question about its resolution or memory, and with the box of a damaged
+  // file: refused without a word, the open would seem to do nothing.
   const bool planesSound = infoSize == 12 || ReadWord(info + 12) == 1;
   if (!planesSound || w <= 0 || h == 0 || w > MaxDibSide || h < -MaxDibSide || h > MaxDibSide) {
     report.FileMessage(IDS_NOT_A_BMP_FILE, fileName);
