@@ -112,13 +112,16 @@ bool TImageFileOpener::Read()
   }
 }
 
-// The usable resolutions are 1 to 4800 dpi; otherwise the setting or the user decides.
+// The usable resolutions are 1 to 4800 dpi; otherwise the setting or the user
+// decides. A file opened all the same gets the resolution the file settings
+// name, not its header's unusable value: a page of 1 dpi would be shown,
+// printed and saved hundreds of inches wide.
 bool TImageFileOpener::ResolveDpi(int headerDpi, int* dpi)
 {
   const int question = Type == BmpType ? IDS_ASK_CLIPBOARD_DPI : IDS_ASK_FILE_DPI;
   const std::optional<int> resolved = ResolvePageDpi(headerDpi, Settings, [&] {
     return Ask(question);
-  }, Type == BmpType ? 75 : std::max(headerDpi, 1));
+  }, Type == BmpType ? 75 : AssumedFileDpi(Settings));
   if (!resolved)
     return Refuse("no resolution");
   *dpi = *resolved;

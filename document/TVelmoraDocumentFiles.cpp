@@ -206,7 +206,7 @@ std::vector<ImageCharacteristics> PageRecords(TVelmoraPages& pages)
     c.Height = header->biHeight;
     c.Dpi = page->Dpi;
     c.BitsPerPixel = header->biBitCount;
-    c.Dib = page->DibHandle;
+    c.Dib = page->GetDibHandle();
     c.Header = header;
     list.push_back(c);
   }

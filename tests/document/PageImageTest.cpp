@@ -246,7 +246,7 @@ TEST_F(PageImageTest, PageFreesItsBlockOnceAndFollowsResizes)
   {
     TVelmoraPage page(nullptr, nullptr, nullptr, "scan.bmp", AllocPackedDib(3, 2, 24, 300).Release(), 300, nullptr);
     EXPECT_EQ(live + 1, TGlobalBlockCounter::Live());
-    EXPECT_EQ(1u, ::GlobalFlags(page.DibHandle) & GMEM_LOCKCOUNT);
+    EXPECT_EQ(1u, ::GlobalFlags(page.GetDibHandle()) & GMEM_LOCKCOUNT);
     EXPECT_EQ(-1.0f, page.ZoomDivisor);
     EXPECT_EQ(1, page.View);
     EXPECT_EQ(1, page.Tool);
@@ -256,14 +256,14 @@ TEST_F(PageImageTest, PageFreesItsBlockOnceAndFollowsResizes)
 
     // Growing in place: the page's handle follows the block wherever it went.
     page.ResizeImage(40 + 1024 + 2 * 4);
-    EXPECT_EQ(page.Dib->GetHandle(), page.DibHandle);
-    EXPECT_EQ(40u + 1024 + 8, ::GlobalSize(page.DibHandle));
-    EXPECT_EQ(1u, ::GlobalFlags(page.DibHandle) & GMEM_LOCKCOUNT);
+    EXPECT_EQ(page.Dib->GetHandle(), page.GetDibHandle());
+    EXPECT_EQ(40u + 1024 + 8, ::GlobalSize(page.GetDibHandle()));
+    EXPECT_EQ(1u, ::GlobalFlags(page.GetDibHandle()) & GMEM_LOCKCOUNT);
     // A reallocation that fails changes nothing.
-    HGLOBAL before = page.DibHandle;
+    HGLOBAL before = page.GetDibHandle();
     EXPECT_THROW(page.ResizeImage(std::numeric_limits<std::size_t>::max() / 4), owl::TXOutOfMemory);
-    EXPECT_EQ(before, page.DibHandle);
-    EXPECT_EQ(40u + 1024 + 8, ::GlobalSize(page.DibHandle));
+    EXPECT_EQ(before, page.GetDibHandle());
+    EXPECT_EQ(40u + 1024 + 8, ::GlobalSize(page.GetDibHandle()));
     EXPECT_EQ(0x42, page.Dib->GetBits()[0]);
     EXPECT_EQ(live + 1, TGlobalBlockCounter::Live());
 
