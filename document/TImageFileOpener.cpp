@@ -5,6 +5,7 @@
 #include <cstring>
 #include "base/MessageBoxes.h"
 #include "document/DpiRule.h"
+#include "document/PathParts.h"
 #include "image/PackedDib.h"
 #include "image/TDibLock.h"
 #include "image/TEnhDib.h"
@@ -68,12 +69,7 @@ TImageFileOpener::~TImageFileOpener() = default;
 
 TImageFileOpener::TFileType TImageFileOpener::TypeOf(const char* fileName)
 {
-  const std::size_t n = fileName ? std::strlen(fileName) : 0;
-  if (n <= 4)
-    return UnknownType;
-  std::string end(fileName + n - 4);
-  for (char& c : end)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string end = TypeEnding(fileName ? fileName : "");
   if (end == ".pcx")
     return PcxType;
   if (end == ".jpg" || end == "jpeg")

@@ -12,6 +12,7 @@
 #include "imagefile/BmpFileInfo.h"
 #include "image/TDibLock.h"
 #include "image/TEnhDib.h"
+#include "document/PathParts.h"
 #include "document/TVelmoraPage.h"
 #include "document/TVelmoraPages.h"
 #include "owl/GdiExceptions.h"
@@ -382,6 +383,18 @@ TEST_F(PageImageTest, FileNamesGetAnOrderSuffixOnEveryClash)
   // No name at all leaves the page as it was.
   pages.SetPageFileName(second, "");
   EXPECT_STREQ("C:\\docs\\other_2.tif", second->FileName);
+}
+
+// A file's type is named by the last four characters of a name longer than
+// four, whatever their case; the opener and the save command read it alike.
+TEST(TypeEnding, IsTheLastFourCharactersOfALongerNameInLowerCase)
+{
+  struct { const char* name; const char* ending; } const cases[] = {
+    {"scan.TIF", ".tif"}, {"C:\\a\\photo.JPEG", "jpeg"}, {"x.Bmp", ".bmp"}, {"a.pcx", ".pcx"},
+    {".pcx", ""}, {"tiff", ""}, {"", ""}, {"picture.jpe", ".jpe"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.ending, TypeEnding(c.name)) << c.name;
 }
 
 } // namespace
