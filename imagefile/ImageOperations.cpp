@@ -266,6 +266,23 @@ bool CheckerboardLane(int i, int row, bool reversedEights)
   return BlackWhiteAt(BlackWhiteDark + 1, x, row);
 }
 
+// A row parity's checkerboard as lanes bytes of 0xFF or 0, made once.
+template <int Lanes, bool ReversedEights>
+const BYTE* CheckerboardBytes(int row)
+{
+  struct TBoards {
+    BYTE Parity[2][Lanes];
+    TBoards()
+    {
+      for (int r = 0; r < 2; ++r)
+        for (int i = 0; i < Lanes; ++i)
+          Parity[r][i] = CheckerboardLane(i, r, ReversedEights) ? 0xFF : 0;
+    }
+  };
+  static const TBoards boards;
+  return boards.Parity[row & 1];
+}
+
 // Sixteen levels into two bytes of 1-bit pixels, leftmost in the highest bit.
 // white: the levels above the light threshold and, where checkerboard is
 // set, those above the dark one.
@@ -286,10 +303,7 @@ VELMORA_SSSE3 inline void StoreBlackWhite16(__m128i levels, __m128i checkerboard
 // or its complement with flip 0xFF) into 1-bit pixels.
 VELMORA_SSSE3 int BlackWhiteRowSsse3(const BYTE* src, BYTE* dst, int width, int row, bool colour, BYTE flip)
 {
-  BYTE lanes[16];
-  for (int i = 0; i < 16; ++i)
-    lanes[i] = CheckerboardLane(i, row, false) ? 0xFF : 0;
-  const __m128i checkerboard = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes));
+  const __m128i checkerboard = _mm_loadu_si128(reinterpret_cast<const __m128i*>(CheckerboardBytes<16, false>(row)));
   const __m128i complement = _mm_set1_epi8(static_cast<char>(flip));
   int x = 0;
   if (colour) {
@@ -345,9 +359,9 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int BlackWhiteRowVbmi(con
   const __m512i reverse = _mm512_set_epi64(0x38393A3B3C3D3E3Fll, 0x3031323334353637ll, 0x28292A2B2C2D2E2Fll,
                                            0x2021222324252627ll, 0x18191A1B1C1D1E1Fll, 0x1011121314151617ll,
                                            0x08090A0B0C0D0E0Fll, 0x0001020304050607ll);
-  std::uint64_t checkerboard = 0;
-  for (int i = 0; i < 64; ++i)
-    checkerboard |= std::uint64_t(CheckerboardLane(i, row, true)) << i;
+  // One bit a lane: the mask of the compares.
+  const std::uint64_t checkerboard =
+    _mm512_movepi8_mask(_mm512_loadu_si512(CheckerboardBytes<64, true>(row)));
   const __m512i white = _mm512_set1_epi8(static_cast<char>(BlackWhiteLight)), black = _mm512_set1_epi8(BlackWhiteDark);
   int x = 0;
   for (; x + 64 <= width; x += 64) {
@@ -382,10 +396,7 @@ VELMORA_AVX2 int BlackWhiteRowAvx2(const BYTE* src, BYTE* dst, int width, int ro
   const __m256i bit = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,
                                        1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
   const __m256i low3 = _mm256_set1_epi8(7), low4 = _mm256_set1_epi8(15);
-  BYTE lanes[32];
-  for (int i = 0; i < 32; ++i)
-    lanes[i] = CheckerboardLane(i, row, true) ? 0xFF : 0;
-  const __m256i checkerboard = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
+  const __m256i checkerboard = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(CheckerboardBytes<32, true>(row)));
   int x = 0;
   for (; x + 32 <= width; x += 32) {
     const __m256i index = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x)), reverse);
