@@ -357,8 +357,8 @@ std::size_t StartOfScan(const std::string& bytes, int n)
 
 // Data that ends before the image is complete, also between two scans where
 // the library itself sees nothing cut, is a damaged file, whatever its
-// coding; a sequential image whose scans are all there and that lacks only
-// its end marker opens.
+// coding; a sequential Huffman-coded image whose scans are all there and that
+// lacks only its end marker opens.
 TEST_F(JpegFileTest, DataThatEndsBeforeTheImageIsCompleteIsRefused)
 {
   std::string progressive, threeScans, arithmetic;
@@ -376,6 +376,10 @@ TEST_F(JpegFileTest, DataThatEndsBeforeTheImageIsCompleteIsRefused)
   struct { const char* name; std::string bytes; int status; } const cases[] = {
     {"arithmetic-coded, cut in the middle of its scan", arithmeticHalf, -1},
     {"arithmetic-coded, whole", arithmetic, 0},
+    // Its coder leaves off trailing zeros that the decoder then takes from
+    // where the end marker stands: without the marker the decoder meets the
+    // end of the file within the last row, as it would in a file cut there.
+    {"arithmetic-coded without its end marker", arithmetic.substr(0, arithmetic.size() - 2), -1},
     {"progressive, cut after its first two scans", progressive.substr(0, StartOfScan(progressive, 2)), -1},
     {"progressive, cut after all but its last scan", progressive.substr(0, StartOfScan(progressive, 9)), -1},
     {"progressive without its end marker", progressive.substr(0, progressive.size() - 2), -1},
