@@ -180,18 +180,24 @@ void DeleteClassesRootKey(const char* keyName)
   ::RegDeleteKeyA(HKEY_CURRENT_USER, path.c_str());
 }
 
-char* GetProgramFolder(char* buffer)
+std::string GetProgramPath()
 {
   char module[MAX_PATH];
-  DWORD n = ::GetModuleFileNameA(nullptr, module, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) {
+  const DWORD n = ::GetModuleFileNameA(nullptr, module, MAX_PATH);
+  return n > 0 && n < MAX_PATH ? std::string(module, n) : std::string();
+}
+
+char* GetProgramFolder(char* buffer)
+{
+  const std::string module = GetProgramPath();
+  if (module.empty()) {
     buffer[0] = '\0';
     return buffer;
   }
   char* filePart = nullptr;
-  DWORD m = ::GetFullPathNameA(module, MAX_PATH, buffer, &filePart);
+  DWORD m = ::GetFullPathNameA(module.c_str(), MAX_PATH, buffer, &filePart);
   if (m == 0 || m >= MAX_PATH)
-    std::snprintf(buffer, MAX_PATH, "%s", module);
+    std::snprintf(buffer, MAX_PATH, "%s", module.c_str());
   char* slash = std::strrchr(buffer, '\\');
   if (slash)
     slash[1] = '\0';

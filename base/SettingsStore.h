@@ -3,6 +3,7 @@
 // writes one value and closes the key, so the next read anywhere sees it.
 // Reads name their default and create a missing key; nothing is reported.
 #pragma once
+#include <string>
 
 extern const char* const SettingsRootKey; // "Software\Orvenwick\Velmora\"
 
@@ -32,5 +33,7 @@ bool ReadClassesRootNamedValue(const char* keyPath, const char* valueName, char*
 void DeleteClassesRootValue(const char* keyPath, const char* valueName);
 void DeleteClassesRootKey(const char* keyName);
 
+// The running program's full file name; empty when it does not fit 260 characters.
+std::string GetProgramPath();
 // The running program's folder with a trailing backslash (buffer of 260).
 char* GetProgramFolder(char* buffer);

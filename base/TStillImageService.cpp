@@ -1,4 +1,5 @@
 #include "base/TStillImageService.h"
+#include "base/SettingsStore.h"
 #include <cstring>
 
 namespace {
@@ -56,11 +57,10 @@ HRESULT TStillImageService::UnregisterLaunchApplication(const char* appName)
 
 std::string StillImageLaunchCommand()
 {
-  char module[MAX_PATH];
-  const DWORD n = ::GetModuleFileNameA(nullptr, module, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH)
+  const std::string module = GetProgramPath();
+  if (module.empty())
     return std::string();
-  return std::string("\"") + module + "\"";
+  return "\"" + module + "\"";
 }
 
 bool StillImageEventsOffered(DWORD platformId, DWORD majorVersion, DWORD minorVersion)

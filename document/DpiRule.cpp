@@ -12,3 +12,10 @@ std::optional<int> ResolvePageDpi(int headerDpi, const TPropertyStruct* settings
     return std::nullopt;
   return fallback;
 }
+
+int AssumedFileDpi(const TPropertyStruct* settings)
+{
+  if (settings && settings->AssumedDPI >= MinPageDpi && settings->AssumedDPI <= MaxPageDpi)
+    return settings->AssumedDPI;
+  return DefaultAssumedDpi;
+}

@@ -14,3 +14,8 @@ constexpr int MaxPageDpi = 4800;
 // declines.
 std::optional<int> ResolvePageDpi(int headerDpi, const TPropertyStruct* settings,
                                   const std::function<bool()>& ask, int fallback);
+
+// What a file without a usable resolution gets when the user opens it all
+// the same: the resolution the file settings name for such files (their
+// default when the record holds none a page may have).
+int AssumedFileDpi(const TPropertyStruct* settings);

@@ -1,5 +1,6 @@
 #include "document/PathParts.h"
 #include <windows.h>
+#include <cctype>
 
 const char* FilePartOf(const char* path)
 {
@@ -22,4 +23,14 @@ bool FullPathFilePart(const char* name, std::string* filePart)
     return false;
   *filePart = FilePartOf(full);
   return true;
+}
+
+std::string TypeEnding(const std::string& name)
+{
+  if (name.size() <= 4)
+    return std::string();
+  std::string end = name.substr(name.size() - 4);
+  for (char& c : end)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include "base/MessageBoxes.h"
 #include "document/DpiRule.h"
+#include "document/PathParts.h"
 #include "image/PackedDib.h"
 #include "image/TDibLock.h"
 #include "image/TEnhDib.h"
@@ -68,12 +69,7 @@ TImageFileOpener::~TImageFileOpener() = default;
 
 TImageFileOpener::TFileType TImageFileOpener::TypeOf(const char* fileName)
 {
-  const std::size_t n = fileName ? std::strlen(fileName) : 0;
-  if (n <= 4)
-    return UnknownType;
-  std::string end(fileName + n - 4);
-  for (char& c : end)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string end = TypeEnding(fileName ? fileName : "");
   if (end == ".pcx")
     return PcxType;
   if (end == ".jpg" || end == "jpeg")
@@ -112,13 +108,16 @@ bool TImageFileOpener::Read()
   }
 }
 
-// The usable resolutions are 1 to 4800 dpi; otherwise the setting or the user decides.
+// The usable resolutions are 1 to 4800 dpi; otherwise the setting or the user
+// decides. A file opened all the same gets the resolution the file settings
+// name, not its header's unusable value: a page of 1 dpi would be shown,
+// printed and saved hundreds of inches wide.
 bool TImageFileOpener::ResolveDpi(int headerDpi, int* dpi)
 {
   const int question = Type == BmpType ? IDS_ASK_CLIPBOARD_DPI : IDS_ASK_FILE_DPI;
   const std::optional<int> resolved = ResolvePageDpi(headerDpi, Settings, [&] {
     return Ask(question);
-  }, Type == BmpType ? 75 : std::max(headerDpi, 1));
+  }, Type == BmpType ? 75 : AssumedFileDpi(Settings));
   if (!resolved)
     return Refuse("no resolution");
   *dpi = *resolved;

@@ -13,10 +13,21 @@
 namespace {
 
 // The page's blocks are freed through their owner, once.
-void FreeBlock(HGLOBAL& block)
+void FreeBlock(HGLOBAL block)
 {
   owl::TGlobalHandle owner(block);
-  block = nullptr;
+}
+
+// The resolution a page has is the one its header carries. An image that
+// came without one (a BMP file, the clipboard, a scanner's block) and was
+// given one keeps it in its header, so a BMP saved from the page states it.
+void CarryDpi(owl::TDib& dib, int dpi)
+{
+  BITMAPINFOHEADER* info = dib.GetInfoHeader();
+  if (!info || dpi <= 0 || PelsPerMeterToDpi(info->biXPelsPerMeter) == dpi)
+    return;
+  info->biXPelsPerMeter = DpiToPelsPerMeter(dpi);
+  info->biYPelsPerMeter = info->biXPelsPerMeter;
 }
 
 } // namespace
@@ -24,23 +35,30 @@ void FreeBlock(HGLOBAL& block)
 TPrintChild::TPrintChild(TVelmoraClient* client, HGLOBAL block, int dpi, TEnhDib* dib)
   : owl::TWindow(nullptr), Client(client), HasSelection(false), SelectionRect{0, 0, 0, 0},
     Dib(nullptr), ReducedDib(nullptr), ReducedDpi(dpi), ZoomDivisor(-1), Reduction(1), Dpi(dpi),
-    DibHandle(block), FileName{}, OwnFile(false)
+    FileName{}, OwnFile(false)
 {
   // The block is the page's from here on, even when its header is refused.
   try {
     Dib = dib ? dib : new TEnhDib(block);
   } catch (...) {
-    FreeBlock(DibHandle);
+    FreeBlock(block);
     throw;
   }
+  CarryDpi(*Dib, dpi);
 }
 
 TPrintChild::~TPrintChild()
 {
   DropReducedDib();
+  HGLOBAL block = GetDibHandle();
   delete Dib;
   Dib = nullptr;
-  FreeBlock(DibHandle);
+  FreeBlock(block);
+}
+
+HGLOBAL TPrintChild::GetDibHandle() const
+{
+  return Dib ? Dib->GetHandle() : nullptr;
 }
 
 void TPrintChild::DropReducedDib()
@@ -64,9 +82,7 @@ void TPrintChild::ResizeImage(std::size_t newBytes)
 {
   if (!Dib)
     throw owl::TXOutOfMemory();
-  const bool ok = ResizeDibMemory(*Dib, newBytes);
-  DibHandle = Dib->GetHandle();
-  if (!ok)
+  if (!ResizeDibMemory(*Dib, newBytes))
     throw owl::TXOutOfMemory();
 }
 
@@ -79,9 +95,10 @@ void TPrintChild::ReplaceImage(HGLOBAL block, TEnhDib* dib)
     FreeBlock(block);
     throw;
   }
+  HGLOBAL old = GetDibHandle();
   delete Dib;
-  if (DibHandle != block)
-    FreeBlock(DibHandle);
+  if (old != block)
+    FreeBlock(old);
   Dib = fresh;
-  DibHandle = block;
+  CarryDpi(*Dib, Dpi);
 }

@@ -16,7 +16,7 @@ public:
   // Owns block from now on. dib: a TEnhDib already standing on block (a BMP
   // file's reader), or null to make one over it.
   TPrintChild(TVelmoraClient* client, HGLOBAL block, int dpi, TEnhDib* dib);
-  // Deletes Dib (which only unlocks), then frees DibHandle, once.
+  // Deletes Dib (which only unlocks), then frees its block, once.
   ~TPrintChild() override;
 
   // The file part of FileName; an empty FileName first takes string 1050.
@@ -44,13 +44,15 @@ public:
   TVelmoraClient* Client;
   bool HasSelection;
   RECT SelectionRect;        // full-size image pixels, top-down
-  TEnhDib* Dib;              // over DibHandle
+  // The page's PackedDib block, owned by the page: the one Dib stands on.
+  HGLOBAL GetDibHandle() const;
+
+  TEnhDib* Dib;              // over the page's block; never null
   TEnhDib* ReducedDib;       // the page view's reduced copy, or null
   int ReducedDpi;
   float ZoomDivisor;         // -1 until the page is first shown
   int Reduction;
   int Dpi;
-  HGLOBAL DibHandle;         // the page's PackedDib block, owned
   char FileName[MAX_PATH];
   bool OwnFile;
 };

@@ -11,6 +11,7 @@
 #include "base/SettingsStore.h"
 #include "base/TTraceScope.h"
 #include "image/TEnhDib.h"
+#include "document/PathParts.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraPage.h"
 #include "document/TVelmoraPages.h"
@@ -54,22 +55,11 @@ const std::string ImageFilter = std::string("JPEG Compliant(*.jpg)\0*.jpg\0", 28
 const int TiffCode = 4;
 const int PdfCode = 6;
 
-// The last four characters of name in lower case ("" when shorter).
-std::string Ending(const std::string& name)
-{
-  if (name.size() < 4)
-    return std::string();
-  std::string end = name.substr(name.size() - 4);
-  for (char& c : end)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return end;
-}
-
 bool EndsWithAny(const std::string& name, std::initializer_list<const char*> endings)
 {
-  if (name.size() <= 4)
+  const std::string end = TypeEnding(name);
+  if (end.empty())
     return false;
-  const std::string end = Ending(name);
   for (const char* e : endings)
     if (end == e)
       return true;
@@ -79,8 +69,7 @@ bool EndsWithAny(const std::string& name, std::initializer_list<const char*> end
 // The save code a name asks for; a name of no known type becomes a TIFF file.
 int CodeOfName(std::string* name, int singlePageBits)
 {
-  if (name->size() >= 5) {
-    const std::string end = Ending(*name);
+  if (const std::string end = TypeEnding(*name); !end.empty()) {
     if (end == "tiff" || end == ".tif")
       return TiffCode;
     if (end == ".pdf")
@@ -99,7 +88,7 @@ int CodeOfName(std::string* name, int singlePageBits)
 // The filter the dialog starts at for the document's name: 0, its first, when none fits.
 int StartingFilterIndex(TDocumentKind kind, const std::string& name)
 {
-  const std::string end = Ending(name);
+  const std::string end = TypeEnding(name);
   const bool tiff = end == ".tif" || end == "tiff";
   if (kind == SeveralPages)
     return tiff ? 1 : end == ".pdf" ? 2 : 0;
@@ -206,7 +195,7 @@ std::vector<ImageCharacteristics> PageRecords(TVelmoraPages& pages)
     c.Height = header->biHeight;
     c.Dpi = page->Dpi;
     c.BitsPerPixel = header->biBitCount;
-    c.Dib = page->DibHandle;
+    c.Dib = page->GetDibHandle();
     c.Header = header;
     list.push_back(c);
   }

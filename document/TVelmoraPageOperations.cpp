@@ -63,15 +63,12 @@ std::string TVelmoraPage::OperationText(int stringId)
   return text;
 }
 
-// After an operation changed the image in place: the page's handle follows
-// the block, the shown copy is made anew.
+// After an operation changed the image in place: the shown copy is made anew.
 void TVelmoraPage::ImageChanged()
 {
   // Not only drawing is a change: a turned, inverted or grayed page that
   // closed without a question would lose what was done to it.
   Changed = true;
-  if (Dib)
-    DibHandle = Dib->GetHandle();
   if (View != ImageView && Dib) {
     ShownWidth = Dib->Width();
     ShownHeight = Dib->Height();
@@ -278,7 +275,7 @@ bool TVelmoraPage::SaveFile(const char* fileName, int type, owl::TModule* string
     if (!saved)
       TMessageBoxReporter(strings, &ShowMessageByIdEx).FileMessage(IDS_CANNOT_CREATE_FILE, fileName);
   } else {
-    TDibLock lock(DibHandle);
+    TDibLock lock(GetDibHandle());
     if (!lock)
       return false;
     if (strings)

@@ -317,7 +317,6 @@ void TVelmoraPage::CmCropSelection()
                             static_cast<std::size_t>(h) * D;
   // Shrinking cannot lose the rows: when the block keeps its size it only has room to spare.
   ResizeDibMemory(*Dib, bytes);
-  DibHandle = Dib->GetHandle();
   BITMAPINFOHEADER* info = Dib->GetInfoHeader();
   info->biWidth = w;
   info->biHeight = h;

@@ -3,13 +3,13 @@
 // mouse.
 #include <algorithm>
 #include "owl/GdiExceptions.h"
-#include <vector>
 #include "document/PageZoom.h"
 #include "image/TEnhDib.h"
 #include "document/TMyScroller.h"
 #include "document/TVelmoraPage.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraPages.h"
+#include "owl/ColourTablePalette.h"
 #include "owl/TApplication.h"
 #include "owl/TFrameWindow.h"
 #include "resources/CommandIds.h"
@@ -28,22 +28,6 @@ HCURSOR ProgramCursor(UINT id)
   owl::TApplication* app = owl::TApplication::Current();
   HCURSOR cursor = app ? app->LoadCursor(id) : nullptr;
   return cursor ? cursor : ::LoadCursorA(nullptr, IDC_CROSS);
-}
-
-// A palette from the image's colour table; none for an image without one.
-HPALETTE MakePalette(const owl::TDib& dib)
-{
-  const int count = dib.NumColors();
-  const RGBQUAD* colors = dib.GetColors();
-  if (count <= 0 || !colors)
-    return nullptr;
-  std::vector<BYTE> buffer(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * static_cast<std::size_t>(count));
-  auto* pal = reinterpret_cast<LOGPALETTE*>(buffer.data());
-  pal->palVersion = 0x300;
-  pal->palNumEntries = static_cast<WORD>(count);
-  for (int i = 0; i < count; ++i)
-    pal->palPalEntry[i] = PALETTEENTRY{colors[i].rgbRed, colors[i].rgbGreen, colors[i].rgbBlue, 0};
-  return ::CreatePalette(pal);
 }
 
 } // namespace
@@ -171,7 +155,7 @@ int TVelmoraPage::MakeBitmapCore(int n)
   ShownWidth = ReducedSide(Dib->Width(), n);
   ShownHeight = ReducedSide(Dib->Height(), n);
   HCURSOR before = ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT));
-  Palette.Reset(MakePalette(*Dib));
+  Palette = owl::ColourTablePalette(Dib->GetColors(), Dib->NumColors());
   owl::TGlobalHandle block = MakeReducedDib(*Dib, n);
   TEnhDib* reduced = nullptr;
   if (block) {

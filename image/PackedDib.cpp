@@ -1,4 +1,5 @@
 #include "image/PackedDib.h"
+#include "image/LittleEndian.h"
 #include "owl/TDib.h"
 #include <algorithm>
 #include <atomic>
@@ -22,13 +23,6 @@ bool AcceptedDepth(int bitsPerPixel)
 std::int64_t RowBytes64(std::int64_t width, std::int64_t bitsPerPixel)
 {
   return ((width * bitsPerPixel + 31) / 32) * 4;
-}
-
-WORD ReadWord(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
-DWORD ReadDword(const BYTE* p)
-{
-  return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
-         (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
 }
 
 } // namespace
@@ -233,7 +227,7 @@ bool DibFormTaken(const BYTE* info, std::size_t infoBytes)
 {
   if (!info || infoBytes < 4)
     return false;
-  const DWORD headerSize = ReadDword(info);
+  const DWORD headerSize = ReadLittleDword(info);
   if (headerSize == 12)
     return true;
   if (headerSize < 40 || infoBytes < 40)
@@ -241,19 +235,19 @@ bool DibFormTaken(const BYTE* info, std::size_t infoBytes)
   // A profile of its own (embedded or linked) would have to be applied to
   // show the colours right.
   if (headerSize >= 108 && infoBytes >= 60) {
-    const DWORD colourSpace = ReadDword(info + 56);
+    const DWORD colourSpace = ReadLittleDword(info + 56);
     if (colourSpace == EmbeddedProfile || colourSpace == LinkedProfile)
       return false;
   }
-  const DWORD compression = ReadDword(info + 16);
+  const DWORD compression = ReadLittleDword(info + 16);
   if (compression == BI_RGB)
     return true;
   if (compression != BI_BITFIELDS || infoBytes < 52)
     return false;
   // The masks follow a 40-byte header and lie inside the longer ones, at the same place.
-  const int bitCount = ReadWord(info + 14);
-  const DWORD red = ReadDword(info + 40), green = ReadDword(info + 44), blue = ReadDword(info + 48);
-  const DWORD alpha = headerSize >= 56 && infoBytes >= 56 ? ReadDword(info + 52) : 0;
+  const int bitCount = ReadLittleWord(info + 14);
+  const DWORD red = ReadLittleDword(info + 40), green = ReadLittleDword(info + 44), blue = ReadLittleDword(info + 48);
+  const DWORD alpha = headerSize >= 56 && infoBytes >= 56 ? ReadLittleDword(info + 52) : 0;
   if (bitCount == 16)
     return red == 0x7C00 && green == 0x03E0 && blue == 0x001F && alpha == 0;
   if (bitCount == 24 || bitCount == 32)
@@ -269,7 +263,7 @@ owl::TGlobalHandle ImportDib(const BYTE* info, std::size_t infoBytes, const BYTE
   reason = DibMalformed;
   if (!info || infoBytes < 12)
     return owl::TGlobalHandle();
-  const DWORD headerSize = ReadDword(info);
+  const DWORD headerSize = ReadLittleDword(info);
   std::int64_t width, height;
   int bitCount;
   DWORD compression = BI_RGB;
@@ -277,23 +271,23 @@ owl::TGlobalHandle ImportDib(const BYTE* info, std::size_t infoBytes, const BYTE
   LONG xPels = 0, yPels = 0;
   std::size_t entryBytes = 4;
   if (headerSize == 12) {
-    width = ReadWord(info + 4);
-    height = ReadWord(info + 6);
-    bitCount = ReadWord(info + 10);
+    width = ReadLittleWord(info + 4);
+    height = ReadLittleWord(info + 6);
+    bitCount = ReadLittleWord(info + 10);
     entryBytes = 3;
   } else if (headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 108 ||
              headerSize == 124) {
     if (infoBytes < headerSize)
       return owl::TGlobalHandle();
-    width = static_cast<LONG>(ReadDword(info + 4));
-    height = static_cast<LONG>(ReadDword(info + 8));
-    if (ReadWord(info + 12) != 1)
+    width = static_cast<LONG>(ReadLittleDword(info + 4));
+    height = static_cast<LONG>(ReadLittleDword(info + 8));
+    if (ReadLittleWord(info + 12) != 1)
       return owl::TGlobalHandle();
-    bitCount = ReadWord(info + 14);
-    compression = ReadDword(info + 16);
-    xPels = static_cast<LONG>(ReadDword(info + 24));
-    yPels = static_cast<LONG>(ReadDword(info + 28));
-    clrUsed = ReadDword(info + 32);
+    bitCount = ReadLittleWord(info + 14);
+    compression = ReadLittleDword(info + 16);
+    xPels = static_cast<LONG>(ReadLittleDword(info + 24));
+    yPels = static_cast<LONG>(ReadLittleDword(info + 28));
+    clrUsed = ReadLittleDword(info + 32);
   } else {
     return owl::TGlobalHandle();
   }

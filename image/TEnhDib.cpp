@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 #include "image/PackedDib.h"
+#include "image/LittleEndian.h"
 #include "owl/GdiExceptions.h"
 
 namespace {
@@ -12,17 +13,6 @@ namespace {
 struct TFileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
-
-DWORD Dword(const BYTE* p)
-{
-  return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
-         (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
-}
-
-WORD Word(const BYTE* p)
-{
-  return static_cast<WORD>(p[0] | (p[1] << 8));
-}
 
 const std::size_t FileHeaderBytes = 14;
 // Room for the largest header, its masks and a full 256-entry colour table.
@@ -34,17 +24,17 @@ std::uint64_t PixelBytes(const std::vector<BYTE>& info, std::uint64_t limit)
 {
   if (info.size() < 12)
     return 0;
-  const DWORD headerSize = Dword(&info[0]);
+  const DWORD headerSize = ReadLittleDword(&info[0]);
   std::int64_t width = 0, height = 0;
   int bits = 0;
   if (headerSize == 12) {
-    width = Word(&info[4]);
-    height = Word(&info[6]);
-    bits = Word(&info[10]);
+    width = ReadLittleWord(&info[4]);
+    height = ReadLittleWord(&info[6]);
+    bits = ReadLittleWord(&info[10]);
   } else if (headerSize >= 40 && info.size() >= 16) {
-    width = static_cast<LONG>(Dword(&info[4]));
-    height = static_cast<LONG>(Dword(&info[8]));
-    bits = Word(&info[14]);
+    width = static_cast<LONG>(ReadLittleDword(&info[4]));
+    height = static_cast<LONG>(ReadLittleDword(&info[8]));
+    bits = ReadLittleWord(&info[14]);
   }
   if (height < 0)
     height = -height;
@@ -85,7 +75,7 @@ TEnhDib::TEnhDib(const char* fileName)
   ReadAt(file.get(), 0, fileHeader);
   if (fileHeader[0] != 'B' || fileHeader[1] != 'M')
     throw owl::TXGdi("Not a bitmap file");
-  const std::uint64_t bitsOffset = Dword(&fileHeader[10]);
+  const std::uint64_t bitsOffset = ReadLittleDword(&fileHeader[10]);
   if (bitsOffset < FileHeaderBytes + 12 || bitsOffset > fileBytes)
     throw owl::TXGdi("Damaged bitmap file");
 

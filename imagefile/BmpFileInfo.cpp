@@ -1,19 +1,9 @@
 #include "imagefile/BmpFileInfo.h"
 #include "image/PackedDib.h"
+#include "image/LittleEndian.h"
 #include "imagefile/TImageFileReporter.h"
 #include "owl/TStdioFile.h"
 #include "resources/LanguageIds.h"
-
-namespace {
-
-WORD ReadWord(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
-DWORD ReadDword(const BYTE* p)
-{
-  return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
-         (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
-}
-
-} // namespace
 
 bool CheckMemoryForImage(int width, int height, int bitsPerPixel, TImageFileReporter& report)
 {
@@ -32,7 +22,7 @@ bool ReadBMPFileInfo(const char* fileName, int* width, int* height, int* bitsPer
   }
   BYTE fileHeader[14];
   if (std::fread(fileHeader, 1, sizeof fileHeader, file.Get()) != sizeof fileHeader ||
-      ReadWord(fileHeader) != 0x4D42) {
+      ReadLittleWord(fileHeader) != 0x4D42) {
     report.FileMessage(IDS_NOT_A_BMP_FILE, fileName);
     return false;
   }
@@ -42,7 +32,10 @@ bool ReadBMPFileInfo(const char* fileName, int* width, int* height, int* bitsPer
     report.FileMessage(IDS_NOT_A_BMP_FILE, fileName);
     return false;
   }
-  const DWORD infoSize = ReadDword(info);
+  // Besides the OS/2 and the 40-byte headers, the longer ones that current
+  // programs write (masks, colour space): each begins with the 40-byte one,
+  // so their images open instead of being taken for no bitmap at all.
+  const DWORD infoSize = ReadLittleDword(info);
   if (infoSize != 12 && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124) {
     report.FileMessage(IDS_NOT_A_BMP_FILE, fileName);
     return false;
@@ -52,7 +45,7 @@ bool ReadBMPFileInfo(const char* fileName, int* width, int* height, int* bitsPer
     return false;
   }
   std::size_t infoBytes = infoSize;
-  if (infoSize == 40 && ReadDword(info + 16) == BI_BITFIELDS)
+  if (infoSize == 40 && ReadLittleDword(info + 16) == BI_BITFIELDS)
     infoBytes += std::fread(info + 40, 1, 12, file.Get());
   // Pixels in a form the program cannot take as they stand (compressed,
   // other masks, a colour profile to apply) make no readable bitmap here.
@@ -63,20 +56,21 @@ bool ReadBMPFileInfo(const char* fileName, int* width, int* height, int* bitsPer
   int w = 0, h = 0, bits = 0, resolution = 0;
   if (infoSize == 12) {
     // OS/2 core header: 16-bit fields, no resolution, planes not tested.
-    w = ReadWord(info + 4);
-    h = ReadWord(info + 6);
-    bits = ReadWord(info + 10);
+    w = ReadLittleWord(info + 4);
+    h = ReadLittleWord(info + 6);
+    bits = ReadLittleWord(info + 10);
   } else {
     // Every longer header begins with the 40-byte one.
-    w = static_cast<int>(ReadDword(info + 4));
-    h = static_cast<int>(ReadDword(info + 8));
-    bits = ReadWord(info + 14);
-    resolution = PelsPerMeterToDpi(static_cast<int>(ReadDword(info + 24)));
+    w = static_cast<int>(ReadLittleDword(info + 4));
+    h = static_cast<int>(ReadLittleDword(info + 8));
+    bits = ReadLittleWord(info + 14);
+    resolution = PelsPerMeterToDpi(static_cast<int>(ReadLittleDword(info + 24)));
   }
   // A header that cannot describe an image (one plane only, a width above 0,
   // a height other than 0; negative is top-down) is refused before any
-  // question about its resolution or memory.
-  const bool planesSound = infoSize == 12 || ReadWord(info + 12) == 1;
+  // question about its resolution or memory, and with the box of a damaged
+  // file: refused without a word, the open would seem to do nothing.
+  const bool planesSound = infoSize == 12 || ReadLittleWord(info + 12) == 1;
   if (!planesSound || w <= 0 || h == 0 || w > MaxDibSide || h < -MaxDibSide || h > MaxDibSide) {
     report.FileMessage(IDS_NOT_A_BMP_FILE, fileName);
     return false;

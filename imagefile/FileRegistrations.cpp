@@ -19,19 +19,12 @@ bool IsOwnType(const char* type)
   return std::strcmp(type, BlackWhiteFileType) == 0 || std::strcmp(type, ColourFileType) == 0;
 }
 
-std::string ModulePath()
-{
-  char module[MAX_PATH];
-  const DWORD n = ::GetModuleFileNameA(nullptr, module, MAX_PATH);
-  return n > 0 && n < MAX_PATH ? std::string(module) : std::string();
-}
-
 // Description, open command and icon; iconIndex is the icon's place among
 // the program's icons (1 program, 2 document, 5 page, ...: index 1 is the
 // document icon, index 2 the page icon).
 void WriteFileType(const char* type, int iconIndex)
 {
-  const std::string program = ModulePath();
+  const std::string program = GetProgramPath();
   SetClassesRootValue("", type, FileTypeDescription);
   const std::string command = std::string(type) + "\\shell\\open\\command";
   SetClassesRootValue("", command.c_str(), ("\"" + program + "\" \"%1\"").c_str());

@@ -256,13 +256,41 @@ VELMORA_SSSE3 int GrayRowSsse3(const BYTE* src, BYTE* dst, int width)
   return x;
 }
 
+// Lane i of a row's checkerboard, in a register whose first lane is an even
+// column: set where a level between the two thresholds is white.
+// reversedEights: the lanes run right to left within each eight (for the
+// kernels whose compare masks fall straight into the result's bit order).
+bool CheckerboardLane(int i, int row, bool reversedEights)
+{
+  const int x = reversedEights ? (i & ~7) | (7 - (i & 7)) : i;
+  return BlackWhiteAt(BlackWhiteDark + 1, x, row);
+}
+
+// A row parity's checkerboard as lanes bytes of 0xFF or 0, made once.
+template <int Lanes, bool ReversedEights>
+const BYTE* CheckerboardBytes(int row)
+{
+  struct TBoards {
+    BYTE Parity[2][Lanes];
+    TBoards()
+    {
+      for (int r = 0; r < 2; ++r)
+        for (int i = 0; i < Lanes; ++i)
+          Parity[r][i] = CheckerboardLane(i, r, ReversedEights) ? 0xFF : 0;
+    }
+  };
+  static const TBoards boards;
+  return boards.Parity[row & 1];
+}
+
 // Sixteen levels into two bytes of 1-bit pixels, leftmost in the highest bit.
-// white: the levels above 170 and, where checkerboard is set, those above 85.
+// white: the levels above the light threshold and, where checkerboard is
+// set, those above the dark one.
 VELMORA_SSSE3 inline void StoreBlackWhite16(__m128i levels, __m128i checkerboard, BYTE* out)
 {
   const __m128i signedLevels = _mm_xor_si128(levels, _mm_set1_epi8(static_cast<char>(0x80)));
-  const __m128i light = _mm_cmpgt_epi8(signedLevels, _mm_set1_epi8(170 - 128));
-  const __m128i middle = _mm_cmpgt_epi8(signedLevels, _mm_set1_epi8(85 - 128));
+  const __m128i light = _mm_cmpgt_epi8(signedLevels, _mm_set1_epi8(BlackWhiteLight - 128));
+  const __m128i middle = _mm_cmpgt_epi8(signedLevels, _mm_set1_epi8(BlackWhiteDark - 128));
   const __m128i white = _mm_or_si128(light, _mm_and_si128(middle, checkerboard));
   // The mask takes byte i into bit i: reverse each half so pixel 0 lands in bit 7.
   const __m128i reversed = _mm_shuffle_epi8(white, _mm_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8));
@@ -275,8 +303,7 @@ VELMORA_SSSE3 inline void StoreBlackWhite16(__m128i levels, __m128i checkerboard
 // or its complement with flip 0xFF) into 1-bit pixels.
 VELMORA_SSSE3 int BlackWhiteRowSsse3(const BYTE* src, BYTE* dst, int width, int row, bool colour, BYTE flip)
 {
-  // On even rows the even columns of the checkerboard are white, on odd rows the odd ones.
-  const __m128i checkerboard = (row & 1) ? _mm_set1_epi16(static_cast<short>(0xFF00)) : _mm_set1_epi16(0x00FF);
+  const __m128i checkerboard = _mm_loadu_si128(reinterpret_cast<const __m128i*>(CheckerboardBytes<16, false>(row)));
   const __m128i complement = _mm_set1_epi8(static_cast<char>(flip));
   int x = 0;
   if (colour) {
@@ -317,12 +344,6 @@ void PaletteLevels(const RGBQUAD* colors, int count, BYTE levels[256])
 
 namespace {
 
-// Whether a pixel of this level is white at column x of row r.
-inline unsigned WhiteAt(int level, int x, int r)
-{
-  return level > 170 || (level > 85 && (x & 1) == (r & 1)) ? 1u : 0u;
-}
-
 #ifdef VELMORA_SSSE3
 // Machines with 64-byte byte permutes look a row's levels up in registers.
 const bool HasVbmi = ProcessorHasPath(TKernelPath::Avx512);
@@ -338,9 +359,10 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int BlackWhiteRowVbmi(con
   const __m512i reverse = _mm512_set_epi64(0x38393A3B3C3D3E3Fll, 0x3031323334353637ll, 0x28292A2B2C2D2E2Fll,
                                            0x2021222324252627ll, 0x18191A1B1C1D1E1Fll, 0x1011121314151617ll,
                                            0x08090A0B0C0D0E0Fll, 0x0001020304050607ll);
-  // Places 0, 2, 4, 6 of a row of even number are white in the checkerboard.
-  const std::uint64_t checkerboard = (row & 1) ? 0x5555555555555555ull : 0xAAAAAAAAAAAAAAAAull;
-  const __m512i white = _mm512_set1_epi8(static_cast<char>(170)), black = _mm512_set1_epi8(85);
+  // One bit a lane: the mask of the compares.
+  const std::uint64_t checkerboard =
+    _mm512_movepi8_mask(_mm512_loadu_si512(CheckerboardBytes<64, true>(row)));
+  const __m512i white = _mm512_set1_epi8(static_cast<char>(BlackWhiteLight)), black = _mm512_set1_epi8(BlackWhiteDark);
   int x = 0;
   for (; x + 64 <= width; x += 64) {
     const __m512i index = _mm512_permutexvar_epi8(reverse, _mm512_loadu_si512(src + x));
@@ -374,9 +396,7 @@ VELMORA_AVX2 int BlackWhiteRowAvx2(const BYTE* src, BYTE* dst, int width, int ro
   const __m256i bit = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,
                                        1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
   const __m256i low3 = _mm256_set1_epi8(7), low4 = _mm256_set1_epi8(15);
-  // Reversed, the even places of an eight hold the odd columns: on even rows
-  // the even columns of the checkerboard are white.
-  const __m256i checkerboard = (row & 1) ? _mm256_set1_epi16(0x00FF) : _mm256_set1_epi16(static_cast<short>(0xFF00));
+  const __m256i checkerboard = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(CheckerboardBytes<32, true>(row)));
   int x = 0;
   for (; x + 32 <= width; x += 32) {
     const __m256i index = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x)), reverse);
@@ -410,13 +430,13 @@ void PrepareBlackWhite(const BYTE levels[256], TBlackWhiteIndices& indices)
   std::memset(indices.Light, 0, sizeof indices.Light);
   std::memset(indices.Middle, 0, sizeof indices.Middle);
   for (int i = 0; i < 256; ++i) {
-    indices.Light[i / 8] |= static_cast<BYTE>((levels[i] > 170) << (i % 8));
-    indices.Middle[i / 8] |= static_cast<BYTE>((levels[i] > 85) << (i % 8));
+    indices.Light[i / 8] |= static_cast<BYTE>((levels[i] > BlackWhiteLight) << (i % 8));
+    indices.Middle[i / 8] |= static_cast<BYTE>((levels[i] > BlackWhiteDark) << (i % 8));
   }
   for (int r = 0; r < 2; ++r)
     for (int place = 0; place < 8; ++place)
       for (int i = 0; i < 256; ++i)
-        indices.Bits[r][place][i] = static_cast<BYTE>(WhiteAt(levels[i], place, r) << (7 - place));
+        indices.Bits[r][place][i] = static_cast<BYTE>(unsigned(BlackWhiteAt(levels[i], place, r)) << (7 - place));
 }
 
 void BlackWhiteRow(const BYTE* src, BYTE* dst, int width, int row, const TBlackWhiteIndices* indices, int dstStride)
@@ -446,7 +466,7 @@ void BlackWhiteRow(const BYTE* src, BYTE* dst, int width, int row, const TBlackW
     const int first = 8 * k, last = std::min(width, first + 8);
     for (int x = first; x < last; ++x) {
       const unsigned white = indices ? indices->Bits[row & 1][x - first][src[x]] != 0
-                                     : WhiteAt(GrayLevel(src[3 * x], src[3 * x + 1], src[3 * x + 2]), x, row);
+                                     : BlackWhiteAt(GrayLevel(src[3 * x], src[3 * x + 1], src[3 * x + 2]), x, row);
       out = (out << 1) | white;
     }
     // Past the width: white.

@@ -26,6 +26,17 @@ void GrayRow(const BYTE* src, BYTE* dst, int width, int dstStride);
 // (entries past the table are black).
 void PaletteLevels(const RGBQUAD* colors, int count, BYTE levels[256]);
 
+// The black-and-white rule, the one every kernel keeps: a level above
+// BlackWhiteLight is white, one up to BlackWhiteDark black, and one between
+// white where its column and its row are both even or both odd (a
+// checkerboard, so a middle gray stays a middle gray).
+constexpr int BlackWhiteLight = 170;
+constexpr int BlackWhiteDark = 85;
+constexpr bool BlackWhiteAt(int level, int x, int row)
+{
+  return level > BlackWhiteLight || (level > BlackWhiteDark && (x & 1) == (row & 1));
+}
+
 // The indices of an 8-bit page made ready for BlackWhiteRow once per page:
 // the bit each index gives at each place of an output byte, on even and on
 // odd rows; and whether the levels are the indices themselves (or their
@@ -33,7 +44,8 @@ void PaletteLevels(const RGBQUAD* colors, int count, BYTE levels[256]);
 struct TBlackWhiteIndices {
   BYTE Bits[2][8][256];
   BYTE Levels[256];
-  // Bit i of each: index i's level is above 170 (Light) or above 85 (Middle).
+  // Bit i of each: index i's level is above BlackWhiteLight (Light) or above
+  // BlackWhiteDark (Middle).
   BYTE Light[32];
   BYTE Middle[32];
   bool Direct;
@@ -41,9 +53,8 @@ struct TBlackWhiteIndices {
 };
 void PrepareBlackWhite(const BYTE levels[256], TBlackWhiteIndices& indices);
 
-// The 1-bit row r of a 24-bit row (indices null) or an 8-bit row: white
-// above 170, black up to 85, a checkerboard between; the bits past the
-// width are white. May run in place like GrayRow.
+// The 1-bit row r of a 24-bit row (indices null) or an 8-bit row by
+// BlackWhiteAt; the bits past the width are white. May run in place like GrayRow.
 void BlackWhiteRow(const BYTE* src, BYTE* dst, int width, int row, const TBlackWhiteIndices* indices,
                    int dstStride);
 

@@ -39,15 +39,19 @@ void InstallErrorManager(TJpegErrorManager& err, TImageFileReporter& report)
   err.CorruptText[0] = '\0';
 }
 
-// The end of the file was met where the image may still be whole: after a
-// sequential image's scans, which held each component once. A scan cut short
-// draws a warning of its own (JWRN_HIT_MARKER).
+// The end of the file was met where the image may still be whole: in a
+// sequential image's last scan, once each component had one. A Huffman scan
+// cut short then draws a warning of its own (JWRN_HIT_MARKER); an arithmetic
+// decoder fills a missing tail with zeros without a word, so there the end
+// is only harmless once every row of the scan is in.
 bool EndOfDataAfterWholeImage(j_common_ptr cinfo, const TJpegErrorManager& err)
 {
   if (!cinfo->is_decompressor)
     return false;
   const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
-  return !d->progressive_mode && d->num_components > 0 && err.ScannedComponents >= d->num_components;
+  if (d->progressive_mode || d->num_components <= 0 || err.ScannedComponents < d->num_components)
+    return false;
+  return !d->arith_code || d->input_iMCU_row >= d->total_iMCU_rows;
 }
 
 bool ProbeHeader(std::FILE* file, int* width, int* height, unsigned* dpi, bool* colour,

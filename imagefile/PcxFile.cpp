@@ -1,4 +1,5 @@
 #include "imagefile/PcxFile.h"
+#include "image/LittleEndian.h"
 #include "imagefile/TImageFileReporter.h"
 #include "imagefile/TJobProgress.h"
 #include "owl/TReplacingFile.h"
@@ -8,7 +9,6 @@
 
 namespace {
 
-WORD Word(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
 void PutWord(BYTE* p, unsigned v)
 {
   p[0] = static_cast<BYTE>(v & 0xFF);
@@ -17,10 +17,10 @@ void PutWord(BYTE* p, unsigned v)
 
 struct TPcxHeader {
   BYTE Bytes[PcxHeaderBytes];
-  int Xmin() const { return Word(Bytes + 4); }
-  int Ymin() const { return Word(Bytes + 6); }
-  int Xmax() const { return Word(Bytes + 8); }
-  int Ymax() const { return Word(Bytes + 10); }
+  int Xmin() const { return ReadLittleWord(Bytes + 4); }
+  int Ymin() const { return ReadLittleWord(Bytes + 6); }
+  int Xmax() const { return ReadLittleWord(Bytes + 8); }
+  int Ymax() const { return ReadLittleWord(Bytes + 10); }
   int Width() const { return Xmax() - Xmin() + 1; }
   int Height() const { return Ymax() - Ymin() + 1; }
   // Inverted bounds would give a negative or wrapped size: not a usable header.
@@ -63,7 +63,7 @@ bool ReadPCXFileInfo(const char* fileName, std::uint16_t* width, std::uint16_t* 
     return false;
   *width = static_cast<std::uint16_t>(header.Width());
   *height = static_cast<std::uint16_t>(header.Height());
-  *dpi = Word(header.Bytes + 12);
+  *dpi = ReadLittleWord(header.Bytes + 12);
   return true;
 }
 
@@ -168,7 +168,7 @@ int LoadPCXFile(const char* fileName, const TDibParts& page, TJobProgress& progr
     return -1;
   }
   TPCXRun pending;
-  const unsigned bytesPerLine = Word(header.Bytes + 66);
+  const unsigned bytesPerLine = ReadLittleWord(header.Bytes + 66);
   const int rows = header.Height();
   const unsigned stride = static_cast<unsigned>(DibRowBytes(header.Width(), 1));
   progress.Total = rows;

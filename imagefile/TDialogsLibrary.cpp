@@ -2,15 +2,11 @@
 #include "base/MessageBoxes.h"
 #include "base/SettingsStore.h"
 
-std::string TDialogsLibrary::ProgramFolder()
-{
-  char folder[MAX_PATH] = "";
-  return GetProgramFolder(folder);
-}
-
 TDialogsLibrary::TDialogsLibrary(const std::string& folder)
 {
-  const std::string path = (folder.empty() ? ProgramFolder() : folder) + QV_DIALOGS_FILE_NAME;
+  char programFolder[MAX_PATH] = "";
+  const std::string path = (folder.empty() ? std::string(GetProgramFolder(programFolder)) : folder) +
+                           QV_DIALOGS_FILE_NAME;
   // GetFileAttributes also answers for paths of any length.
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {

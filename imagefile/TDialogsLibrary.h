@@ -21,9 +21,6 @@ public:
   // The dialogs object, or null when the library could not give one.
   QvDialogs* Get() const { return Dialogs.Get(); }
 
-  // The folder the program's own libraries are loaded from.
-  static std::string ProgramFolder();
-
 private:
   owl::TLibraryHandle Library;
   owl::TReleasePtr<QvDialogs> Dialogs;

@@ -1,15 +1,12 @@
 #include "imagefile/TSavePDFThread.h"
 #include "base/MessageBoxes.h"
+#include "base/SettingsStore.h"
 #include "resources/LanguageIds.h"
 
 std::string DefaultPdfLibraryPath()
 {
-  char path[MAX_PATH] = "";
-  const DWORD n = ::GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string folder(path, n < sizeof path ? n : 0);
-  const std::string::size_type slash = folder.find_last_of("\\/");
-  folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
-  return folder + "qv_pdf.dll";
+  char folder[MAX_PATH] = "";
+  return std::string(GetProgramFolder(folder)) + "qv_pdf.dll";
 }
 
 TSavePDFThread::TSavePDFThread(const char* fileName, int pageCount, std::vector<ImageCharacteristics> pages,

@@ -535,8 +535,10 @@ int SaveTIFFFile(const char* fileName, const ImagefileCharacteristics& pages, in
   progress.PageCount = pageCount;
   int status = 0;
   for (int pageIndex = 0; pageIndex < pageCount && !progress.StopRequested; ++pageIndex) {
-    if (!SavePage(tif.get(), pages.Pages[pageIndex], pageIndex, pageCount, quality, progress))
+    if (!SavePage(tif.get(), pages.Pages[pageIndex], pageIndex, pageCount, quality, progress)) {
       status = -1;
+      break; // the file goes: the pages after it would only be thrown away
+    }
     progress.Done = 0;
     progress.PagesDone = pageIndex + 1;
   }

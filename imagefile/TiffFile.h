@@ -22,6 +22,8 @@ int LoadTIFFFile(const char* fileName, const ImagefileCharacteristics& pages, TJ
                  std::string* reason = nullptr);
 
 // Writes every record's block as one directory, in order; quality is the JPEG
-// quality of gray and colour pages. A page that fails does not stop the rest.
+// quality of gray and colour pages. A page that fails ends the save as failed
+// and no file is kept: a document saved without some of its pages would look
+// saved, and the file it was to replace stays as it was.
 int SaveTIFFFile(const char* fileName, const ImagefileCharacteristics& pages, int quality,
                  TJobProgress& progress, std::string* reason = nullptr);

@@ -1,5 +1,5 @@
 #include "owl/DibResource.h"
-#include <vector>
+#include "owl/ColourTablePalette.h"
 #include "owl/Handles.h"
 
 namespace owl {
@@ -17,27 +17,11 @@ const BITMAPINFOHEADER* FindDib(HINSTANCE module, UINT resId)
   return header;
 }
 
-DWORD ColourCount(const BITMAPINFOHEADER& h)
-{
-  if (h.biClrUsed)
-    return h.biClrUsed;
-  return h.biBitCount <= 8 ? (1u << h.biBitCount) : 0;
-}
-
 // The bitmap's colour table as a palette; none for bitmaps without a table.
 TGdiObject PaletteOf(const BITMAPINFOHEADER& h)
 {
-  const DWORD colours = ColourCount(h);
-  if (colours == 0 || colours > 256)
-    return TGdiObject();
-  std::vector<BYTE> buffer(sizeof(LOGPALETTE) + colours * sizeof(PALETTEENTRY));
-  auto* palette = reinterpret_cast<LOGPALETTE*>(buffer.data());
-  palette->palVersion = 0x300;
-  palette->palNumEntries = static_cast<WORD>(colours);
   const auto* table = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(&h) + h.biSize);
-  for (DWORD i = 0; i < colours; ++i)
-    palette->palPalEntry[i] = PALETTEENTRY{table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue, 0};
-  return TGdiObject(::CreatePalette(palette));
+  return ColourTablePalette(table, DibColourCount(h));
 }
 
 } // namespace
@@ -58,7 +42,8 @@ bool DrawDibResource(HDC dc, HINSTANCE module, UINT resId, int x, int y)
   if (!h)
     return false;
   const int height = h->biHeight < 0 ? -h->biHeight : h->biHeight;
-  const BYTE* bits = reinterpret_cast<const BYTE*>(h) + h->biSize + ColourCount(*h) * sizeof(RGBQUAD);
+  const BYTE* bits =
+    reinterpret_cast<const BYTE*>(h) + h->biSize + static_cast<std::size_t>(DibColourCount(*h)) * sizeof(RGBQUAD);
   if (h->biCompression == BI_BITFIELDS)
     bits += 3 * sizeof(DWORD);
   TGdiObject palette = PaletteOf(*h);

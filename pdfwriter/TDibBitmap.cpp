@@ -3,13 +3,6 @@
 #include <cstring>
 #include "owl/Handles.h"
 
-TDibBitmap::TDibBitmap(int width, int height, int bitsPerPixel, std::vector<RGBQUAD> palette)
-  : Width_(width), Height_(height), BitsPerPixel_(bitsPerPixel), Palette_(std::move(palette)),
-    StrideBytes_(((static_cast<size_t>(width) * bitsPerPixel + 31) / 32) * 4),
-    Pixels(StrideBytes_ * static_cast<size_t>(height))
-{
-}
-
 TDibBitmap::TDibBitmap(int width, int height, int bitsPerPixel, std::vector<RGBQUAD> palette, HGLOBAL lockedBlock,
                        const BYTE* topRow, ptrdiff_t stride)
   : Width_(width), Height_(height), BitsPerPixel_(bitsPerPixel), Palette_(std::move(palette)),

@@ -1,6 +1,7 @@
-// An image copied out of a PackedDib block: rows top first, each padded to
-// 4 bytes, with the block's palette. It stands where the class library's
-// bitmap stood; only what the page encoders read is here.
+// A PackedDib block's image, read in place: rows top first, each padded to 4
+// bytes, with the block's palette. It stands where the class library's
+// bitmap stood; only what the page encoders read is here, and nothing can
+// write through it: the rows are the page's.
 #pragma once
 #include <windows.h>
 #include <memory>
@@ -8,7 +9,6 @@
 
 class TDibBitmap {
 public:
-  TDibBitmap(int width, int height, int bitsPerPixel, std::vector<RGBQUAD> palette);
   // Over the rows of a locked block, which it unlocks once when destroyed;
   // topRow is the picture's top row, stride may be negative (bottom-up rows).
   TDibBitmap(int width, int height, int bitsPerPixel, std::vector<RGBQUAD> palette, HGLOBAL lockedBlock,
@@ -23,13 +23,8 @@ public:
   int BitsPerPixel() const { return BitsPerPixel_; }
   const std::vector<RGBQUAD>& Palette() const { return Palette_; }
   size_t StrideBytes() const { return StrideBytes_; }
-  // row 0 is the top row. Only a bitmap with pixels of its own can be written.
-  BYTE* ScanLine(int row) { return Pixels.data() + static_cast<size_t>(row) * StrideBytes_; }
-  const BYTE* ScanLine(int row) const
-  {
-    return View ? View + static_cast<ptrdiff_t>(row) * ViewStride
-                : Pixels.data() + static_cast<size_t>(row) * StrideBytes_;
-  }
+  // row 0 is the top row.
+  const BYTE* ScanLine(int row) const { return View + static_cast<ptrdiff_t>(row) * ViewStride; }
   // 1 bit: the samples are to be inverted when encoded, so that 0 is black.
   bool InvertSamples() const { return Invert; }
   void SetInvertSamples(bool invert) { Invert = invert; }
@@ -42,10 +37,9 @@ private:
   int BitsPerPixel_;
   std::vector<RGBQUAD> Palette_;
   size_t StrideBytes_;
-  std::vector<BYTE> Pixels;
-  HGLOBAL Locked = nullptr;
-  const BYTE* View = nullptr;
-  ptrdiff_t ViewStride = 0;
+  HGLOBAL Locked;
+  const BYTE* View;
+  ptrdiff_t ViewStride;
   bool Invert = false;
 };
 

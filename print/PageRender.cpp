@@ -1,8 +1,8 @@
 #include "print/PageRender.h"
 #include <cstdio>
 #include <string>
-#include <vector>
 #include "base/SettingsStore.h"
+#include "owl/ColourTablePalette.h"
 #include "owl/Handles.h"
 #include "owl/TStdioFile.h"
 #include "print/TPropertyStruct.h"
@@ -10,33 +10,6 @@
 namespace {
 
 const char* const RendererLogPath = "c:\\velmora.log";
-
-int ColorCount(const BITMAPINFOHEADER& h)
-{
-  if (h.biClrUsed)
-    return static_cast<int>(h.biClrUsed);
-  return h.biBitCount <= 8 ? 1 << h.biBitCount : 0;
-}
-
-// A logical palette with the entries of the image's colour table, or null.
-HPALETTE MakeImagePalette(const BITMAPINFO* header)
-{
-  int n = ColorCount(header->bmiHeader);
-  if (n <= 0 || n > 256)
-    return nullptr;
-  std::vector<BYTE> buffer(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * static_cast<size_t>(n));
-  LOGPALETTE* pal = reinterpret_cast<LOGPALETTE*>(buffer.data());
-  pal->palVersion = 0x300;
-  pal->palNumEntries = static_cast<WORD>(n);
-  for (int i = 0; i < n; ++i) {
-    const RGBQUAD& q = header->bmiColors[i];
-    pal->palPalEntry[i].peRed = q.rgbRed;
-    pal->palPalEntry[i].peGreen = q.rgbGreen;
-    pal->palPalEntry[i].peBlue = q.rgbBlue;
-    pal->palPalEntry[i].peFlags = 0;
-  }
-  return ::CreatePalette(pal);
-}
 
 void Append(std::string& s, const char* label, int value)
 {
@@ -115,7 +88,7 @@ void RenderPageImage(HDC dc, const TPageLayoutInput& in, const BITMAPINFO* heade
     ::SetStretchBltMode(dc, COLORONCOLOR);
     TPageLayout layout = ComputePageLayout(in);
     if (layout.Draw) {
-      owl::TGdiObject palette(MakeImagePalette(header));
+      owl::TGdiObject palette = owl::ColourTablePalette(header->bmiColors, owl::DibColourCount(header->bmiHeader));
       HPALETTE old = palette ? ::SelectPalette(dc, static_cast<HPALETTE>(palette.Get()), FALSE) : nullptr;
       if (palette)
         ::RealizePalette(dc);

@@ -54,7 +54,7 @@ const TField<TPropertyStruct> FileFields[] = {
   FlagField("FilePage", "ScanInverted", 0, &TPropertyStruct::ScanInverted),
   FlagField("FilePage", "AssumeDPI", 0, &TPropertyStruct::AssumeDPI),
   FlagField("FilePage", "Warning", 1, &TPropertyStruct::Warning),
-  NumberField("FilePage", "AssumedDPI", 200, &TPropertyStruct::AssumedDPI),
+  NumberField("FilePage", "AssumedDPI", DefaultAssumedDpi, &TPropertyStruct::AssumedDPI),
   NumberField("FilePage", "JPEGCompression", 75, &TPropertyStruct::JPEGCompression),
 };
 
@@ -139,7 +139,7 @@ void LoadPropertyStruct(TPropertyStruct& s)
   LoadFields(s, FileFields);
   // Pages divide by their resolution: one that no page may have is the default.
   if (s.AssumedDPI < 1 || s.AssumedDPI > MaxAssumedDpi)
-    s.AssumedDPI = 200;
+    s.AssumedDPI = DefaultAssumedDpi;
   LoadFields(s, ScannerFields);
 }
 

@@ -64,8 +64,9 @@ constexpr int32_t MaxPrintZoom = 999;
 constexpr int32_t MaxPrintCopies = 250;
 int32_t ZoomInRange(long long zoom);
 int32_t CopiesInRange(long long copies);
-// AssumedDPI outside 1 to this loads as the default, 200.
+// AssumedDPI outside 1 to MaxAssumedDpi loads as DefaultAssumedDpi.
 constexpr int32_t MaxAssumedDpi = 4800;
+constexpr int32_t DefaultAssumedDpi = 200;
 
 void LoadPrintAlignStruct(TPrintAlignStruct& align);
 void LoadPrintClipStruct(TPrintClipStruct& clip);

@@ -184,6 +184,11 @@ TEST(ProgramFolder, IsTheExecutablesFolderWithATrailingBackslash)
   ASSERT_FALSE(f.empty());
   EXPECT_EQ('\\', f.back());
   EXPECT_EQ(0, _stricmp(TestBinDir().c_str(), f.c_str())) << f;
+  // The folder is the one of the program's own file.
+  const std::string program = GetProgramPath();
+  EXPECT_EQ(0, _strnicmp(f.c_str(), program.c_str(), f.size())) << program;
+  EXPECT_EQ(std::string::npos, program.find('\\', f.size())) << program;
+  EXPECT_EQ(0, _stricmp(".exe", program.substr(program.size() - 4).c_str())) << program;
 }
 
 } // namespace

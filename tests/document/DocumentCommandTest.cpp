@@ -416,7 +416,7 @@ TEST_F(DocumentCommandTest, CropKeepsTheSelectionsPixels)
   EXPECT_FALSE(page->HasSelection);
   EXPECT_FALSE(page->CanUndo()) << "crop empties the undo queue";
   EXPECT_TRUE(page->Changed) << "a cropped page is a change to save";
-  EXPECT_EQ(page->DibHandle, page->Dib->GetHandle());
+  EXPECT_EQ(page->GetDibHandle(), page->Dib->GetHandle());
   const int D = DibRowBytes(5, 24);
   EXPECT_EQ(16, D);
   for (int y = 0; y < 5; ++y)

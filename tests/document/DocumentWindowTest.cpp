@@ -502,6 +502,8 @@ TEST_F(DocumentWindowTest, ResolutionlessBitmapTakesTheAssumedResolutionOrAsks)
   Command(Client->GetHandle(), CM_PASTE);
   ASSERT_NE(nullptr, OnlyDocument());
   EXPECT_EQ(200, OnlyDocument()->GetPages()->GetPage(0)->Dpi);
+  // The resolution the page got is the one its header carries.
+  EXPECT_EQ(DpiToPelsPerMeter(200), OnlyDocument()->GetPages()->GetPage(0)->Dib->GetInfoHeader()->biXPelsPerMeter);
   CloseAllDocuments();
 
   Settings->AssumeDPI = false;
@@ -517,7 +519,18 @@ TEST_F(DocumentWindowTest, ResolutionlessBitmapTakesTheAssumedResolutionOrAsks)
     answer.Wait();
   }
   ASSERT_NE(nullptr, OnlyDocument());
-  EXPECT_EQ(75, OnlyDocument()->GetPages()->GetPage(0)->Dpi);
+  TVelmoraPage* page = OnlyDocument()->GetPages()->GetPage(0);
+  EXPECT_EQ(75, page->Dpi);
+  // Saved as BMP, the page's file states its resolution and opens without the question.
+  const std::string path = MakeScratchFolder("pasted") + "pasted.bmp";
+  ASSERT_TRUE(page->SaveFile(path.c_str(), TVelmoraPage::SaveBmp, Strings));
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(path, &bytes));
+  ASSERT_GE(bytes.size(), 14u + sizeof(BITMAPINFOHEADER));
+  BITMAPINFOHEADER saved;
+  std::memcpy(&saved, bytes.data() + 14, sizeof saved);
+  EXPECT_EQ(DpiToPelsPerMeter(75), saved.biXPelsPerMeter);
+  EXPECT_EQ(DpiToPelsPerMeter(75), saved.biYPelsPerMeter);
 }
 
 TEST_F(DocumentWindowTest, WaitingDocumentTakesThePasteOnce)
@@ -1174,7 +1187,7 @@ TEST_F(DocumentWindowTest, EnterOnARunningSaveNeitherCutsItShortNorLosesTheChang
     c.Height = height;
     c.Dpi = page->Dpi;
     c.BitsPerPixel = 24;
-    c.Dib = page->DibHandle;
+    c.Dib = page->GetDibHandle();
     c.Header = page->Dib->GetInfoHeader();
     records.push_back(c);
   }

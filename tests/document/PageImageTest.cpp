@@ -12,6 +12,7 @@
 #include "imagefile/BmpFileInfo.h"
 #include "image/TDibLock.h"
 #include "image/TEnhDib.h"
+#include "document/PathParts.h"
 #include "document/TVelmoraPage.h"
 #include "document/TVelmoraPages.h"
 #include "owl/GdiExceptions.h"
@@ -246,7 +247,7 @@ TEST_F(PageImageTest, PageFreesItsBlockOnceAndFollowsResizes)
   {
     TVelmoraPage page(nullptr, nullptr, nullptr, "scan.bmp", AllocPackedDib(3, 2, 24, 300).Release(), 300, nullptr);
     EXPECT_EQ(live + 1, TGlobalBlockCounter::Live());
-    EXPECT_EQ(1u, ::GlobalFlags(page.DibHandle) & GMEM_LOCKCOUNT);
+    EXPECT_EQ(1u, ::GlobalFlags(page.GetDibHandle()) & GMEM_LOCKCOUNT);
     EXPECT_EQ(-1.0f, page.ZoomDivisor);
     EXPECT_EQ(1, page.View);
     EXPECT_EQ(1, page.Tool);
@@ -256,14 +257,14 @@ TEST_F(PageImageTest, PageFreesItsBlockOnceAndFollowsResizes)
 
     // Growing in place: the page's handle follows the block wherever it went.
     page.ResizeImage(40 + 1024 + 2 * 4);
-    EXPECT_EQ(page.Dib->GetHandle(), page.DibHandle);
-    EXPECT_EQ(40u + 1024 + 8, ::GlobalSize(page.DibHandle));
-    EXPECT_EQ(1u, ::GlobalFlags(page.DibHandle) & GMEM_LOCKCOUNT);
+    EXPECT_EQ(page.Dib->GetHandle(), page.GetDibHandle());
+    EXPECT_EQ(40u + 1024 + 8, ::GlobalSize(page.GetDibHandle()));
+    EXPECT_EQ(1u, ::GlobalFlags(page.GetDibHandle()) & GMEM_LOCKCOUNT);
     // A reallocation that fails changes nothing.
-    HGLOBAL before = page.DibHandle;
+    HGLOBAL before = page.GetDibHandle();
     EXPECT_THROW(page.ResizeImage(std::numeric_limits<std::size_t>::max() / 4), owl::TXOutOfMemory);
-    EXPECT_EQ(before, page.DibHandle);
-    EXPECT_EQ(40u + 1024 + 8, ::GlobalSize(page.DibHandle));
+    EXPECT_EQ(before, page.GetDibHandle());
+    EXPECT_EQ(40u + 1024 + 8, ::GlobalSize(page.GetDibHandle()));
     EXPECT_EQ(0x42, page.Dib->GetBits()[0]);
     EXPECT_EQ(live + 1, TGlobalBlockCounter::Live());
 
@@ -382,6 +383,18 @@ TEST_F(PageImageTest, FileNamesGetAnOrderSuffixOnEveryClash)
   // No name at all leaves the page as it was.
   pages.SetPageFileName(second, "");
   EXPECT_STREQ("C:\\docs\\other_2.tif", second->FileName);
+}
+
+// A file's type is named by the last four characters of a name longer than
+// four, whatever their case; the opener and the save command read it alike.
+TEST(TypeEnding, IsTheLastFourCharactersOfALongerNameInLowerCase)
+{
+  struct { const char* name; const char* ending; } const cases[] = {
+    {"scan.TIF", ".tif"}, {"C:\\a\\photo.JPEG", "jpeg"}, {"x.Bmp", ".bmp"}, {"a.pcx", ".pcx"},
+    {".pcx", ""}, {"tiff", ""}, {"", ""}, {"picture.jpe", ".jpe"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.ending, TypeEnding(c.name)) << c.name;
 }
 
 } // namespace

@@ -148,7 +148,7 @@ TEST_F(PageOperationTest, RotatingSwapsTheSidesDropsTheSelectionAndEmptiesTheQue
   page->RotateImage(IDS_ROTATE_90_TITLE, 90.0f);
   EXPECT_EQ(7, page->Dib->Width());
   EXPECT_EQ(30, page->Dib->Height());
-  EXPECT_EQ(page->DibHandle, page->Dib->GetHandle());
+  EXPECT_EQ(page->GetDibHandle(), page->Dib->GetHandle());
   EXPECT_FALSE(page->HasSelection);
   EXPECT_FALSE(page->CanUndo());
   EXPECT_FALSE(Collection->CanUndo());
@@ -161,13 +161,13 @@ TEST_F(PageOperationTest, GrayAndBlackWhiteChangeTheDepthAndTheHandleFollows)
   EXPECT_TRUE(page->CanMakeGray());
   page->GrayImage();
   EXPECT_EQ(8, page->Dib->BitsPixel());
-  EXPECT_EQ(page->DibHandle, page->Dib->GetHandle());
+  EXPECT_EQ(page->GetDibHandle(), page->Dib->GetHandle());
   EXPECT_FALSE(page->CanMakeGray());
   EXPECT_TRUE(page->CanMakeBlackWhite());
   page->BWImage();
   EXPECT_EQ(1, page->Dib->BitsPixel());
   EXPECT_FALSE(page->CanMakeBlackWhite());
-  EXPECT_EQ(page->DibHandle, page->Dib->GetHandle());
+  EXPECT_EQ(page->GetDibHandle(), page->Dib->GetHandle());
 }
 
 TEST_F(PageOperationTest, ForcePageWithoutAPrinterTakesTheFallbackPaper)

@@ -146,7 +146,7 @@ TEST_P(FidelityTest, OpensWithTheOtherReadersPixelsOrIsRefusedWithItsMessage)
     TVelmoraPage* page = pages.GetPageByOrder(referenced);
     ASSERT_NE(nullptr, page);
     TDibParts p;
-    p.Handle = page->DibHandle;
+    p.Handle = page->GetDibHandle();
     p.Info = page->Dib->GetInfoHeader();
     LocateDibParts(p);
     ASSERT_TRUE(DibFitsBlock(p));

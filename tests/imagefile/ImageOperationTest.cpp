@@ -70,6 +70,8 @@ TEST(GrayLevel, IntegerWeights)
 
 TEST(BlackWhite, ThresholdsAndCheckerboard)
 {
+  EXPECT_EQ(170, BlackWhiteLight);
+  EXPECT_EQ(85, BlackWhiteDark);
   // levels at x = 0, 1 on rows 0 and 1 of an 8-bit gray row pair.
   struct { int level, x, row; bool white; } cases[] = {
     {128, 0, 0, true}, {128, 1, 0, false}, {128, 1, 1, true}, {128, 0, 1, false},
@@ -226,13 +228,14 @@ BYTE Level(BYTE blue, BYTE green, BYTE red)
   return BYTE((299u * red + 587u * green + 114u * blue) / 1000u);
 }
 
-// The 1-bit row of levels: white above 170, the checkerboard from 86 to 170.
+// The 1-bit row of levels, pixel by pixel by the program's one rule (whose
+// thresholds BlackWhite.ThresholdsAndCheckerboard holds).
 void BlackWhite(const BYTE* levels, BYTE* dst, int width, int row, int dstStride)
 {
   std::fill(dst, dst + dstStride, 0);
   for (int x = 0; x < (width + 7) / 8 * 8; ++x) {
     const int level = x < width ? levels[x] : 255;
-    SetPixel(dst, x, 1, level > 170 || (level > 85 && (x & 1) == (row & 1)) ? 1 : 0);
+    SetPixel(dst, x, 1, BlackWhiteAt(level, x, row) ? 1 : 0);
   }
 }
 

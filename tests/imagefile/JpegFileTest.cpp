@@ -356,17 +356,30 @@ std::size_t StartOfScan(const std::string& bytes, int n)
 }
 
 // Data that ends before the image is complete, also between two scans where
-// the library itself sees nothing cut, is a damaged file; a sequential image
-// whose scans are all there and that lacks only its end marker opens.
+// the library itself sees nothing cut, is a damaged file, whatever its
+// coding; a sequential Huffman-coded image whose scans are all there and that
+// lacks only its end marker opens.
 TEST_F(JpegFileTest, DataThatEndsBeforeTheImageIsCompleteIsRefused)
 {
-  std::string progressive, threeScans;
+  std::string progressive, threeScans, arithmetic;
   ASSERT_TRUE(testing_support::ReadWholeFile(InputPath("colour-progressive.jpg"), &progressive));
   ASSERT_TRUE(testing_support::ReadWholeFile(InputPath("colour-three-scans.jpg"), &threeScans));
+  ASSERT_TRUE(testing_support::ReadWholeFile(InputPath("colour-arithmetic.jpg"), &arithmetic));
   ASSERT_NE(std::string::npos, StartOfScan(progressive, 3)) << "a progressive file of several scans";
   ASSERT_NE(std::string::npos, StartOfScan(threeScans, 2));
   ASSERT_EQ(std::string::npos, StartOfScan(threeScans, 3)) << "one scan a component";
+  ASSERT_NE(std::string::npos, arithmetic.find("\xFF\xC9")) << "a sequential arithmetic-coded frame";
+  const std::size_t arithmeticScan = StartOfScan(arithmetic, 0);
+  ASSERT_NE(std::string::npos, arithmeticScan);
+  // The decoder fills what is missing with zeros and warns only of the end of the file.
+  const std::string arithmeticHalf = arithmetic.substr(0, arithmeticScan + (arithmetic.size() - arithmeticScan) / 2);
   struct { const char* name; std::string bytes; int status; } const cases[] = {
+    {"arithmetic-coded, cut in the middle of its scan", arithmeticHalf, -1},
+    {"arithmetic-coded, whole", arithmetic, 0},
+    // Its coder leaves off trailing zeros that the decoder then takes from
+    // where the end marker stands: without the marker the decoder meets the
+    // end of the file within the last row, as it would in a file cut there.
+    {"arithmetic-coded without its end marker", arithmetic.substr(0, arithmetic.size() - 2), -1},
     {"progressive, cut after its first two scans", progressive.substr(0, StartOfScan(progressive, 2)), -1},
     {"progressive, cut after all but its last scan", progressive.substr(0, StartOfScan(progressive, 9)), -1},
     {"progressive without its end marker", progressive.substr(0, progressive.size() - 2), -1},

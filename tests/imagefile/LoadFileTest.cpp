@@ -1,6 +1,7 @@
 // Opening image files written by other programs as documents: the reader by
 // the name, resolutions and their questions, refused depths and tiles, and
 // the pixels that arrive in the pages.
+#include "image/PackedDib.h"
 #include "image/TEnhDib.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
@@ -42,11 +43,16 @@ protected:
     return loaded;
   }
   int Pages() const { return Document.GetPages()->GetPageCount(); }
+  void CloseAll()
+  {
+    while (Pages() > 0)
+      Document.GetPages()->DeletePage(0);
+  }
   TVelmoraPage* Page(int order) const { return Document.GetPages()->GetPageByOrder(order); }
   TDibParts Parts(int order) const
   {
     TDibParts parts;
-    parts.Handle = Page(order)->DibHandle;
+    parts.Handle = Page(order)->GetDibHandle();
     parts.Info = Page(order)->Dib->GetInfoHeader();
     LocateDibParts(parts);
     return parts;
@@ -120,20 +126,29 @@ TEST_F(LoadFileTest, FilesWithoutResolutionFollowTheSettingOrTheQuestion)
   // No: nothing is added.
   EXPECT_FALSE(Open(noDensity, String(IDS_ASK_FILE_DPI), IDNO));
   EXPECT_EQ(0, Pages());
-  // Yes: the header's value raised to 1.
+  // Yes: the resolution the file settings name for files without one,
+  // carried in the page's header.
+  Settings.AssumedDPI = 150;
   EXPECT_TRUE(Open(noDensity, String(IDS_ASK_FILE_DPI), IDYES));
   ASSERT_EQ(1, Pages());
-  EXPECT_EQ(1, Page(0)->Dpi);
+  EXPECT_EQ(150, Page(0)->Dpi);
+  EXPECT_EQ(DpiToPelsPerMeter(150), Parts(0).Info->biXPelsPerMeter);
+  // A value no page may have gives the settings' default.
+  Settings.AssumedDPI = 0;
+  EXPECT_TRUE(Open(noDensity, String(IDS_ASK_FILE_DPI), IDYES));
+  ASSERT_EQ(2, Pages());
+  EXPECT_EQ(DefaultAssumedDpi, Page(1)->Dpi);
+  CloseAll();
   // With AssumeDPI, the assumed value and no question.
   Settings.AssumeDPI = true;
   Settings.AssumedDPI = 200;
   EXPECT_TRUE(Open(noDensity));
   EXPECT_TRUE(Open(InputPath("palette.tif")));
-  ASSERT_EQ(3, Pages());
+  ASSERT_EQ(2, Pages());
+  EXPECT_EQ(200, Page(0)->Dpi);
   EXPECT_EQ(200, Page(1)->Dpi);
-  EXPECT_EQ(200, Page(2)->Dpi);
   // A palette page keeps its colours.
-  const RGBQUAD c = Parts(2).Colors[Row(Parts(2), 5)[5]];
+  const RGBQUAD c = Parts(1).Colors[Row(Parts(1), 5)[5]];
   EXPECT_EQ(80, c.rgbRed);
   EXPECT_EQ(80, c.rgbGreen);
   EXPECT_EQ(77, c.rgbBlue);
@@ -155,6 +170,17 @@ TEST_F(LoadFileTest, BmpWithoutResolutionAsksTheBmpQuestionAndTakes75)
   EXPECT_TRUE(Open(path, String(IDS_ASK_CLIPBOARD_DPI), IDYES));
   ASSERT_EQ(1, Pages());
   EXPECT_EQ(75, Page(0)->Dpi);
+  EXPECT_EQ(DpiToPelsPerMeter(75), Parts(0).Info->biXPelsPerMeter);
+  EXPECT_EQ(DpiToPelsPerMeter(75), Parts(0).Info->biYPelsPerMeter);
+  // Saved as BMP and opened again: the file has its resolution now (the
+  // conversion truncates, 75 dpi reads back as 74) and asks nothing.
+  const std::string saved = TempPath("resolution-kept.bmp");
+  ASSERT_TRUE(Page(0)->SaveFile(saved.c_str(), TVelmoraPage::SaveBmp, LanguageLibrary()));
+  EXPECT_TRUE(Open(saved));
+  ASSERT_EQ(2, Pages());
+  EXPECT_EQ(PelsPerMeterToDpi(DpiToPelsPerMeter(75)), Page(1)->Dpi);
+  ::DeleteFileA(saved.c_str());
+  CloseAll();
 
   // 4 bits per pixel: refused.
   h.biBitCount = 4;
@@ -162,7 +188,7 @@ TEST_F(LoadFileTest, BmpWithoutResolutionAsksTheBmpQuestionAndTakes75)
   std::memcpy(&bmp[14], &h, sizeof h);
   WriteFile(path, bmp);
   EXPECT_FALSE(Open(path, String(IDS_DEPTH_REFUSED)));
-  EXPECT_EQ(1, Pages());
+  EXPECT_EQ(0, Pages());
   ::DeleteFileA(path.c_str());
 }
 

@@ -458,8 +458,11 @@ TEST_F(TiffFileTest, FailedSaveKeepsTheOldFile)
     *h.Get() = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 100, 100, 1, 8, BI_RGB, 0, 0, 0, 256, 0};
   }
   doc.Add(std::move(broken), 72);
+  doc.Add(GrayPage(72), 72);
   TJobProgress progress;
   EXPECT_EQ(-1, SaveTIFFFile(path.c_str(), doc.Info, 90, progress));
+  // The save ends at the failed page: no file comes of it, so nothing after it is written.
+  EXPECT_EQ(1, progress.PagesDone);
   std::string bytes;
   ASSERT_TRUE(testing_support::ReadWholeFile(path, &bytes));
   EXPECT_EQ("old contents", bytes);

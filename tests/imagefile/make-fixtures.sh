@@ -39,6 +39,7 @@ cjpeg -quality 95 -progressive colour.ppm > colour-progressive.jpg
 printf '0;\n1;\n2;\n' > one-scan-a-component.txt
 cjpeg -quality 95 -scans one-scan-a-component.txt colour.ppm > colour-three-scans.jpg
 rm -f one-scan-a-component.txt
+cjpeg -quality 95 -arithmetic colour.ppm > colour-arithmetic.jpg
 convert colour.ppm -density 40 -units PixelsPerCentimeter -quality 95 colour-40dpcm.jpg
 convert colour.ppm -colorspace CMYK -quality 95 cmyk.jpg
 

@@ -2,6 +2,8 @@
 // the palette's colours, at the place asked; a missing bitmap draws nothing.
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <vector>
+#include "owl/ColourTablePalette.h"
 #include "owl/DibResource.h"
 #include "tests/support/ScreenPictures.h"
 
@@ -45,6 +47,38 @@ TEST(DibResource, AMissingBitmapDrawsNothing)
   EXPECT_FALSE(owl::DibResourceSize(GetModuleHandleA(nullptr), 301, size));
   EXPECT_FALSE(owl::DrawDibResource(s.Get(), GetModuleHandleA(nullptr), 301, 0, 0));
   EXPECT_EQ(RGB(255, 255, 255), s.At(0, 0));
+}
+
+// A colour table becomes a palette of its entries, in order; a table that
+// cannot be one gives none.
+TEST(ColourTablePalette, HoldsTheTablesEntriesInOrder)
+{
+  const RGBQUAD table[3] = {{10, 20, 30, 0}, {255, 0, 128, 0}, {1, 2, 3, 0}};
+  owl::TGdiObject palette = owl::ColourTablePalette(table, 3);
+  ASSERT_TRUE(palette);
+  PALETTEENTRY entries[4] = {};
+  ASSERT_EQ(3u, ::GetPaletteEntries(static_cast<HPALETTE>(palette.Get()), 0, 4, entries));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(table[i].rgbRed, entries[i].peRed) << i;
+    EXPECT_EQ(table[i].rgbGreen, entries[i].peGreen) << i;
+    EXPECT_EQ(table[i].rgbBlue, entries[i].peBlue) << i;
+  }
+  std::vector<RGBQUAD> big(257);
+  EXPECT_FALSE(owl::ColourTablePalette(big.data(), 257));
+  EXPECT_TRUE(owl::ColourTablePalette(big.data(), 256));
+  EXPECT_FALSE(owl::ColourTablePalette(table, 0));
+  EXPECT_FALSE(owl::ColourTablePalette(nullptr, 2));
+}
+
+TEST(ColourTablePalette, CountsTheColoursAHeaderSpeaksOf)
+{
+  struct { WORD bits; DWORD used; int colours; } const cases[] = {
+    {1, 0, 2}, {4, 0, 16}, {8, 0, 256}, {8, 12, 12}, {24, 0, 0}, {32, 0, 0}, {24, 5, 5},
+  };
+  for (const auto& c : cases) {
+    BITMAPINFOHEADER h{sizeof h, 1, 1, 1, c.bits, BI_RGB, 0, 0, 0, c.used, 0};
+    EXPECT_EQ(c.colours, owl::DibColourCount(h)) << c.bits << " bits, " << c.used << " used";
+  }
 }
 
 } // namespace

@@ -11,10 +11,13 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 #include "owl/Handles.h"
 #include "pdfwriter/PdfDate.h"
 #include "pdfwriter/QvPdf.h"
+#include "pdfwriter/TDibBitmap.h"
 #include <psapi.h>
 #include <jpeglib.h>
 #include "tests/support/TestSupport.h"
@@ -547,6 +550,11 @@ TEST_F(PdfWriterTest, EveryStreamKeywordEndsWithCrLf)
   }
   EXPECT_EQ(4u, count);
 }
+
+// The encoders read the page's rows where they lie: nothing can write them
+// through the bitmap that reads them, whether it is held const or not.
+static_assert(std::is_same_v<decltype(std::declval<TDibBitmap&>().ScanLine(0)), const BYTE*>,
+              "a page's rows are only read");
 
 TEST_F(PdfWriterTest, BlockIsOnlyReadAndKeepsItsLockCount)
 {
