@@ -181,6 +181,7 @@ void TVelmoraDocument::SetupWindow()
   if (PageListShown)
     ShowTree();
   Pages->SetClientWindow(Pages->GetPage(0));
+  SelectShownPageInTree();
   // The arrows start enabled; the page's enablers set them at idle time.
   StatusBar->Insert(new QFButtonGadget(PreviousPageGlyph, CM_PREVIOUS_PAGE, QFButtonGadget::Command, true));
   PageCounter = new owl::TTextGadget(0, true, owl::TTextGadget::Center, 3, "");
@@ -229,11 +230,18 @@ bool TVelmoraDocument::CanClose()
   }
   if (!HasUnsavedWork())
     return true;
-  if (AskToSave(nullptr, MB_YESNO) != IDYES)
+  // Only No drops the changes: Esc (which the system answers with Cancel
+  // even in a Yes/No box) keeps the document, as at the program's close.
+  switch (AskToSave(nullptr, MB_YESNOCANCEL)) {
+  case IDNO:
     return true;
-  // Saving is the document's save command; the document stays open.
-  SendMessage(WM_COMMAND, MAKEWPARAM(CM_SAVE_FILE, 0), 0);
-  return false;
+  case IDYES:
+    // Saving is the document's save command; the document stays open.
+    SendMessage(WM_COMMAND, MAKEWPARAM(CM_SAVE_FILE, 0), 0);
+    return false;
+  default:
+    return false;
+  }
 }
 
 int TVelmoraDocument::AskToSave(HWND owner, UINT buttons)
@@ -291,8 +299,7 @@ void TVelmoraDocument::BuildTree()
 {
   if (!Tree || !Tree->GetHandle())
     return;
-  for (int i = 0; i < Pages->GetPageCount(); ++i)
-    Pages->GetPage(i)->TreeItem = nullptr;
+  ForgetTreeItems();
   Tree->DeleteAllItems();
   char rootText[MAX_PATH] = "";
   if (Strings)
@@ -331,6 +338,23 @@ void TVelmoraDocument::BuildTree()
     page->TreeItem = Tree->InsertItem(child);
   }
   Tree->ExpandItem(root);
+  SelectShownPageInTree();
+}
+
+void TVelmoraDocument::SelectShownPageInTree()
+{
+  if (!Tree || !Tree->GetHandle())
+    return;
+  TVelmoraPage* shown = Pages->GetCurrentPage();
+  SelectingShownPage = true;
+  Tree->SelectItem(shown ? shown->TreeItem : nullptr);
+  SelectingShownPage = false;
+}
+
+void TVelmoraDocument::ForgetTreeItems()
+{
+  for (int i = 0; i < Pages->GetPageCount(); ++i)
+    Pages->GetPage(i)->TreeItem = nullptr;
 }
 
 void TVelmoraDocument::UpdateTextGadget()
@@ -356,6 +380,9 @@ void TVelmoraDocument::EvSetFocus(HWND)
   Pages->UpdateZoomMenu();
   if (!Client)
     return;
+  // A colour the pipette only showed in another document stays there.
+  if (Client->ActivePageView != Pages)
+    Client->RestoreDrawingColor();
   Client->ActivePageView = Pages;
   ShowPageOnToolBar(Pages->GetCurrentPage());
 }
@@ -396,6 +423,9 @@ void TVelmoraDocument::ShowPageOnToolBar(TVelmoraPage* page)
 
 LRESULT TVelmoraDocument::TwnSelChanged(NMHDR& hdr)
 {
+  // The tree only follows the page shown: nothing changes.
+  if (SelectingShownPage)
+    return 0;
   const auto& nm = reinterpret_cast<const NMTREEVIEWA&>(hdr);
   TVelmoraPage* page = Pages->GetPageByHTreeItem(nm.itemNew.hItem);
   if (page) {
@@ -512,6 +542,8 @@ void TVelmoraDocument::EvLButtonUp(UINT, const owl::TPoint&)
   if (at != from)
     Pages->MarkRearranged();
   BuildTree();
+  // The page shown has moved.
+  UpdateTextGadget();
 }
 
 void TVelmoraDocument::CmRenumberPages()
@@ -558,8 +590,7 @@ void TVelmoraDocument::CmPageList()
 {
   if (PageListShown == 1) {
     PageListShown = 0;
-    for (int i = 0; i < Pages->GetPageCount(); ++i)
-      Pages->GetPage(i)->TreeItem = nullptr;
+    ForgetTreeItems();
     if (Tree) {
       if (Tree->GetHandle())
         Tree->DeleteAllItems();

@@ -154,6 +154,13 @@ private:
   int PrintsUnderWay = 0;
   // Makes the page of that order the current one, as a click in the tree does.
   void GoToPage(int order);
+  // The tree's selection names the page shown (its item selected without
+  // acting on it); no page shown, no selection.
+  void SelectShownPageInTree();
+  // The pages hold no tree items: the tree's are deleted.
+  void ForgetTreeItems();
+  // The tree's selection is being set to the page already shown.
+  bool SelectingShownPage = false;
 
   bool Dragging;
   owl::TImageList* DragImage;

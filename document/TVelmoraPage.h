@@ -43,6 +43,13 @@ public:
   void EvMouseMove(UINT modKeys, const owl::TPoint& point);
   void EvLButtonUp(UINT modKeys, const owl::TPoint& point);
   void EvTimer();
+  // Ends a selection drag, a stroke or text being placed that lost the
+  // mouse (a lost capture, a cancelled mode, another page shown): the
+  // selection keeps what was dragged, a stroke or text is dropped.
+  void EndDrag();
+  // A dragged selection as it stands when the drag ends: none when empty,
+  // else its corners in order.
+  void FinishSelection();
 
   // Zoom, view and tool.
   void DoZoom(int divisor);

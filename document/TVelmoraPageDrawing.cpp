@@ -193,8 +193,9 @@ void TVelmoraPage::DoLeftButtonUpDrawingTool(const owl::TPoint& point)
   }
   if (DrawTool == Text || !Dragging)
     return;
-  ::ReleaseCapture();
+  // Over before the capture goes: the capture change finds no drag.
   Dragging = false;
+  ::ReleaseCapture();
   DrawInvertedTool(ToolRect, DrawTool);
   const owl::TPoint p = GetImageCursorPos(point);
   ToolRect.right = p.x;

@@ -228,8 +228,14 @@ void TVelmoraPage::DoLeftButtonUpSelectionTool()
 {
   if (!Dragging)
     return;
-  ::ReleaseCapture();
+  // Over before the capture goes: the capture change finds no drag.
   Dragging = false;
+  ::ReleaseCapture();
+  FinishSelection();
+}
+
+void TVelmoraPage::FinishSelection()
+{
   RECT& r = SelectionRect;
   if (r.left == r.right || r.top == r.bottom) {
     HasSelection = false;

@@ -171,7 +171,6 @@ int TVelmoraPage::MakeBitmapCore(int n)
   ShownWidth = ReducedSide(Dib->Width(), n);
   ShownHeight = ReducedSide(Dib->Height(), n);
   HCURSOR before = ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT));
-  Palette.Reset(MakePalette(*Dib));
   owl::TGlobalHandle block = MakeReducedDib(*Dib, n);
   TEnhDib* reduced = nullptr;
   if (block) {
@@ -190,6 +189,8 @@ int TVelmoraPage::MakeBitmapCore(int n)
   }
   block.Release(); // the page's, through ReducedDib
   ReducedDib = reduced;
+  // The copy's own colours: a black-and-white page is shown in grays.
+  Palette.Reset(MakePalette(*reduced));
   return n;
 }
 
@@ -245,9 +246,9 @@ void TVelmoraPage::SetTool(int tool)
 
 void TVelmoraPage::DoToolChange()
 {
-  // The colour the pipette may replace for a moment.
-  if (Tool == DrawingTool && Client)
-    Client->RememberDrawingColor();
+  // A colour the pipette was only showing goes with the tool it showed in.
+  if (Client)
+    Client->RestoreDrawingColor();
   if (ShownOnToolBar())
     Client->ShowToolButton(Tool);
   UpdateCursor();
@@ -500,6 +501,27 @@ void TVelmoraPage::EvMouseMove(UINT, const owl::TPoint& point)
     DoMouseMoveSelectionTool(point);
   else if (Tool == DrawingTool)
     DoMouseMoveDrawingTool(point);
+}
+
+void TVelmoraPage::EndDrag()
+{
+  if (!Dragging)
+    return;
+  Dragging = false;
+  HWND view = ViewHandle();
+  // Only a capture still ours is let go: another window may hold it now.
+  if (view && ::GetCapture() == view)
+    ::ReleaseCapture();
+  if (Tool == SelectionTool) {
+    FinishSelection();
+    return;
+  }
+  // A stroke or a text not put down leaves the image as it was; the view
+  // loses its rubber band.
+  FreehandPoints.clear();
+  TextShown = false;
+  if (view)
+    ::InvalidateRect(view, nullptr, FALSE);
 }
 
 void TVelmoraPage::EvLButtonUp(UINT, const owl::TPoint& point)

@@ -44,6 +44,9 @@ DEFINE_RESPONSE_TABLE1(TVelmoraPages, owl::TWindow)
   EV_WM_HSCROLL,
   EV_WM_VSCROLL,
   EV_WM_SETCURSOR,
+  OWL_ENTRY(WM_CANCELMODE, ::owl::AnyId, ::owl::AnyId, self.EvCancelMode(); return 0;),
+  OWL_ENTRY(WM_CAPTURECHANGED, ::owl::AnyId, ::owl::AnyId,
+            self.EvCaptureChanged(reinterpret_cast<HWND>(i.LParam)); return 0;),
 END_RESPONSE_TABLE;
 
 TVelmoraPages::TVelmoraPages(owl::TWindow* parent, const char* documentName)
@@ -106,8 +109,10 @@ bool TVelmoraPages::DeletePage(int order)
   if (index == Pages.size())
     return false;
   TVelmoraPage* page = Pages[index];
-  if (page == CurrentPage)
+  if (page == CurrentPage) {
+    page->EndDrag();
     CurrentPage = nullptr;
+  }
   Pages.erase(Pages.begin() + static_cast<std::ptrdiff_t>(index));
   delete page;
   for (TVelmoraPage* p : Pages)
@@ -142,6 +147,9 @@ TVelmoraPage* TVelmoraPages::GetPageByHTreeItem(HTREEITEM item) const
 
 void TVelmoraPages::SetClientWindow(TVelmoraPage* page)
 {
+  // A drag belongs to the page it started on.
+  if (CurrentPage && CurrentPage != page)
+    CurrentPage->EndDrag();
   if (CurrentPage && page)
     page->ZoomDivisor = CurrentPage->ZoomDivisor;
   CurrentPage = page;
@@ -432,6 +440,18 @@ void TVelmoraPages::EvMouseMove(UINT modKeys, const owl::TPoint& point)
 {
   if (CurrentPage)
     CurrentPage->EvMouseMove(modKeys, point);
+}
+
+void TVelmoraPages::EvCancelMode()
+{
+  if (CurrentPage)
+    CurrentPage->EndDrag();
+}
+
+void TVelmoraPages::EvCaptureChanged(HWND capture)
+{
+  if (CurrentPage && capture != HWindow)
+    CurrentPage->EndDrag();
 }
 
 void TVelmoraPages::EvTimer(UINT)

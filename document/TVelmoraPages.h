@@ -74,6 +74,9 @@ public:
   void EvLButtonUp(UINT modKeys, const owl::TPoint& point);
   void EvMouseMove(UINT modKeys, const owl::TPoint& point);
   void EvTimer(UINT id);
+  // A menu, a box or another window took the mouse: the page's drag ends.
+  void EvCancelMode();
+  void EvCaptureChanged(HWND capture);
   void EvHScroll(UINT code, int thumbPos, HWND ctl);
   void EvVScroll(UINT code, int thumbPos, HWND ctl);
   // The cursor the current page's tool shows over the client area.

@@ -445,8 +445,8 @@ TEST_F(DocumentWindowTest, TitlesCountDocumentsAndRefusedPastes)
     titles.push_back(text);
   }
   EXPECT_EQ(2u, titles.size());
-  EXPECT_NE(titles.end(), std::find(titles.begin(), titles.end(), "Clipboard " + std::to_string(start + 1)));
-  EXPECT_NE(titles.end(), std::find(titles.begin(), titles.end(), "Clipboard " + std::to_string(start + 3)));
+  EXPECT_NE(titles.end(), std::find(titles.begin(), titles.end(), "Document " + std::to_string(start + 1)));
+  EXPECT_NE(titles.end(), std::find(titles.begin(), titles.end(), "Document " + std::to_string(start + 3)));
   CloseAllDocuments();
 
   // A refused depth still uses up a number.
@@ -465,7 +465,7 @@ TEST_F(DocumentWindowTest, TitlesCountDocumentsAndRefusedPastes)
   ASSERT_NE(nullptr, OnlyDocument());
   char title[64] = "";
   ::GetWindowTextA(OnlyDocument()->GetParentMDIChild()->GetHandle(), title, sizeof title);
-  EXPECT_EQ("Clipboard " + std::to_string(before + 2), std::string(title));
+  EXPECT_EQ("Document " + std::to_string(before + 2), std::string(title));
 }
 
 TEST_F(DocumentWindowTest, RefusedBitmapsShowTheDepthMessageAndLeaveTheClipboardFree)
@@ -566,6 +566,45 @@ TEST_F(DocumentWindowTest, DraggingInTheTreeReordersAndRenumberingRelabels)
     EXPECT_EQ(o, pages->GetPageByOrder(o)->Number);
 }
 
+// The counter, the page arrows and the tree's selection name the page the
+// view shows: after the tree is built at the start, after a drag moves the
+// page shown, and after a delete.
+TEST_F(DocumentWindowTest, CounterArrowsAndTreeSelectionFollowThePageShown)
+{
+  TVelmoraDocument* doc = MakeDocument(3); // heights 3, 4, 5
+  TVelmoraPages* pages = doc->GetPages();
+  auto enabled = [doc](UINT id) {
+    owl::TCommandEnabler ce(id, doc->GetHandle());
+    doc->EvCommandEnable(ce);
+    return ce.WasHandled() && ce.IsEnabled();
+  };
+  EXPECT_EQ(pages->GetPageByOrder(0)->TreeItem, doc->GetTree()->GetSelection());
+
+  TVelmoraPage* third = pages->GetPageByOrder(2);
+  DragInTree(doc, third, pages->GetPageByOrder(0)); // Page 3 above Page 1
+  EXPECT_EQ((std::vector<int>{5, 3, 4}), HeightsByOrder(doc));
+  EXPECT_EQ(third, pages->GetCurrentPage()) << "the dragged page is shown";
+  EXPECT_STREQ("1 / 3", doc->GetPageCounter()->GetText());
+  EXPECT_FALSE(enabled(CM_PREVIOUS_PAGE));
+  EXPECT_TRUE(enabled(CM_NEXT_PAGE));
+  EXPECT_EQ(third->TreeItem, doc->GetTree()->GetSelection());
+  EXPECT_EQ(third, pages->GetCurrentPage()) << "the selection set no other page";
+
+  // Next page goes to the page now second, and the tree follows.
+  Command(doc->GetHandle(), CM_NEXT_PAGE);
+  EXPECT_EQ(pages->GetPageByOrder(1), pages->GetCurrentPage());
+  EXPECT_STREQ("2 / 3", doc->GetPageCounter()->GetText());
+  EXPECT_EQ(pages->GetPageByOrder(1)->TreeItem, doc->GetTree()->GetSelection());
+
+  Command(doc->GetHandle(), CM_DELETE_PAGE);
+  EXPECT_EQ(2, pages->GetPageCount());
+  EXPECT_EQ(pages->GetPage(0), pages->GetCurrentPage());
+  EXPECT_EQ(pages->GetPage(0)->TreeItem, doc->GetTree()->GetSelection());
+  char counter[16];
+  std::snprintf(counter, sizeof counter, "%d / 2", pages->GetPage(0)->Order + 1);
+  EXPECT_STREQ(counter, doc->GetPageCounter()->GetText());
+}
+
 TEST_F(DocumentWindowTest, DeletingAPageClosesTheGapAndKeepsNumbers)
 {
   TVelmoraDocument* doc = MakeDocument(3);
@@ -639,9 +678,20 @@ TEST_F(DocumentWindowTest, ClosingAChangedDocumentAsks)
   EXPECT_EQ(std::string("\xFF\xD8\xFF"), jpeg.substr(0, 3)) << "not a JPEG file";
   EXPECT_FALSE(page->Changed) << "what was saved is no longer a change";
 
-  // Changed, No: it closes without saving.
+  // Changed, Cancel (Esc): the window and the change stay, nothing is saved.
   page->Changed = true;
   ::DeleteFileA(saved.c_str());
+  {
+    TBoxAnswer answer(IDCANCEL);
+    ::SendMessageA(child, WM_CLOSE, 0, 0);
+    EXPECT_EQ(Strings->LoadString(1110), answer.Wait());
+  }
+  Pump();
+  EXPECT_TRUE(::IsWindow(child)) << "Cancel dropped the changes";
+  EXPECT_TRUE(page->Changed);
+  EXPECT_FALSE(FileExists(saved));
+
+  // Changed, No: it closes without saving.
   {
     TBoxAnswer answer(IDNO);
     ::SendMessageA(child, WM_CLOSE, 0, 0);
