@@ -43,6 +43,7 @@
 #include "tests/support/InProcessClient.h"
 #include "tests/support/MapiSupport.h"
 #include "tests/support/PageDriver.h"
+#include "tests/support/ScreenPictures.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -581,6 +582,8 @@ TEST_F(DocumentWindowTest, CounterArrowsAndTreeSelectionFollowThePageShown)
   EXPECT_EQ(pages->GetPageByOrder(0)->TreeItem, doc->GetTree()->GetSelection());
 
   TVelmoraPage* third = pages->GetPageByOrder(2);
+  // The user's press in the tree gives it the focus.
+  ::SetFocus(doc->GetTree()->GetHandle());
   DragInTree(doc, third, pages->GetPageByOrder(0)); // Page 3 above Page 1
   EXPECT_EQ((std::vector<int>{5, 3, 4}), HeightsByOrder(doc));
   EXPECT_EQ(third, pages->GetCurrentPage()) << "the dragged page is shown";
@@ -589,6 +592,13 @@ TEST_F(DocumentWindowTest, CounterArrowsAndTreeSelectionFollowThePageShown)
   EXPECT_TRUE(enabled(CM_NEXT_PAGE));
   EXPECT_EQ(third->TreeItem, doc->GetTree()->GetSelection());
   EXPECT_EQ(third, pages->GetCurrentPage()) << "the selection set no other page";
+  App->IdleAction(0);
+  ShowOnTop(Frame->GetHandle());
+  ::RedrawWindow(Frame->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Pump();
+  WaitForScreen();
+  KeepScreenshot(Frame->GetHandle(), "document_tree_after_drag.bmp");
+  ::SetWindowPos(Frame->GetHandle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 
   // Next page goes to the page now second, and the tree follows.
   Command(doc->GetHandle(), CM_NEXT_PAGE);
