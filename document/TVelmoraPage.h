@@ -126,7 +126,8 @@ public:
   void ClearUndoQueue();
 
   // The operations on the whole image, each in its progress dialog; they
-  // empty the undo queue and leave the changed mark alone.
+  // empty the undo queue and mark the page changed, as drawing does: what
+  // they did is in no file yet, and closing without the question loses it.
   void InvertImage();
   void FlipImage();
   void HorFlipImage();

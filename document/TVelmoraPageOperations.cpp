@@ -172,7 +172,8 @@ void TVelmoraPage::RotateImage(int stringId, float degrees)
   }
   // The rotated block is the page's from here on; the old one is freed.
   ReplaceImage(dialog.TakeResult(), nullptr);
-  // A change like drawing: closing the document asks.
+  // Marked as drawing is: a turned page closed without the question would
+  // lose the turn.
   Changed = true;
   HasSelection = false;
   ShownWidth = Dib->Width();

@@ -329,7 +329,8 @@ void TVelmoraPage::CmCropSelection()
   info->biHeight = h;
   info->biSizeImage = static_cast<DWORD>(h * D);
   LocateDibParts(*Dib);
-  // A change like drawing: closing the document asks.
+  // Marked as drawing is: a cropped page closed without the question would
+  // lose the crop (a selection of the whole image cuts nothing).
   if (w != W || h != H)
     Changed = true;
   HasSelection = false;
