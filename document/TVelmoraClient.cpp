@@ -220,7 +220,7 @@ void TVelmoraClient::CmPaste()
     trace.EndWith("CmPaste: no bitmap");
     return;
   }
-  ++DocumentCounter;
+  AdvanceTitleCounter();
   const std::string titleText = DocumentTitle(LanguageModule, DocumentCounter);
   const char* title = titleText.c_str();
 

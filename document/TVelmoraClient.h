@@ -115,8 +115,11 @@ public:
   TMyPrinter* Printer = nullptr;
 
   // A document window opened or closed: the count enables the window commands.
-  void DocumentOpened() { ++OpenCount; ++DocumentCounter; }
+  void DocumentOpened() { ++OpenCount; }
   void DocumentClosed() { --OpenCount; }
+  // The title counter (DocumentCounter) moves on: every document made and
+  // every paste uses up a number.
+  void AdvanceTitleCounter() { ++DocumentCounter; }
   int OpenDocuments() const { return OpenCount; }
 
 private:

@@ -121,8 +121,10 @@ TVelmoraDocument::TVelmoraDocument(TVelmoraClient* client, owl::TModule* strings
   TTraceScope trace(Trace, "TVelmoraDocument");
   // The client made this object; the MDI child takes it as its client window.
   SetParent(nullptr);
-  if (Client)
+  if (Client) {
     Client->DocumentOpened();
+    Client->AdvanceTitleCounter();
+  }
   Splitter = new owl::TPaneSplitter(this);
   StatusBar = new owl::TStatusBar(this, true);
   Pages = new TVelmoraPages(this, DocumentName);

@@ -57,8 +57,9 @@ public:
   void DoZoomMin();
   void DoZoomFitWindow();
   void SetZoomMenu(int divisor);
-  bool CanZoomIn() const { return ZoomDivisor != 1; }
-  bool CanZoomOut() const { return ZoomDivisor < 16; }
+  // What zoom in and zoom out can do from the divisor shown (their enablers).
+  bool CanZoomIn() const;
+  bool CanZoomOut() const;
   void SetView(int view);
   int GetView() const { return View; }
   void SetTool(int tool);

@@ -83,13 +83,11 @@ COLORREF TVelmoraPage::DrawingColor() const
 
 owl::TPoint TVelmoraPage::GetImageCursorPos(const owl::TPoint& p) const
 {
-  const long xPos = Scroller ? Scroller->XPos : 0, yPos = Scroller ? Scroller->YPos : 0;
-  int x = std::max(0, static_cast<int>(p.x + xPos - OriginX));
-  int y = std::max(0, static_cast<int>(p.y + yPos - OriginY));
-  if (ZoomDivisor != 1 && ZoomDivisor > 0) {
-    x = static_cast<int>(static_cast<float>(x) * ZoomDivisor);
-    y = static_cast<int>(static_cast<float>(y) * ZoomDivisor);
-  }
+  // The image point under p, kept on the image.
+  int x, y;
+  ImagePointAt(p, x, y);
+  x = std::max(0, x);
+  y = std::max(0, y);
   if (Dib) {
     x = std::min(x, Dib->Width());
     y = std::min(y, Dib->Height());

@@ -4,6 +4,7 @@
 #include <cstring>
 #include "image/PackedDib.h"
 #include "image/TEnhDib.h"
+#include "document/PageZoom.h"
 #include "document/SelectionCopy.h"
 #include "document/TMyScroller.h"
 #include "document/TVelmoraPage.h"
@@ -47,12 +48,9 @@ LPCSTR HoverCursor(int state)
 void TVelmoraPage::ImagePointAt(const owl::TPoint& point, int& x, int& y) const
 {
   const long xPos = Scroller ? Scroller->XPos : 0, yPos = Scroller ? Scroller->YPos : 0;
-  x = static_cast<int>(point.x + xPos - OriginX);
-  y = static_cast<int>(point.y + yPos - OriginY);
-  if (ZoomDivisor != 1 && ZoomDivisor > 0) {
-    x = static_cast<int>(static_cast<float>(x) * ZoomDivisor);
-    y = static_cast<int>(static_cast<float>(y) * ZoomDivisor);
-  }
+  const float d = ZoomDivisor > 0 ? ZoomDivisor : 1.0f;
+  x = ViewToImage(static_cast<int>(point.x + xPos), OriginX, d);
+  y = ViewToImage(static_cast<int>(point.y + yPos), OriginY, d);
 }
 
 owl::TRect TVelmoraPage::ClientOutline() const

@@ -131,6 +131,16 @@ void TVelmoraPage::DoZoomMin()
   DoZoom(d == -1 ? 1 : d + 1);
 }
 
+bool TVelmoraPage::CanZoomIn() const
+{
+  return ZoomDivisor != 1;
+}
+
+bool TVelmoraPage::CanZoomOut() const
+{
+  return ZoomDivisor < MaxZoomDivisor;
+}
+
 void TVelmoraPage::DoZoomFitWindow()
 {
   const owl::TSize client = ViewClientSize();

@@ -314,15 +314,10 @@ bool TVelmoraPages::GetCommandState(int command) const
   case CM_CROP_SELECTION: return CurrentPage->CanCopy();
   case CM_ROTATE_180:
   case CM_ROTATE_270:
-  case CM_ROTATE_90:
-  case CM_INVERT_IMAGE:
-  case CM_FLIP_IMAGE:
-  case CM_MIRROR_IMAGE:
-  case CM_FORCE_PAGE:
-  case CM_PICTURE_INFORMATION: return true;
+  case CM_ROTATE_90: return true;
   case CM_GRAY_IMAGE: return CurrentPage->CanMakeGray();
-  case CM_ZOOM_OUT: return CurrentPage->ZoomDivisor < 16;
-  case CM_ZOOM_IN: return CurrentPage->ZoomDivisor != 1;
+  case CM_ZOOM_OUT: return CurrentPage->CanZoomOut();
+  case CM_ZOOM_IN: return CurrentPage->CanZoomIn();
   default: return false;
   }
 }

@@ -59,6 +59,9 @@ public:
   // The current page's newest undo step put back.
   void CmUndo();
   void UpdateZoomMenu();
+  // Whether the current page can take a command whose enabler asks here
+  // (black and white, gray, copy, crop, the rotations, zoom in and out);
+  // false for any other command and without a current page.
   bool GetCommandState(int command) const;
   void DoGeneralCommand(int command);
 
