@@ -43,12 +43,14 @@ void TVelmoraPage::SetDrawTool(int tool)
 
 int TVelmoraPage::GetDrawToolNumber() const
 {
-  // For the page the drawing bar shows, the bar is the one source: what it
-  // shows down is what a click draws with. Without a bar (or for a page it
-  // does not show) the page's own tool counts.
+  // The page's tool is the one source; the drawing bar only shows it (set
+  // whenever the page takes the drawing tool or is shown). A page without
+  // one yet starts from what the bar shows for it.
+  if (IsDrawTool(DrawTool))
+    return DrawTool;
   const bool bar = ShownOnToolBar() && (Client->TextToolButton || Client->DrawingToolButtons[Freehand]);
   if (!bar)
-    return IsDrawTool(DrawTool) ? DrawTool : Freehand;
+    return Freehand;
   int tool = Freehand;
   for (int i = Pipette; i <= FilledEllipse; ++i)
     if (Client->DrawingToolButtons[i] && Client->DrawingToolButtons[i]->GetButtonState() == QFButtonGadget::Down)

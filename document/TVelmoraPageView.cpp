@@ -245,8 +245,8 @@ void TVelmoraPage::SetTool(int tool)
   Tool = tool;
   if (View == ImageView)
     ImageViewTool = tool;
-  // The page takes the tool the drawing bar shows (its own when the bar
-  // shows none), so that moves before the first click act as the bar says.
+  // The bar shows the page's drawing tool from here on, so that what it
+  // shows is what a click draws with, also after another document's.
   if (tool == DrawingTool) {
     DrawTool = GetDrawToolNumber();
     SetButtonStateDrawButtons();
