@@ -69,6 +69,18 @@ int ReducedSourceRow(int r, int sourceHeight, int shownHeight)
 
 namespace {
 
+// Set bits of each byte value (no popcount instruction is assumed).
+struct TBitCounts {
+  BYTE Of[256];
+  TBitCounts()
+  {
+    for (int v = 0; v < 256; ++v)
+      Of[v] = static_cast<BYTE>((v & 1) + ((v >> 1) & 1) + ((v >> 2) & 1) + ((v >> 3) & 1) + ((v >> 4) & 1) +
+                                ((v >> 5) & 1) + ((v >> 6) & 1) + ((v >> 7) & 1));
+  }
+};
+const TBitCounts BitCounts;
+
 // The set bits among n bits of a 1-bit row from pixel x on.
 int CountBits(const BYTE* row, int x, int n)
 {
@@ -82,7 +94,8 @@ int CountBits(const BYTE* row, int x, int n)
       window |= static_cast<std::uint32_t>(row[b + 1]) << 8;
     if (b + 2 <= last)
       window |= row[b + 2];
-    count += __builtin_popcount((window >> (24 - (x & 7) - take)) & ((1u << take) - 1));
+    const std::uint32_t bits = (window >> (24 - (x & 7) - take)) & ((1u << take) - 1);
+    count += BitCounts.Of[bits & 0xFF] + BitCounts.Of[bits >> 8];
   }
   return count;
 }
