@@ -787,6 +787,20 @@ TEST_F(DrawingToolTest, AColourThePipetteOnlyShowedGoesWithAnotherToolOrDocument
   }
 }
 
+// "Draw" keeps the colour from before one the pipette only shows when the
+// client goes (the program ends with the pointer over a page).
+TEST_F(DrawingToolTest, TheColourThePipetteOnlyShowsIsNotStored)
+{
+  auto* client = new TVelmoraClient(Strings, Settings, "En");
+  client->SetDrawingColor(RGB(10, 20, 30));
+  client->ShowDrawingColor(RGB(200, 150, 100));
+  EXPECT_EQ(RGB(200, 150, 100), client->DrawingColor);
+  delete client;
+  EXPECT_EQ(10, ReadSettingInt("Draw", "ColorRed", -1));
+  EXPECT_EQ(20, ReadSettingInt("Draw", "ColorGreen", -1));
+  EXPECT_EQ(30, ReadSettingInt("Draw", "ColorBlue", -1));
+}
+
 // A drag that loses the mouse ends there: a cancelled mode (a box or a menu
 // coming up), the capture taken by another window, or another page shown.
 // The view lets the mouse go, a selection keeps what was dragged, a line is
