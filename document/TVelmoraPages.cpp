@@ -441,6 +441,8 @@ void TVelmoraPages::EvCancelMode()
 {
   if (CurrentPage)
     CurrentPage->EndDrag();
+  // The system's own: a capture held for anything else goes too.
+  DefaultProcessing();
 }
 
 void TVelmoraPages::EvCaptureChanged(HWND capture)
