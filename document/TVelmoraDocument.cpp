@@ -52,6 +52,8 @@ DEFINE_RESPONSE_TABLE1(TVelmoraDocument, owl::TLayoutWindow)
   EV_NOTIFY(TreeId, TVN_SELCHANGEDW, TwnSelChanged),
   EV_WM_MOUSEMOVE,
   EV_WM_LBUTTONUP,
+  OWL_ENTRY(WM_CAPTURECHANGED, ::owl::AnyId, ::owl::AnyId,
+            self.EvCaptureChanged(reinterpret_cast<HWND>(i.LParam)); return 0;),
   EV_COMMAND(CM_DELETE_PAGE, CmDeletePage),
   EV_COMMAND_ENABLE(CM_DELETE_PAGE, CeDeletePage),
   EV_COMMAND(CM_PAGE_LIST, CmPageList),
@@ -506,22 +508,36 @@ void TVelmoraDocument::EvMouseMove(UINT, const owl::TPoint& point)
   owl::TImageList::DragShowNolock(true);
 }
 
+void TVelmoraDocument::EndTreeDrag()
+{
+  owl::TImageList::DragLeave(HWindow);
+  if (Tree) {
+    Tree->SelectItem(nullptr, TVGN_DROPHILITE);
+    Tree->Update();
+  }
+  // Over before the capture goes: the capture change finds no drag.
+  Dragging = false;
+  if (::GetCapture() == HWindow)
+    ::ReleaseCapture();
+  owl::TImageList::EndDrag();
+  delete DragImage;
+  DragImage = nullptr;
+}
+
+void TVelmoraDocument::EvCaptureChanged(HWND capture)
+{
+  // A box, a menu or another window took the mouse: the page stays where it was.
+  if (Dragging && capture != HWindow)
+    EndTreeDrag();
+}
+
 void TVelmoraDocument::EvLButtonUp(UINT, const owl::TPoint&)
 {
   if (!Dragging) {
     DefaultProcessing();
     return;
   }
-  owl::TImageList::DragLeave(HWindow);
-  if (Tree) {
-    Tree->SelectItem(nullptr, TVGN_DROPHILITE);
-    Tree->Update();
-  }
-  Dragging = false;
-  ::ReleaseCapture();
-  owl::TImageList::EndDrag();
-  delete DragImage;
-  DragImage = nullptr;
+  EndTreeDrag();
   if (!DropTarget || DropTarget == DragItem)
     return;
   TVelmoraPage* target = Pages->GetPageByHTreeItem(DropTarget);

@@ -161,6 +161,10 @@ private:
   void ForgetTreeItems();
   // The tree's selection is being set to the page already shown.
   bool SelectingShownPage = false;
+  // A page dragged in the tree is let go: drag image, drop highlight and
+  // the mouse; nothing moves.
+  void EndTreeDrag();
+  void EvCaptureChanged(HWND capture);
 
   bool Dragging;
   owl::TImageList* DragImage;

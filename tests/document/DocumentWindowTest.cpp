@@ -615,6 +615,39 @@ TEST_F(DocumentWindowTest, CounterArrowsAndTreeSelectionFollowThePageShown)
   EXPECT_STREQ(counter, doc->GetPageCounter()->GetText());
 }
 
+// A page dragged in the tree whose capture another window takes is let go
+// where it was: the release that comes later moves nothing.
+TEST_F(DocumentWindowTest, ATreeDragThatLosesTheMouseMovesNothing)
+{
+  TVelmoraDocument* doc = MakeDocument(3); // heights 3, 4, 5
+  TVelmoraPages* pages = doc->GetPages();
+  HWND tree = doc->GetTree()->GetHandle();
+  TVelmoraPage* dragged = pages->GetPageByOrder(2);
+  owl::TRect from, to;
+  ASSERT_TRUE(doc->GetTree()->GetItemRect(dragged->TreeItem, from, true));
+  ASSERT_TRUE(doc->GetTree()->GetItemRect(pages->GetPageByOrder(0)->TreeItem, to, true));
+  NMTREEVIEWA nm{};
+  nm.hdr.hwndFrom = tree;
+  nm.hdr.idFrom = 5838;
+  nm.hdr.code = TVN_BEGINDRAGA;
+  nm.itemNew.mask = TVIF_HANDLE;
+  nm.itemNew.hItem = dragged->TreeItem;
+  nm.ptDrag = POINT{(from.left + from.right) / 2, (from.top + from.bottom) / 2};
+  ::SendMessageA(::GetParent(tree), WM_NOTIFY, 5838, reinterpret_cast<LPARAM>(&nm));
+  POINT over{(to.left + to.right) / 2, (to.top + to.bottom) / 2};
+  ::MapWindowPoints(tree, doc->GetHandle(), &over, 1);
+  ::SendMessageA(doc->GetHandle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(over.x, over.y));
+  ASSERT_EQ(doc->GetHandle(), ::GetCapture());
+
+  ::SetCapture(Frame->GetHandle());
+  EXPECT_EQ(nullptr, doc->GetTree()->GetNextItem(nullptr, TVGN_DROPHILITE)) << "the drop highlight stays";
+  ::ReleaseCapture();
+  ::SendMessageA(doc->GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(over.x, over.y));
+  Pump();
+  EXPECT_EQ((std::vector<int>{3, 4, 5}), HeightsByOrder(doc));
+  EXPECT_EQ(nullptr, ::GetCapture());
+}
+
 TEST_F(DocumentWindowTest, DeletingAPageClosesTheGapAndKeepsNumbers)
 {
   TVelmoraDocument* doc = MakeDocument(3);
