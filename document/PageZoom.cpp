@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 #include "image/PackedDib.h"
 #include "owl/TDib.h"
 #include "resources/CommandIds.h"
@@ -66,6 +67,101 @@ int ReducedSourceRow(int r, int sourceHeight, int shownHeight)
   return static_cast<int>(static_cast<std::int64_t>(sourceHeight) * r / std::max(1, shownHeight));
 }
 
+namespace {
+
+// Set bits of each byte value (no popcount instruction is assumed).
+struct TBitCounts {
+  BYTE Of[256];
+  TBitCounts()
+  {
+    for (int v = 0; v < 256; ++v)
+      Of[v] = static_cast<BYTE>((v & 1) + ((v >> 1) & 1) + ((v >> 2) & 1) + ((v >> 3) & 1) + ((v >> 4) & 1) +
+                                ((v >> 5) & 1) + ((v >> 6) & 1) + ((v >> 7) & 1));
+  }
+};
+const TBitCounts BitCounts;
+
+// The set bits among n bits of a 1-bit row from pixel x on.
+int CountBits(const BYTE* row, int x, int n)
+{
+  int count = 0;
+  // Up to 16 bits at a time: they lie within three bytes of the row.
+  for (; n > 0; x += 16, n -= 16) {
+    const int take = std::min(n, 16);
+    const int b = x >> 3, last = (x + take - 1) >> 3;
+    std::uint32_t window = static_cast<std::uint32_t>(row[b]) << 16;
+    if (b + 1 <= last)
+      window |= static_cast<std::uint32_t>(row[b + 1]) << 8;
+    if (b + 2 <= last)
+      window |= row[b + 2];
+    const std::uint32_t bits = (window >> (24 - (x & 7) - take)) & ((1u << take) - 1);
+    count += BitCounts.Of[bits & 0xFF] + BitCounts.Of[bits >> 8];
+  }
+  return count;
+}
+
+// A black-and-white page reduced: each shown pixel is the mean of its
+// n x n block, as a gray level between the page's two colours. Taking every
+// n-th pixel would show the checkerboard of a converted gray page as bands
+// of black and white that are not in it.
+owl::TGlobalHandle ReduceBlackWhite(const owl::TDib& source, int divisor)
+{
+  const BITMAPINFOHEADER* info = source.GetInfoHeader();
+  const BYTE* bits = source.GetBits();
+  const int width = info->biWidth, height = info->biHeight;
+  const int shownWidth = ReducedSide(width, divisor);
+  const int shownHeight = ReducedSide(height, divisor);
+  const int sourceRowBytes = DibRowBytes(width, 1);
+  const int rowBytes = DibRowBytes(shownWidth, 8);
+  const std::size_t imageBytes = static_cast<std::size_t>(rowBytes) * shownHeight;
+  const std::size_t tableBytes = 256 * sizeof(RGBQUAD);
+
+  owl::TGlobalHandle block(::GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + tableBytes + imageBytes));
+  if (!block)
+    return block;
+  owl::TGlobalLock<BYTE> data(block.Get());
+  if (!data)
+    return owl::TGlobalHandle();
+  const BITMAPINFOHEADER header = PackedDibHeader(shownWidth, shownHeight, 8, 256);
+  std::memcpy(data.Get(), &header, sizeof header);
+  // Level k lies k/255 of the way from colour 0 to colour 1.
+  RGBQUAD ends[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  if (const RGBQUAD* colors = source.GetColors(); colors && source.NumColors() >= 2) {
+    ends[0] = colors[0];
+    ends[1] = colors[1];
+  }
+  auto* table = reinterpret_cast<RGBQUAD*>(data.Get() + sizeof header);
+  const auto mix = [](BYTE a, BYTE b, int k) { return static_cast<BYTE>((a * (255 - k) + b * k + 127) / 255); };
+  for (int k = 0; k < 256; ++k)
+    table[k] = RGBQUAD{mix(ends[0].rgbBlue, ends[1].rgbBlue, k), mix(ends[0].rgbGreen, ends[1].rgbGreen, k),
+                       mix(ends[0].rgbRed, ends[1].rgbRed, k), 0};
+
+  BYTE* out = data.Get() + sizeof header + tableBytes;
+  std::memset(out, 0, imageBytes);
+  std::vector<int> counts(static_cast<std::size_t>(shownWidth));
+  for (int r = 0; r < shownHeight; ++r) {
+    const int first = ReducedSourceRow(r, height, shownHeight);
+    const int rows = std::min(divisor, height - first);
+    std::fill(counts.begin(), counts.end(), 0);
+    for (int y = first; y < first + rows; ++y) {
+      const BYTE* from = bits + static_cast<std::size_t>(y) * sourceRowBytes;
+      for (int i = 0; i < shownWidth; ++i) {
+        const int x = ReducedSourceColumn(i, width, shownWidth, divisor, 1);
+        counts[static_cast<std::size_t>(i)] += CountBits(from, x, std::min(divisor, width - x));
+      }
+    }
+    BYTE* to = out + static_cast<std::size_t>(r) * rowBytes;
+    for (int i = 0; i < shownWidth; ++i) {
+      const int x = ReducedSourceColumn(i, width, shownWidth, divisor, 1);
+      const int area = rows * std::min(divisor, width - x);
+      to[i] = static_cast<BYTE>((counts[static_cast<std::size_t>(i)] * 255 + area / 2) / area);
+    }
+  }
+  return block;
+}
+
+} // namespace
+
 owl::TGlobalHandle MakeReducedDib(const owl::TDib& source, int divisor)
 {
   const BITMAPINFOHEADER* info = source.GetInfoHeader();
@@ -76,6 +172,8 @@ owl::TGlobalHandle MakeReducedDib(const owl::TDib& source, int divisor)
   const int width = info->biWidth, height = info->biHeight;
   if ((bpp != 1 && bpp != 8 && bpp != 24) || width <= 0 || height <= 0 || info->biCompression != BI_RGB)
     return owl::TGlobalHandle();
+  if (bpp == 1)
+    return ReduceBlackWhite(source, divisor);
 
   const int shownWidth = ReducedSide(width, divisor);
   const int shownHeight = ReducedSide(height, divisor);
@@ -104,18 +202,10 @@ owl::TGlobalHandle MakeReducedDib(const owl::TDib& source, int divisor)
     BYTE* to = out + static_cast<std::size_t>(r) * rowBytes;
     for (int i = 0; i < shownWidth; ++i) {
       const int x = ReducedSourceColumn(i, width, shownWidth, divisor, bpp);
-      switch (bpp) {
-      case 1:
-        if (from[x >> 3] & (0x80 >> (x & 7)))
-          to[i >> 3] |= static_cast<BYTE>(0x80 >> (i & 7));
-        break;
-      case 8:
+      if (bpp == 8)
         to[i] = from[x];
-        break;
-      default:
+      else
         std::memcpy(to + 3 * i, from + 3 * x, 3);
-        break;
-      }
     }
   }
   return block;

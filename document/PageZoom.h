@@ -34,16 +34,19 @@ int ImageToView(int image, int origin, float divisor);
 // larger of the two ratios, at least 1; 1 for an empty client area.
 int FitWindowDivisor(int imageWidth, int imageHeight, int clientWidth, int clientHeight);
 
-// Which source pixel a reduced copy takes: for destination column i of a
-// copy shownWidth wide, and for destination row r counted from the bottom
-// (as the rows are stored) of a copy shownHeight high.
+// Which source pixel a reduced copy takes (for a 1-bit image, the first of
+// its block): for destination column i of a copy shownWidth wide, and for
+// destination row r counted from the bottom (as the rows are stored) of a
+// copy shownHeight high.
 int ReducedSourceColumn(int i, int sourceWidth, int shownWidth, int divisor, int bitsPerPixel);
 int ReducedSourceRow(int r, int sourceHeight, int shownHeight);
 
-// A new block holding the image reduced to 1/divisor by sampling (divisor
-// 2 .. 16; 1, 8 or 24 bits): 40-byte header, the source's colour table, no
-// resolution. Empty when memory is short or the source is not such an image.
-// The caller owns the block.
+// A new block holding the image reduced to 1/divisor (divisor 2 and up; 1,
+// 8 or 24 bits): 40-byte header, no resolution. Gray and colour images are
+// sampled and keep their depth and colour table; a black-and-white image
+// becomes 8 bits, each pixel the mean of its divisor x divisor block on a
+// ramp between the image's two colours. Empty when memory is short or the
+// source is not such an image. The caller owns the block.
 owl::TGlobalHandle MakeReducedDib(const owl::TDib& source, int divisor);
 
 // The pieces of the update rectangle u to paint so that the one-pixel

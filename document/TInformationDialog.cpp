@@ -19,6 +19,9 @@ TInformationDialog::TInformationDialog(owl::TWindow* parent, TRecord* record, ow
   Height = new owl::TStatic(this, IDC_INFO_HEIGHT, FieldBytes);
   Height->EnableTransfer();
   Resolution = new owl::TEdit(this, IDC_INFO_RESOLUTION, FieldBytes);
+  // A typed value beyond the spin's range is refused with a word rather than
+  // taken as typed: 0 or a slip such as 60000 would otherwise become the
+  // page's resolution, and its file's, without the user knowing.
   char format[128] = "";
   if (strings)
     strings->LoadString(IDS_RESOLUTION_RANGE, format, sizeof format);

@@ -8,6 +8,25 @@
 #include "print/TMyPrinter.h"
 #include "print/TPropertyStruct.h"
 
+namespace {
+
+// What the renderer draws of a page: the image given (the page's, or its
+// reduced copy) with the page's resolution and selection.
+TPageImageRef PageImageRef(owl::TDib* image, int dpi, bool hasSelection, const RECT& selection)
+{
+  TPageImageRef ref;
+  if (image && image->IsOK()) {
+    ref.Header = image->GetInfo();
+    ref.Bits = image->GetBits();
+  }
+  ref.Dpi = dpi;
+  ref.HasSelection = hasSelection;
+  ref.Selection = selection;
+  return ref;
+}
+
+} // namespace
+
 void TPrintChild::PrintOnSheet(owl::TDC& printerDC, int quadrant)
 {
   TPropertyStruct* settings = Client ? Client->GetSettings() : nullptr;
@@ -18,9 +37,8 @@ void TPrintChild::PrintOnSheet(owl::TDC& printerDC, int quadrant)
     minimum = printer->MinMargins;
     margins = printer->Margins;
   }
-  TSheetArea a = ComputeSheetArea(printerDC.GetDeviceCaps(HORZSIZE), printerDC.GetDeviceCaps(VERTSIZE), minimum,
-                                  margins, settings->PrintCopy.MultiPage, settings->PrintCopy.Zoom, quadrant);
-  RenderPage(printerDC, a.Width, a.Height, a.Left, a.Top, Dib, 1, a.ZoomOverride, 1.0f);
+  PrintImageOnSheet(printerDC, minimum, margins, PageImageRef(Dib, Dpi, HasSelection, SelectionRect), quadrant,
+                    *settings);
 }
 
 void TPrintChild::RenderPage(owl::TDC& dc, float areaWidth, float areaHeight, float areaLeft, float areaTop,
@@ -29,15 +47,8 @@ void TPrintChild::RenderPage(owl::TDC& dc, float areaWidth, float areaHeight, fl
   TPropertyStruct* settings = Client ? Client->GetSettings() : nullptr;
   if (!settings)
     return;
-  TPageImageRef ref;
-  if (image && image->IsOK()) {
-    ref.Header = image->GetInfo();
-    ref.Bits = image->GetBits();
-  }
-  ref.Dpi = Dpi;
-  ref.HasSelection = HasSelection;
-  ref.Selection = SelectionRect;
-  RenderImage(dc, areaWidth, areaHeight, areaLeft, areaTop, ref, reduction, zoomOverride, dpiScale, *settings);
+  RenderImage(dc, areaWidth, areaHeight, areaLeft, areaTop, PageImageRef(image, Dpi, HasSelection, SelectionRect),
+              reduction, zoomOverride, dpiScale, *settings);
 }
 
 void TPrintChild::LogPrinterInformation(owl::TDC& dc)

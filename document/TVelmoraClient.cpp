@@ -101,9 +101,10 @@ TVelmoraClient::~TVelmoraClient()
   while (!Children.empty())
     delete Children.back();
   WriteSettingInt("Draw", "LineThickness", PenWidth);
-  WriteSettingInt("Draw", "ColorRed", GetRValue(DrawingColor));
-  WriteSettingInt("Draw", "ColorBlue", GetBValue(DrawingColor));
-  WriteSettingInt("Draw", "ColorGreen", GetGValue(DrawingColor));
+  const COLORREF kept = KeptDrawingColor();
+  WriteSettingInt("Draw", "ColorRed", GetRValue(kept));
+  WriteSettingInt("Draw", "ColorBlue", GetBValue(kept));
+  WriteSettingInt("Draw", "ColorGreen", GetGValue(kept));
   delete Twain;
   Twain = nullptr;
   delete Printer;
@@ -219,7 +220,7 @@ void TVelmoraClient::CmPaste()
     trace.EndWith("CmPaste: no bitmap");
     return;
   }
-  ++DocumentCounter;
+  AdvanceTitleCounter();
   const std::string titleText = DocumentTitle(LanguageModule, DocumentCounter);
   const char* title = titleText.c_str();
 
@@ -304,11 +305,8 @@ void TVelmoraClient::ShowColorOnButton()
 
 void TVelmoraClient::ShowDrawingColor(COLORREF color)
 {
-  if (!ShowingPipetteColor) {
+  if (!ShowingPipetteColor)
     RememberedColor = DrawingColor;
-    if (ColorButton)
-      ColorButton->RememberColor();
-  }
   ShowingPipetteColor = true;
   DrawingColor = color;
   ShowColorOnButton();
@@ -318,16 +316,13 @@ void TVelmoraClient::RememberDrawingColor()
 {
   RememberedColor = DrawingColor;
   ShowingPipetteColor = false;
-  if (ColorButton)
-    ColorButton->RememberColor();
 }
 
 void TVelmoraClient::RestoreDrawingColor()
 {
   if (ShowingPipetteColor) {
     DrawingColor = RememberedColor;
-    if (ColorButton)
-      ColorButton->RestoreColor();
+    ShowColorOnButton();
   }
   ShowingPipetteColor = false;
 }
@@ -337,6 +332,11 @@ void TVelmoraClient::SetDrawingColor(COLORREF color)
   DrawingColor = color;
   ShowColorOnButton();
   RememberDrawingColor();
+}
+
+COLORREF TVelmoraClient::KeptDrawingColor() const
+{
+  return ShowingPipetteColor ? RememberedColor : DrawingColor;
 }
 
 void TVelmoraClient::ShowViewButton(int view)

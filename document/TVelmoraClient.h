@@ -88,17 +88,19 @@ public:
   TVelmoraPages* ActivePageView = nullptr;
   TVelmoraDocument*& WaitingDocument = Road.WaitingDocument;
   int PenWidth = 1;
-  // The drawing colour (the colour button shows it when there is one).
+  // The drawing colour, its one source: the colour button only shows it.
   COLORREF DrawingColor = RGB(255, 255, 255);
-  // The colour the pipette shows live; keeping the colour shown (a pick, or
-  // the drawing tool chosen); dropping a colour the pipette only showed. A
-  // colour set in any other way is never taken back. The colour button
-  // shows each of them.
+  // The colour the pipette shows live; keeping the colour shown (a pick);
+  // dropping a colour the pipette only showed (another tool or another
+  // document chosen without a click). A colour set in any other way is
+  // never taken back. The colour button shows each of them.
   void ShowDrawingColor(COLORREF color);
   void RememberDrawingColor();
   void RestoreDrawingColor();
   // A colour chosen for good: from "Draw" at set-up, or the colour dialog's.
   void SetDrawingColor(COLORREF color);
+  // The drawing colour without one the pipette only shows: what "Draw" keeps.
+  COLORREF KeptDrawingColor() const;
   // The colour button takes the drawing colour and is repainted.
   void ShowColorOnButton();
   // A page's state on the tool bar: the view button (332 preview, 333
@@ -113,8 +115,11 @@ public:
   TMyPrinter* Printer = nullptr;
 
   // A document window opened or closed: the count enables the window commands.
-  void DocumentOpened() { ++OpenCount; ++DocumentCounter; }
+  void DocumentOpened() { ++OpenCount; }
   void DocumentClosed() { --OpenCount; }
+  // The title counter (DocumentCounter) moves on: every document made and
+  // every paste uses up a number.
+  void AdvanceTitleCounter() { ++DocumentCounter; }
   int OpenDocuments() const { return OpenCount; }
 
 private:

@@ -52,6 +52,8 @@ DEFINE_RESPONSE_TABLE1(TVelmoraDocument, owl::TLayoutWindow)
   EV_NOTIFY(TreeId, TVN_SELCHANGEDW, TwnSelChanged),
   EV_WM_MOUSEMOVE,
   EV_WM_LBUTTONUP,
+  OWL_ENTRY(WM_CAPTURECHANGED, ::owl::AnyId, ::owl::AnyId,
+            self.EvCaptureChanged(reinterpret_cast<HWND>(i.LParam)); return 0;),
   EV_COMMAND(CM_DELETE_PAGE, CmDeletePage),
   EV_COMMAND_ENABLE(CM_DELETE_PAGE, CeDeletePage),
   EV_COMMAND(CM_PAGE_LIST, CmPageList),
@@ -121,8 +123,10 @@ TVelmoraDocument::TVelmoraDocument(TVelmoraClient* client, owl::TModule* strings
   TTraceScope trace(Trace, "TVelmoraDocument");
   // The client made this object; the MDI child takes it as its client window.
   SetParent(nullptr);
-  if (Client)
+  if (Client) {
     Client->DocumentOpened();
+    Client->AdvanceTitleCounter();
+  }
   Splitter = new owl::TPaneSplitter(this);
   StatusBar = new owl::TStatusBar(this, true);
   Pages = new TVelmoraPages(this, DocumentName);
@@ -181,6 +185,7 @@ void TVelmoraDocument::SetupWindow()
   if (PageListShown)
     ShowTree();
   Pages->SetClientWindow(Pages->GetPage(0));
+  SelectShownPageInTree();
   // The arrows start enabled; the page's enablers set them at idle time.
   StatusBar->Insert(new QFButtonGadget(PreviousPageGlyph, CM_PREVIOUS_PAGE, QFButtonGadget::Command, true));
   PageCounter = new owl::TTextGadget(0, true, owl::TTextGadget::Center, 3, "");
@@ -229,11 +234,18 @@ bool TVelmoraDocument::CanClose()
   }
   if (!HasUnsavedWork())
     return true;
-  if (AskToSave(nullptr, MB_YESNO) != IDYES)
+  // Only No drops the changes: Esc (which the system answers with Cancel
+  // even in a Yes/No box) keeps the document, as at the program's close.
+  switch (AskToSave(nullptr, MB_YESNOCANCEL)) {
+  case IDNO:
     return true;
-  // Saving is the document's save command; the document stays open.
-  SendMessage(WM_COMMAND, MAKEWPARAM(CM_SAVE_FILE, 0), 0);
-  return false;
+  case IDYES:
+    // Saving is the document's save command; the document stays open.
+    SendMessage(WM_COMMAND, MAKEWPARAM(CM_SAVE_FILE, 0), 0);
+    return false;
+  default:
+    return false;
+  }
 }
 
 int TVelmoraDocument::AskToSave(HWND owner, UINT buttons)
@@ -291,8 +303,7 @@ void TVelmoraDocument::BuildTree()
 {
   if (!Tree || !Tree->GetHandle())
     return;
-  for (int i = 0; i < Pages->GetPageCount(); ++i)
-    Pages->GetPage(i)->TreeItem = nullptr;
+  ForgetTreeItems();
   Tree->DeleteAllItems();
   char rootText[MAX_PATH] = "";
   if (Strings)
@@ -331,6 +342,23 @@ void TVelmoraDocument::BuildTree()
     page->TreeItem = Tree->InsertItem(child);
   }
   Tree->ExpandItem(root);
+  SelectShownPageInTree();
+}
+
+void TVelmoraDocument::SelectShownPageInTree()
+{
+  if (!Tree || !Tree->GetHandle())
+    return;
+  TVelmoraPage* shown = Pages->GetCurrentPage();
+  SelectingShownPage = true;
+  Tree->SelectItem(shown ? shown->TreeItem : nullptr);
+  SelectingShownPage = false;
+}
+
+void TVelmoraDocument::ForgetTreeItems()
+{
+  for (int i = 0; i < Pages->GetPageCount(); ++i)
+    Pages->GetPage(i)->TreeItem = nullptr;
 }
 
 void TVelmoraDocument::UpdateTextGadget()
@@ -356,6 +384,9 @@ void TVelmoraDocument::EvSetFocus(HWND)
   Pages->UpdateZoomMenu();
   if (!Client)
     return;
+  // A colour the pipette only showed in another document stays there.
+  if (Client->ActivePageView != Pages)
+    Client->RestoreDrawingColor();
   Client->ActivePageView = Pages;
   ShowPageOnToolBar(Pages->GetCurrentPage());
 }
@@ -396,6 +427,9 @@ void TVelmoraDocument::ShowPageOnToolBar(TVelmoraPage* page)
 
 LRESULT TVelmoraDocument::TwnSelChanged(NMHDR& hdr)
 {
+  // The tree only follows the page shown: nothing changes.
+  if (SelectingShownPage)
+    return 0;
   const auto& nm = reinterpret_cast<const NMTREEVIEWA&>(hdr);
   TVelmoraPage* page = Pages->GetPageByHTreeItem(nm.itemNew.hItem);
   if (page) {
@@ -474,22 +508,36 @@ void TVelmoraDocument::EvMouseMove(UINT, const owl::TPoint& point)
   owl::TImageList::DragShowNolock(true);
 }
 
+void TVelmoraDocument::EndTreeDrag()
+{
+  owl::TImageList::DragLeave(HWindow);
+  if (Tree) {
+    Tree->SelectItem(nullptr, TVGN_DROPHILITE);
+    Tree->Update();
+  }
+  // Over before the capture goes: the capture change finds no drag.
+  Dragging = false;
+  if (::GetCapture() == HWindow)
+    ::ReleaseCapture();
+  owl::TImageList::EndDrag();
+  delete DragImage;
+  DragImage = nullptr;
+}
+
+void TVelmoraDocument::EvCaptureChanged(HWND capture)
+{
+  // A box, a menu or another window took the mouse: the page stays where it was.
+  if (Dragging && capture != HWindow)
+    EndTreeDrag();
+}
+
 void TVelmoraDocument::EvLButtonUp(UINT, const owl::TPoint&)
 {
   if (!Dragging) {
     DefaultProcessing();
     return;
   }
-  owl::TImageList::DragLeave(HWindow);
-  if (Tree) {
-    Tree->SelectItem(nullptr, TVGN_DROPHILITE);
-    Tree->Update();
-  }
-  Dragging = false;
-  ::ReleaseCapture();
-  owl::TImageList::EndDrag();
-  delete DragImage;
-  DragImage = nullptr;
+  EndTreeDrag();
   if (!DropTarget || DropTarget == DragItem)
     return;
   TVelmoraPage* target = Pages->GetPageByHTreeItem(DropTarget);
@@ -512,6 +560,8 @@ void TVelmoraDocument::EvLButtonUp(UINT, const owl::TPoint&)
   if (at != from)
     Pages->MarkRearranged();
   BuildTree();
+  // The page shown has moved.
+  UpdateTextGadget();
 }
 
 void TVelmoraDocument::CmRenumberPages()
@@ -558,8 +608,7 @@ void TVelmoraDocument::CmPageList()
 {
   if (PageListShown == 1) {
     PageListShown = 0;
-    for (int i = 0; i < Pages->GetPageCount(); ++i)
-      Pages->GetPage(i)->TreeItem = nullptr;
+    ForgetTreeItems();
     if (Tree) {
       if (Tree->GetHandle())
         Tree->DeleteAllItems();

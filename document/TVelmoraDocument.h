@@ -154,6 +154,17 @@ private:
   int PrintsUnderWay = 0;
   // Makes the page of that order the current one, as a click in the tree does.
   void GoToPage(int order);
+  // The tree's selection names the page shown (its item selected without
+  // acting on it); no page shown, no selection.
+  void SelectShownPageInTree();
+  // The pages hold no tree items: the tree's are deleted.
+  void ForgetTreeItems();
+  // The tree's selection is being set to the page already shown.
+  bool SelectingShownPage = false;
+  // A page dragged in the tree is let go: drag image, drop highlight and
+  // the mouse; nothing moves.
+  void EndTreeDrag();
+  void EvCaptureChanged(HWND capture);
 
   bool Dragging;
   owl::TImageList* DragImage;

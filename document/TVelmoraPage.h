@@ -43,6 +43,13 @@ public:
   void EvMouseMove(UINT modKeys, const owl::TPoint& point);
   void EvLButtonUp(UINT modKeys, const owl::TPoint& point);
   void EvTimer();
+  // Ends a selection drag, a stroke or text being placed that lost the
+  // mouse (a lost capture, a cancelled mode, another page shown): the
+  // selection keeps what was dragged, a stroke or text is dropped.
+  void EndDrag();
+  // A dragged selection as it stands when the drag ends: none when empty,
+  // else its corners in order.
+  void FinishSelection();
 
   // Zoom, view and tool.
   void DoZoom(int divisor);
@@ -50,8 +57,9 @@ public:
   void DoZoomMin();
   void DoZoomFitWindow();
   void SetZoomMenu(int divisor);
-  bool CanZoomIn() const { return ZoomDivisor != 1; }
-  bool CanZoomOut() const { return ZoomDivisor < 16; }
+  // What zoom in and zoom out can do from the divisor shown (their enablers).
+  bool CanZoomIn() const;
+  bool CanZoomOut() const;
   void SetView(int view);
   int GetView() const { return View; }
   void SetTool(int tool);
@@ -119,7 +127,8 @@ public:
   void ClearUndoQueue();
 
   // The operations on the whole image, each in its progress dialog; they
-  // empty the undo queue and leave the changed mark alone.
+  // empty the undo queue and mark the page changed, as drawing does: what
+  // they did is in no file yet, and closing without the question loses it.
   void InvertImage();
   void FlipImage();
   void HorFlipImage();

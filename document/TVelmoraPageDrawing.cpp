@@ -43,12 +43,14 @@ void TVelmoraPage::SetDrawTool(int tool)
 
 int TVelmoraPage::GetDrawToolNumber() const
 {
-  // For the page the drawing bar shows, the bar is the one source: what it
-  // shows down is what a click draws with. Without a bar (or for a page it
-  // does not show) the page's own tool counts.
+  // The page's tool is the one source; the drawing bar only shows it (set
+  // whenever the page takes the drawing tool or is shown). A page without
+  // one yet starts from what the bar shows for it.
+  if (IsDrawTool(DrawTool))
+    return DrawTool;
   const bool bar = ShownOnToolBar() && (Client->TextToolButton || Client->DrawingToolButtons[Freehand]);
   if (!bar)
-    return IsDrawTool(DrawTool) ? DrawTool : Freehand;
+    return Freehand;
   int tool = Freehand;
   for (int i = Pipette; i <= FilledEllipse; ++i)
     if (Client->DrawingToolButtons[i] && Client->DrawingToolButtons[i]->GetButtonState() == QFButtonGadget::Down)
@@ -83,13 +85,11 @@ COLORREF TVelmoraPage::DrawingColor() const
 
 owl::TPoint TVelmoraPage::GetImageCursorPos(const owl::TPoint& p) const
 {
-  const long xPos = Scroller ? Scroller->XPos : 0, yPos = Scroller ? Scroller->YPos : 0;
-  int x = std::max(0, static_cast<int>(p.x + xPos - OriginX));
-  int y = std::max(0, static_cast<int>(p.y + yPos - OriginY));
-  if (ZoomDivisor != 1 && ZoomDivisor > 0) {
-    x = static_cast<int>(static_cast<float>(x) * ZoomDivisor);
-    y = static_cast<int>(static_cast<float>(y) * ZoomDivisor);
-  }
+  // The image point under p, kept on the image.
+  int x, y;
+  ImagePointAt(p, x, y);
+  x = std::max(0, x);
+  y = std::max(0, y);
   if (Dib) {
     x = std::min(x, Dib->Width());
     y = std::min(y, Dib->Height());
@@ -193,8 +193,9 @@ void TVelmoraPage::DoLeftButtonUpDrawingTool(const owl::TPoint& point)
   }
   if (DrawTool == Text || !Dragging)
     return;
-  ::ReleaseCapture();
+  // Over before the capture goes: the capture change finds no drag.
   Dragging = false;
+  ::ReleaseCapture();
   DrawInvertedTool(ToolRect, DrawTool);
   const owl::TPoint p = GetImageCursorPos(point);
   ToolRect.right = p.x;

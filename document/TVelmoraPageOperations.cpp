@@ -26,6 +26,7 @@
 #include "owl/TApplication.h"
 #include "owl/TFrameWindow.h"
 #include "owl/TModule.h"
+#include "print/PageLayout.h"
 #include "print/TMyPrinter.h"
 #include "print/TPropertyStruct.h"
 #include "resources/LanguageIds.h"
@@ -37,9 +38,6 @@ owl::TWindow* MainWindow()
   owl::TApplication* app = owl::TApplication::Current();
   return app ? app->GetMainWindow() : nullptr;
 }
-
-// Inches in a millimetre, as the printer reports its size.
-constexpr double InchesPerMillimetre = 0.03937007874015748;
 
 } // namespace
 
@@ -169,7 +167,8 @@ void TVelmoraPage::RotateImage(int stringId, float degrees)
   }
   // The rotated block is the page's from here on; the old one is freed.
   ReplaceImage(dialog.TakeResult(), nullptr);
-  // A change like drawing: closing the document asks.
+  // Marked as drawing is: a turned page closed without the question would
+  // lose the turn.
   Changed = true;
   HasSelection = false;
   ShownWidth = Dib->Width();
@@ -196,12 +195,10 @@ void TVelmoraPage::CmForcePage()
     const int horz = dc ? ::GetDeviceCaps(dc.Get(), HORZSIZE) : 0;
     const int vert = dc ? ::GetDeviceCaps(dc.Get(), VERTSIZE) : 0;
     if (horz > 0 && vert > 0) {
-      const owl::TRect& m = printer->Margins;
-      const owl::TRect& min = printer->MinMargins;
-      const float eL = (m.left - min.left) * 0.001f, eR = (m.right - min.right) * 0.001f;
-      const float eT = (m.top - min.top) * 0.001f, eB = (m.bottom - min.bottom) * 0.001f;
-      widthInches = static_cast<float>(horz * InchesPerMillimetre) - eL - eR;
-      heightInches = static_cast<float>(vert * InchesPerMillimetre) - eT - eB;
+      // The area one page is printed into, as printing lays it out.
+      const TSheetArea area = ComputeSheetArea(horz, vert, printer->MinMargins, printer->Margins, false, 100, 0);
+      widthInches = area.Width;
+      heightInches = area.Height;
     }
   }
   const TPropertyStruct* settings = Client ? Client->GetSettings() : nullptr;

@@ -6,6 +6,7 @@
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraPage.h"
 #include "owl/Handles.h"
+#include "print/PageLayout.h"
 #include "print/TMyPrinter.h"
 
 namespace {
@@ -72,8 +73,9 @@ void TVelmoraPage::PaintPrintPreview(owl::TDC& dc, const owl::TRect& update)
     mT = static_cast<float>(printer->Margins.top) * 0.001f;
     mR = static_cast<float>(printer->Margins.right) * 0.001f;
     mB = static_cast<float>(printer->Margins.bottom) * 0.001f;
-    eL = static_cast<float>(printer->Margins.left - printer->MinMargins.left) * 0.001f;
-    eR = static_cast<float>(printer->Margins.right - printer->MinMargins.right) * 0.001f;
+    const TInchMargins inside = MarginsInsidePrintable(printer->MinMargins, printer->Margins);
+    eL = inside.Left;
+    eR = inside.Right;
   }
   const float sx = static_cast<float>(dc.GetDeviceCaps(LOGPIXELSX));
   const float sy = static_cast<float>(dc.GetDeviceCaps(LOGPIXELSY));

@@ -4,6 +4,7 @@
 #include <cstring>
 #include "image/PackedDib.h"
 #include "image/TEnhDib.h"
+#include "document/PageZoom.h"
 #include "document/SelectionCopy.h"
 #include "document/TMyScroller.h"
 #include "document/TVelmoraPage.h"
@@ -47,12 +48,9 @@ LPCSTR HoverCursor(int state)
 void TVelmoraPage::ImagePointAt(const owl::TPoint& point, int& x, int& y) const
 {
   const long xPos = Scroller ? Scroller->XPos : 0, yPos = Scroller ? Scroller->YPos : 0;
-  x = static_cast<int>(point.x + xPos - OriginX);
-  y = static_cast<int>(point.y + yPos - OriginY);
-  if (ZoomDivisor != 1 && ZoomDivisor > 0) {
-    x = static_cast<int>(static_cast<float>(x) * ZoomDivisor);
-    y = static_cast<int>(static_cast<float>(y) * ZoomDivisor);
-  }
+  const float d = ZoomDivisor > 0 ? ZoomDivisor : 1.0f;
+  x = ViewToImage(static_cast<int>(point.x + xPos), OriginX, d);
+  y = ViewToImage(static_cast<int>(point.y + yPos), OriginY, d);
 }
 
 owl::TRect TVelmoraPage::ClientOutline() const
@@ -228,8 +226,14 @@ void TVelmoraPage::DoLeftButtonUpSelectionTool()
 {
   if (!Dragging)
     return;
-  ::ReleaseCapture();
+  // Over before the capture goes: the capture change finds no drag.
   Dragging = false;
+  ::ReleaseCapture();
+  FinishSelection();
+}
+
+void TVelmoraPage::FinishSelection()
+{
   RECT& r = SelectionRect;
   if (r.left == r.right || r.top == r.bottom) {
     HasSelection = false;
@@ -322,7 +326,8 @@ void TVelmoraPage::CmCropSelection()
   info->biHeight = h;
   info->biSizeImage = static_cast<DWORD>(h * D);
   LocateDibParts(*Dib);
-  // A change like drawing: closing the document asks.
+  // Marked as drawing is: a cropped page closed without the question would
+  // lose the crop (a selection of the whole image cuts nothing).
   if (w != W || h != H)
     Changed = true;
   HasSelection = false;

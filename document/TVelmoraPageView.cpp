@@ -115,6 +115,16 @@ void TVelmoraPage::DoZoomMin()
   DoZoom(d == -1 ? 1 : d + 1);
 }
 
+bool TVelmoraPage::CanZoomIn() const
+{
+  return ZoomDivisor != 1;
+}
+
+bool TVelmoraPage::CanZoomOut() const
+{
+  return ZoomDivisor < MaxZoomDivisor;
+}
+
 void TVelmoraPage::DoZoomFitWindow()
 {
   const owl::TSize client = ViewClientSize();
@@ -155,7 +165,6 @@ int TVelmoraPage::MakeBitmapCore(int n)
   ShownWidth = ReducedSide(Dib->Width(), n);
   ShownHeight = ReducedSide(Dib->Height(), n);
   HCURSOR before = ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT));
-  Palette = owl::ColourTablePalette(Dib->GetColors(), Dib->NumColors());
   owl::TGlobalHandle block = MakeReducedDib(*Dib, n);
   TEnhDib* reduced = nullptr;
   if (block) {
@@ -174,6 +183,8 @@ int TVelmoraPage::MakeBitmapCore(int n)
   }
   block.Release(); // the page's, through ReducedDib
   ReducedDib = reduced;
+  // The copy's own colours: a black-and-white page is shown in grays.
+  Palette = owl::ColourTablePalette(reduced->GetColors(), reduced->NumColors());
   return n;
 }
 
@@ -218,8 +229,8 @@ void TVelmoraPage::SetTool(int tool)
   Tool = tool;
   if (View == ImageView)
     ImageViewTool = tool;
-  // The page takes the tool the drawing bar shows (its own when the bar
-  // shows none), so that moves before the first click act as the bar says.
+  // The bar shows the page's drawing tool from here on, so that what it
+  // shows is what a click draws with, also after another document's.
   if (tool == DrawingTool) {
     DrawTool = GetDrawToolNumber();
     SetButtonStateDrawButtons();
@@ -229,9 +240,9 @@ void TVelmoraPage::SetTool(int tool)
 
 void TVelmoraPage::DoToolChange()
 {
-  // The colour the pipette may replace for a moment.
-  if (Tool == DrawingTool && Client)
-    Client->RememberDrawingColor();
+  // A colour the pipette was only showing goes with the tool it showed in.
+  if (Client)
+    Client->RestoreDrawingColor();
   if (ShownOnToolBar())
     Client->ShowToolButton(Tool);
   UpdateCursor();
@@ -484,6 +495,27 @@ void TVelmoraPage::EvMouseMove(UINT, const owl::TPoint& point)
     DoMouseMoveSelectionTool(point);
   else if (Tool == DrawingTool)
     DoMouseMoveDrawingTool(point);
+}
+
+void TVelmoraPage::EndDrag()
+{
+  if (!Dragging)
+    return;
+  Dragging = false;
+  HWND view = ViewHandle();
+  // Only a capture still ours is let go: another window may hold it now.
+  if (view && ::GetCapture() == view)
+    ::ReleaseCapture();
+  if (Tool == SelectionTool) {
+    FinishSelection();
+    return;
+  }
+  // A stroke or a text not put down leaves the image as it was; the view
+  // loses its rubber band.
+  FreehandPoints.clear();
+  TextShown = false;
+  if (view)
+    ::InvalidateRect(view, nullptr, FALSE);
 }
 
 void TVelmoraPage::EvLButtonUp(UINT, const owl::TPoint& point)

@@ -44,6 +44,9 @@ DEFINE_RESPONSE_TABLE1(TVelmoraPages, owl::TWindow)
   EV_WM_HSCROLL,
   EV_WM_VSCROLL,
   EV_WM_SETCURSOR,
+  OWL_ENTRY(WM_CANCELMODE, ::owl::AnyId, ::owl::AnyId, self.EvCancelMode(); return 0;),
+  OWL_ENTRY(WM_CAPTURECHANGED, ::owl::AnyId, ::owl::AnyId,
+            self.EvCaptureChanged(reinterpret_cast<HWND>(i.LParam)); return 0;),
 END_RESPONSE_TABLE;
 
 TVelmoraPages::TVelmoraPages(owl::TWindow* parent, const char* documentName)
@@ -106,8 +109,10 @@ bool TVelmoraPages::DeletePage(int order)
   if (index == Pages.size())
     return false;
   TVelmoraPage* page = Pages[index];
-  if (page == CurrentPage)
+  if (page == CurrentPage) {
+    page->EndDrag();
     CurrentPage = nullptr;
+  }
   Pages.erase(Pages.begin() + static_cast<std::ptrdiff_t>(index));
   delete page;
   for (TVelmoraPage* p : Pages)
@@ -142,6 +147,9 @@ TVelmoraPage* TVelmoraPages::GetPageByHTreeItem(HTREEITEM item) const
 
 void TVelmoraPages::SetClientWindow(TVelmoraPage* page)
 {
+  // A drag belongs to the page it started on.
+  if (CurrentPage && CurrentPage != page)
+    CurrentPage->EndDrag();
   if (CurrentPage && page)
     page->ZoomDivisor = CurrentPage->ZoomDivisor;
   CurrentPage = page;
@@ -306,15 +314,10 @@ bool TVelmoraPages::GetCommandState(int command) const
   case CM_CROP_SELECTION: return CurrentPage->CanCopy();
   case CM_ROTATE_180:
   case CM_ROTATE_270:
-  case CM_ROTATE_90:
-  case CM_INVERT_IMAGE:
-  case CM_FLIP_IMAGE:
-  case CM_MIRROR_IMAGE:
-  case CM_FORCE_PAGE:
-  case CM_PICTURE_INFORMATION: return true;
+  case CM_ROTATE_90: return true;
   case CM_GRAY_IMAGE: return CurrentPage->CanMakeGray();
-  case CM_ZOOM_OUT: return CurrentPage->ZoomDivisor < 16;
-  case CM_ZOOM_IN: return CurrentPage->ZoomDivisor != 1;
+  case CM_ZOOM_OUT: return CurrentPage->CanZoomOut();
+  case CM_ZOOM_IN: return CurrentPage->CanZoomIn();
   default: return false;
   }
 }
@@ -432,6 +435,20 @@ void TVelmoraPages::EvMouseMove(UINT modKeys, const owl::TPoint& point)
 {
   if (CurrentPage)
     CurrentPage->EvMouseMove(modKeys, point);
+}
+
+void TVelmoraPages::EvCancelMode()
+{
+  if (CurrentPage)
+    CurrentPage->EndDrag();
+  // The system's own: a capture held for anything else goes too.
+  DefaultProcessing();
+}
+
+void TVelmoraPages::EvCaptureChanged(HWND capture)
+{
+  if (CurrentPage && capture != HWindow)
+    CurrentPage->EndDrag();
 }
 
 void TVelmoraPages::EvTimer(UINT)

@@ -59,6 +59,9 @@ public:
   // The current page's newest undo step put back.
   void CmUndo();
   void UpdateZoomMenu();
+  // Whether the current page can take a command whose enabler asks here
+  // (black and white, gray, copy, crop, the rotations, zoom in and out);
+  // false for any other command and without a current page.
   bool GetCommandState(int command) const;
   void DoGeneralCommand(int command);
 
@@ -74,6 +77,9 @@ public:
   void EvLButtonUp(UINT modKeys, const owl::TPoint& point);
   void EvMouseMove(UINT modKeys, const owl::TPoint& point);
   void EvTimer(UINT id);
+  // A menu, a box or another window took the mouse: the page's drag ends.
+  void EvCancelMode();
+  void EvCaptureChanged(HWND capture);
   void EvHScroll(UINT code, int thumbPos, HWND ctl);
   void EvVScroll(UINT code, int thumbPos, HWND ctl);
   // The cursor the current page's tool shows over the client area.

@@ -16,18 +16,25 @@ int Trunc(float v)
 
 } // namespace
 
+TInchMargins MarginsInsidePrintable(const RECT& minMargins, const RECT& margins)
+{
+  TInchMargins m;
+  m.Left = static_cast<float>(margins.left - minMargins.left) * 0.001f;
+  m.Top = static_cast<float>(margins.top - minMargins.top) * 0.001f;
+  m.Right = static_cast<float>(margins.right - minMargins.right) * 0.001f;
+  m.Bottom = static_cast<float>(margins.bottom - minMargins.bottom) * 0.001f;
+  return m;
+}
+
 TSheetArea ComputeSheetArea(int horzSizeMm, int vertSizeMm, const RECT& minMargins, const RECT& margins,
                             bool multiPage, int zoom, int quadrant)
 {
   TSheetArea a;
-  float left = static_cast<float>(margins.left - minMargins.left) * 0.001f;
-  float right = static_cast<float>(margins.right - minMargins.right) * 0.001f;
-  float top = static_cast<float>(margins.top - minMargins.top) * 0.001f;
-  float bottom = static_cast<float>(margins.bottom - minMargins.bottom) * 0.001f;
-  a.Width = static_cast<float>(horzSizeMm) * InchesPerMm - left - right;
-  a.Height = static_cast<float>(vertSizeMm) * InchesPerMm - top - bottom;
-  a.Left = left;
-  a.Top = top;
+  const TInchMargins inside = MarginsInsidePrintable(minMargins, margins);
+  a.Width = static_cast<float>(horzSizeMm) * InchesPerMm - inside.Left - inside.Right;
+  a.Height = static_cast<float>(vertSizeMm) * InchesPerMm - inside.Top - inside.Bottom;
+  a.Left = inside.Left;
+  a.Top = inside.Top;
   if (multiPage) {
     float qw = (a.Width - QuarterGapInches) * 0.5f;
     float qh = (a.Height - QuarterGapInches) * 0.5f;

@@ -18,6 +18,14 @@ struct TSheetArea {
   int ZoomOverride = 0;
 };
 
+// The chosen margins beyond the printer's least ones (both in thousandths of
+// an inch), in inches: how far inside the printable region the printed area
+// lies on each side.
+struct TInchMargins {
+  float Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+TInchMargins MarginsInsidePrintable(const RECT& minMargins, const RECT& margins);
+
 // horzSizeMm, vertSizeMm: the printer's HORZSIZE and VERTSIZE. Margins in
 // thousandths of an inch (left, top, right, bottom). quadrant 0 to 3 only
 // counts in four-up printing.

@@ -24,7 +24,8 @@ void RenderImage(HDC dc, float areaWidth, float areaHeight, float areaLeft, floa
                  const TPropertyStruct& settings);
 
 // Lays the page out on the printer's sheet (one quarter of it in four-up
-// printing) within the chosen margins, then draws it.
+// printing) within the chosen margins, then draws it: how every page is
+// printed (TPrintChild::PrintOnSheet).
 void PrintImageOnSheet(HDC dc, const RECT& minMargins, const RECT& margins, const TPageImageRef& image,
                        int quadrant, const TPropertyStruct& settings);
 

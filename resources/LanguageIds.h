@@ -29,7 +29,7 @@
 // Strings and templates of the documents and page views.
 // (documents: add below this line)
 #define IDS_ASK_CLIPBOARD_DPI   1010 // Yes/No: image without a resolution, take 75 dpi?
-#define IDS_CLIPBOARD_TITLE     1012 // title of a pasted document, %d the counter
+#define IDS_DOCUMENT_TITLE      1012 // title of a scanned or pasted document, %d the counter
 #define IDS_DEPTH_REFUSED       1031
 #define IDS_LOW_MEMORY_QUESTION 1033
 #define IDS_CANNOT_OPEN_FILE    1034 // %s the file name

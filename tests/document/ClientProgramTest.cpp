@@ -77,7 +77,7 @@ TEST_F(ClientProgramTest, PastedBitmapOpensADocumentThatTheProgramsCloseAsksAbou
   HWND child = ::GetParent(::GetParent(::GetParent(view)));
   char title[64] = "";
   ::GetWindowTextA(child, title, sizeof title);
-  EXPECT_STREQ("Clipboard 1", title);
+  EXPECT_STREQ("Document 1", title);
   EXPECT_TRUE(::OpenClipboard(nullptr)) << "the program kept the clipboard open";
   ::EmptyClipboard();
   ::CloseClipboard();

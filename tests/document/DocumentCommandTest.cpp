@@ -3,6 +3,7 @@
 // and the page view's selection, clipboard copy, crop and drawing tools.
 // Drawn pixels are read from the page image, not from the screen.
 #include <windows.h>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -738,6 +739,124 @@ TEST_F(DrawingToolTest, PipetteShowsTheColourUnderThePointerAndAClickKeepsIt)
   ::SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
   EXPECT_EQ(RGB(0x5A, 10, 20), Client->DrawingColor);
   EXPECT_EQ(0, page->GetDrawTool());
+}
+
+// A colour the pipette only showed is not taken away by the next choice:
+// another tool, or another document, chosen without a click brings back the
+// colour from before, and a line drawn then has that colour.
+TEST_F(DrawingToolTest, AColourThePipetteOnlyShowedGoesWithAnotherToolOrDocument)
+{
+  const auto clientCommand = [](UINT id) {
+    return [id] {
+      ::SendMessageA(Client->GetHandle(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+      Pump();
+    };
+  };
+  const struct {
+    const char* Name;
+    std::function<void()> Choose;
+  } cases[] = {
+    {"zoom tool", clientCommand(CM_TOOL_ZOOM)},
+    {"selection tool", clientCommand(CM_TOOL_SELECTION)},
+    {"drawing tool", clientCommand(CM_TOOL_DRAW)},
+    {"another document", [this] { OpenDocument({PatternBlock(30, 20)}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TVelmoraPage* page = DrawingPage(PatternBlock(60, 40), 0);
+    ASSERT_EQ(Doc->GetPages(), Client->ActivePageView);
+    HWND view = page->Pages->GetHandle();
+    ::UpdateWindow(view);
+    ::SendMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(page->OriginX - 5, page->OriginY + 5));
+    ASSERT_EQ(::GetSysColor(COLOR_APPWORKSPACE), Client->DrawingColor) << "the pipette shows";
+    c.Choose();
+    EXPECT_EQ(RGB(255, 0, 0), Client->DrawingColor);
+    EXPECT_EQ(RGB(255, 0, 0), Client->KeptDrawingColor());
+    // A line drawn now, here or in the document now active, is red.
+    TVelmoraPage* active = Client->ActivePageView->GetCurrentPage();
+    Client->ActivePageView->SetTool(DrawingTool);
+    Client->ActivePageView->SetDrawTool(2);
+    Client->ActivePageView->DoZoom(1);
+    Drag(active, {2, 2}, {12, 2});
+    EXPECT_TRUE(IsRed(active, 7, 2));
+    for (HWND child = ::GetWindow(Client->GetHandle(), GW_CHILD); child;
+         child = ::GetWindow(Client->GetHandle(), GW_CHILD)) {
+      ::SendMessageA(Client->GetHandle(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
+      Pump();
+    }
+  }
+}
+
+// "Draw" keeps the colour from before one the pipette only shows when the
+// client goes (the program ends with the pointer over a page).
+TEST_F(DrawingToolTest, TheColourThePipetteOnlyShowsIsNotStored)
+{
+  auto* client = new TVelmoraClient(Strings, Settings, "En");
+  client->SetDrawingColor(RGB(10, 20, 30));
+  client->ShowDrawingColor(RGB(200, 150, 100));
+  EXPECT_EQ(RGB(200, 150, 100), client->DrawingColor);
+  delete client;
+  EXPECT_EQ(10, ReadSettingInt("Draw", "ColorRed", -1));
+  EXPECT_EQ(20, ReadSettingInt("Draw", "ColorGreen", -1));
+  EXPECT_EQ(30, ReadSettingInt("Draw", "ColorBlue", -1));
+}
+
+// A drag that loses the mouse ends there: a cancelled mode (a box or a menu
+// coming up), the capture taken by another window, or another page shown.
+// The view lets the mouse go, a selection keeps what was dragged, a line is
+// not drawn, and the next release or move does nothing more.
+TEST_F(DrawingToolTest, ADragThatLosesTheMouseEndsThere)
+{
+  const struct {
+    const char* Name;
+    std::function<void(TVelmoraDocument*)> Interrupt;
+  } interruptions[] = {
+    {"WM_CANCELMODE", [](TVelmoraDocument* doc) { ::SendMessageA(doc->GetPages()->GetHandle(), WM_CANCELMODE, 0, 0); }},
+    {"capture taken", [](TVelmoraDocument* doc) { ::SetCapture(::GetParent(doc->GetHandle())); }},
+    {"next page", [](TVelmoraDocument* doc) { Command(doc, CM_NEXT_PAGE); }},
+  };
+  for (const auto& in : interruptions) {
+    for (const int tool : {SelectionTool, DrawingTool}) {
+      SCOPED_TRACE(std::string(in.Name) + (tool == SelectionTool ? ", selection" : ", line"));
+      Doc = OpenDocument({PatternBlock(80, 40), PatternBlock(80, 40)});
+      Command(Doc, CM_ZOOM_1);
+      TVelmoraPage* page = Doc->GetPages()->GetCurrentPage();
+      Doc->GetPages()->SetTool(tool);
+      Doc->GetPages()->SetDrawTool(2);
+      HWND view = page->Pages->GetHandle();
+      ::SendMessageA(view, WM_MOUSEMOVE, 0, At(page, 10, 10));
+      ::SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, At(page, 10, 10));
+      ::SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, At(page, 30, 20));
+      ASSERT_TRUE(page->Dragging);
+      ASSERT_EQ(view, ::GetCapture());
+      in.Interrupt(Doc);
+      EXPECT_FALSE(page->Dragging);
+      EXPECT_NE(view, ::GetCapture()) << "the view holds the mouse";
+      if (tool == SelectionTool) {
+        EXPECT_TRUE(SelectionIs(page, RECT{10, 10, 30, 20})) << "the selection keeps what was dragged";
+      }
+      // The release comes later, somewhere: nothing more happens.
+      ::ReleaseCapture();
+      ::SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, At(page, 50, 30));
+      ::SendMessageA(view, WM_LBUTTONUP, 0, At(page, 50, 30));
+      Pump();
+      if (tool == SelectionTool && Doc->GetPages()->GetCurrentPage() == page) {
+        EXPECT_TRUE(SelectionIs(page, RECT{10, 10, 30, 20}));
+      }
+      for (int i = 0; i < 2; ++i) {
+        TVelmoraPage* p = Doc->GetPages()->GetPage(i);
+        EXPECT_TRUE(p->UndoQueue.empty()) << "page " << i;
+        EXPECT_FALSE(p->Changed) << "page " << i;
+        EXPECT_FALSE(p->Dragging) << "page " << i;
+      }
+      EXPECT_EQ(nullptr, ::GetCapture());
+      for (HWND child = ::GetWindow(Client->GetHandle(), GW_CHILD); child;
+           child = ::GetWindow(Client->GetHandle(), GW_CHILD)) {
+        ::SendMessageA(Client->GetHandle(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
+        Pump();
+      }
+    }
+  }
 }
 
 TEST_F(DocumentCommandTest, EveryDocumentCommandHasAMenuEntry)

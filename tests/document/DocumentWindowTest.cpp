@@ -43,6 +43,7 @@
 #include "tests/support/InProcessClient.h"
 #include "tests/support/MapiSupport.h"
 #include "tests/support/PageDriver.h"
+#include "tests/support/ScreenPictures.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -445,8 +446,8 @@ TEST_F(DocumentWindowTest, TitlesCountDocumentsAndRefusedPastes)
     titles.push_back(text);
   }
   EXPECT_EQ(2u, titles.size());
-  EXPECT_NE(titles.end(), std::find(titles.begin(), titles.end(), "Clipboard " + std::to_string(start + 1)));
-  EXPECT_NE(titles.end(), std::find(titles.begin(), titles.end(), "Clipboard " + std::to_string(start + 3)));
+  EXPECT_NE(titles.end(), std::find(titles.begin(), titles.end(), "Document " + std::to_string(start + 1)));
+  EXPECT_NE(titles.end(), std::find(titles.begin(), titles.end(), "Document " + std::to_string(start + 3)));
   CloseAllDocuments();
 
   // A refused depth still uses up a number.
@@ -465,7 +466,7 @@ TEST_F(DocumentWindowTest, TitlesCountDocumentsAndRefusedPastes)
   ASSERT_NE(nullptr, OnlyDocument());
   char title[64] = "";
   ::GetWindowTextA(OnlyDocument()->GetParentMDIChild()->GetHandle(), title, sizeof title);
-  EXPECT_EQ("Clipboard " + std::to_string(before + 2), std::string(title));
+  EXPECT_EQ("Document " + std::to_string(before + 2), std::string(title));
 }
 
 TEST_F(DocumentWindowTest, RefusedBitmapsShowTheDepthMessageAndLeaveTheClipboardFree)
@@ -579,6 +580,87 @@ TEST_F(DocumentWindowTest, DraggingInTheTreeReordersAndRenumberingRelabels)
     EXPECT_EQ(o, pages->GetPageByOrder(o)->Number);
 }
 
+// The counter, the page arrows and the tree's selection name the page the
+// view shows: after the tree is built at the start, after a drag moves the
+// page shown, and after a delete.
+TEST_F(DocumentWindowTest, CounterArrowsAndTreeSelectionFollowThePageShown)
+{
+  TVelmoraDocument* doc = MakeDocument(3); // heights 3, 4, 5
+  TVelmoraPages* pages = doc->GetPages();
+  auto enabled = [doc](UINT id) {
+    owl::TCommandEnabler ce(id, doc->GetHandle());
+    doc->EvCommandEnable(ce);
+    return ce.WasHandled() && ce.IsEnabled();
+  };
+  EXPECT_EQ(pages->GetPageByOrder(0)->TreeItem, doc->GetTree()->GetSelection());
+
+  TVelmoraPage* third = pages->GetPageByOrder(2);
+  // The user's press in the tree gives it the focus.
+  ::SetFocus(doc->GetTree()->GetHandle());
+  DragInTree(doc, third, pages->GetPageByOrder(0)); // Page 3 above Page 1
+  EXPECT_EQ((std::vector<int>{5, 3, 4}), HeightsByOrder(doc));
+  EXPECT_EQ(third, pages->GetCurrentPage()) << "the dragged page is shown";
+  EXPECT_STREQ("1 / 3", doc->GetPageCounter()->GetText());
+  EXPECT_FALSE(enabled(CM_PREVIOUS_PAGE));
+  EXPECT_TRUE(enabled(CM_NEXT_PAGE));
+  EXPECT_EQ(third->TreeItem, doc->GetTree()->GetSelection());
+  EXPECT_EQ(third, pages->GetCurrentPage()) << "the selection set no other page";
+  App->IdleAction(0);
+  ShowOnTop(Frame->GetHandle());
+  ::RedrawWindow(Frame->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Pump();
+  WaitForScreen();
+  KeepScreenshot(Frame->GetHandle(), "document_tree_after_drag.bmp");
+  ::SetWindowPos(Frame->GetHandle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+
+  // Next page goes to the page now second, and the tree follows.
+  Command(doc->GetHandle(), CM_NEXT_PAGE);
+  EXPECT_EQ(pages->GetPageByOrder(1), pages->GetCurrentPage());
+  EXPECT_STREQ("2 / 3", doc->GetPageCounter()->GetText());
+  EXPECT_EQ(pages->GetPageByOrder(1)->TreeItem, doc->GetTree()->GetSelection());
+
+  Command(doc->GetHandle(), CM_DELETE_PAGE);
+  EXPECT_EQ(2, pages->GetPageCount());
+  EXPECT_EQ(pages->GetPage(0), pages->GetCurrentPage());
+  EXPECT_EQ(pages->GetPage(0)->TreeItem, doc->GetTree()->GetSelection());
+  char counter[16];
+  std::snprintf(counter, sizeof counter, "%d / 2", pages->GetPage(0)->Order + 1);
+  EXPECT_STREQ(counter, doc->GetPageCounter()->GetText());
+}
+
+// A page dragged in the tree whose capture another window takes is let go
+// where it was: the release that comes later moves nothing.
+TEST_F(DocumentWindowTest, ATreeDragThatLosesTheMouseMovesNothing)
+{
+  TVelmoraDocument* doc = MakeDocument(3); // heights 3, 4, 5
+  TVelmoraPages* pages = doc->GetPages();
+  HWND tree = doc->GetTree()->GetHandle();
+  TVelmoraPage* dragged = pages->GetPageByOrder(2);
+  owl::TRect from, to;
+  ASSERT_TRUE(doc->GetTree()->GetItemRect(dragged->TreeItem, from, true));
+  ASSERT_TRUE(doc->GetTree()->GetItemRect(pages->GetPageByOrder(0)->TreeItem, to, true));
+  NMTREEVIEWA nm{};
+  nm.hdr.hwndFrom = tree;
+  nm.hdr.idFrom = 5838;
+  nm.hdr.code = TVN_BEGINDRAGA;
+  nm.itemNew.mask = TVIF_HANDLE;
+  nm.itemNew.hItem = dragged->TreeItem;
+  nm.ptDrag = POINT{(from.left + from.right) / 2, (from.top + from.bottom) / 2};
+  ::SendMessageA(::GetParent(tree), WM_NOTIFY, 5838, reinterpret_cast<LPARAM>(&nm));
+  POINT over{(to.left + to.right) / 2, (to.top + to.bottom) / 2};
+  ::MapWindowPoints(tree, doc->GetHandle(), &over, 1);
+  ::SendMessageA(doc->GetHandle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(over.x, over.y));
+  ASSERT_EQ(doc->GetHandle(), ::GetCapture());
+
+  ::SetCapture(Frame->GetHandle());
+  EXPECT_EQ(nullptr, doc->GetTree()->GetNextItem(nullptr, TVGN_DROPHILITE)) << "the drop highlight stays";
+  ::ReleaseCapture();
+  ::SendMessageA(doc->GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(over.x, over.y));
+  Pump();
+  EXPECT_EQ((std::vector<int>{3, 4, 5}), HeightsByOrder(doc));
+  EXPECT_EQ(nullptr, ::GetCapture());
+}
+
 TEST_F(DocumentWindowTest, DeletingAPageClosesTheGapAndKeepsNumbers)
 {
   TVelmoraDocument* doc = MakeDocument(3);
@@ -652,9 +734,20 @@ TEST_F(DocumentWindowTest, ClosingAChangedDocumentAsks)
   EXPECT_EQ(std::string("\xFF\xD8\xFF"), jpeg.substr(0, 3)) << "not a JPEG file";
   EXPECT_FALSE(page->Changed) << "what was saved is no longer a change";
 
-  // Changed, No: it closes without saving.
+  // Changed, Cancel (Esc): the window and the change stay, nothing is saved.
   page->Changed = true;
   ::DeleteFileA(saved.c_str());
+  {
+    TBoxAnswer answer(IDCANCEL);
+    ::SendMessageA(child, WM_CLOSE, 0, 0);
+    EXPECT_EQ(Strings->LoadString(1110), answer.Wait());
+  }
+  Pump();
+  EXPECT_TRUE(::IsWindow(child)) << "Cancel dropped the changes";
+  EXPECT_TRUE(page->Changed);
+  EXPECT_FALSE(FileExists(saved));
+
+  // Changed, No: it closes without saving.
   {
     TBoxAnswer answer(IDNO);
     ::SendMessageA(child, WM_CLOSE, 0, 0);

@@ -4,8 +4,11 @@
 // alive as it found: reduced copies go with their page.
 #include <windows.h>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 #include "image/PackedDib.h"
+#include "image/TEnhDib.h"
 #include "document/TMyScroller.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
@@ -17,6 +20,7 @@
 #include "print/TPropertyStruct.h"
 #include "resources/CommandIds.h"
 #include "resources/LanguageIds.h"
+#include "tests/support/ScreenPictures.h"
 #include "tests/support/TDocumentClientTest.h"
 #include "tests/support/TestSupport.h"
 
@@ -251,6 +255,77 @@ TEST_F(PageViewTest, FitToWindowShowsTheWholeImageAtTheLargestSuchSize)
   EXPECT_TRUE(1600 / (d - 1) > client.right || 1200 / (d - 1) > client.bottom) << "divisor " << d;
   EXPECT_EQ(0, pages->GetScroller()->XPos);
   EXPECT_EQ(0, pages->GetScroller()->YPos);
+}
+
+// A gray gradient converted to black and white (black, a checkerboard, white
+// by the level) and shown at Fit window is, on the screen, as gray as the
+// page is there: the checkerboard's third is an even mid gray, not the wide
+// bands of black and white that sampling the dither gave.
+TEST_F(PageViewTest, AConvertedGradientAtFitWindowShowsTheGradient)
+{
+  const int W = 7000, H = 5000;
+  owl::TGlobalHandle block = AllocPackedDib(W, H, 24, 300);
+  {
+    TDibParts p = LockDibParts(block.Get());
+    const int stride = DibRowBytes(W, 24);
+    std::vector<BYTE> row(static_cast<std::size_t>(stride));
+    for (int x = 0; x < W; ++x)
+      row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = static_cast<BYTE>(x * 255 / (W - 1));
+    for (int y = 0; y < H; ++y)
+      std::memcpy(p.Bits + static_cast<std::size_t>(y) * stride, row.data(), row.size());
+    ::GlobalUnlock(block.Get());
+  }
+  auto* doc = new TVelmoraDocument(Client, Strings, "Gradient");
+  doc->AddPage("Gradient", block.Release(), 300, false);
+  Client->OpenDocumentWindow(doc, "Gradient");
+  ::SendMessageA(Client->GetHandle(), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(::GetParent(doc->GetHandle())), 0);
+  Pump();
+  TVelmoraPages* pages = doc->GetPages();
+  TVelmoraPage* page = pages->GetCurrentPage();
+  ::SendMessageA(doc->GetHandle(), WM_COMMAND, MAKEWPARAM(CM_BW_IMAGE, 0), 0);
+  Pump();
+  ASSERT_EQ(1, page->Dib->BitsPixel());
+  pages->DoGeneralCommand(CM_ZOOM_FIT);
+  HWND view = pages->GetHandle();
+  Repaint(view);
+  const int d = static_cast<int>(page->ZoomDivisor);
+  ASSERT_GT(d, 2);
+  ShowOnTop(Frame->GetHandle());
+  Repaint(view);
+  WaitForScreen();
+  KeepScreenshot(Frame->GetHandle(), "page_view_converted_gradient.bmp");
+
+  // The converted page's own mean over a run of columns: black up to level
+  // 85, half white up to 170, white above.
+  const auto pageMean = [W](int fromColumn, int toColumn) {
+    double sum = 0;
+    for (int x = fromColumn; x < toColumn; ++x) {
+      const int level = x * 255 / (W - 1);
+      sum += level <= 85 ? 0.0 : level <= 170 ? 127.5 : 255.0;
+    }
+    return sum / std::max(1, toColumn - fromColumn);
+  };
+  const int sw = page->ShownWidth;
+  for (int tenth = 0; tenth < 10; ++tenth) {
+    long sum = 0;
+    int count = 0;
+    for (int i = sw * tenth / 10; i < sw * (tenth + 1) / 10; ++i)
+      for (int t : {page->ShownHeight / 4, page->ShownHeight / 2, 3 * page->ShownHeight / 4}) {
+        sum += GetGValue(ReadPixel(view, page->OriginX + i, page->OriginY + t));
+        ++count;
+      }
+    EXPECT_NEAR(pageMean(W * tenth / 10, W * (tenth + 1) / 10), static_cast<double>(sum) / count, 12)
+      << "tenth " << tenth << " at 1/" << d;
+  }
+  // Inside the checkerboard every shown pixel is mid gray.
+  for (int i = 0; i < sw; ++i) {
+    const int level = i * d * 255 / (W - 1);
+    if (level < 95 || level > 160)
+      continue;
+    const int g = GetGValue(ReadPixel(view, page->OriginX + i, page->OriginY + page->ShownHeight / 2));
+    ASSERT_NEAR(128, g, 3) << "column " << i << " at 1/" << d;
+  }
+  ::SetWindowPos(Frame->GetHandle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 TEST_F(PageViewTest, PreviewTakesTheZoomToolAndTheImageViewGetsItsToolBack)

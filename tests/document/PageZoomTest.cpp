@@ -51,7 +51,7 @@ class ReducedCopyTest : public TBlockCountingTest {};
 
 TEST_F(ReducedCopyTest, EveryPixelComesFromItsSampledSourcePixelAtEveryDivisor)
 {
-  for (int bits : {1, 8, 24}) {
+  for (int bits : {8, 24}) {
     owl::TGlobalHandle source = PatternDib(37, 23, bits);
     TEnhDib dib(source.Get());
     for (int n = 2; n <= 16; ++n) {
@@ -68,11 +68,78 @@ TEST_F(ReducedCopyTest, EveryPixelComesFromItsSampledSourcePixelAtEveryDivisor)
         const int r = h - 1 - t;
         const int sourceTop = 23 - 1 - 23 * r / h;
         for (int i = 0; i < w; ++i) {
-          const int sx = bits == 1 ? i * n : (37 / w) * i;
+          const int sx = (37 / w) * i;
           ASSERT_EQ(Pixel(dib, sx, sourceTop), Pixel(reduced, i, t)) << "at " << i << "," << t;
         }
       }
     }
+  }
+}
+
+// A black-and-white copy shows each block's mean: pixel i of row r (from
+// the bottom) is the share of set pixels in the n x n block from column
+// i * n and source row 23 * r / h (from the bottom) on, as a level of 255,
+// on a ramp from colour 0 to colour 1.
+TEST_F(ReducedCopyTest, BlackAndWhiteShowsTheMeanOfEachBlockAtEveryDivisor)
+{
+  for (const int width : {37, 70, 9}) {
+    owl::TGlobalHandle source = PatternDib(width, 23, 1);
+    TEnhDib dib(source.Get());
+    dib.GetColors()[0] = RGBQUAD{0, 0, 0, 0};
+    dib.GetColors()[1] = RGBQUAD{200, 100, 250, 0};
+    for (int n = 2; n <= 20; ++n) {
+      SCOPED_TRACE("width " + std::to_string(width) + " divisor " + std::to_string(n));
+      owl::TGlobalHandle copy = MakeReducedDib(dib, n);
+      ASSERT_TRUE(copy);
+      TEnhDib reduced(copy.Get());
+      const int w = std::max(1, width / n), h = std::max(1, 23 / n);
+      ASSERT_EQ(w, reduced.Width());
+      ASSERT_EQ(h, reduced.Height());
+      ASSERT_EQ(8, reduced.BitsPixel());
+      ASSERT_EQ(256, reduced.NumColors());
+      EXPECT_EQ(0, std::memcmp(&dib.GetColors()[0], &reduced.GetColors()[0], sizeof(RGBQUAD)));
+      EXPECT_EQ(0, std::memcmp(&dib.GetColors()[1], &reduced.GetColors()[255], sizeof(RGBQUAD)));
+      EXPECT_EQ(100, reduced.GetColors()[128].rgbBlue);
+      for (int r = 0; r < h; ++r) {
+        const int first = 23 * r / h, rows = std::min(n, 23 - first);
+        for (int i = 0; i < w; ++i) {
+          const int cols = std::min(n, width - i * n);
+          int set = 0;
+          for (int y = first; y < first + rows; ++y)
+            for (int x = i * n; x < i * n + cols; ++x)
+              set += Pixel(dib, x, 23 - 1 - y);
+          const int area = rows * cols;
+          ASSERT_EQ((set * 255 + area / 2) / area, Pixel(reduced, i, h - 1 - r)) << "at " << i << "," << r;
+        }
+      }
+    }
+  }
+}
+
+// The checkerboard that converting a gray page to black and white makes
+// is gray at every reduction, in the view and the preview: taking every
+// n-th pixel showed it all black or all white at an even divisor.
+TEST_F(ReducedCopyTest, ACheckerboardIsGrayNotBlackOrWhite)
+{
+  owl::TGlobalHandle source = AllocPackedDib(64, 48, 1, 300);
+  {
+    TDibParts p = LockDibParts(source.Get());
+    const int stride = DibRowBytes(64, 1);
+    for (int y = 0; y < 48; ++y)
+      for (int b = 0; b < 8; ++b)
+        p.Bits[y * stride + b] = y % 2 ? 0x55 : 0xAA;
+    ::GlobalUnlock(source.Get());
+  }
+  TEnhDib dib(source.Get());
+  for (int n = 2; n <= 16; ++n) {
+    owl::TGlobalHandle copy = MakeReducedDib(dib, n);
+    ASSERT_TRUE(copy);
+    TEnhDib reduced(copy.Get());
+    for (int t = 0; t < reduced.Height(); ++t)
+      for (int i = 0; i < reduced.Width(); ++i) {
+        const RGBQUAD c = reduced.GetColors()[Pixel(reduced, i, t)];
+        ASSERT_NEAR(128, c.rgbGreen, n % 2 ? 128 / n + 2 : 1) << "divisor " << n << " at " << i << "," << t;
+      }
   }
 }
 
