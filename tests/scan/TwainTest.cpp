@@ -710,6 +710,29 @@ TEST_F(TwainTest, NegotiatedColourModesBrightnessAndContrast)
   EXPECT_TRUE(Recorded("GET ICAP_CONTRAST"));
 }
 
+TEST_F(TwainTest, TheColourModeTheSourceOffersIsKeptForTheNextStart)
+{
+  // Nothing chosen yet: the source's default (gray) is the mode, and stored.
+  ConfigureSource({{"PixelTypes", "0,1,2"}, {"PixelDefault", "1"}});
+  Connect().InitScannerSet();
+  EXPECT_EQ(2, Twain->GetSettings()->Depth.ColorMode);
+  EXPECT_EQ(2, ReadSettingInt("ScannerSettings", "Depth", -1));
+  Twain.reset();
+
+  // The next start asks nothing (the panel has its lists cached) and has it.
+  ConfigureSource({{"PixelTypes", "0,1,2"}, {"PixelDefault", "1"}});
+  EXPECT_EQ(2, Connect().GetSettings()->Depth.ColorMode);
+  EXPECT_FALSE(Recorded("GET ICAP_PIXELTYPE"));
+  Twain.reset();
+
+  // A mode the user chose stays his, in the record and in the registry.
+  WriteSettingInt("ScannerSettings", "Depth", 3);
+  Connect().InitScannerSet();
+  EXPECT_TRUE(Recorded("GET ICAP_PIXELTYPE"));
+  EXPECT_EQ(3, Twain->GetSettings()->Depth.ColorMode);
+  EXPECT_EQ(3, ReadSettingInt("ScannerSettings", "Depth", -1));
+}
+
 TEST_F(TwainTest, BrightnessAndContrastAreSentOnTheDevicesSteps)
 {
   struct {
