@@ -395,7 +395,6 @@ bool TTwain::SetPage()
   TW_UINT16 size = page ? page->SupportedSize : TW_UINT16(TWSS_NONE);
   const char* text = page ? page->LogText : "DEFAULT - ";
   if (page) PageWidth = page->NominalWidth;
-  if (size != TWSS_NONE) PageSizeSet = true;
   TW_UINT16 rc = SendOneValue(ICAP_SUPPORTEDSIZES, TWTY_UINT16, size);
   if (rc == TWRC_SUCCESS) {
     WriteDebugLog((std::string("   SetPage - ") + text + "Success\n").c_str());

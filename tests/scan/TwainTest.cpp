@@ -963,14 +963,16 @@ TEST_F(TwainTest, AWiaSourcesNameIsStoredWholeAndFindsItsSourceAgain)
 
 TEST_F(TwainTest, TheResolutionGivenToAnImage)
 {
-  struct { int scan, current, image, calculated, dpi; } cases[] = {
-    {300, 299, 299, -1, 299},  // the source and the image agree
-    {300, 300, 299, -1, 300},
-    {300, 200, 150, -1, 300},
-    {-1, -1, 150, -1, 150},
-    {-1, -1, 0, 100, 100},
-    {-1, -1, 2000, 100, 100},
-    {-1, -1, 0, -1, 200},      // nothing tells it: the settings' resolution
+  struct { int scan, current, image, calculated, transfer, dpi; } cases[] = {
+    {300, 299, 299, -1, -1, 299},  // the source and the image agree
+    {300, 300, 299, -1, -1, 300},
+    {300, 200, 150, -1, -1, 300},
+    {-1, -1, 150, -1, -1, 150},
+    {-1, -1, 0, 100, -1, 100},
+    {-1, -1, 2000, 100, -1, 100},
+    {-1, -1, 0, -1, -1, 200},      // nothing tells it: the settings' resolution
+    {300, 300, 300, -1, 150, 150}, // the transfer's own word comes first
+    {-1, -1, 0, -1, 75, 75},
   };
   TTwain& twain = Connect();
   for (auto& c : cases) {
@@ -978,7 +980,8 @@ TEST_F(TwainTest, TheResolutionGivenToAnImage)
     twain.CurrentResolution = c.current;
     twain.ResolutionFromImage = c.image;
     twain.CalculatedResolutionFromImage = c.calculated;
-    EXPECT_EQ(c.dpi, twain.GetScannedDPI()) << c.scan << " " << c.current << " " << c.image;
+    twain.TransferResolution = c.transfer;
+    EXPECT_EQ(c.dpi, twain.GetScannedDPI()) << c.scan << " " << c.current << " " << c.image << " " << c.transfer;
   }
 }
 
