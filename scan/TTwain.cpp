@@ -142,10 +142,23 @@ TTwain::~TTwain()
 
 void TTwain::ReadDefaultDevice()
 {
-  ReadSettingString("General", "DefaultScanner", "-", oActualDevice.cScanningDevice,
-                    sizeof oActualDevice.cScanningDevice);
-  ReadSettingString("General", "DefaultScannerID", "-", oActualDevice.cScanningDeviceID,
-                    sizeof oActualDevice.cScanningDeviceID);
+  oActualDevice = StoredDefaultScanner();
+}
+
+bool TTwain::SetCurrentDevice(const TScanDevice& device)
+{
+  if (ScanRunning()) {
+    Trace->Write("Current device kept: a scan is running");
+    return false;
+  }
+  if (std::strcmp(device.cScanningDevice, oActualDevice.cScanningDevice) != 0 ||
+      std::strcmp(device.cScanningDeviceID, oActualDevice.cScanningDeviceID) != 0)
+    CapabilitiesKnown = false;
+  oActualDevice = device;
+  // A device that came from elsewhere may lack its terminating zero.
+  oActualDevice.cScanningDevice[sizeof oActualDevice.cScanningDevice - 1] = '\0';
+  oActualDevice.cScanningDeviceID[sizeof oActualDevice.cScanningDeviceID - 1] = '\0';
+  return true;
 }
 
 void TTwain::EmptyQueue()

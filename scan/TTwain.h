@@ -95,6 +95,10 @@ public:
   bool DetermineDefaultScanner();
 
   TTWAINSettingStruct* GetSettings() { return Settings; }
+  // Makes the device the current one, whose capabilities the next query
+  // learns (they are unknown once it differs from the one before). Refused,
+  // false, while a scan runs: its source stays the one it opened.
+  bool SetCurrentDevice(const TScanDevice& device);
 
   // Whether a file qv_wia.dll is in the library's folder.
   static bool WiaLibraryInstalled();
@@ -110,6 +114,8 @@ public:
   bool CapabilitiesKnown = false;
   bool TwainAvailable = false;
   bool DefaultSourceFound = true;
+  // The current device: changed by SetCurrentDevice, CmAcquire and the
+  // scanner selection only.
   TScanDevice oActualDevice{};
   bool LastShowInterface = false;
   bool CanScanWithoutUI = false;

@@ -211,6 +211,38 @@ TEST_F(TwainTest, TheSourcesOwnInterfaceStartsTheBatch)
   EXPECT_EQ(nullptr, FindWindowA(nullptr, "Velmora Test Source"));
 }
 
+TEST_F(TwainTest, TheCurrentDeviceChangesOnlyBetweenScans)
+{
+  ConfigureSource({{"Pages", "1"}});
+  TTwain& twain = Connect();
+  twain.CapabilitiesKnown = true;
+  EXPECT_TRUE(twain.SetCurrentDevice(twain.oActualDevice));
+  EXPECT_TRUE(twain.CapabilitiesKnown) << "the same device is known as it was";
+  TScanDevice wia{};
+  std::snprintf(wia.cScanningDevice, sizeof wia.cScanningDevice, "%s", "Flatbed");
+  std::snprintf(wia.cScanningDeviceID, sizeof wia.cScanningDeviceID, "%s", "{6BDD1FC6}\\0001");
+  EXPECT_TRUE(twain.SetCurrentDevice(wia));
+  EXPECT_STREQ("Flatbed", twain.oActualDevice.cScanningDevice);
+  EXPECT_STREQ("{6BDD1FC6}\\0001", twain.oActualDevice.cScanningDeviceID);
+  EXPECT_FALSE(twain.CapabilitiesKnown) << "another device was taken as known";
+
+  // While a scan runs its device stays the current one.
+  twain.CmAcquire(Device("Beta"), true);
+  ASSERT_TRUE(twain.ScanRunning());
+  HWND ui = FindWindowA(nullptr, "Velmora Test Source");
+  ASSERT_NE(nullptr, ui);
+  twain.CapabilitiesKnown = true;
+  EXPECT_FALSE(twain.SetCurrentDevice(Device("Gamma")));
+  EXPECT_STREQ("Beta", twain.oActualDevice.cScanningDevice);
+  EXPECT_STREQ("-", twain.oActualDevice.cScanningDeviceID);
+  EXPECT_TRUE(twain.CapabilitiesKnown);
+  PostMessageA(ui, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  ASSERT_EQ(0, PumpUntilImagesReceived(twain, Notify->GetHandle(), 15000));
+  EXPECT_EQ(1u, TakeAll(twain).Bits.size());
+  EXPECT_TRUE(twain.SetCurrentDevice(Device("Gamma")));
+  EXPECT_STREQ("Gamma", twain.oActualDevice.cScanningDevice);
+}
+
 TEST_F(TwainTest, ACloseRequestClosesEverythingAndSaysSo)
 {
   struct { const char* how; } cases[] = {{"request"}, {"close button"}};
