@@ -567,8 +567,6 @@ void TTwain::DoTransfer()
     TW_PENDINGXFERS reset{};
     CallSource(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &reset);
   }
-  // The source's answer belonged to this batch only.
-  TransferResolution = -1;
   EndScan(true);
   // The boxes come before the batch message, so that their message loop
   // cannot take that message past the caller's; the scan still counts as
