@@ -366,11 +366,11 @@ void TTwain::CloseDS()
 
 void TTwain::EndScan(bool sourceEnabled)
 {
+  // No message reaches a source that is being closed.
+  SourceEvents.Remove();
   if (sourceEnabled) DisableDS();
   CloseDS();
   DisableDSM();
-  // Nothing is left for the source to be told.
-  SourceEvents.Remove();
 }
 
 void TTwain::ForgetEarlierScan()

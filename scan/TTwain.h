@@ -71,6 +71,9 @@ public:
   // How many WMU_IMAGES_RECEIVED the connection has posted so far: a scan
   // whose acquire leaves the count as it was ended without a word.
   unsigned BatchEndsPosted() const { return EndsPosted; }
+  // Whether the thread's messages are offered to a source: from a scan's
+  // enable until its end, whichever end that is.
+  bool SourceMessagesWatched() const { return SourceEvents.Installed(); }
 
   // Capabilities of the current device into the settings record, once.
   void InitScannerSet();
@@ -159,8 +162,8 @@ private:
   bool LogConditionCode(TW_UINT16 returnCode);
   // The not-enough-memory message for a source's low-memory condition.
   void ShowLowMemoryIfSo(TW_UINT16 condition);
-  // The one end of a scan's source: disabled when it was enabled, closed,
-  // the manager closed, and the source's messages no longer watched.
+  // The one end of a scan's source: its messages no longer watched, it is
+  // disabled when it was enabled and closed, and the manager closed.
   void EndScan(bool sourceEnabled);
   // What an earlier scan told of its pages does not carry over to this one.
   void ForgetEarlierScan();

@@ -193,6 +193,7 @@ TEST_F(TwainTest, TheSourcesOwnInterfaceStartsTheBatch)
   twain.CmAcquire(Device("Beta"), true);
   EXPECT_TRUE(twain.LastShowInterface);
   EXPECT_TRUE(twain.ScanRunning());
+  EXPECT_TRUE(twain.SourceMessagesWatched());
   HWND ui = FindWindowA(nullptr, "Velmora Test Source");
   ASSERT_NE(nullptr, ui);
   // A second scan while this one runs is refused, and a query leaves it be.
@@ -208,6 +209,7 @@ TEST_F(TwainTest, TheSourcesOwnInterfaceStartsTheBatch)
   for (const std::string& line : lines) EXPECT_FALSE(line.rfind("SET ", 0) == 0) << line;
   EXPECT_EQ((std::vector<int>{8, 8}), TakeAll(twain).Bits);
   EXPECT_FALSE(twain.ScanRunning());
+  EXPECT_FALSE(twain.SourceMessagesWatched());
   EXPECT_EQ(nullptr, FindWindowA(nullptr, "Velmora Test Source"));
 }
 
@@ -260,6 +262,7 @@ TEST_F(TwainTest, ACloseRequestClosesEverythingAndSaysSo)
     EXPECT_EQ(1, PumpUntilImagesReceived(twain, Notify->GetHandle(), 15000));
     EXPECT_EQ(0, twain.PictureAvailable());
     EXPECT_FALSE(twain.ScanRunning());
+    EXPECT_FALSE(twain.SourceMessagesWatched());
     std::vector<std::string> lines = RecordLines();
     int disable = FindLine(lines, "DISABLEDS pending=" + std::string(viaButton ? "0" : "2"));
     EXPECT_GE(disable, 0);
@@ -495,6 +498,7 @@ TEST_F(TwainTest, ASourceThatDoesNotOpenOrStartIsReportedAndClosed)
       EXPECT_EQ(c.text, box.Text());
     }
     EXPECT_FALSE(twain.ScanRunning());
+    EXPECT_FALSE(twain.SourceMessagesWatched());
     EXPECT_EQ(0, ReadSettingInt("General", "AcquireStart", 1));
     if (std::strcmp(c.key, "FailEnable") == 0) {
       std::vector<std::string> lines = RecordLines();
