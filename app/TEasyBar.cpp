@@ -452,9 +452,13 @@ bool TEasyBar::ReadScannerCache()
   ReadSettingString("Cache", "ScannerID", "leeg", cachedId, sizeof cachedId);
   TTwain* scanner = Scanner ? Scanner : (Client ? Client->Twain : nullptr);
   if (std::strcmp(name, cachedName) != 0 || std::strcmp(id, cachedId) != 0) {
-    // The query that follows asks the default scanner.
-    if (scanner)
-      std::snprintf(scanner->oActualDevice.cScanningDevice, sizeof scanner->oActualDevice.cScanningDevice, "%s", name);
+    // The query that follows asks the default scanner, name and identifier.
+    if (scanner) {
+      TScanDevice device{};
+      std::snprintf(device.cScanningDevice, sizeof device.cScanningDevice, "%s", name);
+      std::snprintf(device.cScanningDeviceID, sizeof device.cScanningDeviceID, "%s", id);
+      scanner->SetCurrentDevice(device);
+    }
     return false;
   }
   TTWAINSettingStruct* scan = scanner ? scanner->GetSettings() : nullptr;

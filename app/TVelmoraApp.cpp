@@ -28,12 +28,6 @@ namespace {
 constexpr UINT ProgramIcon = 1;
 constexpr UINT ProgramAccelerators = 2;
 
-void ReadScanDevice(TScanDevice& device)
-{
-  ReadSettingString("General", "DefaultScanner", "-", device.cScanningDevice, sizeof device.cScanningDevice);
-  ReadSettingString("General", "DefaultScannerID", "-", device.cScanningDeviceID, sizeof device.cScanningDeviceID);
-}
-
 const char* LanguageLibraryName(const char* language)
 {
   if (std::strcmp(language, "Nl") == 0)
@@ -132,7 +126,7 @@ TVelmoraApp::TVelmoraApp(int argc, char** argv)
     }
 
     ReadSettingString("General", "Language", "En", Language, sizeof Language);
-    ReadScanDevice(ScanDevice);
+    ReadDefaultScanner();
     LoadLanguageModule();
 
     // A scan this program started did not deliver before the program ended.
@@ -143,7 +137,6 @@ TVelmoraApp::TVelmoraApp(int argc, char** argv)
 
     Settings = new TPropertyStruct{};
     LoadPropertyStruct(*Settings);
-    ReadScanDevice(ScanDevice);
   }
   traceUntilBuilt.release();
 }

@@ -134,7 +134,11 @@ private:
   // source closed without any): the copy mode and the command line's copy
   // end here, and a command line's "/exit" still ends the program.
   void EndCopyWithoutPages();
-  void ScanWithDefaultDevice(bool asRead);
+  // The scan device := the stored default scanner, taken as read, "-" included.
+  void ReadDefaultScanner();
+  // The stored default scanner's name and identifier into the scan device,
+  // each only when it is not "-".
+  void TakeDefaultScannerUnlessNone();
   TMyDockableControlBar* MakeBar(UINT titleId, bool grip);
   // The placement of the five button bars: restored at start-up, stored at the end.
   void MoveToolbars();

@@ -79,15 +79,13 @@ void SetAboutBoxRunner(TAboutBoxRunner runner)
   AboutBox = runner;
 }
 
-void TVelmoraApp::ScanWithDefaultDevice(bool asRead)
+void TVelmoraApp::ReadDefaultScanner()
 {
-  if (asRead) {
-    // Taken as read, "-" included.
-    ReadSettingString("General", "DefaultScanner", "-", ScanDevice.cScanningDevice, sizeof ScanDevice.cScanningDevice);
-    ReadSettingString("General", "DefaultScannerID", "-", ScanDevice.cScanningDeviceID,
-                      sizeof ScanDevice.cScanningDeviceID);
-    return;
-  }
+  ScanDevice = StoredDefaultScanner();
+}
+
+void TVelmoraApp::TakeDefaultScannerUnlessNone()
+{
   char text[260];
   ReadSettingString("General", "DefaultScanner", "-", text, sizeof text);
   CopyUnlessNone(text, ScanDevice.cScanningDevice, sizeof ScanDevice.cScanningDevice);
@@ -106,7 +104,7 @@ void TVelmoraApp::CmAcquire()
   Client->CopyMode = TCopyMode::None;
   WriteSettingInt("General", "AcquireStart", 1);
   if (NoScanDevice(ScanDevice))
-    ScanWithDefaultDevice(false);
+    TakeDefaultScannerUnlessNone();
   Client->Road.StartScan(ScanDevice, ReadSettingInt("General", "AlwaysShowInterface", 0) != 0, nullptr);
   ClearScanDevice(ScanDevice);
 }
@@ -118,7 +116,7 @@ void TVelmoraApp::CmAcquireMenu()
   if (twain && !ScanBusy()) {
     WriteSettingInt("General", "AcquireStart", 1);
     Client->CopyMode = TCopyMode::None;
-    ScanWithDefaultDevice(true);
+    ReadDefaultScanner();
     Client->Road.StartScan(ScanDevice, true, nullptr);
     ClearScanDevice(ScanDevice);
   }
@@ -141,7 +139,7 @@ void TVelmoraApp::CmScanAndPrint()
   if (Client->CopyMode == TCopyMode::None)
     Client->CopyMode = TCopyMode::Print;
   if (NoScanDevice(ScanDevice))
-    ScanWithDefaultDevice(true);
+    ReadDefaultScanner();
   // A scan that does not start ends as every scan does, through its end
   // message: the copy ends there.
   Client->Road.StartScan(ScanDevice, ReadSettingInt("General", "AlwaysShowInterface", 0) != 0, nullptr);

@@ -13,3 +13,6 @@ void ClearScanDevice(TScanDevice& device);
 // Whether the device is none at all: both its name and its identifier are
 // empty (a request may name a WIA device by its identifier only).
 bool NoScanDevice(const TScanDevice& device);
+// The default scanner as "General"/"DefaultScanner" and "DefaultScannerID"
+// store it, "-" (the default) included.
+TScanDevice StoredDefaultScanner();

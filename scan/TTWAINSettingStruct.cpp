@@ -16,3 +16,9 @@ TTWAINSettingStruct* CreateTwainSettings()
   s->Depth.ColorMode = ReadSettingInt(section, "Depth", 0);
   return s;
 }
+
+void StoreColorMode(TTWAINDepthStruct& depth, int mode)
+{
+  depth.ColorMode = mode;
+  WriteSettingInt("ScannerSettings", "Depth", mode);
+}

@@ -44,3 +44,5 @@ struct TTWAINSettingStruct {
 
 // A record read from "ScannerSettings"; the capability fields start empty.
 TTWAINSettingStruct* CreateTwainSettings();
+// The colour mode into the record and "ScannerSettings"/"Depth".
+void StoreColorMode(TTWAINDepthStruct& depth, int mode);

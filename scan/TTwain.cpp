@@ -126,7 +126,6 @@ TTwain::TTwain(HWND dsmParent, owl::TWindow* notifyWindow, owl::TModule* strings
 
   ReadDefaultDevice();
   Settings = CreateTwainSettings();
-  PageWidth = 1.0f;
   DefaultSourceFound = true;
 }
 
@@ -143,10 +142,23 @@ TTwain::~TTwain()
 
 void TTwain::ReadDefaultDevice()
 {
-  ReadSettingString("General", "DefaultScanner", "-", oActualDevice.cScanningDevice,
-                    sizeof oActualDevice.cScanningDevice);
-  ReadSettingString("General", "DefaultScannerID", "-", oActualDevice.cScanningDeviceID,
-                    sizeof oActualDevice.cScanningDeviceID);
+  oActualDevice = StoredDefaultScanner();
+}
+
+bool TTwain::SetCurrentDevice(const TScanDevice& device)
+{
+  if (ScanRunning()) {
+    Trace->Write("Current device kept: a scan is running");
+    return false;
+  }
+  if (std::strcmp(device.cScanningDevice, oActualDevice.cScanningDevice) != 0 ||
+      std::strcmp(device.cScanningDeviceID, oActualDevice.cScanningDeviceID) != 0)
+    CapabilitiesKnown = false;
+  oActualDevice = device;
+  // A device that came from elsewhere may lack its terminating zero.
+  oActualDevice.cScanningDevice[sizeof oActualDevice.cScanningDevice - 1] = '\0';
+  oActualDevice.cScanningDeviceID[sizeof oActualDevice.cScanningDeviceID - 1] = '\0';
+  return true;
 }
 
 void TTwain::EmptyQueue()
@@ -331,7 +343,6 @@ void TTwain::DisableDS()
   ui.ModalUI = 0;
   ui.hParent = DsmParent;
   TW_UINT16 rc = CallSource(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
-  SourceEvents.Remove();
   if (rc != TWRC_SUCCESS) {
     WriteDebugLog("Disabling Data Source - ");
     LogConditionCode(rc);
@@ -351,14 +362,22 @@ void TTwain::CloseDS()
     // freed next, which ends the session with it.
     TWDSOpen = false;
   }
-  SourceEvents.Remove();
 }
 
 void TTwain::EndScan(bool sourceEnabled)
 {
+  // No message reaches a source that is being closed.
+  SourceEvents.Remove();
   if (sourceEnabled) DisableDS();
   CloseDS();
   DisableDSM();
+}
+
+void TTwain::ForgetEarlierScan()
+{
+  PageWidth = 0.0f;
+  CurrentResolution = -1;
+  TransferResolution = -1;
 }
 
 bool TTwain::TestMemory()
@@ -427,7 +446,7 @@ void TTwain::CmAcquire(TScanDevice device, bool showInterface)
     WriteDebugLog("End Acquiring image:\n");
     return;
   }
-  PageSizeSet = false;
+  ForgetEarlierScan();
   if (!showInterface) SetScannerValues();
   UserInterface.hParent = DsmParent;
   UserInterface.ShowUI = CanScanWithoutUI ? (showInterface ? 1 : 0) : 1;
@@ -548,11 +567,7 @@ void TTwain::DoTransfer()
     TW_PENDINGXFERS reset{};
     CallSource(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &reset);
   }
-  // The source's answer belonged to this batch only.
-  TransferResolution = -1;
-  DisableDS();
-  CloseDS();
-  DisableDSM();
+  EndScan(true);
   // The boxes come before the batch message, so that their message loop
   // cannot take that message past the caller's; the scan still counts as
   // under way until its batch is taken in, so requests meanwhile wait. An
@@ -636,11 +651,11 @@ bool TTwain::SetImageAcquired(HGLOBAL image)
     CalculatedResolutionFromImage = -1;
     dpi = static_cast<int>(static_cast<double>(info->biXPelsPerMeter) * 2.54 * 0.01);
     // Without a page size the width in pixels says nothing about resolution.
-    if (PageSizeSet && PageWidth != 0.0f)
+    if (PageWidth > 0.0f)
       CalculatedResolutionFromImage = static_cast<int>(static_cast<float>(info->biWidth) / PageWidth);
   }
   ResolutionFromImage = SnapDpi(dpi);
-  Images.push_back({std::move(owned), TransferResolution > 0 ? TransferResolution : GetScannedDPI()});
+  Images.push_back({std::move(owned), GetScannedDPI()});
   return true;
 }
 
@@ -650,6 +665,9 @@ int TTwain::GetScannedDPI()
                        "CalculatedResolutionFromImage: %d\n",
                        ScanResolution, CurrentResolution, ResolutionFromImage,
                        CalculatedResolutionFromImage).c_str());
+  // The source's own word for this transfer comes first: with its interface
+  // shown, the user may have chosen another resolution than the one set.
+  if (TransferResolution > 0) return TransferResolution;
   int result;
   if (ScanResolution == ResolutionFromImage || ScanResolution == CurrentResolution)
     result = ScanResolution;

@@ -63,6 +63,7 @@ public:
   // The oldest queued image, now owned by the caller; {null, 0} when none.
   TTWAINImageStruct GetPicture();
   int PictureAvailable();
+  // The resolution the image being queued gets; the one rule for it.
   int GetScannedDPI();
   // Whether a scan runs: a source is open and waits for its pages, or a scan
   // is being started (its boxes and the WIA library's dialogs run messages).
@@ -70,6 +71,9 @@ public:
   // How many WMU_IMAGES_RECEIVED the connection has posted so far: a scan
   // whose acquire leaves the count as it was ended without a word.
   unsigned BatchEndsPosted() const { return EndsPosted; }
+  // Whether the thread's messages are offered to a source: from a scan's
+  // enable until its end, whichever end that is.
+  bool SourceMessagesWatched() const { return SourceEvents.Installed(); }
 
   // Capabilities of the current device into the settings record, once.
   void InitScannerSet();
@@ -94,6 +98,10 @@ public:
   bool DetermineDefaultScanner();
 
   TTWAINSettingStruct* GetSettings() { return Settings; }
+  // Makes the device the current one, whose capabilities the next query
+  // learns (they are unknown once it differs from the one before). Refused,
+  // false, while a scan runs: its source stays the one it opened.
+  bool SetCurrentDevice(const TScanDevice& device);
 
   // Whether a file qv_wia.dll is in the library's folder.
   static bool WiaLibraryInstalled();
@@ -109,15 +117,23 @@ public:
   bool CapabilitiesKnown = false;
   bool TwainAvailable = false;
   bool DefaultSourceFound = true;
+  // The current device: changed by SetCurrentDevice, CmAcquire and the
+  // scanner selection only.
   TScanDevice oActualDevice{};
   bool LastShowInterface = false;
   bool CanScanWithoutUI = false;
+  // What GetScannedDPI decides from, -1 each when not known: the resolution
+  // set for the running scan, the one the last image's header gives, its
+  // width over PageWidth, the source's current one after the transfer, and
+  // the one the source's image information gives for the transfer.
   int ScanResolution = -1;
   int ResolutionFromImage = -1;
   int CalculatedResolutionFromImage = -1;
-  float PageWidth = 1.0f;
+  // Width in inches of the page size the running scan set; 0 when it set
+  // none, as the width in pixels then tells no resolution.
+  float PageWidth = 0.0f;
   int CurrentResolution = -1;
-  int TransferResolution = -1; // the source's for the transfer under way, -1 none
+  int TransferResolution = -1;
 
 private:
   // Offers the message to the source when it is for the source's parent
@@ -146,7 +162,11 @@ private:
   bool LogConditionCode(TW_UINT16 returnCode);
   // The not-enough-memory message for a source's low-memory condition.
   void ShowLowMemoryIfSo(TW_UINT16 condition);
+  // The one end of a scan's source: its messages no longer watched, it is
+  // disabled when it was enabled and closed, and the manager closed.
   void EndScan(bool sourceEnabled);
+  // What an earlier scan told of its pages does not carry over to this one.
+  void ForgetEarlierScan();
   // Posts WMU_IMAGES_RECEIVED with lParam to the notify window, and counts it.
   void PostBatchEnd(LPARAM param);
   void EmptyQueue();
@@ -209,7 +229,6 @@ private:
   owl::TLibraryHandle TwainModule;
   owl::TWindow* NotifyWindow;
   char DebugLogPath[260];
-  bool PageSizeSet = false;
   TW_UINT16 LastCondition = TWCC_SUCCESS;
   int RejectedImages = 0;
   unsigned EndsPosted = 0;

@@ -244,6 +244,7 @@ bool TTwain::NegotiateColor()
   auto* bytes = cap.As<TW_UINT8>();
   depth.ColorConType = cap.ConType();
   bool added = false;
+  int chosen = 0;
   std::string log = "   NegotiateColor - ";
   if (bytes && cap.ConType() == TWON_ENUMERATION) {
     auto* e = reinterpret_cast<TW_ENUMERATION*>(bytes);
@@ -256,10 +257,13 @@ bool TTwain::NegotiateColor()
         depth.ColorList.AddString(names[type]);
         log += logNames[type];
         added = true;
-        if (i == e->DefaultIndex && depth.ColorMode == 0) depth.ColorMode = type + 1;
+        if (i == e->DefaultIndex && depth.ColorMode == 0) chosen = type + 1;
       }
     }
   }
+  // The source's default becomes the user's choice: stored, so that the next
+  // start, which takes the lists from the cache without asking, has it too.
+  if (chosen) StoreColorMode(depth, chosen);
   WriteDebugLog((log + "\n").c_str());
   return added;
 }
@@ -391,7 +395,6 @@ bool TTwain::SetPage()
   TW_UINT16 size = page ? page->SupportedSize : TW_UINT16(TWSS_NONE);
   const char* text = page ? page->LogText : "DEFAULT - ";
   if (page) PageWidth = page->NominalWidth;
-  if (size != TWSS_NONE) PageSizeSet = true;
   TW_UINT16 rc = SendOneValue(ICAP_SUPPORTEDSIZES, TWTY_UINT16, size);
   if (rc == TWRC_SUCCESS) {
     WriteDebugLog((std::string("   SetPage - ") + text + "Success\n").c_str());

@@ -186,9 +186,7 @@ bool TTwain::AcquireThroughWia(const TScanDevice& device)
 void TTwain::TakeWiaImages()
 {
   // Images arrive in one batch: no resolution of an earlier TWAIN scan counts.
-  CurrentResolution = -1;
-  TransferResolution = -1;
-  PageSizeSet = false;
+  ForgetEarlierScan();
   while (WiaObject->ImageAvailable()) {
     ImageStruct image = WiaObject->GetNextImage();
     // A library that offers an image it does not give has no more.

@@ -668,6 +668,7 @@ TEST_F(EasyBarTest, TheCacheBelongsToTheDefaultScanner)
 {
   // What the scanner offers now, unlike anything SetUp stored.
   WriteSettingString("General", "DefaultScanner", "Other scanner");
+  WriteSettingString("General", "DefaultScannerID", "{B}\\0001");
   TTWAINDepthStruct& depth = Twain->GetSettings()->Depth;
   depth.ColorSettable = 0;
   depth.ResolutionSettable = 1;
@@ -695,6 +696,7 @@ TEST_F(EasyBarTest, TheCacheBelongsToTheDefaultScanner)
   WriteSettingString("Cache", "ScannerName", "leeg");
   EXPECT_FALSE(Panel->ReadScannerCache());
   EXPECT_STREQ("Other scanner", Twain->oActualDevice.cScanningDevice);
+  EXPECT_STREQ("{B}\\0001", Twain->oActualDevice.cScanningDeviceID) << "the device's name alone was taken";
 }
 
 // The panel's Scan and Copy buttons follow the scanner at idle time also

@@ -193,6 +193,7 @@ TEST_F(TwainTest, TheSourcesOwnInterfaceStartsTheBatch)
   twain.CmAcquire(Device("Beta"), true);
   EXPECT_TRUE(twain.LastShowInterface);
   EXPECT_TRUE(twain.ScanRunning());
+  EXPECT_TRUE(twain.SourceMessagesWatched());
   HWND ui = FindWindowA(nullptr, "Velmora Test Source");
   ASSERT_NE(nullptr, ui);
   // A second scan while this one runs is refused, and a query leaves it be.
@@ -208,7 +209,40 @@ TEST_F(TwainTest, TheSourcesOwnInterfaceStartsTheBatch)
   for (const std::string& line : lines) EXPECT_FALSE(line.rfind("SET ", 0) == 0) << line;
   EXPECT_EQ((std::vector<int>{8, 8}), TakeAll(twain).Bits);
   EXPECT_FALSE(twain.ScanRunning());
+  EXPECT_FALSE(twain.SourceMessagesWatched());
   EXPECT_EQ(nullptr, FindWindowA(nullptr, "Velmora Test Source"));
+}
+
+TEST_F(TwainTest, TheCurrentDeviceChangesOnlyBetweenScans)
+{
+  ConfigureSource({{"Pages", "1"}});
+  TTwain& twain = Connect();
+  twain.CapabilitiesKnown = true;
+  EXPECT_TRUE(twain.SetCurrentDevice(twain.oActualDevice));
+  EXPECT_TRUE(twain.CapabilitiesKnown) << "the same device is known as it was";
+  TScanDevice wia{};
+  std::snprintf(wia.cScanningDevice, sizeof wia.cScanningDevice, "%s", "Flatbed");
+  std::snprintf(wia.cScanningDeviceID, sizeof wia.cScanningDeviceID, "%s", "{6BDD1FC6}\\0001");
+  EXPECT_TRUE(twain.SetCurrentDevice(wia));
+  EXPECT_STREQ("Flatbed", twain.oActualDevice.cScanningDevice);
+  EXPECT_STREQ("{6BDD1FC6}\\0001", twain.oActualDevice.cScanningDeviceID);
+  EXPECT_FALSE(twain.CapabilitiesKnown) << "another device was taken as known";
+
+  // While a scan runs its device stays the current one.
+  twain.CmAcquire(Device("Beta"), true);
+  ASSERT_TRUE(twain.ScanRunning());
+  HWND ui = FindWindowA(nullptr, "Velmora Test Source");
+  ASSERT_NE(nullptr, ui);
+  twain.CapabilitiesKnown = true;
+  EXPECT_FALSE(twain.SetCurrentDevice(Device("Gamma")));
+  EXPECT_STREQ("Beta", twain.oActualDevice.cScanningDevice);
+  EXPECT_STREQ("-", twain.oActualDevice.cScanningDeviceID);
+  EXPECT_TRUE(twain.CapabilitiesKnown);
+  PostMessageA(ui, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  ASSERT_EQ(0, PumpUntilImagesReceived(twain, Notify->GetHandle(), 15000));
+  EXPECT_EQ(1u, TakeAll(twain).Bits.size());
+  EXPECT_TRUE(twain.SetCurrentDevice(Device("Gamma")));
+  EXPECT_STREQ("Gamma", twain.oActualDevice.cScanningDevice);
 }
 
 TEST_F(TwainTest, ACloseRequestClosesEverythingAndSaysSo)
@@ -228,6 +262,7 @@ TEST_F(TwainTest, ACloseRequestClosesEverythingAndSaysSo)
     EXPECT_EQ(1, PumpUntilImagesReceived(twain, Notify->GetHandle(), 15000));
     EXPECT_EQ(0, twain.PictureAvailable());
     EXPECT_FALSE(twain.ScanRunning());
+    EXPECT_FALSE(twain.SourceMessagesWatched());
     std::vector<std::string> lines = RecordLines();
     int disable = FindLine(lines, "DISABLEDS pending=" + std::string(viaButton ? "0" : "2"));
     EXPECT_GE(disable, 0);
@@ -463,6 +498,7 @@ TEST_F(TwainTest, ASourceThatDoesNotOpenOrStartIsReportedAndClosed)
       EXPECT_EQ(c.text, box.Text());
     }
     EXPECT_FALSE(twain.ScanRunning());
+    EXPECT_FALSE(twain.SourceMessagesWatched());
     EXPECT_EQ(0, ReadSettingInt("General", "AcquireStart", 1));
     if (std::strcmp(c.key, "FailEnable") == 0) {
       std::vector<std::string> lines = RecordLines();
@@ -710,6 +746,29 @@ TEST_F(TwainTest, NegotiatedColourModesBrightnessAndContrast)
   EXPECT_TRUE(Recorded("GET ICAP_CONTRAST"));
 }
 
+TEST_F(TwainTest, TheColourModeTheSourceOffersIsKeptForTheNextStart)
+{
+  // Nothing chosen yet: the source's default (gray) is the mode, and stored.
+  ConfigureSource({{"PixelTypes", "0,1,2"}, {"PixelDefault", "1"}});
+  Connect().InitScannerSet();
+  EXPECT_EQ(2, Twain->GetSettings()->Depth.ColorMode);
+  EXPECT_EQ(2, ReadSettingInt("ScannerSettings", "Depth", -1));
+  Twain.reset();
+
+  // The next start asks nothing (the panel has its lists cached) and has it.
+  ConfigureSource({{"PixelTypes", "0,1,2"}, {"PixelDefault", "1"}});
+  EXPECT_EQ(2, Connect().GetSettings()->Depth.ColorMode);
+  EXPECT_FALSE(Recorded("GET ICAP_PIXELTYPE"));
+  Twain.reset();
+
+  // A mode the user chose stays his, in the record and in the registry.
+  WriteSettingInt("ScannerSettings", "Depth", 3);
+  Connect().InitScannerSet();
+  EXPECT_TRUE(Recorded("GET ICAP_PIXELTYPE"));
+  EXPECT_EQ(3, Twain->GetSettings()->Depth.ColorMode);
+  EXPECT_EQ(3, ReadSettingInt("ScannerSettings", "Depth", -1));
+}
+
 TEST_F(TwainTest, BrightnessAndContrastAreSentOnTheDevicesSteps)
 {
   struct {
@@ -940,14 +999,16 @@ TEST_F(TwainTest, AWiaSourcesNameIsStoredWholeAndFindsItsSourceAgain)
 
 TEST_F(TwainTest, TheResolutionGivenToAnImage)
 {
-  struct { int scan, current, image, calculated, dpi; } cases[] = {
-    {300, 299, 299, -1, 299},  // the source and the image agree
-    {300, 300, 299, -1, 300},
-    {300, 200, 150, -1, 300},
-    {-1, -1, 150, -1, 150},
-    {-1, -1, 0, 100, 100},
-    {-1, -1, 2000, 100, 100},
-    {-1, -1, 0, -1, 200},      // nothing tells it: the settings' resolution
+  struct { int scan, current, image, calculated, transfer, dpi; } cases[] = {
+    {300, 299, 299, -1, -1, 299},  // the source and the image agree
+    {300, 300, 299, -1, -1, 300},
+    {300, 200, 150, -1, -1, 300},
+    {-1, -1, 150, -1, -1, 150},
+    {-1, -1, 0, 100, -1, 100},
+    {-1, -1, 2000, 100, -1, 100},
+    {-1, -1, 0, -1, -1, 200},      // nothing tells it: the settings' resolution
+    {300, 300, 300, -1, 150, 150}, // the transfer's own word comes first
+    {-1, -1, 0, -1, 75, 75},
   };
   TTwain& twain = Connect();
   for (auto& c : cases) {
@@ -955,7 +1016,8 @@ TEST_F(TwainTest, TheResolutionGivenToAnImage)
     twain.CurrentResolution = c.current;
     twain.ResolutionFromImage = c.image;
     twain.CalculatedResolutionFromImage = c.calculated;
-    EXPECT_EQ(c.dpi, twain.GetScannedDPI()) << c.scan << " " << c.current << " " << c.image;
+    twain.TransferResolution = c.transfer;
+    EXPECT_EQ(c.dpi, twain.GetScannedDPI()) << c.scan << " " << c.current << " " << c.image << " " << c.transfer;
   }
 }
 
