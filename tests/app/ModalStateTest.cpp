@@ -29,6 +29,7 @@
 #include "image/TEnhDib.h"
 #include "widgets/QFButtonGadget.h"
 #include "imagefile/ImageCharacteristics.h"
+#include "imagefile/TSavePDFFile.h"
 #include "imagefile/TSaveTIFFFile.h"
 #include "owl/TCommandEnabler.h"
 #include "owl/TFrameWindow.h"
@@ -406,8 +407,19 @@ HWND WorkerBox(DWORD notThread)
   return search.Found;
 }
 
-// A user's click on a floating bar's button while "Saving TIFF file" runs
-// reaches nothing: the file holds every page as it was, the page under the
+// A file's text without the dates a PDF file carries.
+std::string WithoutDates(std::string text)
+{
+  for (const char* key : {"/CreationDate (", "/ModDate ("})
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+      const std::size_t end = text.find(')', at);
+      text.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+    }
+  return text;
+}
+
+// A user's click on a floating bar's button while "Saving TIFF file" or
+// "Saving PDF file" runs reaches nothing: the file holds every page as it was, the page under the
 // click is as it was, and no worker says the file cannot be written.
 TEST_F(ModalStateTest, AClickOnAFloatingBarDuringASaveJobReachesNothing)
 {
@@ -418,18 +430,21 @@ TEST_F(ModalStateTest, AClickOnAFloatingBarDuringASaveJobReachesNothing)
     UINT Bar;
     UINT Button;
     bool Stroke; // the page gets a stroke first, which Undo takes back
+    bool Pdf;    // "Saving PDF file" (as a mail's attachment is saved), else TIFF
   } rows[] = {
-    {"Rotate", CM_TOGGLE_VIEW_BAR, CM_ROTATE_90, false},
-    {"Flip", CM_TOGGLE_VIEW_BAR, CM_FLIP_IMAGE, false},
-    {"Mirror", CM_TOGGLE_VIEW_BAR, CM_MIRROR_IMAGE, false},
-    {"Undo", CM_TOGGLE_DRAWING_BAR, CM_UNDO, true},
+    {"Rotate", CM_TOGGLE_VIEW_BAR, CM_ROTATE_90, false, false},
+    {"Flip", CM_TOGGLE_VIEW_BAR, CM_FLIP_IMAGE, false, false},
+    {"Mirror", CM_TOGGLE_VIEW_BAR, CM_MIRROR_IMAGE, false, false},
+    {"Undo", CM_TOGGLE_DRAWING_BAR, CM_UNDO, true, false},
+    {"RotatePdf", CM_TOGGLE_VIEW_BAR, CM_ROTATE_90, false, true},
   };
-  const std::string caption = App->GetLanguageModule()->LoadString(IDS_SAVE_TIFF_TITLE);
   const int width = 1800, height = 1350, count = 4;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Name);
+    const std::string caption = App->GetLanguageModule()->LoadString(row.Pdf ? IDS_SAVE_PDF_TITLE : IDS_SAVE_TIFF_TITLE);
     const std::string folder = MakeScratchFolder(std::string("modal_save_") + row.Name);
-    const std::string name = folder + "pages.tif", reference = folder + "reference.tif";
+    const char* extension = row.Pdf ? ".pdf" : ".tif";
+    const std::string name = folder + "pages" + extension, reference = folder + "reference" + extension;
     TVelmoraDocument* doc = OpenDocument(name, count, width, height);
     TVelmoraPages* pages = doc->GetPages();
     TVelmoraPage* last = pages->GetPageByOrder(count - 1);
@@ -457,9 +472,13 @@ TEST_F(ModalStateTest, AClickOnAFloatingBarDuringASaveJobReachesNothing)
       c.Header = page->Dib->GetInfoHeader();
       records.push_back(c);
     }
-    ASSERT_EQ(IDOK, TSaveTIFFFile(nullptr, "Saving the reference", reference.c_str(), count, records,
-                                  App->GetClient()->GetSettings()->JPEGCompression, App->GetLanguageModule())
-                        .Execute());
+    const int quality = App->GetClient()->GetSettings()->JPEGCompression;
+    if (row.Pdf)
+      ASSERT_EQ(IDOK, TSavePDFFile(nullptr, "Saving the reference", reference.c_str(), count, records, quality,
+                                   App->GetLanguageModule()).Execute());
+    else
+      ASSERT_EQ(IDOK, TSaveTIFFFile(nullptr, "Saving the reference", reference.c_str(), count, records, quality,
+                                    App->GetLanguageModule()).Execute());
     ::DeleteFileA(name.c_str());
     pages->GetPage(0)->Changed = true; // so that the save writes
 
@@ -495,7 +514,7 @@ TEST_F(ModalStateTest, AClickOnAFloatingBarDuringASaveJobReachesNothing)
     ASSERT_TRUE(ReadWholeFile(reference, &expected));
     const bool wasWritten = ReadWholeFile(name, &written);
     EXPECT_TRUE(wasWritten) << "the file was never written";
-    EXPECT_TRUE(!wasWritten || written == expected) << "the file is not every page whole";
+    EXPECT_TRUE(!wasWritten || WithoutDates(written) == WithoutDates(expected)) << "the file is not every page whole";
     ASSERT_TRUE(::IsWindow(doc->GetHandle()));
     EXPECT_TRUE(ImageOf(last) == before) << "the click reached the page";
     EXPECT_TRUE(::IsWindowEnabled(ClickSlip)) << "the bar stays disabled after the job";
