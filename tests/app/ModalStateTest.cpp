@@ -36,6 +36,7 @@
 #include "owl/THarbor.h"
 #include "owl/TModalState.h"
 #include "owl/TModule.h"
+#include "print/TMyPrinter.h"
 #include "print/TPropertyStruct.h"
 #include "resources/CommandIds.h"
 #include "resources/LanguageIds.h"
@@ -43,6 +44,7 @@
 #include "tests/support/DialogDriver.h"
 #include "tests/support/InProcessApp.h"
 #include "tests/support/PageDriver.h"
+#include "tests/support/PrintTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TwainSupport.h"
 #include "tests/support/UserInput.h"
@@ -227,8 +229,9 @@ TLook LookAt(HWND main, HWND panel, HWND box)
   return look;
 }
 
-// The boxes and dialogs of a thread that are shown, not among seen.
-HWND NewShownDialog(DWORD thread, const std::set<HWND>& seen)
+// A message box of a thread that is shown, not among seen (a box's text is
+// the static control 0xFFFF; a job's progress dialog is no box).
+HWND NewShownBox(DWORD thread, const std::set<HWND>& seen)
 {
   struct TScan {
     const std::set<HWND>* Seen;
@@ -238,7 +241,7 @@ HWND NewShownDialog(DWORD thread, const std::set<HWND>& seen)
     auto* s = reinterpret_cast<TScan*>(p);
     char cls[16] = "";
     ::GetClassNameA(w, cls, sizeof cls);
-    if (std::strcmp(cls, "#32770") == 0 && ::IsWindowVisible(w) && !s->Seen->count(w)) {
+    if (std::strcmp(cls, "#32770") == 0 && ::IsWindowVisible(w) && ::GetDlgItem(w, 0xFFFF) && !s->Seen->count(w)) {
       s->Found = w;
       return FALSE;
     }
@@ -258,7 +261,7 @@ std::vector<TLook> LooksUnderBoxes(HWND main, HWND panel, const std::function<vo
   std::thread driver([&] {
     std::set<HWND> seen;
     while (!returned) {
-      HWND box = NewShownDialog(thread, seen);
+      HWND box = NewShownBox(thread, seen);
       if (!box) {
         ::Sleep(20);
         continue;
@@ -295,7 +298,8 @@ TEST_F(ModalStateTest, EveryBoxOfTheMainThreadHoldsTheProgramInItsModalState)
     {"ShowMessageById", [&] { ShowMessageById(nullptr, IDS_PRINT_FAILED, strings, true); }, 1},
     {"TheApplicationsBox", [&] { App->MessageBox(nullptr, "A box", "Velmora"); }, 1},
     {"SystemError", [&] { ShowSystemError(ERROR_ACCESS_DENIED); }, 1},
-    // No fax printer (1156), then the fax printer is the printer (1166).
+    // No fax printer (1156), then the fax printer is the printer (1166);
+    // then the fax goes to the system's printer.
     {"FaxQuestions", [&] { Command(doc->GetHandle(), CM_FAX_BUTTON); }, 2},
   };
   HWND panel = App->GetEasyBar()->GetHandle();
@@ -520,6 +524,49 @@ TEST_F(ModalStateTest, AClickOnAFloatingBarDuringASaveJobReachesNothing)
     EXPECT_TRUE(::IsWindowEnabled(ClickSlip)) << "the bar stays disabled after the job";
     TearDown();
   }
+}
+
+// ---- a click on a floating bar while a print job runs
+
+// A print job holds the program in its modal state for its length: a user's
+// click on the floating Quick bar's Print settings, which the job's abort
+// procedure takes from the queue, reaches nothing. The sheet would reload
+// the page setup of the printer that prints (and store the copies of a
+// command line's copy).
+TEST_F(ModalStateTest, AClickOnAFloatingBarDuringAPrintJobReachesNothing)
+{
+  ASSERT_FALSE(print_testing::Env("CUPS_SERVER").empty()) << "run through CTest: the spooler fixture sets it";
+  Float(CM_TOGGLE_QUICK_BAR, DrawingBarAt);
+  TVelmoraDocument* doc = OpenDocument("Printed", 1, 60, 40);
+  WriteSettingString("PrintPage", "PrintPrinter", "-");
+  auto* button = dynamic_cast<QFButtonGadget*>(Bar(CM_TOGGLE_QUICK_BAR)->GadgetWithId(CM_QUICK_PRINT));
+  ASSERT_TRUE(button && button->GetEnabled());
+  print_testing::ClearOutput();
+  const std::string title = App->GetLanguageModule()->LoadString(IDS_PRINT_SETTINGS_TITLE);
+  std::atomic<bool> returned{false};
+  bool sheetSeen = false, sheetUnderJob = false;
+  std::thread watcher([&] {
+    while (!returned)
+      if (HWND sheet = WaitForShownDialog(title.c_str(), 50)) {
+        sheetSeen = true;
+        sheetUnderJob = sheetUnderJob || TMyPrinter::IsPrinting();
+        PressDialogButton(sheet, IDCANCEL);
+        ::Sleep(200);
+      }
+  });
+  // The click waits in the queue; the first loop to take it is the job's.
+  SendUserInput(LeftClickAt(ButtonCentre(CM_TOGGLE_QUICK_BAR, CM_QUICK_PRINT)));
+  ::SendMessageA(doc->GetHandle(), WM_COMMAND, MAKEWPARAM(CM_PRINT_BUTTON, 0), 0);
+  Pump();
+  returned = true;
+  watcher.join();
+  EXPECT_FALSE(sheetUnderJob) << "the print settings opened under the print job";
+  EXPECT_FALSE(sheetSeen) << "the click was not the job's to take";
+  print_testing::TPrintedPdf printed;
+  std::string why;
+  ASSERT_TRUE(print_testing::ReadPrintedPdf(&printed, 0, &why)) << why;
+  EXPECT_EQ(1, printed.Files) << "no job ran";
+  EXPECT_TRUE(::IsWindowEnabled(::GetAncestor(Bar(CM_TOGGLE_QUICK_BAR)->GetHandle(), GA_ROOT)));
 }
 
 // ---- a hidden document
