@@ -34,8 +34,8 @@ UINT BoxStyle(bool yesNo)
 } // namespace
 
 // A box asked for without an owner is owned by the main window when it is
-// shown on the main window's thread (see owl::TBoxOwner): while
-// it is up, no bar can send the program a command.
+// shown on the main window's thread (see owl::TBoxOwner): while it is up,
+// no bar can send the program a command.
 int ShowMessageById(owl::TWindow* owner, int textId, owl::TModule* strings, bool yesNo)
 {
   TBoxTexts t = LoadTexts(textId, strings);

@@ -33,6 +33,7 @@
 #include "imagefile/TSaveTIFFFile.h"
 #include "owl/TCommandEnabler.h"
 #include "owl/TFrameWindow.h"
+#include "owl/THandlerScope.h"
 #include "owl/THarbor.h"
 #include "owl/TModalState.h"
 #include "owl/TModule.h"
@@ -362,6 +363,41 @@ TEST_F(ModalStateTest, ABoxInsideAJobLeavesTheFrameToTheJob)
   EXPECT_TRUE(after.FrameEnabled);
   EXPECT_EQ(after.Slips, after.SlipsEnabled);
   Dock(CM_TOGGLE_DRAWING_BAR, owl::alTop);
+}
+
+// A bar's click posts its command to the bar, which hands it to the frame;
+// the panel's buttons post theirs to the frame itself. A command so posted
+// just before a box opened is taken by the box's loop: it waits until the
+// box is answered, then runs.
+TEST_F(ModalStateTest, ACommandPostedBeforeABoxWaitsForItsAnswer)
+{
+  HWND panel = App->GetEasyBar()->GetHandle();
+  const struct {
+    const char* Name;
+    HWND Target;
+  } rows[] = {
+    {"ABarsButton", Bar(CM_TOGGLE_VIEW_BAR)->GetHandle()},
+    {"ThePanelsButton", Main()},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TVelmoraDocument* doc = OpenDocument("Waiting", 1, 60, 40);
+    TVelmoraPage* page = doc->GetPages()->GetPageByOrder(0);
+    const TPageImage before = ImageOf(page);
+    TPageImage underBox;
+    ASSERT_TRUE(::PostMessageA(row.Target, WM_COMMAND, MAKEWPARAM(CM_ROTATE_90, 0), 0));
+    const std::vector<TLook> looks = LooksUnderBoxes(Main(), panel, [&] {
+      // As the program shows every box: from a handler of its loop.
+      owl::THandlerScope handler;
+      ShowMessageByIdEx(nullptr, IDS_PRINT_FAILED, App->GetLanguageModule(), false);
+      underBox = ImageOf(page);
+    });
+    ASSERT_EQ(1u, looks.size());
+    EXPECT_TRUE(underBox == before) << "the command ran under the box";
+    Pump();
+    EXPECT_EQ(40, ImageOf(page).Width) << "the command was lost";
+    TearDown();
+  }
 }
 
 // ---- a click on a floating bar while a save job runs
