@@ -46,6 +46,7 @@
 #include "tests/support/InProcessApp.h"
 #include "tests/support/PageDriver.h"
 #include "tests/support/PrintTestSupport.h"
+#include "tests/support/ScreenPictures.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TwainSupport.h"
 #include "tests/support/UserInput.h"
@@ -254,7 +255,10 @@ HWND NewShownBox(DWORD thread, const std::set<HWND>& seen)
 // Runs action on this thread while another answers every box it shows (No
 // where there is one, else OK) once it has looked at what could still send
 // a command; the looks, one per box.
-std::vector<TLook> LooksUnderBoxes(HWND main, HWND panel, const std::function<void()>& action)
+// With shot, what the screen shows of the frame under the first box is kept
+// in that file.
+std::vector<TLook> LooksUnderBoxes(HWND main, HWND panel, const std::function<void()>& action,
+                                   const char* shot = nullptr)
 {
   std::vector<TLook> looks;
   std::atomic<bool> returned{false};
@@ -271,6 +275,8 @@ std::vector<TLook> LooksUnderBoxes(HWND main, HWND panel, const std::function<vo
       ::Sleep(100);
       seen.insert(box);
       looks.push_back(LookAt(main, panel, box));
+      if (shot && looks.size() == 1)
+        KeepScreenshot(main, shot);
       PressDialogButton(box, ::GetDlgItem(box, IDNO) ? IDNO : IDOK);
     }
   });
@@ -313,7 +319,9 @@ TEST_F(ModalStateTest, EveryBoxOfTheMainThreadHoldsTheProgramInItsModalState)
     ASSERT_GE(slips, panelFloats ? 2 : 1);
     for (const auto& row : rows) {
       SCOPED_TRACE(std::string(row.Name) + (panelFloats ? ", the panel floating" : ", the panel docked"));
-      const std::vector<TLook> looks = LooksUnderBoxes(Main(), panel, row.Show);
+      const bool first = &row == &rows[0];
+      const std::vector<TLook> looks =
+        LooksUnderBoxes(Main(), panel, row.Show, panelFloats && first ? "modal_state_test_under_box.bmp" : nullptr);
       ASSERT_GE(looks.size(), row.Boxes);
       for (const TLook& look : looks) {
         EXPECT_EQ(Main(), look.Owner);
