@@ -1,6 +1,7 @@
 #include "base/MessageBoxes.h"
 #include <cstdio>
 #include "owl/TApplication.h"
+#include "owl/TBoxOwner.h"
 #include "owl/TModule.h"
 #include "owl/TWindow.h"
 #include "resources/LanguageIds.h"
@@ -32,6 +33,9 @@ UINT BoxStyle(bool yesNo)
 
 } // namespace
 
+// A box asked for without an owner is owned by the main window when it is
+// shown on the main window's thread (see owl::TBoxOwner): while it is up,
+// no bar can send the program a command.
 int ShowMessageById(owl::TWindow* owner, int textId, owl::TModule* strings, bool yesNo)
 {
   TBoxTexts t = LoadTexts(textId, strings);
@@ -39,13 +43,13 @@ int ShowMessageById(owl::TWindow* owner, int textId, owl::TModule* strings, bool
   owl::TApplication* app = owner ? owner->GetApplication() : owl::TApplication::Current();
   if (app)
     return app->MessageBox(ownerWnd, t.text, t.caption, BoxStyle(yesNo));
-  return ::MessageBoxA(ownerWnd, t.text, t.caption, BoxStyle(yesNo));
+  return ::MessageBoxA(owl::TBoxOwner(ownerWnd), t.text, t.caption, BoxStyle(yesNo));
 }
 
 int ShowMessageByIdEx(HWND owner, int textId, owl::TModule* strings, bool yesNo)
 {
   TBoxTexts t = LoadTexts(textId, strings);
-  return ::MessageBoxExA(owner, t.text, t.caption, BoxStyle(yesNo), 0);
+  return ::MessageBoxExA(owl::TBoxOwner(owner), t.text, t.caption, BoxStyle(yesNo), 0);
 }
 
 void ShowSystemError(DWORD error)
@@ -54,7 +58,7 @@ void ShowSystemError(DWORD error)
   if (::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
                        MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, nullptr) == 0)
     std::snprintf(text, sizeof text, "Error %lu", static_cast<unsigned long>(error));
-  ::MessageBoxA(nullptr, text, "GetLastError", MB_ICONINFORMATION | MB_OK);
+  ::MessageBoxA(owl::TBoxOwner(nullptr), text, "GetLastError", MB_ICONINFORMATION | MB_OK);
 }
 
 void ShowLastErrorMessage()

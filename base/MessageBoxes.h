@@ -7,10 +7,12 @@ namespace owl { class TModule; class TWindow; }
 
 // On the main thread, through the application's message box, owned by owner.
 int ShowMessageById(owl::TWindow* owner, int textId, owl::TModule* strings, bool yesNo);
-// From any thread; owner may be null.
+// From any thread; owner may be null (on the main window's thread the box
+// is then the main window's, elsewhere it has none).
 int ShowMessageByIdEx(HWND owner, int textId, owl::TModule* strings, bool yesNo);
 // The system's text for an error code (GetLastError), captioned
-// "GetLastError", information icon, no owner.
+// "GetLastError", information icon; owned by the main window on its thread
+// (no owner elsewhere).
 void ShowSystemError(DWORD error);
 // The same for the calling thread's last error.
 void ShowLastErrorMessage();

@@ -11,6 +11,7 @@
 #include "document/TVelmoraPage.h"
 #include "document/TVelmoraPages.h"
 #include "owl/TApplication.h"
+#include "owl/TBoxOwner.h"
 #include "owl/TFrameWindow.h"
 #include "owl/TModule.h"
 #include "owl/TPrinter.h"
@@ -64,13 +65,16 @@ void TWindowPrintout::PrintPage(int sheet, owl::TRect&, unsigned)
 
 namespace {
 
-// The fax checks' questions: no owner, no icon, language neutral.
+// The fax checks' questions: no icon, language neutral; owned by the main
+// window (not ownerless), so that no bar and no close reaches the program
+// while one is up.
 bool AskVelmora(owl::TModule* strings, UINT textId)
 {
   char text[512] = "";
   if (strings)
     strings->LoadString(textId, text, sizeof text);
-  return ::MessageBoxExA(nullptr, text, "Velmora", MB_YESNO, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL)) == IDYES;
+  return ::MessageBoxExA(owl::TBoxOwner(nullptr), text, "Velmora", MB_YESNO,
+                         MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL)) == IDYES;
 }
 
 // The print settings sheet at its devices page, before the fax printer is

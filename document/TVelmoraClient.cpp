@@ -203,10 +203,15 @@ TVelmoraMDIChild* TVelmoraClient::OpenDocumentWindow(TVelmoraDocument* document,
     child->Attr.Style &= ~WS_VISIBLE;
   child->Create();
   // The system may show and activate a new MDI child whatever its style.
+  // With no other document it stays the active one; the frame's commands
+  // pass it by (owl::TMDIFrame::GetCommandTarget), and the page view that
+  // the client's own commands work on is none.
   if (hidden && child->GetHandle()) {
     ::ShowWindow(child->GetHandle(), SW_HIDE);
     if (GetActiveMDIChildHandle() == child->GetHandle() && active && active != child->GetHandle())
       SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(active));
+    if (ActivePageView && ActivePageView == document->GetPages())
+      ActivePageView = nullptr;
   }
   document->SetParentMDIChild(child);
   return child;

@@ -16,6 +16,7 @@
 #include "document/TVelmoraTreeView.h"
 #include "owl/Handles.h"
 #include "owl/TApplication.h"
+#include "owl/TBoxOwner.h"
 #include "owl/TCommandEnabler.h"
 #include "owl/TFrameWindow.h"
 #include "owl/TGadgetWindow.h"
@@ -253,7 +254,7 @@ int TVelmoraDocument::AskToSave(HWND owner, UINT buttons)
   char text[200] = "";
   if (Strings)
     Strings->LoadString(IDS_SAVE_CHANGES, text, sizeof text);
-  return ::MessageBoxA(owner, text, "Velmora", buttons);
+  return ::MessageBoxA(owl::TBoxOwner(owner), text, "Velmora", buttons);
 }
 
 bool TVelmoraDocument::CanEndWithProgram()

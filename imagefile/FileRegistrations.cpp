@@ -3,6 +3,7 @@
 #include <string>
 #include "base/SettingsStore.h"
 #include "base/TStillImageService.h"
+#include "owl/TBoxOwner.h"
 
 const char* const BlackWhiteFileType = "VelmoraImageBW";
 const char* const ColourFileType = "VelmoraImageCLR";
@@ -86,7 +87,7 @@ bool RegisterStillImage(HWND box)
   if (!service.Available())
     return true;
   if (service.RegisterLaunchApplication(StillImageName, StillImageLaunchCommand()) != S_OK) {
-    ::MessageBoxExA(nullptr, "Error registering scanner events", "Error", MB_OK, 0);
+    ::MessageBoxExA(owl::TBoxOwner(nullptr), "Error registering scanner events", "Error", MB_OK, 0);
     if (box)
       ::EnableWindow(box, FALSE);
     WriteSettingInt("General", "StillImage", 0);

@@ -1,6 +1,7 @@
 #include "imagefile/TDialogsLibrary.h"
 #include "base/MessageBoxes.h"
 #include "base/SettingsStore.h"
+#include "owl/TBoxOwner.h"
 
 TDialogsLibrary::TDialogsLibrary(const std::string& folder)
 {
@@ -10,7 +11,7 @@ TDialogsLibrary::TDialogsLibrary(const std::string& folder)
   // GetFileAttributes also answers for paths of any length.
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    ::MessageBoxExA(nullptr, "Can't load qv_dialogs.dll", "Error", MB_OK, LANG_NEUTRAL);
+    ::MessageBoxExA(owl::TBoxOwner(nullptr), "Can't load qv_dialogs.dll", "Error", MB_OK, LANG_NEUTRAL);
     return;
   }
   Library.Reset(::LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));

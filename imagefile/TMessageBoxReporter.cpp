@@ -1,5 +1,7 @@
 #include "imagefile/TMessageBoxReporter.h"
 #include "base/TextFormat.h"
+#include "owl/TApplication.h"
+#include "owl/TBoxOwner.h"
 #include "owl/TModule.h"
 #include "resources/LanguageIds.h"
 #include <cstdio>
@@ -30,7 +32,9 @@ void TMessageBoxReporter::FileFailure(UINT stringId, const char* fileName, const
   std::string shown = text;
   if (libraryText && *libraryText)
     shown += std::string("\n\n") + libraryText;
-  ::MessageBoxExA(nullptr, shown.c_str(), caption, MB_OK, LANG_NEUTRAL);
+  // A worker's box has no owner; on the main thread the main window owns it,
+  // so that nothing else runs in the program while it is up.
+  ::MessageBoxExA(owl::TBoxOwner(nullptr), shown.c_str(), caption, MB_OK, LANG_NEUTRAL);
 }
 
 void TMessageBoxReporter::IdMessage(UINT stringId)
@@ -41,8 +45,11 @@ void TMessageBoxReporter::IdMessage(UINT stringId)
 
 bool TMessageBoxReporter::AskYesNo(UINT stringId)
 {
-  // The question is asked over the desktop window.
-  return ShowById && ShowById(::GetDesktopWindow(), static_cast<int>(stringId), Strings, true) == IDYES;
+  // The question is asked over the desktop window, but on the main thread
+  // over the main window: the program waits for the answer in its modal
+  // state.
+  HWND owner = owl::TApplication::BoxOwner(nullptr);
+  return ShowById && ShowById(owner ? owner : ::GetDesktopWindow(), static_cast<int>(stringId), Strings, true) == IDYES;
 }
 
 void TMessageBoxReporter::JpegFatalError(const char* libraryText)
@@ -55,5 +62,5 @@ void TMessageBoxReporter::TiffError(const char* libraryText)
   std::string text = "Error reading Tiff";
   if (libraryText && *libraryText)
     text += std::string("\n\n") + libraryText;
-  ::MessageBoxA(nullptr, text.c_str(), "Error", MB_OK);
+  ::MessageBoxA(owl::TBoxOwner(nullptr), text.c_str(), "Error", MB_OK);
 }

@@ -208,13 +208,12 @@ private:
 };
 
 // Disables a window for its own lifetime (a modal job's owner), enabling it
-// again on every way out.
+// again on every way out. A window that was disabled already (by a dialog
+// whose loop the job runs in) is left to the one that disabled it.
 class TWindowDisabler {
 public:
-  explicit TWindowDisabler(HWND w) : Wnd(w && ::IsWindow(w) ? w : nullptr)
-  {
-    if (Wnd) ::EnableWindow(Wnd, FALSE);
-  }
+  explicit TWindowDisabler(HWND w)
+    : Wnd(w && ::IsWindow(w) && !::EnableWindow(w, FALSE) ? w : nullptr) {}
   ~TWindowDisabler() { if (Wnd && ::IsWindow(Wnd)) ::EnableWindow(Wnd, TRUE); }
   TWindowDisabler(const TWindowDisabler&) = delete;
   TWindowDisabler& operator=(const TWindowDisabler&) = delete;

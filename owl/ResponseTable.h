@@ -204,6 +204,8 @@ private:
 #define EV_WM_MDIACTIVATE \
   OWL_ENTRY(WM_MDIACTIVATE, ::owl::AnyId, ::owl::AnyId, \
     self.EvMDIActivate(reinterpret_cast<HWND>(i.LParam), reinterpret_cast<HWND>(i.WParam)); return 0;)
+#define EV_WM_ENABLE \
+  OWL_ENTRY(WM_ENABLE, ::owl::AnyId, ::owl::AnyId, self.EvEnable(i.WParam != 0); return 0;)
 #define EV_WM_ACTIVATE \
   OWL_ENTRY(WM_ACTIVATE, ::owl::AnyId, ::owl::AnyId, \
     self.EvActivate(LOWORD(i.WParam), HIWORD(i.WParam) != 0, reinterpret_cast<HWND>(i.LParam)); return 0;)

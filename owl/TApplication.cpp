@@ -3,6 +3,7 @@
 #include "owl/Exceptions.h"
 #include "owl/TMDIClient.h"
 #include "owl/TMDIFrame.h"
+#include "owl/TBoxOwner.h"
 #include "owl/THandlerScope.h"
 
 namespace owl {
@@ -167,7 +168,23 @@ bool TApplication::CanClose()
 
 int TApplication::MessageBox(HWND owner, const char* text, const char* caption, UINT type)
 {
-  return ::MessageBoxA(owner, text, caption ? caption : GetName(), type);
+  return ::MessageBoxA(TBoxOwner(owner), text, caption ? caption : GetName(), type);
+}
+
+HWND TApplication::BoxOwner(HWND owner)
+{
+  if (owner)
+    return owner;
+  TFrameWindow* main = Instance ? Instance->MainWindow : nullptr;
+  HWND frame = main ? main->GetHandle() : nullptr;
+  if (!frame || !::IsWindow(frame) || ::GetWindowThreadProcessId(frame, nullptr) != ::GetCurrentThreadId())
+    return nullptr;
+  if (!::IsWindowEnabled(frame)) {
+    HWND popup = ::GetLastActivePopup(frame);
+    if (popup && popup != frame && ::IsWindowEnabled(popup) && ::IsWindowVisible(popup))
+      return popup;
+  }
+  return frame;
 }
 
 void TApplication::Condemn(TWindow* window)

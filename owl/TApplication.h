@@ -38,7 +38,15 @@ public:
   TFrameWindow* SetMainWindow(TFrameWindow* window);
   void SetAccelerators(HACCEL accel) { Accelerators = accel; }
 
+  // A box without an owner is owned by BoxOwner(nullptr) (see TBoxOwner).
   int MessageBox(HWND owner, const char* text, const char* caption = nullptr, UINT type = MB_OK);
+  // The owner a box shown from this thread gets: owner itself when there is
+  // one; on the main window's thread the main window, so that the box puts
+  // the program in its modal state (no bar sends a command while it is up),
+  // or the enabled window that holds the main window disabled (a dialog, so
+  // that it waits under the box too); on any other thread (a job's worker)
+  // none.
+  static HWND BoxOwner(HWND owner);
   // Dispatches what waits in the queue, without waiting for more.
   void PumpWaitingMessages();
 

@@ -1,5 +1,6 @@
 #include "owl/TDecoratedMDIFrame.h"
 #include "owl/TEdgeSlip.h"
+#include "owl/TFloatingSlip.h"
 #include "owl/TGadgetWindow.h"
 #include "owl/TMDIClient.h"
 #include "owl/TMessageBar.h"
@@ -124,9 +125,27 @@ void TDecoratedMDIFrame::EvMenuSelect(UINT item, UINT flags, HMENU menu)
   DefaultProcessing();
 }
 
+void TDecoratedMDIFrame::EvEnable(bool enabled)
+{
+  DefaultProcessing();
+  // Only the floating frames of the bars: never the dialog or box whose
+  // loop disabled the frame, nor another window the frame owns.
+  struct TScan {
+    HWND Frame;
+    bool Enabled;
+  } scan{HWindow, enabled};
+  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND h, LPARAM data) -> BOOL {
+    const auto* s = reinterpret_cast<const TScan*>(data);
+    if (::GetWindow(h, GW_OWNER) == s->Frame && dynamic_cast<TFloatingSlip*>(GetWindowPtr(h)))
+      ::EnableWindow(h, s->Enabled);
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&scan));
+}
+
 DEFINE_RESPONSE_TABLE1(TDecoratedMDIFrame, TMDIFrame)
   EV_WM_SIZE,
   EV_WM_MENUSELECT,
+  EV_WM_ENABLE,
 END_RESPONSE_TABLE;
 
 } // namespace owl

@@ -27,6 +27,9 @@ public:
   void EvSize(UINT sizeType, const TSize& size);
   // With menu tracking on, the highlighted entry's hint goes to the message bar.
   void EvMenuSelect(UINT item, UINT flags, HMENU menu);
+  // The floating bars follow the frame: a modal dialog or box disables only
+  // its owner, and the bars it owns would still send their commands.
+  void EvEnable(bool enabled);
   DECLARE_RESPONSE_TABLE(TDecoratedMDIFrame);
 
 protected:

@@ -26,6 +26,9 @@ void TFloatingSlip::GetWindowClass(WNDCLASSA& wc)
 void TFloatingSlip::SetupWindow()
 {
   TWindow::SetupWindow();
+  // Floated while a modal loop holds the frame: it takes no input either.
+  if (Frame.GetHandle() && !::IsWindowEnabled(Frame.GetHandle()))
+    ::EnableWindow(HWindow, FALSE);
   if (Bar && Bar->GetHandle()) {
     ::SetParent(Bar->GetHandle(), HWindow);
     ::SetWindowPos(Bar->GetHandle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

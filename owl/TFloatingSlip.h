@@ -1,6 +1,7 @@
 // The small frame of a bar that floats: a tool window owned by the main
 // frame, as big as the bar, with the bar's title. Closing it hides the bar;
-// dropping it at an edge of the frame docks the bar there.
+// dropping it at an edge of the frame docks the bar there. It is enabled
+// and disabled with the frame (see TDecoratedMDIFrame::EvEnable).
 #pragma once
 #include "owl/TDockingSlip.h"
 #include "owl/TWindow.h"

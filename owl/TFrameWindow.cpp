@@ -134,6 +134,20 @@ LRESULT TFrameWindow::EvCommand(UINT id, HWND hWndCtl, UINT notifyCode)
 {
   if (hWndCtl)
     return TWindow::EvCommand(id, hWndCtl, notifyCode);
+  // The frame is disabled while a loop of the program runs (a box, a dialog,
+  // a job): a command that reaches it meanwhile was posted by a bar or the
+  // panel just before the loop began and taken by the loop. It waits until
+  // the loop is over, as the user saw it given.
+  TApplication* app = GetApplication();
+  if (app && HWindow && !::IsWindowEnabled(HWindow) && TApplication::IsNested()) {
+    const HWND frame = HWindow;
+    const WPARAM command = MAKEWPARAM(id, notifyCode);
+    app->RunWhenOutermost([frame, command] {
+      if (::IsWindow(frame))
+        ::SendMessageA(frame, WM_COMMAND, command, 0);
+    });
+    return 0;
+  }
   TEventInfo info(WM_COMMAND, MAKEWPARAM(id, notifyCode), 0);
   info.Id = id;
   info.Code = notifyCode;

@@ -1,6 +1,8 @@
 // A top-level window with a menu and a client window. Menu and accelerator
 // commands go first to the window with the focus and its parents, then to
-// the frame, and for the main window last to the application.
+// the frame, and for the main window last to the application. A command
+// that reaches the frame while a loop holds it disabled waits for the loop's
+// end.
 #pragma once
 #include "owl/TWindow.h"
 

@@ -20,19 +20,36 @@ LRESULT TMDIFrame::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
   return ::DefFrameProcA(HWindow, client, msg, wParam, lParam);
 }
 
+namespace {
+
+// Whether the window and its parents up to the client are shown (whatever
+// the frame is).
+bool ShownInClient(HWND window, HWND client)
+{
+  for (HWND w = window; w && w != client; w = ::GetParent(w))
+    if (!(::GetWindowLongPtrA(w, GWL_STYLE) & WS_VISIBLE))
+      return false;
+  return true;
+}
+
+} // namespace
+
 HWND TMDIFrame::GetCommandTarget()
 {
   TMDIClient* client = GetClientWindow();
   HWND clientHandle = client ? client->GetHandle() : nullptr;
+  // A hidden document window (one that works unseen, as a copy's) takes
+  // none of the frame's commands, even when the system keeps it active for
+  // want of another: the commands and their enablers act as without it.
   HWND focus = ::GetFocus();
-  if (focus && clientHandle && ::IsChild(clientHandle, focus))
+  if (focus && clientHandle && ::IsChild(clientHandle, focus) && ShownInClient(focus, clientHandle))
     return focus;
   // With the focus outside the documents (in a bar, a panel of the frame, on
   // the frame, or nowhere) the commands still belong to the active document
   // window: the focus window's own chain would answer none of them, and a
   // bar's control ids would be taken for the frame's commands.
   HWND active = client ? client->GetActiveMDIChildHandle() : nullptr;
-  if (active) {
+  if (active && ShownInClient(active, clientHandle)) {
     if (auto* child = dynamic_cast<TFrameWindow*>(GetWindowPtr(active)))
       if (HWND target = child->GetCommandTarget())
         return target;

@@ -14,7 +14,8 @@ public:
   TMDIClient* GetClientWindow() const;
   LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   // Commands start at the focus window when it is inside the client, else
-  // at the active document window, else at the client.
+  // at the active document window, else at the client; a hidden document
+  // window is never the start.
   HWND GetCommandTarget() override;
   // The menu bar's popup that holds the MDI window commands lists the
   // document windows.

@@ -7,6 +7,7 @@
 #include "owl/Handles.h"
 #include "owl/TApplication.h"
 #include "owl/TDeviceBlocks.h"
+#include "owl/TModalState.h"
 #include "owl/TPrintJob.h"
 #include "owl/TPrintout.h"
 #include "owl/TWindow.h"
@@ -148,8 +149,11 @@ bool TPrinter::Print(TWindow* parent, TPrintout& printout, bool prompt)
   printout.SetPrintParams(dc.get(), PageSize);
   std::unique_ptr<TWindow> abortWindow(CreateAbortWindow(parent, printout));
   {
-    // A page that throws still ends the job (AbortDoc) and gives the parent back.
-    TWindowDisabler disabled(parent ? parent->GetHandle() : nullptr);
+    // The program is in its modal state for the job's length, as under the
+    // system's own print abort dialog: its abort procedure takes messages,
+    // and a page that throws still ends the job (AbortDoc) and gives the
+    // frame back.
+    TModalState modal(parent ? parent->GetHandle() : nullptr);
     ::SetAbortProc(*dc, AbortProc);
     printout.BeginPrinting();
     TPrintJob job(*dc, printout.GetTitle());

@@ -2,6 +2,7 @@
 #include <mapi.h>
 #include <cstdio>
 #include "base/SettingsStore.h"
+#include "owl/TBoxOwner.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ void ReportMapiError(const char* text)
 {
   std::printf("\t%s\n", text);
   std::fflush(stdout);
-  ::MessageBoxA(nullptr, text, "Error", MB_ICONERROR);
+  ::MessageBoxA(owl::TBoxOwner(nullptr), text, "Error", MB_ICONERROR);
 }
 
 const char* MapiErrorText(unsigned long result)

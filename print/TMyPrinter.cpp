@@ -16,7 +16,9 @@
 #include "base/SettingsStore.h"
 #include "base/TextFormat.h"
 #include "owl/Handles.h"
+#include "owl/TBoxOwner.h"
 #include "owl/TDeviceBlocks.h"
+#include "owl/TModalState.h"
 #include "owl/TModule.h"
 #include "owl/TPrintJob.h"
 #include "owl/TPrintout.h"
@@ -475,7 +477,7 @@ bool TMyPrinter::RunPrintDialog(owl::TWindow* parent, PRINTDLGA& pd, owl::TGloba
   pd.lpfnPrintHook = CenterOnParentHook;
   if (!::PrintDlgA(&pd)) {
     if (const char* text = PrintDialogErrorText(::CommDlgExtendedError()))
-      ::MessageBoxA(nullptr, text, "Error", MB_OK);
+      ::MessageBoxA(owl::TBoxOwner(pd.hwndOwner), text, "Error", MB_OK);
     return false;
   }
   copies = pd.nCopies;
@@ -512,8 +514,10 @@ void TMyPrinter::PrintPages(owl::TWindow* parent, owl::TPrintout& printout, owl:
                             int copies)
 {
   // However the job ends, a page that throws included, the spooler's job is
-  // aborted unless it was ended and the parent is enabled again.
-  owl::TWindowDisabler disabled(parent ? parent->GetHandle() : nullptr);
+  // aborted unless it was ended and the frame is enabled again. Meanwhile the
+  // program is in its modal state, as under the system's print abort dialog:
+  // the abort procedure takes messages, and no bar may reach the program.
+  owl::TModalState modal(parent ? parent->GetHandle() : nullptr);
   ::SetAbortProc(dc, AbortProc);
   owl::TRect band(0, 0, PageSize.cx, PageSize.cy);
   printout.BeginPrinting();

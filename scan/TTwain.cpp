@@ -11,6 +11,7 @@
 #include "image/PackedDib.h"
 #include "image/PackedDibFromBitmap.h"
 #include "image/TDibLock.h"
+#include "owl/TBoxOwner.h"
 #include "owl/TModule.h"
 #include "owl/TWindow.h"
 #include "resources/LanguageIds.h"
@@ -237,7 +238,7 @@ bool TTwain::EnableDSM()
                               : nullptr;
   if (!entry) {
     Trace->Write("No Twain_32 DLL found/no connection possible");
-    MessageBoxA(nullptr, "No Twain_32.dll found, scanning is disabled", "Error", MB_OK);
+    ::MessageBoxA(owl::TBoxOwner(nullptr), "No Twain_32.dll found, scanning is disabled", "Error", MB_OK);
     return false;
   }
   TwainModule = std::move(module);

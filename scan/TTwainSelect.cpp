@@ -5,6 +5,7 @@
 #include "base/SettingsStore.h"
 #include "base/TTrace.h"
 #include "base/TTraceScope.h"
+#include "owl/TModalState.h"
 #include "scan/TTwain.h"
 
 namespace {
@@ -110,7 +111,14 @@ void TTwain::CmSelectSource()
   } else if (EnableDSM()) {
     TW_IDENTITY identity{};
     Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETDEFAULT, &identity);
-    if (Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_USERSELECT, &identity) == TWRC_SUCCESS) {
+    // The manager's dialog disables no window of ours: the program enters
+    // its modal state itself, so that no bar starts a scan under it.
+    bool chosen = false;
+    {
+      owl::TModalState modal;
+      chosen = Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_USERSELECT, &identity) == TWRC_SUCCESS;
+    }
+    if (chosen) {
       CapabilitiesKnown = false;
       identity.ProductName[sizeof identity.ProductName - 1] = '\0';
       SourceIdentity = identity;

@@ -289,6 +289,10 @@ TEST_F(PrintOverlapTest, NothingEndsUnderAPrintJobOrACopyWaitingForIt)
       document = ::GetParent(document);
     ASSERT_NE(nullptr, document);
 
+    // File > Exit is a command: one that reaches the frame while the print
+    // dialog holds it disabled waits for the dialog and its job, then ends
+    // the program. The closes are asked at once and refused with a word.
+    const bool waits = c.Close == FileExit;
     // The box is answered as a user would, from a thread of its own: the
     // session's end is a sent message that returns only after it.
     std::string text = "<no box>";
@@ -299,6 +303,8 @@ TEST_F(PrintOverlapTest, NothingEndsUnderAPrintJobOrACopyWaitingForIt)
       ASSERT_NE(nullptr, source);
     }
     std::thread user([&] {
+      if (waits)
+        return;
       if (HWND box = Dialog("Velmora", 2 * Patience)) {
         text = MessageBoxText(box);
         PressDialogButton(box, IDOK);
@@ -340,10 +346,21 @@ TEST_F(PrintOverlapTest, NothingEndsUnderAPrintJobOrACopyWaitingForIt)
       break;
     }
     user.join();
-    EXPECT_NE(std::string::npos, text.find("still printing")) << text;
+    if (!waits) {
+      EXPECT_NE(std::string::npos, text.find("still printing")) << text;
+    }
     if (printDialog) {
       ASSERT_TRUE(::IsWindow(printDialog)) << "the print dialog went with the close";
       PressDialogButton(printDialog, IDOK);
+    }
+    if (waits) {
+      // The job comes out whole, and only then the program ends by itself.
+      EXPECT_EQ(0, Program->WaitForExit(120000)) << "the program's windows: " << ProcessWindows(Program->Id());
+      const print_testing::TPrintedPdf printed = Printed(false);
+      EXPECT_EQ(1, printed.Files) << printed.Names;
+      EXPECT_EQ(LongJobCopies, printed.Pages) << "the document's job was cut";
+      Main = nullptr;
+      continue;
     }
 
     // The job, and the copy after it, come out whole; the document stays.
