@@ -171,7 +171,7 @@ struct TPageImage {
 TPageImage ImageOf(TVelmoraPage* page)
 {
   TPageImage image;
-  TDibLock lock(page->DibHandle);
+  TDibLock lock(page->GetDibHandle());
   if (!lock)
     return image;
   image.Width = lock.Get().Info->biWidth;
@@ -516,7 +516,7 @@ TEST_F(ModalStateTest, AClickOnAFloatingBarDuringASaveJobReachesNothing)
       c.Height = height;
       c.Dpi = page->Dpi;
       c.BitsPerPixel = 24;
-      c.Dib = page->DibHandle;
+      c.Dib = page->GetDibHandle();
       c.Header = page->Dib->GetInfoHeader();
       records.push_back(c);
     }
