@@ -57,6 +57,20 @@ LRESULT CALLBACK WatchCommands(int code, WPARAM wParam, LPARAM lParam)
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// The commands posted to the main window while this hook is installed, each
+// taken out unrun.
+std::vector<UINT> PostedCommands;
+
+LRESULT CALLBACK TakePostedCommands(int code, WPARAM wParam, LPARAM lParam)
+{
+  auto* m = reinterpret_cast<MSG*>(lParam);
+  if (code == HC_ACTION && wParam == PM_REMOVE && m->hwnd == WatchedWindow && m->message == WM_COMMAND) {
+    PostedCommands.push_back(LOWORD(m->wParam));
+    m->message = WM_NULL;
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 // A popup menu of this process is shown and has nothing left to paint.
 bool ShownAndPaintedPopup()
 {
@@ -594,6 +608,38 @@ TEST_F(PanelFocusTest, APressInAPageGivesTheKeyboardToItsDocument)
   }
   ::SetDlgItemTextA(Panel()->GetHandle(), IDC_EASY_COPIES, "1");
   Pump();
+}
+
+// A click on a panel's button posts its command once, a double click (the
+// user's two quick clicks) twice: never a third for the double click the
+// system button would report. A release without a press on it is no click.
+TEST_F(PanelFocusTest, ADoubleClickOnAPanelButtonIsTwoClicks)
+{
+  ShowOnTop(*App);
+  ASSERT_NE(nullptr, PastePage());
+  Pump();
+  const HWND print = PanelControl(IDC_EASY_PRINT);
+  ASSERT_TRUE(::IsWindowEnabled(print));
+  RECT r;
+  ::GetClientRect(print, &r);
+  POINT middle{r.right / 2, r.bottom / 2};
+  ::ClientToScreen(print, &middle);
+  const POINT beside{middle.x - r.right / 2 - 6, middle.y};
+  ASSERT_EQ(Panel()->GetHandle(), ::WindowFromPoint(beside));
+  const struct { const char* What; std::vector<INPUT> Input; std::vector<UINT> Posted; } cases[] = {
+    {"a click", LeftClickAt(middle), {CM_PRINT_BUTTON}},
+    {"a double click", LeftDoubleClickAt(middle), {CM_PRINT_BUTTON, CM_PRINT_BUTTON}},
+    {"a press beside it let go on it", {MouseAt(beside, 0), MouseAt(beside, MOUSEEVENTF_LEFTDOWN), MouseAt(middle, 0),
+                                        MouseAt(middle, MOUSEEVENTF_LEFTUP)}, {}},
+  };
+  for (const auto& c : cases) {
+    PostedCommands.clear();
+    WatchedWindow = Main();
+    HHOOK hook = ::SetWindowsHookExA(WH_GETMESSAGE, TakePostedCommands, nullptr, ::GetCurrentThreadId());
+    EXPECT_TRUE(TakeUserInput(c.Input, [] { Pump(); })) << c.What << " never arrived";
+    ::UnhookWindowsHookEx(hook);
+    EXPECT_EQ(c.Posted, PostedCommands) << c.What;
+  }
 }
 
 } // namespace
