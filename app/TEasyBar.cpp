@@ -1,5 +1,6 @@
 #include "app/TEasyBar.h"
 #include <commctrl.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -197,9 +198,13 @@ void TEasyBar::UpdateSettings(bool skipScanner)
   const int always = ReadSettingInt("General", "AlwaysShowInterface", 0);
   ::CheckDlgButton(HWindow, IDC_EASY_INTERFACE, always ? BST_CHECKED : BST_UNCHECKED);
   ScanSettingsButton->EnableButton(always == 0);
+  // The refresh's own writes to the fields are no edits: the flags of the
+  // user's edits that the status line does not show yet stay as they are.
+  const bool copiesChanged = CopiesChanged, zoomChanged = ZoomChanged;
+  const bool colorChanged = ColorChanged, resolutionChanged = ResolutionChanged;
   if (Settings) {
-    ::SetDlgItemInt(HWindow, IDC_EASY_COPIES, static_cast<UINT>(Settings->PrintCopy.Copies), FALSE);
-    ::SetDlgItemInt(HWindow, IDC_EASY_ZOOM, static_cast<UINT>(Settings->PrintCopy.Zoom), FALSE);
+    ShowNumber(IDC_EASY_COPIES, Settings->PrintCopy.Copies, MaxCopies);
+    ShowNumber(IDC_EASY_ZOOM, Settings->PrintCopy.Zoom, MaxZoom);
   }
   Scanner = Client ? Client->Twain : nullptr;
   TTWAINSettingStruct* scan = Scanner ? Scanner->GetSettings() : nullptr;
@@ -242,7 +247,12 @@ void TEasyBar::UpdateSettings(bool skipScanner)
       AskForStatusLine();
   }
   Ready = true;
-  CopiesChanged = ZoomChanged = ColorChanged = ResolutionChanged = false;
+  // The status line is rebuilt after the user's last edit even when a scan
+  // or a copy refreshed the panel in between: what it shows is what prints.
+  CopiesChanged = copiesChanged;
+  ZoomChanged = zoomChanged;
+  ColorChanged = colorChanged;
+  ResolutionChanged = resolutionChanged;
 }
 
 void TEasyBar::EnableScan(bool enable)
@@ -263,27 +273,49 @@ void TEasyBar::EnableCopy(bool enable)
   CopyButton->EnableButton(enable);
 }
 
-int TEasyBar::SettleNumber(int editId, int low, int high)
+int TEasyBar::NumberOfText(const std::string& text, int high)
+{
+  return static_cast<int>(std::clamp(std::atol(text.c_str()), 1L, static_cast<long>(high)));
+}
+
+std::string TEasyBar::FieldText(int editId) const
 {
   char text[10] = "";
   ::GetDlgItemTextA(HWindow, editId, text, sizeof text);
-  long n = std::atol(text);
-  if (n < low)
-    n = low;
-  if (n > high)
-    n = high;
-  char settled[16];
-  std::snprintf(settled, sizeof settled, "%ld", n);
-  if (std::strcmp(settled, text) != 0)
-    ::SetDlgItemTextA(HWindow, editId, settled);
-  return static_cast<int>(n);
+  return text;
+}
+
+void TEasyBar::ShowNumber(int editId, int value, int high)
+{
+  // The field the user is typing in keeps its text (and its caret) while
+  // that text stands for the record's number.
+  if (::GetFocus() == GetDlgItem(editId) && NumberOfText(FieldText(editId), high) == value)
+    return;
+  ::SetDlgItemInt(HWindow, editId, static_cast<UINT>(value), FALSE);
+}
+
+int TEasyBar::SettleNumber(int editId, int high, bool leaving)
+{
+  const std::string text = FieldText(editId);
+  const int n = NumberOfText(text, high);
+  const std::string settled = std::to_string(n);
+  // An emptied field is the user's to fill: it is settled when the user leaves it.
+  const HWND edit = GetDlgItem(editId);
+  if (settled != text && (leaving || !text.empty() || ::GetFocus() != edit)) {
+    ::SetWindowTextA(edit, settled.c_str());
+    if (::GetFocus() == edit)
+      ::SendMessageA(edit, EM_SETSEL, settled.size(), settled.size());
+  }
+  return n;
 }
 
 void TEasyBar::EvCopiesChanged(UINT code)
 {
-  if (!Ready || code != EN_CHANGE)
+  if (!Ready || (code != EN_CHANGE && code != EN_KILLFOCUS))
     return;
-  const int copies = SettleNumber(IDC_EASY_COPIES, 1, MaxCopies);
+  const int copies = SettleNumber(IDC_EASY_COPIES, MaxCopies, code == EN_KILLFOCUS);
+  if (code == EN_KILLFOCUS)
+    return; // the text written back is an EN_CHANGE of its own
   if (Settings)
     Settings->PrintCopy.Copies = copies;
   WriteSettingInt("PrintPage", "Copies", copies);
@@ -293,9 +325,11 @@ void TEasyBar::EvCopiesChanged(UINT code)
 
 void TEasyBar::EvZoomChanged(UINT code)
 {
-  if (!Ready || code != EN_CHANGE)
+  if (!Ready || (code != EN_CHANGE && code != EN_KILLFOCUS))
     return;
-  const int zoom = SettleNumber(IDC_EASY_ZOOM, 1, MaxZoom);
+  const int zoom = SettleNumber(IDC_EASY_ZOOM, MaxZoom, code == EN_KILLFOCUS);
+  if (code == EN_KILLFOCUS)
+    return;
   if (Settings)
     Settings->PrintCopy.Zoom = zoom;
   WriteSettingInt("PrintPage", "Zoom", zoom);

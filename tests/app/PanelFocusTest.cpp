@@ -642,4 +642,52 @@ TEST_F(PanelFocusTest, ADoubleClickOnAPanelButtonIsTwoClicks)
   }
 }
 
+// Typing in the copies field with pauses, as a user types: the panel's
+// refresh after each pause (the status line rebuilt) leaves the field the
+// user is in as typed, an emptied one included; an empty field is settled
+// when the user leaves it.
+TEST_F(PanelFocusTest, TypingInTheCopiesFieldWithPausesKeepsWhatIsTyped)
+{
+  ShowOnTop(*App);
+  Pump();
+  const HWND copies = PanelControl(IDC_EASY_COPIES);
+  UserClick(copies);
+  ASSERT_EQ(copies, ::GetFocus());
+  ::SendMessageA(copies, EM_SETSEL, 0, -1);
+  // A pause lasts until the status line names the copies.
+  auto pause = [](const std::string& shown) {
+    EXPECT_TRUE(WaitUntil([&shown] { return App->GetStatusText().find("Copies: " + shown + " ") != std::string::npos; },
+                          10000, [] { Pump(); }))
+      << "the status line never showed " << shown << " copies: " << App->GetStatusText();
+  };
+  UserKey('4');
+  pause("4");
+  UserKey('2');
+  pause("42");
+  EXPECT_EQ("42", Text(copies));
+  EXPECT_EQ(42, App->GetSettings()->PrintCopy.Copies);
+  UserKey(VK_BACK);
+  UserKey(VK_BACK);
+  pause("1");
+  EXPECT_EQ("", Text(copies)) << "the emptied field was written while the user was in it";
+  UserKey('3');
+  pause("3");
+  EXPECT_EQ("3", Text(copies));
+  EXPECT_EQ(3, App->GetSettings()->PrintCopy.Copies);
+  EXPECT_EQ(3, ReadSettingInt("PrintPage", "Copies", 0));
+  UserKey('1');
+  pause("31");
+  ::UpdateWindow(Panel()->GetHandle());
+  WaitForScreen();
+  KeepScreenshot(Main(), "panel_focus_typing.bmp");
+  EXPECT_EQ("31", Text(copies));
+  UserKey(VK_BACK);
+  UserKey(VK_BACK);
+  UserKey(VK_TAB);
+  EXPECT_NE(copies, ::GetFocus());
+  EXPECT_EQ("1", Text(copies)) << "the empty field left was not settled";
+  EXPECT_EQ(1, App->GetSettings()->PrintCopy.Copies);
+  pause("1");
+}
+
 } // namespace

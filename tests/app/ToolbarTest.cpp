@@ -579,6 +579,21 @@ TEST_F(EasyBarTest, CopiesAndZoomAreClampedAndStoredAtOnce)
   EXPECT_GE(::GetTickCount() - start, 900u);
 }
 
+// The panel refreshed within the second after an edit (a scan or a copy
+// that starts refreshes it): the status line still follows the edit, and
+// names what prints.
+TEST_F(EasyBarTest, TheStatusLineFollowsAnEditThatARefreshCameRightAfter)
+{
+  ::SetDlgItemTextA(Panel->GetHandle(), IDC_EASY_COPIES, "71");
+  Panel->UpdateSettings(false);
+  Panel->EnableScan(!Panel->GetButton(IDC_EASY_SCAN)->IsButtonEnabled());
+  EXPECT_TRUE(WaitUntil([] { return App->GetStatusText().find("Copies: 71 ") != std::string::npos; }, 5000))
+    << App->GetStatusText();
+  EXPECT_EQ(71, App->GetSettings()->PrintCopy.Copies);
+  ::SetDlgItemTextA(Panel->GetHandle(), IDC_EASY_COPIES, "1");
+  EXPECT_TRUE(WaitUntil([] { return App->GetStatusText().find("Copies: 1 ") != std::string::npos; }, 5000));
+}
+
 TEST_F(EasyBarTest, ThePanelFollowsCopiesAndZoomChangedInThePrintSettings)
 {
   ::SetDlgItemTextA(Panel->GetHandle(), IDC_EASY_COPIES, "2");
