@@ -29,8 +29,10 @@
 #include "owl/TCommandEnabler.h"
 #include "owl/TFrameWindow.h"
 #include "owl/TMDIClient.h"
+#include "owl/TModule.h"
 #include "print/TPropertyStruct.h"
 #include "resources/CommandIds.h"
+#include "resources/LanguageIds.h"
 #include "scan/TTwain.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/InProcessApp.h"
@@ -688,6 +690,167 @@ TEST_F(PanelFocusTest, TypingInTheCopiesFieldWithPausesKeepsWhatIsTyped)
   EXPECT_EQ("1", Text(copies)) << "the empty field left was not settled";
   EXPECT_EQ(1, App->GetSettings()->PrintCopy.Copies);
   pause("1");
+}
+
+// A key chord as the user gives it, Ctrl held.
+void UserCtrlKey(WORD key, const std::function<void()>& pump)
+{
+  EXPECT_TRUE(TakeUserInput(KeyChord(VK_CONTROL, key), pump)) << "Ctrl+" << static_cast<char>(key) << " never arrived";
+}
+
+// The usual keys: each runs its command while the command is on and does
+// nothing while it is off; in a text field the field's own editing keys
+// are the field's; Del deletes a page in the page tree only.
+TEST_F(PanelFocusTest, TheUsualKeysRunTheirCommandsWhileTheyAreOn)
+{
+  ShowOnTop(*App);
+  auto pump = [] { Pump(); };
+  TVelmoraClient* client = App->GetClient();
+  TVelmoraDocument* doc = DocumentOf(PastePage(160, 120));
+  ASSERT_NE(nullptr, doc);
+  TVelmoraPages* pages = doc->GetPages();
+  TVelmoraPage* page = pages->GetCurrentPage();
+  ASSERT_NE(nullptr, page);
+  UserClick(pages->GetHandle());
+  ASSERT_EQ(doc->GetHandle(), ::GetFocus());
+
+  // Save and Print: their dialog or box comes.
+  for (WORD key : {WORD('S'), WORD('P')}) {
+    bool shown = false;
+    {
+      TDriver driver([&shown] {
+        for (DWORD wait = 10000; HWND box = WaitForShownDialog(nullptr, wait); wait = 2000) {
+          shown = true;
+          PressDialogButton(box, IDCANCEL);
+        }
+      });
+      UserCtrlKey(key, pump);
+    }
+    EXPECT_TRUE(shown) << "Ctrl+" << static_cast<char>(key) << " ran nothing";
+  }
+  // Copy: off without a selection, on with one.
+  auto clipboardHasDib = [] { return ::IsClipboardFormatAvailable(CF_DIB) != FALSE; };
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  ::CloseClipboard();
+  UserCtrlKey('C', pump);
+  EXPECT_FALSE(clipboardHasDib()) << "Ctrl+C copied without a selection";
+  ::SendMessageA(Main(), WM_COMMAND, MAKEWPARAM(CM_SELECT_ALL, 0), 0);
+  Pump();
+  ASSERT_TRUE(page->CanCopy());
+  UserCtrlKey('C', pump);
+  EXPECT_TRUE(clipboardHasDib()) << "Ctrl+C copied nothing";
+  // Paste: a new document of the clipboard's picture; off with none.
+  const int before = client->OpenDocuments();
+  UserCtrlKey('V', pump);
+  EXPECT_EQ(before + 1, client->OpenDocuments()) << "Ctrl+V pasted nothing";
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  ::CloseClipboard();
+  client->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(doc->GetParentMDIChild()->GetHandle()));
+  UserClick(pages->GetHandle());
+  UserCtrlKey('V', pump);
+  EXPECT_EQ(before + 1, client->OpenDocuments()) << "Ctrl+V with nothing to paste";
+  // Undo: off with nothing to undo, on after an operation.
+  ASSERT_FALSE(page->CanUndo());
+  UserCtrlKey('Z', pump);
+  pages->SetTool(DrawingTool);
+  pages->SetDrawTool(CM_DRAW_LINE - CM_DRAW_PIPETTE);
+  DragOnPage(page, {POINT{20, 20}, POINT{60, 40}});
+  Pump();
+  ASSERT_TRUE(page->CanUndo());
+
+  // In the copies field the keys edit the field: nothing is pasted, undone
+  // or deleted in the document.
+  const HWND copies = PanelControl(IDC_EASY_COPIES);
+  {
+    owl::TGlobalHandle block = AllocPackedDib(8, 6, 24, 100);
+    owl::TGlobalHandle text(::GlobalAlloc(GMEM_MOVEABLE, 2));
+    {
+      owl::TGlobalLock<char> t(text.Get());
+      t.Get()[0] = '6';
+      t.Get()[1] = '\0';
+    }
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    ::SetClipboardData(CF_DIB, block.Release());
+    ::SetClipboardData(CF_TEXT, text.Release());
+    ::CloseClipboard();
+  }
+  UserClick(copies);
+  ASSERT_EQ(copies, ::GetFocus());
+  ::SendMessageA(copies, EM_SETSEL, 0, -1);
+  const int documents = client->OpenDocuments();
+  UserCtrlKey('V', pump);
+  EXPECT_EQ("6", Text(copies)) << "Ctrl+V did not paste into the field";
+  EXPECT_EQ(documents, client->OpenDocuments()) << "Ctrl+V in the field pasted a document";
+  UserCtrlKey('Z', pump);
+  EXPECT_TRUE(page->CanUndo()) << "Ctrl+Z in the field undid the page";
+  const int pageCount = pages->GetPageCount();
+  doc->AddPage("Second", AllocPackedDib(8, 6, 24, 100).Release(), 100, true);
+  ::SetFocus(copies);
+  ::SendMessageA(copies, EM_SETSEL, 0, -1);
+  EXPECT_TRUE(TakeUserInput(KeyPress(VK_DELETE), pump));
+  EXPECT_EQ(pageCount + 1, pages->GetPageCount()) << "Del in the field deleted a page";
+  EXPECT_EQ("", Text(copies)) << "Del did not delete the field's text";
+  ::SetDlgItemTextA(Panel()->GetHandle(), IDC_EASY_COPIES, "1");
+
+  // Back in the page, Ctrl+Z undoes the line.
+  client->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(doc->GetParentMDIChild()->GetHandle()));
+  Pump();
+  ::SetFocus(doc->GetHandle());
+  UserCtrlKey('Z', pump);
+  EXPECT_FALSE(page->CanUndo()) << "Ctrl+Z undid nothing";
+
+  // Del in the page tree deletes the selected page while there is more than one.
+  const HWND tree = doc->GetTree()->GetHandle();
+  ::SetFocus(tree);
+  ASSERT_EQ(tree, ::GetFocus());
+  doc->GetTree()->SelectItem(pages->GetPage(1)->TreeItem);
+  EXPECT_TRUE(TakeUserInput(KeyPress(VK_DELETE), pump));
+  EXPECT_EQ(pageCount, pages->GetPageCount()) << "Del in the tree deleted no page";
+  if (pages->GetPageCount() == 1) {
+    ::SetFocus(tree);
+    doc->GetTree()->SelectItem(pages->GetPage(0)->TreeItem);
+    EXPECT_TRUE(TakeUserInput(KeyPress(VK_DELETE), pump));
+    EXPECT_EQ(1, pages->GetPageCount()) << "Del deleted the only page";
+  }
+}
+
+// Every key of the program's accelerator table is shown in the English
+// library's main menu beside its command.
+TEST_F(PanelFocusTest, TheMenusShowTheKeys)
+{
+  HACCEL table = ::LoadAcceleratorsA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(2));
+  ASSERT_NE(nullptr, table);
+  std::vector<ACCEL> keys(static_cast<std::size_t>(::CopyAcceleratorTableA(table, nullptr, 0)));
+  ::CopyAcceleratorTableA(table, keys.data(), static_cast<int>(keys.size()));
+  ::DestroyAcceleratorTable(table);
+  HMENU menu = App->GetLanguageModule()->LoadMenu(IDM_MAIN);
+  ASSERT_NE(nullptr, menu);
+  std::vector<std::string> usual;
+  for (const ACCEL& a : keys) {
+    std::string name = (a.fVirt & FCONTROL) ? "Ctrl+" : "";
+    if (a.key >= VK_F1 && a.key <= VK_F12)
+      name += "F" + std::to_string(a.key - VK_F1 + 1);
+    else
+      name += static_cast<char>(a.key);
+    char text[128] = "";
+    ::GetMenuStringA(menu, a.cmd, text, sizeof text, MF_BYCOMMAND);
+    const std::string shown = text;
+    const std::size_t tab = shown.find('\t');
+    EXPECT_EQ(name, tab == std::string::npos ? "" : shown.substr(tab + 1)) << "command " << a.cmd << ": " << shown;
+    usual.push_back(name);
+  }
+  ::DestroyMenu(menu);
+  for (const char* key : {"Ctrl+S", "Ctrl+P", "Ctrl+C", "Ctrl+V", "Ctrl+Z", "Ctrl+O"})
+    EXPECT_NE(usual.end(), std::find(usual.begin(), usual.end(), key)) << key;
+  HMENU tree = App->GetLanguageModule()->LoadMenu(IDM_PAGE_TREE_POPUP);
+  ASSERT_NE(nullptr, tree);
+  char text[128] = "";
+  ::GetMenuStringA(tree, CM_DELETE_PAGE, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_NE(std::string::npos, std::string(text).find("\tDel")) << text;
+  ::DestroyMenu(tree);
 }
 
 } // namespace

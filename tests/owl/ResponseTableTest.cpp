@@ -117,6 +117,23 @@ TEST_F(RoutingTest, ACommandEntryAnswersClicksOnly)
   DestroyWindow(button);
 }
 
+// A key's command (an accelerator's code 1) runs only while the command is
+// on, whether or not a menu lists it; a menu's choice is the menu's to gray.
+TEST_F(RoutingTest, AKeysCommandRunsOnlyWhileItIsOn)
+{
+  const struct { UINT Id; UINT Code; const char* Calls; } cases[] = {
+    {1005, 1, ""},     // its enabler says no
+    {1004, 1, ""},     // nobody handles it
+    {1003, 1, "app;"}, // on: handled, no enabler
+    {1005, 0, "app;"},
+  };
+  for (const auto& c : cases) {
+    Calls.clear();
+    SendMessageA(Frame->GetHandle(), WM_COMMAND, MAKEWPARAM(c.Id, c.Code), 0);
+    EXPECT_EQ(c.Calls, Calls) << c.Id << " code " << c.Code;
+  }
+}
+
 TEST_F(RoutingTest, MessagesTheMainWindowDoesNotHandleReachTheApplication)
 {
   EXPECT_EQ(7, SendMessageA(Frame->GetHandle(), WM_USER, 4, 0));
