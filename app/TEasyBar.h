@@ -20,7 +20,8 @@ public:
   TEasyBar(owl::TWindow* parent, TVelmoraClient* client, owl::TModule* strings);
   ~TEasyBar() override;
 
-  void InitToolbar(TPropertyStruct* settings) { Settings = settings; }
+  // The settings record the fields show and write; the bars' set-up gives it.
+  void SetSettings(TPropertyStruct* settings) { Settings = settings; }
   void SetupWindow() override;
   bool IdleAction(long idleCount) override;
 
