@@ -862,7 +862,7 @@ TEST_F(ToolbarTest, ADocumentWindowsSystemMenuIsDrawnByTheFramesEngine)
   MEASUREITEMSTRUCT control{};
   control.CtlType = ODT_LISTBOX;
   LRESULT ignored = 0;
-  EXPECT_FALSE(TBmpMenuDecoratedMDIFrame::RouteMenuMessage(child->GetBmpMenu(), WM_MEASUREITEM, 0,
+  EXPECT_FALSE(TBmpMenuDecoratedMDIFrame::RouteOwnerDrawMessage(child->GetBmpMenu(), WM_MEASUREITEM, 0,
                                                            reinterpret_cast<LPARAM>(&control), ignored));
   // With a document open, the panel's Print and Fax work.
   App->IdleAction(0);
