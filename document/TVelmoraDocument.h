@@ -154,6 +154,11 @@ private:
   int PrintsUnderWay = 0;
   // Makes the page of that order the current one, as a click in the tree does.
   void GoToPage(int order);
+  // Next and Previous: a page shown runs the waiting messages (its view's
+  // scroll bars), so a step that arrives meanwhile waits for this one.
+  void StepPage(int step);
+  int PendingPageSteps = 0;
+  bool SteppingPages = false;
 
   bool Dragging;
   owl::TImageList* DragImage;

@@ -504,8 +504,9 @@ std::vector<UINT> CommandsOfADoubleClick(QFButtonGadget* button, HWND receiver, 
 }
 
 // A double click on a tool button, the user's two quick clicks, is two
-// clicks: the status bar's page arrow sends its command twice, a bar's Undo
-// undoes two steps.
+// clicks: the status bar's page arrow moves two pages (the second step
+// arrives while the first page is being shown), a bar's Undo undoes two
+// steps.
 TEST_F(ToolButtonTest, ADoubleClickOnAToolButtonIsTwoClicks)
 {
   TVelmoraDocument* doc = Open("Double arrows", 3);
@@ -516,6 +517,8 @@ TEST_F(ToolButtonTest, ADoubleClickOnAToolButtonIsTwoClicks)
   ASSERT_TRUE(next->GetEnabled());
   EXPECT_EQ((std::vector<UINT>{CM_NEXT_PAGE, CM_NEXT_PAGE}),
             CommandsOfADoubleClick(next, doc->GetParentMDIChild()->GetHandle(), [] { Pump(); }));
+  EXPECT_EQ(pages->GetPageByOrder(2), pages->GetCurrentPage());
+  EXPECT_EQ("3 / 3", std::string(doc->GetPageCounter()->GetText()));
 
   // Two strokes on the first page, then a double click on the bar's Undo.
   while (pages->GetCurrentPage()->Order > 0)
