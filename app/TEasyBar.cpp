@@ -1,8 +1,10 @@
 #include "app/TEasyBar.h"
 #include <commctrl.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include "app/EasyBarIds.h"
 #include "app/TXPButton.h"
 #include "base/AppMessages.h"
@@ -18,6 +20,8 @@
 #include "resources/BitmapIds.h"
 #include "resources/CommandIds.h"
 #include "resources/LanguageIds.h"
+#include "scan/ColourModes.h"
+#include "scan/ColourResolution.h"
 #include "scan/TTWAINSettingStruct.h"
 #include "scan/TTwain.h"
 
@@ -26,7 +30,6 @@ namespace {
 // The record's own ranges: the panel writes back only what the page allows.
 constexpr int MaxCopies = MaxPrintCopies;
 constexpr int MaxZoom = MaxPrintZoom;
-constexpr int ColorResolutionLimit = 400;
 
 std::string LoadText(owl::TModule* strings, UINT id, int size)
 {
@@ -37,24 +40,42 @@ std::string LoadText(owl::TModule* strings, UINT id, int size)
   return text;
 }
 
+// The text of a combo box's entry; empty for none or one too long to be a
+// colour mode's or a resolution's name.
+std::string ComboItemText(HWND combo, int index)
+{
+  char text[64] = "";
+  if (index >= 0 && ::SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0) < static_cast<LRESULT>(sizeof text))
+    ::SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+std::vector<std::string> ComboItemTexts(HWND combo)
+{
+  std::vector<std::string> texts;
+  const int count = static_cast<int>(::SendMessageA(combo, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i)
+    texts.push_back(ComboItemText(combo, i));
+  return texts;
+}
+
 // Refills the combo box from the list when it shows something else.
 void FillCombo(HWND combo, const owl::TComboBoxData& list)
 {
-  const int count = static_cast<int>(::SendMessageA(combo, CB_GETCOUNT, 0, 0));
-  bool same = count == static_cast<int>(list.GetStrings().size());
-  for (int i = 0; same && i < count; ++i) {
-    char text[64] = "";
-    if (::SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < static_cast<LRESULT>(sizeof text))
-      ::SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    same = list.GetStrings()[static_cast<std::size_t>(i)] == text;
-  }
-  same = same && ::SendMessageA(combo, CB_GETCURSEL, 0, 0) == list.GetSelIndex();
-  if (same)
+  if (ComboItemTexts(combo) == list.GetStrings() && ::SendMessageA(combo, CB_GETCURSEL, 0, 0) == list.GetSelIndex())
     return;
   ::SendMessageA(combo, CB_RESETCONTENT, 0, 0);
   for (const std::string& s : list.GetStrings())
     ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
   ::SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(list.GetSelIndex()), 0);
+}
+
+// The program's main window, which takes the panel's commands and requests.
+HWND MainWindow()
+{
+  owl::TApplication* app = owl::TApplication::Current();
+  owl::TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
+  return main ? main->GetHandle() : nullptr;
 }
 
 } // namespace
@@ -111,8 +132,8 @@ void TEasyBar::SetupWindow()
   owl::TDialog::SetupWindow();
   const struct { int Control; UINT String; bool Colon; } captions[] = {
     {IDC_EASY_BUTTONS_BOX, IDS_PANEL_BUTTONS, false}, {IDC_EASY_SETTINGS_BOX, IDS_PANEL_SETTINGS, false},
-    {IDC_EASY_COPIES_LABEL, IDS_PANEL_COPIES, true}, {IDC_EASY_ZOOM_LABEL, IDS_TIP_QUICK_PRINT2, true},
-    {IDC_EASY_COLOR_LABEL, IDS_TIP_QUICK_COLOR, true}, {IDC_EASY_RESOLUTION_LABEL, IDS_TIP_QUICK_COLOR2, true},
+    {IDC_EASY_COPIES_LABEL, IDS_PANEL_COPIES, true}, {IDC_EASY_ZOOM_LABEL, IDS_ZOOM_CAPTION, true},
+    {IDC_EASY_COLOR_LABEL, IDS_COLOUR_MODE_CAPTION, true}, {IDC_EASY_RESOLUTION_LABEL, IDS_RESOLUTION_CAPTION, true},
     {IDC_EASY_INTERFACE, IDS_PANEL_INTERFACE, false},
   };
   for (const auto& c : captions) {
@@ -163,10 +184,8 @@ LRESULT TEasyBar::EvDrawItem(WPARAM, LPARAM info)
 
 void TEasyBar::PostToMain(UINT command) const
 {
-  owl::TApplication* app = owl::TApplication::Current();
-  owl::TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
-  if (main && main->GetHandle())
-    main->PostMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
+  if (HWND main = MainWindow())
+    ::PostMessageA(main, WM_COMMAND, MAKEWPARAM(command, 0), 0);
 }
 
 void TEasyBar::CmScan() { PostToMain(CM_ACQUIRE); }
@@ -178,15 +197,12 @@ void TEasyBar::CmScanSettings() { PostToMain(CM_SCANNER_SETTINGS); }
 
 std::string TEasyBar::ColorName(int mode) const
 {
-  return LoadText(Strings, mode == 2 ? IDS_SCAN_COLOR_GRAY : mode == 3 ? IDS_SCAN_COLOR_RGB : IDS_SCAN_COLOR_BW, 20);
+  return LoadText(Strings, ColourModeNameId(mode), 20);
 }
 
 int TEasyBar::ModeOfName(const std::string& name) const
 {
-  for (int mode = 1; mode <= 3; ++mode)
-    if (name == ColorName(mode))
-      return mode;
-  return 0;
+  return ColourModeOfName(name, [this](int mode) { return ColorName(mode); });
 }
 
 void TEasyBar::UpdateSettings(bool skipScanner)
@@ -197,9 +213,13 @@ void TEasyBar::UpdateSettings(bool skipScanner)
   const int always = ReadSettingInt("General", "AlwaysShowInterface", 0);
   ::CheckDlgButton(HWindow, IDC_EASY_INTERFACE, always ? BST_CHECKED : BST_UNCHECKED);
   ScanSettingsButton->EnableButton(always == 0);
+  // The refresh's own writes to the fields are no edits: the flags of the
+  // user's edits that the status line does not show yet stay as they are.
+  const bool copiesChanged = CopiesChanged, zoomChanged = ZoomChanged;
+  const bool colorChanged = ColorChanged, resolutionChanged = ResolutionChanged;
   if (Settings) {
-    ::SetDlgItemInt(HWindow, IDC_EASY_COPIES, static_cast<UINT>(Settings->PrintCopy.Copies), FALSE);
-    ::SetDlgItemInt(HWindow, IDC_EASY_ZOOM, static_cast<UINT>(Settings->PrintCopy.Zoom), FALSE);
+    ShowNumber(IDC_EASY_COPIES, Settings->PrintCopy.Copies, MaxCopies);
+    ShowNumber(IDC_EASY_ZOOM, Settings->PrintCopy.Zoom, MaxZoom);
   }
   Scanner = Client ? Client->Twain : nullptr;
   TTWAINSettingStruct* scan = Scanner ? Scanner->GetSettings() : nullptr;
@@ -242,7 +262,12 @@ void TEasyBar::UpdateSettings(bool skipScanner)
       AskForStatusLine();
   }
   Ready = true;
-  CopiesChanged = ZoomChanged = ColorChanged = ResolutionChanged = false;
+  // The status line is rebuilt after the user's last edit even when a scan
+  // or a copy refreshed the panel in between: what it shows is what prints.
+  CopiesChanged = copiesChanged;
+  ZoomChanged = zoomChanged;
+  ColorChanged = colorChanged;
+  ResolutionChanged = resolutionChanged;
 }
 
 void TEasyBar::EnableScan(bool enable)
@@ -263,27 +288,49 @@ void TEasyBar::EnableCopy(bool enable)
   CopyButton->EnableButton(enable);
 }
 
-int TEasyBar::SettleNumber(int editId, int low, int high)
+int TEasyBar::NumberOfText(const std::string& text, int high)
+{
+  return static_cast<int>(std::clamp(std::atol(text.c_str()), 1L, static_cast<long>(high)));
+}
+
+std::string TEasyBar::FieldText(int editId) const
 {
   char text[10] = "";
   ::GetDlgItemTextA(HWindow, editId, text, sizeof text);
-  long n = std::atol(text);
-  if (n < low)
-    n = low;
-  if (n > high)
-    n = high;
-  char settled[16];
-  std::snprintf(settled, sizeof settled, "%ld", n);
-  if (std::strcmp(settled, text) != 0)
-    ::SetDlgItemTextA(HWindow, editId, settled);
-  return static_cast<int>(n);
+  return text;
+}
+
+void TEasyBar::ShowNumber(int editId, int value, int high)
+{
+  // The field the user is typing in keeps its text (and its caret) while
+  // that text stands for the record's number.
+  if (::GetFocus() == GetDlgItem(editId) && NumberOfText(FieldText(editId), high) == value)
+    return;
+  ::SetDlgItemInt(HWindow, editId, static_cast<UINT>(value), FALSE);
+}
+
+int TEasyBar::SettleNumber(int editId, int high, bool leaving)
+{
+  const std::string text = FieldText(editId);
+  const int n = NumberOfText(text, high);
+  const std::string settled = std::to_string(n);
+  // An emptied field is the user's to fill: it is settled when the user leaves it.
+  const HWND edit = GetDlgItem(editId);
+  if (settled != text && (leaving || !text.empty() || ::GetFocus() != edit)) {
+    ::SetWindowTextA(edit, settled.c_str());
+    if (::GetFocus() == edit)
+      ::SendMessageA(edit, EM_SETSEL, settled.size(), settled.size());
+  }
+  return n;
 }
 
 void TEasyBar::EvCopiesChanged(UINT code)
 {
-  if (!Ready || code != EN_CHANGE)
+  if (!Ready || (code != EN_CHANGE && code != EN_KILLFOCUS))
     return;
-  const int copies = SettleNumber(IDC_EASY_COPIES, 1, MaxCopies);
+  const int copies = SettleNumber(IDC_EASY_COPIES, MaxCopies, code == EN_KILLFOCUS);
+  if (code == EN_KILLFOCUS)
+    return; // the text written back is an EN_CHANGE of its own
   if (Settings)
     Settings->PrintCopy.Copies = copies;
   WriteSettingInt("PrintPage", "Copies", copies);
@@ -293,9 +340,11 @@ void TEasyBar::EvCopiesChanged(UINT code)
 
 void TEasyBar::EvZoomChanged(UINT code)
 {
-  if (!Ready || code != EN_CHANGE)
+  if (!Ready || (code != EN_CHANGE && code != EN_KILLFOCUS))
     return;
-  const int zoom = SettleNumber(IDC_EASY_ZOOM, 1, MaxZoom);
+  const int zoom = SettleNumber(IDC_EASY_ZOOM, MaxZoom, code == EN_KILLFOCUS);
+  if (code == EN_KILLFOCUS)
+    return;
   if (Settings)
     Settings->PrintCopy.Zoom = zoom;
   WriteSettingInt("PrintPage", "Zoom", zoom);
@@ -305,11 +354,7 @@ void TEasyBar::EvZoomChanged(UINT code)
 
 std::string TEasyBar::ComboText(int id, int index) const
 {
-  char text[64] = "";
-  HWND combo = GetDlgItem(id);
-  if (index >= 0 && ::SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0) < static_cast<LRESULT>(sizeof text))
-    ::SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
-  return text;
+  return ComboItemText(GetDlgItem(id), index);
 }
 
 int TEasyBar::SelectedResolution() const
@@ -328,19 +373,16 @@ void TEasyBar::EvColorChanged(UINT code)
 {
   if (!Ready || code != CBN_SELCHANGE)
     return;
-  HWND resolution = GetDlgItem(IDC_EASY_RESOLUTION);
-  // Gray and colour scans stay at 400 dpi or less.
-  if (!SelectedIsBlackAndWhite() && SelectedResolution() > ColorResolutionLimit) {
-    const int sel = static_cast<int>(::SendMessageA(resolution, CB_GETCURSEL, 0, 0));
-    for (int i = sel - 1; i >= 0; --i)
-      if (std::atoi(ComboText(IDC_EASY_RESOLUTION, i).c_str()) <= ColorResolutionLimit) {
-        ::SendMessageA(resolution, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+  if (!SelectedIsBlackAndWhite()) {
+    HWND resolution = GetDlgItem(IDC_EASY_RESOLUTION);
+    const int selected = static_cast<int>(::SendMessageA(resolution, CB_GETCURSEL, 0, 0));
+    const int suited = ResolutionForColour(ComboItemTexts(resolution), selected);
+    if (suited != selected) {
+      ::SendMessageA(resolution, CB_SETCURSEL, static_cast<WPARAM>(suited), 0);
+      // A first entry selected where none was is not stored.
+      if (selected >= 0)
         StoreResolution();
-        break;
-      }
-  } else if (!SelectedIsBlackAndWhite() && ::SendMessageA(resolution, CB_GETCURSEL, 0, 0) < 0
-             && ::SendMessageA(resolution, CB_GETCOUNT, 0, 0) > 0) {
-    ::SendMessageA(resolution, CB_SETCURSEL, 0, 0);
+    }
   }
   StoreDepth();
   ColorChanged = true;
@@ -351,7 +393,7 @@ void TEasyBar::EvResolutionChanged(UINT code)
 {
   if (!Ready || code != CBN_SELCHANGE)
     return;
-  if (SelectedResolution() > ColorResolutionLimit && !SelectedIsBlackAndWhite()) {
+  if (OnlyInBlackAndWhite(SelectedResolution()) && !SelectedIsBlackAndWhite()) {
     HWND color = GetDlgItem(IDC_EASY_COLOR);
     const std::string bw = ColorName(1);
     const LRESULT at = ::SendMessageA(color, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(bw.c_str()));
@@ -405,10 +447,8 @@ void TEasyBar::EvTimer(UINT id)
 
 void TEasyBar::AskForStatusLine() const
 {
-  owl::TApplication* app = owl::TApplication::Current();
-  owl::TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
-  if (main && main->GetHandle())
-    main->PostMessage(WM_USER, WMU_SCAN_PRINT_SETTINGS, 0);
+  if (HWND main = MainWindow())
+    ::PostMessageA(main, WM_USER, WMU_SCAN_PRINT_SETTINGS, 0);
 }
 
 bool TEasyBar::WriteScannerCache()
@@ -429,14 +469,10 @@ bool TEasyBar::WriteScannerCache()
     return true;
   WriteSettingInt("Cache", "PosColor", scan->Depth.ColorSettable ? 1 : 0);
   WriteSettingInt("Cache", "PosResolution", scan->Depth.ResolutionSettable ? 1 : 0);
+  // Each mode is cached as its number less one: -1 for a name of none.
   const auto& colors = scan->Depth.ColorList.GetStrings();
-  for (std::size_t i = 0; i < colors.size(); ++i) {
-    int code = -1;
-    for (int m = 1; m <= 3; ++m)
-      if (colors[i] == ColorName(m))
-        code = m - 1;
-    WriteSettingInt("Cache", ("Color" + std::to_string(i)).c_str(), code);
-  }
+  for (std::size_t i = 0; i < colors.size(); ++i)
+    WriteSettingInt("Cache", ("Color" + std::to_string(i)).c_str(), ModeOfName(colors[i]) - 1);
   const auto& resolutions = scan->Depth.ResolutionList.GetStrings();
   for (std::size_t i = 0; i < resolutions.size(); ++i)
     WriteSettingString("Cache", ("Resolution" + std::to_string(i)).c_str(), resolutions[i].c_str());

@@ -20,7 +20,8 @@ public:
   TEasyBar(owl::TWindow* parent, TVelmoraClient* client, owl::TModule* strings);
   ~TEasyBar() override;
 
-  void InitToolbar(TPropertyStruct* settings) { Settings = settings; }
+  // The settings record the fields show and write; the bars' set-up gives it.
+  void SetSettings(TPropertyStruct* settings) { Settings = settings; }
   void SetupWindow() override;
   bool IdleAction(long idleCount) override;
 
@@ -60,9 +61,16 @@ private:
   void PostToMain(UINT command) const;
   // The main window rebuilds the status line.
   void AskForStatusLine() const;
-  // Reads a number field, clamps it to its up-down's range and writes it back
-  // when it differs; the clamped number.
-  int SettleNumber(int editId, int low, int high);
+  // A number field's text as the number it stands for: clamped to 1 to high
+  // (its up-down's range), an empty or unreadable text being 1.
+  static int NumberOfText(const std::string& text, int high);
+  std::string FieldText(int editId) const;
+  // Shows value in a number field, unless the user is typing there and the
+  // text already stands for it.
+  void ShowNumber(int editId, int value, int high);
+  // Reads a number field and writes the clamped number back when the text
+  // differs (an emptied field only when the user is leaving it); the number.
+  int SettleNumber(int editId, int high, bool leaving);
   void StoreResolution();
   void StoreDepth();
   int SelectedResolution() const;

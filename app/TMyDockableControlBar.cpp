@@ -88,7 +88,7 @@ LRESULT TMyDockableControlBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam
     // document windows do.
     auto* frame = dynamic_cast<TBmpMenuDecoratedMDIFrame*>(GetCommandReceiver());
     LRESULT result = 0;
-    if (frame && TBmpMenuDecoratedMDIFrame::RouteMenuMessage(frame->GetBmpMenu(), msg, wParam, lParam, result))
+    if (frame && TBmpMenuDecoratedMDIFrame::RouteOwnerDrawMessage(frame->GetBmpMenu(), msg, wParam, lParam, result))
       return result;
   }
   return owl::TDockableControlBar::WindowProc(msg, wParam, lParam);

@@ -144,6 +144,8 @@ private:
   void MoveToolbars();
   void SaveToolbars();
   HWND ToolbarWindow(int slot) const;
+  // Whether the bar of a slot is shown: one reading for its toggle and its menu check.
+  bool ToolbarShown(int slot) const;
 
   TMyDecoratedMDIFrame* Frame = nullptr; // owned by the base as main window
   owl::TModule* LanguageModule = nullptr; // owned

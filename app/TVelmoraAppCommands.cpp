@@ -366,7 +366,19 @@ void TVelmoraApp::CmToggleToolbar(UINT id)
     ToggleToolbar(Bars[slot], Harbor);
     return;
   }
-  ::ShowWindow(bar, ::IsWindowVisible(bar) ? SW_HIDE : SW_SHOW);
+  ::ShowWindow(bar, ToolbarShown(slot) ? SW_HIDE : SW_SHOW);
+}
+
+// A bar of the harbour is shown as the harbour keeps it (the system hides a
+// floating frame while the main window is minimized, and the window's own
+// style is not the harbour's record); a window set in its place has only
+// its visibility.
+bool TVelmoraApp::ToolbarShown(int slot) const
+{
+  HWND bar = ToolbarWindow(slot);
+  if (slot >= 0 && Bars[slot] && bar == Bars[slot]->GetHandle())
+    return Bars[slot]->IsShown();
+  return bar && ::IsWindowVisible(bar);
 }
 
 // The button's scan keeps no enabler of its own beyond this: it is off only
@@ -421,9 +433,7 @@ void TVelmoraApp::CeToggleToolbar(owl::TCommandEnabler& ce)
   HWND bar = ToolbarWindow(slot);
   // A bar that is not there cannot be shown.
   ce.Enable(bar && ::IsWindow(bar));
-  const bool harbourBar = slot >= 0 && Bars[slot] && bar == Bars[slot]->GetHandle();
-  const bool shown = harbourBar ? Bars[slot]->IsShown() : bar && ::IsWindowVisible(bar);
-  ce.SetCheck(shown ? owl::TCommandEnabler::Checked : owl::TCommandEnabler::Unchecked);
+  ce.SetCheck(ToolbarShown(slot) ? owl::TCommandEnabler::Checked : owl::TCommandEnabler::Unchecked);
 }
 
 void TVelmoraApp::EvScanAndPrintTip(NMTTDISPINFOA& info)

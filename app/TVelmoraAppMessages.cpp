@@ -27,6 +27,7 @@
 #include "print/TPropertyStruct.h"
 #include "resources/CommandIds.h"
 #include "resources/LanguageIds.h"
+#include "scan/ColourModes.h"
 #include "scan/StillImage.h"
 #include "scan/TNextPageDialogs.h"
 #include "scan/TTwain.h"
@@ -302,7 +303,7 @@ void TVelmoraApp::SetScanPrintSettings()
     return;
   const TTWAINSettingStruct* scan = twain->GetSettings();
   const int colorMode = scan ? scan->Depth.ColorMode : 1;
-  const UINT colorId = colorMode == 2 ? IDS_SCAN_COLOR_GRAY : colorMode == 3 ? IDS_SCAN_COLOR_RGB : IDS_SCAN_COLOR_BW;
+  const UINT colorId = ColourModeNameId(colorMode);
   char colorName[35] = "";
   char format[200] = "";
   if (LanguageModule) {

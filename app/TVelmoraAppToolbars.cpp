@@ -97,11 +97,11 @@ const TBarEntry CopyBar[] = {
 const TBarEntry QuickBar[] = {
   {IDB_QUICK_FIRST + 0, CM_QUICK_SCANNER, Cmd, IDS_TIP_QUICK_SCANNER, false, Up},
   {IDB_QUICK_FIRST + 1, CM_QUICK_PRINT, Cmd, IDS_TIP_QUICK_PRINT, false, Up},
-  {IDB_QUICK_FIRST + 2, CM_QUICK_PRINT2, Cmd, IDS_TIP_QUICK_PRINT2, false, Up},
+  {IDB_QUICK_FIRST + 2, CM_QUICK_PRINT2, Cmd, IDS_ZOOM_CAPTION, false, Up},
   {IDB_QUICK_FIRST + 3, CM_QUICK_RESOLUTION, Cmd, IDS_TIP_QUICK_RES, false, Up},
   {IDB_QUICK_FIRST + 4, CM_QUICK_RESOLUTION2, Cmd, IDS_TIP_QUICK_RES2, false, Up},
-  {IDB_QUICK_FIRST + 5, CM_QUICK_COLOR, Cmd, IDS_TIP_QUICK_COLOR, false, Up},
-  {IDB_QUICK_FIRST + 6, CM_QUICK_COLOR2, Cmd, IDS_TIP_QUICK_COLOR2, false, Up},
+  {IDB_QUICK_FIRST + 5, CM_QUICK_COLOR, Cmd, IDS_COLOUR_MODE_CAPTION, false, Up},
+  {IDB_QUICK_FIRST + 6, CM_QUICK_COLOR2, Cmd, IDS_RESOLUTION_CAPTION, false, Up},
 };
 
 // The slots of the toggle commands' bars.
@@ -248,7 +248,7 @@ void TVelmoraApp::InitToolbar(owl::THarbor* harbor)
 
   // The panel's window comes first, so that the bar finds it when it is made.
   EasyBar = new TEasyBar(Frame, Client, LanguageModule);
-  EasyBar->InitToolbar(Settings);
+  EasyBar->SetSettings(Settings);
   TMyDockableControlBar* simple = MakeBar(IDS_SIMPLE_BAR_TITLE, false);
   simple->Insert(new owl::TControlGadget(*EasyBar, owl::TGadget::None));
   harbor->Insert(*simple, owl::alRight);

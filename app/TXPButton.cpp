@@ -50,15 +50,17 @@ void TXPButton::SetCaptionText(const char* caption)
     Invalidate(false);
 }
 
+bool TXPButton::IsButtonEnabled() const
+{
+  return HWindow && ::IsWindowEnabled(HWindow);
+}
+
 void TXPButton::EnableButton(bool enable)
 {
-  if (enable == Enabled)
+  if (!HWindow || enable == IsButtonEnabled())
     return;
-  if (HWindow)
-    EnableWindow(enable);
-  Enabled = enable;
-  if (HWindow)
-    Invalidate(false);
+  EnableWindow(enable);
+  Invalidate(false);
 }
 
 void TXPButton::EvMouseMove(UINT, const owl::TPoint& point)
@@ -93,8 +95,11 @@ void TXPButton::EvLButtonDown(UINT, const owl::TPoint&)
   ::SetCapture(HWindow);
 }
 
+// A click is a press and its release here: a release without a press (the
+// rest of a double click the system handled) sends nothing.
 void TXPButton::EvLButtonUp(UINT, const owl::TPoint& point)
 {
+  const bool clicked = Pressed;
   Pressed = false;
   Invalidate(false);
   if (::GetCapture() == HWindow)
@@ -102,7 +107,7 @@ void TXPButton::EvLButtonUp(UINT, const owl::TPoint& point)
   // Released outside: not hot any more, and nothing is sent.
   if (!GetClientRect().Contains(point))
     Hot = false;
-  if (Hot && Target && Target->GetHandle())
+  if (clicked && Hot && Target && Target->GetHandle())
     ::PostMessageA(Target->GetHandle(), WM_COMMAND, MAKEWPARAM(CommandId, 0), 0);
 }
 
@@ -113,7 +118,7 @@ void TXPButton::ODADrawEntire(DRAWITEMSTRUCT& info)
   ::SetBkColor(dc, ::GetSysColor(COLOR_3DFACE));
   ::ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
   const bool down = Hot && Pressed;
-  const bool disabled = !Enabled || (info.itemState & ODS_DISABLED);
+  const bool disabled = (info.itemState & ODS_DISABLED) != 0;
   owl::TRect text = CaptionRect(r);
   if (down)
     text = text.OffsetBy(1, 1);
@@ -140,5 +145,9 @@ void TXPButton::ODADrawEntire(DRAWITEMSTRUCT& info)
 DEFINE_RESPONSE_TABLE1(TXPButton, owl::TButton)
   EV_WM_MOUSEMOVE,
   EV_WM_LBUTTONDOWN,
+  // The second press of a double click is a press: a double click is two
+  // clicks, and the system button never sees it (it would report it as
+  // BN_DOUBLECLICKED instead).
+  OWL_MOUSE_ENTRY(WM_LBUTTONDBLCLK, EvLButtonDown),
   EV_WM_LBUTTONUP,
 END_RESPONSE_TABLE;

@@ -19,10 +19,12 @@ public:
   // The picture: bitmap id of the program, 0 none.
   void SetBitmap(int pictureId);
   void SetCaptionText(const char* caption);
+  // Enables or disables the window and repaints it when that changes: the
+  // window's own state is the button's.
   void EnableButton(bool enable);
   bool IsHot() const { return Hot; }
   bool IsPressed() const { return Pressed; }
-  bool IsButtonEnabled() const { return Enabled; }
+  bool IsButtonEnabled() const;
   const std::string& GetCaption() const { return Caption; }
   HFONT GetCaptionFont() const;
   // Where the caption goes in the button's rectangle r (the picture is left of it).
@@ -41,5 +43,4 @@ private:
   owl::TCelArray* Cels = nullptr; // one cel over the picture, owned
   int CommandId;
   owl::TWindow* Target;
-  bool Enabled = true;
 };

@@ -653,14 +653,27 @@ void TVelmoraDocument::CmNextPage()
 {
   if (Tree && Tree->GetHandle())
     ::InvalidateRect(Tree->GetHandle(), nullptr, TRUE);
-  if (TVelmoraPage* current = Pages->GetCurrentPage())
-    GoToPage(current->Order + 1);
+  StepPage(1);
 }
 
 void TVelmoraDocument::CmPreviousPage()
 {
-  if (TVelmoraPage* current = Pages->GetCurrentPage())
-    GoToPage(current->Order - 1);
+  StepPage(-1);
+}
+
+void TVelmoraDocument::StepPage(int step)
+{
+  PendingPageSteps += step;
+  if (SteppingPages)
+    return;
+  SteppingPages = true;
+  while (PendingPageSteps != 0) {
+    const int one = PendingPageSteps > 0 ? 1 : -1;
+    PendingPageSteps -= one;
+    if (TVelmoraPage* current = Pages->GetCurrentPage())
+      GoToPage(current->Order + one);
+  }
+  SteppingPages = false;
 }
 
 void TVelmoraDocument::CeNextPage(owl::TCommandEnabler& ce)

@@ -165,6 +165,11 @@ private:
   // the mouse; nothing moves.
   void EndTreeDrag();
   void EvCaptureChanged(HWND capture);
+  // Next and Previous: a page shown runs the waiting messages (its view's
+  // scroll bars), so a step that arrives meanwhile waits for this one.
+  void StepPage(int step);
+  int PendingPageSteps = 0;
+  bool SteppingPages = false;
 
   bool Dragging;
   owl::TImageList* DragImage;

@@ -24,6 +24,10 @@ class TCommandEnabler;
 // Not a system message: a command enabler asking who handles a command.
 constexpr UINT WM_OWL_COMMAND_ENABLE = 0x7FF0;
 constexpr UINT AnyId = 0xFFFFFFFFu;
+// The notification code of a command entry: a menu choice, an accelerator
+// or a control's click, and nothing else a control reports (a double
+// click, a change of text or selection).
+constexpr UINT ClickCodes = 0xFFFFFFFEu;
 // Not a system message: a decorated frame tells its decorations that it was
 // sized (wParam: the size type of WM_SIZE).
 constexpr UINT WM_OWL_FRAMESIZE = 0x7EF5;
@@ -51,6 +55,14 @@ struct TResponseEntry {
   LRESULT (*Handler)(T& self, TEventInfo& info);
 };
 
+// A WM_COMMAND that is a command: a menu's or a control's click (code 0),
+// or an accelerator (code 1, no control; a control's code 1 is a change of
+// its selection).
+inline bool IsClick(const TEventInfo& info)
+{
+  return info.Code == 0 || (info.Code == 1 && info.LParam == 0);
+}
+
 template <class T>
 bool SearchEntries(const TResponseEntry<T>* entries, T& self, TEventInfo& info)
 {
@@ -59,7 +71,7 @@ bool SearchEntries(const TResponseEntry<T>* entries, T& self, TEventInfo& info)
       continue;
     if (e->Id != AnyId && e->Id != info.Id)
       continue;
-    if (e->Code != AnyId && e->Code != info.Code)
+    if (e->Code == ClickCodes ? !IsClick(info) : e->Code != AnyId && e->Code != info.Code)
       continue;
     if (!info.Probe)
       info.Result = e->Handler(self, info);
@@ -115,11 +127,13 @@ private:
   { msg, static_cast<UINT>(id), static_cast<UINT>(code), \
     [](TMyClass& self, ::owl::TEventInfo& i) -> LRESULT { (void)self; (void)i; body } }
 
-// Commands and their enablers.
+// Commands and their enablers. A command entry answers a click (a menu's,
+// an accelerator's, a button's); a double click is two clicks, and a
+// control's other notifications go to EV_CHILD_NOTIFY entries.
 #define EV_COMMAND(id, method) \
-  OWL_ENTRY(WM_COMMAND, id, ::owl::AnyId, self.method(); return 0;)
+  OWL_ENTRY(WM_COMMAND, id, ::owl::ClickCodes, self.method(); return 0;)
 #define EV_COMMAND_AND_ID(id, method) \
-  OWL_ENTRY(WM_COMMAND, id, ::owl::AnyId, self.method(i.Id); return 0;)
+  OWL_ENTRY(WM_COMMAND, id, ::owl::ClickCodes, self.method(i.Id); return 0;)
 #define EV_COMMAND_ENABLE(id, method) \
   OWL_ENTRY(::owl::WM_OWL_COMMAND_ENABLE, id, ::owl::AnyId, self.method(*i.Enabler); return 0;)
 // A control's notification through WM_COMMAND.

@@ -65,6 +65,28 @@ bool IsDialogClass(HWND hwnd)
   return lstrcmpA(cls, "#32770") == 0;
 }
 
+// A key that a text field takes for its own editing: the clipboard's and
+// undo's Ctrl keys, Delete, Backspace and Insert. It is the field's, not
+// an accelerator of the frame.
+bool IsTextFieldKey(const MSG& msg)
+{
+  if (msg.message != WM_KEYDOWN || !msg.hwnd)
+    return false;
+  char cls[16] = "";
+  ::GetClassNameA(msg.hwnd, cls, sizeof cls);
+  if (lstrcmpiA(cls, "Edit") != 0)
+    return false;
+  const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
+  switch (msg.wParam) {
+  case 'A': case 'C': case 'V': case 'X': case 'Y': case 'Z':
+    return ctrl;
+  case VK_DELETE: case VK_BACK: case VK_INSERT:
+    return true;
+  default:
+    return false;
+  }
+}
+
 } // namespace
 
 // A sheet rather than its page, so that Tab moves through the whole of it.
@@ -84,7 +106,7 @@ bool TApplication::ProcessAppMsg(MSG& msg)
     if (client && client->GetHandle() && ::TranslateMDISysAccel(client->GetHandle(), &msg))
       return true;
   }
-  if (Accelerators && MainWindow && MainWindow->GetHandle()
+  if (Accelerators && MainWindow && MainWindow->GetHandle() && !IsTextFieldKey(msg)
       && ::TranslateAcceleratorA(MainWindow->GetHandle(), Accelerators, &msg))
     return true;
   // Modeless dialogs get their keyboard handling: a top-level one, and one

@@ -141,6 +141,8 @@ void TDockableControlBar::DropAt(const TPoint& screen)
 
 DEFINE_RESPONSE_TABLE1(TDockableControlBar, TGadgetWindow)
   EV_WM_LBUTTONDOWN,
+  // The second press of a double click is a press here too (a gadget's or the grip's).
+  OWL_MOUSE_ENTRY(WM_LBUTTONDBLCLK, EvLButtonDown),
   EV_WM_LBUTTONUP,
   EV_WM_MOUSEMOVE,
 END_RESPONSE_TABLE;

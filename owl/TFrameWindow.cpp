@@ -148,6 +148,14 @@ LRESULT TFrameWindow::EvCommand(UINT id, HWND hWndCtl, UINT notifyCode)
     });
     return 0;
   }
+  // A key runs its command only while the command is on, whether or not a
+  // menu shows it (the system checks only the entries of the menu).
+  if (notifyCode == 1) {
+    TCommandEnabler enabler(id, HWindow);
+    EvCommandEnable(enabler);
+    if (!enabler.IsEnabled())
+      return 0;
+  }
   TEventInfo info(WM_COMMAND, MAKEWPARAM(id, notifyCode), 0);
   info.Id = id;
   info.Code = notifyCode;

@@ -458,6 +458,13 @@ void TGadgetWindow::EvLButtonDown(UINT modKeys, const TPoint& point)
       g->LButtonDown(modKeys, point);
 }
 
+// The class's CS_DBLCLKS makes the second press of a quick pair a double
+// click: it is a press, so that two quick clicks are two clicks.
+void TGadgetWindow::EvLButtonDblClk(UINT modKeys, const TPoint& point)
+{
+  EvLButtonDown(modKeys, point);
+}
+
 void TGadgetWindow::EvLButtonUp(UINT modKeys, const TPoint& point)
 {
   if (Capture) {
@@ -504,6 +511,7 @@ void TGadgetWindow::EvSize(UINT, const TSize&)
 DEFINE_RESPONSE_TABLE1(TGadgetWindow, TWindow)
   EV_WM_PAINT,
   EV_WM_LBUTTONDOWN,
+  EV_WM_LBUTTONDBLCLK,
   EV_WM_LBUTTONUP,
   EV_WM_MOUSEMOVE,
   EV_WM_SIZE,

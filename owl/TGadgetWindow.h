@@ -169,6 +169,7 @@ public:
   virtual void PaintGadgets(HDC dc, bool erase, TRect& rect);
   void Paint(HDC dc, bool erase, TRect& rect) override;
   void EvLButtonDown(UINT modKeys, const TPoint& point);
+  void EvLButtonDblClk(UINT modKeys, const TPoint& point);
   void EvLButtonUp(UINT modKeys, const TPoint& point);
   void EvMouseMove(UINT modKeys, const TPoint& point);
   void EvSize(UINT sizeType, const TSize& size);

@@ -213,11 +213,11 @@
 // (tool bars: add below this line)
 #define IDS_TIP_QUICK_SCANNER   1000 // tooltips of the quick-settings bar, 1000 to 1006
 #define IDS_TIP_QUICK_PRINT     1001
-#define IDS_TIP_QUICK_PRINT2    1002 // also the panel's zoom label
+#define IDS_ZOOM_CAPTION        1002 // the quick bar's zoom tip and the panel's zoom label
 #define IDS_TIP_QUICK_RES       1003
 #define IDS_TIP_QUICK_RES2      1004
-#define IDS_TIP_QUICK_COLOR     1005 // also the panel's colour mode label
-#define IDS_TIP_QUICK_COLOR2    1006 // also the panel's resolution label
+#define IDS_COLOUR_MODE_CAPTION 1005 // a quick bar's colour tip and the panel's colour mode label
+#define IDS_RESOLUTION_CAPTION  1006 // a quick bar's colour tip and the panel's resolution label
 #define IDS_TIP_VIEW_PREVIEW    1030
 #define IDS_TIP_SCAN            1055 // also the panel's Scan caption
 #define IDS_TIP_PRINT           1056 // also the panel's Print caption

@@ -1,6 +1,7 @@
 // What the current device can do, and the values set before a scan
 // without the scanner's own interface.
 #include <cstdio>
+#include "scan/ColourModes.h"
 #include <cstring>
 #include <string>
 #include "base/MessageBoxes.h"
@@ -28,10 +29,9 @@ std::string Number(int value)
 
 void TTwain::LoadColorNames(char names[3][21])
 {
-  static const UINT ids[3] = {IDS_SCAN_COLOR_BW, IDS_SCAN_COLOR_GRAY, IDS_SCAN_COLOR_RGB};
   for (int i = 0; i < 3; ++i) {
     names[i][0] = '\0';
-    if (Strings) Strings->LoadString(ids[i], names[i], 21);
+    if (Strings) Strings->LoadString(ColourModeNameId(FirstColourMode + i), names[i], 21);
   }
 }
 

@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include "base/SettingsStore.h"
 #include "owl/TComboBox.h"
+#include "scan/ColourModes.h"
+#include "scan/ColourResolution.h"
 #include "owl/TModule.h"
 #include "resources/LanguageIds.h"
 
@@ -10,8 +12,6 @@ namespace {
 const TContextHelpTopic Topics[] = {
   {IDC_SCAN_RESOLUTION, 320}, {IDC_SCAN_COLOR, 321},
 };
-
-constexpr int MaxColourResolution = 400;
 
 } // namespace
 
@@ -40,8 +40,7 @@ void TTwainDepthDialog::SetupWindow()
 {
   TSettingsPage::SetupWindow();
   Color->TransferList(Copy.ColorList, owl::TTransferDirection::SetData);
-  const int mode = Copy.ColorMode == 2 ? IDS_SCAN_COLOR_GRAY : Copy.ColorMode == 3 ? IDS_SCAN_COLOR_RGB : IDS_SCAN_COLOR_BW;
-  if (!Color->SetSelStringExact(ModeName(mode).c_str()))
+  if (!Color->SetSelStringExact(ModeName(static_cast<int>(ColourModeNameId(Copy.ColorMode))).c_str()))
     Color->SetSelIndex(0);
   Resolution->TransferList(Copy.ResolutionList, owl::TTransferDirection::SetData);
   if (!Resolution->SetSelStringExact(std::to_string(Copy.Resolution).c_str()))
@@ -55,28 +54,31 @@ int TTwainDepthDialog::SelectedResolution() const
   return std::atoi(Resolution->GetSelString().c_str());
 }
 
+int TTwainDepthDialog::SelectedMode() const
+{
+  return ColourModeOfName(Color->GetSelString(),
+                          [this](int mode) { return ModeName(static_cast<int>(ColourModeNameId(mode))); });
+}
+
 bool TTwainDepthDialog::BlackWhiteSelected() const
 {
-  return Color->GetSelString() == ModeName(IDS_SCAN_COLOR_BW);
+  return SelectedMode() == 1;
 }
 
 void TTwainDepthDialog::ColorChanged()
 {
   if (!Copy.ColorSettable)
     return;
-  if (!BlackWhiteSelected() && SelectedResolution() > MaxColourResolution) {
+  if (!BlackWhiteSelected()) {
+    std::vector<std::string> resolutions;
+    for (int i = 0; i < Resolution->GetCount(); ++i)
+      resolutions.push_back(Resolution->GetString(i));
     const int selected = Resolution->GetSelIndex();
-    if (selected < 0) {
-      if (Resolution->GetCount() > 0)
-        Resolution->SetSelIndex(0);
-    } else {
-      for (int i = selected - 1; i >= 0; --i)
-        if (std::atoi(Resolution->GetString(i).c_str()) <= MaxColourResolution) {
-          Resolution->SetSelIndex(i);
-          break;
-        }
+    const int suited = ResolutionForColour(resolutions, selected);
+    if (suited != selected)
+      Resolution->SetSelIndex(suited);
+    if (selected >= 0 && OnlyInBlackAndWhite(std::atoi(resolutions[static_cast<std::size_t>(selected)].c_str())))
       ::InvalidateRect(GetDlgItem(IDC_SCAN_RES_SAMPLE), nullptr, TRUE);
-    }
   }
   ::InvalidateRect(GetDlgItem(IDC_SCAN_COLOR_SAMPLE), nullptr, TRUE);
 }
@@ -85,7 +87,7 @@ void TTwainDepthDialog::ResolutionChanged()
 {
   if (!Copy.ResolutionSettable)
     return;
-  if (SelectedResolution() > MaxColourResolution && !BlackWhiteSelected()) {
+  if (OnlyInBlackAndWhite(SelectedResolution()) && !BlackWhiteSelected()) {
     Color->SetSelStringExact(ModeName(IDS_SCAN_COLOR_BW).c_str());
     ::InvalidateRect(GetDlgItem(IDC_SCAN_COLOR_SAMPLE), nullptr, TRUE);
   }
@@ -96,8 +98,8 @@ UINT TTwainDepthDialog::ColorSampleBitmap() const
 {
   if (!Copy.ColorSettable)
     return 0;
-  const std::string mode = Color->GetSelString();
-  return mode == ModeName(IDS_SCAN_COLOR_RGB) ? 11 : mode == ModeName(IDS_SCAN_COLOR_GRAY) ? 10 : 9;
+  const int mode = SelectedMode();
+  return mode == 3 ? 11 : mode == 2 ? 10 : 9;
 }
 
 UINT TTwainDepthDialog::ResolutionSampleBitmap() const
@@ -119,11 +121,7 @@ void TTwainDepthDialog::EvDrawItem(UINT ctlId, DRAWITEMSTRUCT& item)
 void TTwainDepthDialog::CleanupWindow()
 {
   Copy.Resolution = SelectedResolution();
-  const std::string mode = Color->GetSelString();
-  Copy.ColorMode = mode == ModeName(IDS_SCAN_COLOR_BW)     ? 1
-                   : mode == ModeName(IDS_SCAN_COLOR_GRAY) ? 2
-                   : mode == ModeName(IDS_SCAN_COLOR_RGB)  ? 3
-                                                           : 0;
+  Copy.ColorMode = SelectedMode();
   Color->TransferList(Copy.ColorList, owl::TTransferDirection::GetData);
   Resolution->TransferList(Copy.ResolutionList, owl::TTransferDirection::GetData);
   TSettingsPage::CleanupWindow();

@@ -24,6 +24,8 @@ private:
   void ColorChanged();
   void ResolutionChanged();
   int SelectedResolution() const;
+  // 1, 2 or 3 for the selected colour mode's name; 0 for any other text.
+  int SelectedMode() const;
   bool BlackWhiteSelected() const;
   std::string ModeName(int stringId) const;
   void EvDrawItem(UINT ctlId, DRAWITEMSTRUCT& item);

@@ -55,7 +55,7 @@ int TBmpMenuDecoratedMDIFrame::GetHintText(UINT id, char* buffer, int size, int 
   return owl::TDecoratedMDIFrame::GetHintText(id, buffer, size, hintKind);
 }
 
-bool TBmpMenuDecoratedMDIFrame::RouteMenuMessage(TBmpMenu* engine, UINT msg, WPARAM wParam, LPARAM lParam,
+bool TBmpMenuDecoratedMDIFrame::RouteOwnerDrawMessage(TBmpMenu* engine, UINT msg, WPARAM wParam, LPARAM lParam,
                                                  LRESULT& result)
 {
   switch (msg) {
@@ -90,7 +90,7 @@ LRESULT TBmpMenuDecoratedMDIFrame::EvInitMenu(WPARAM menu, LPARAM)
 LRESULT TBmpMenuDecoratedMDIFrame::EvDrawItem(WPARAM wParam, LPARAM lParam)
 {
   LRESULT result = 0;
-  if (RouteMenuMessage(BmpMenu, WM_DRAWITEM, wParam, lParam, result))
+  if (RouteOwnerDrawMessage(BmpMenu, WM_DRAWITEM, wParam, lParam, result))
     return result;
   return DefaultProcessing();
 }
@@ -98,7 +98,7 @@ LRESULT TBmpMenuDecoratedMDIFrame::EvDrawItem(WPARAM wParam, LPARAM lParam)
 LRESULT TBmpMenuDecoratedMDIFrame::EvMeasureItem(WPARAM wParam, LPARAM lParam)
 {
   LRESULT result = 0;
-  if (RouteMenuMessage(BmpMenu, WM_MEASUREITEM, wParam, lParam, result))
+  if (RouteOwnerDrawMessage(BmpMenu, WM_MEASUREITEM, wParam, lParam, result))
     return result;
   return DefaultProcessing();
 }
@@ -106,7 +106,7 @@ LRESULT TBmpMenuDecoratedMDIFrame::EvMeasureItem(WPARAM wParam, LPARAM lParam)
 LRESULT TBmpMenuDecoratedMDIFrame::EvMenuChar(WPARAM wParam, LPARAM lParam)
 {
   LRESULT result = 0;
-  if (RouteMenuMessage(BmpMenu, WM_MENUCHAR, wParam, lParam, result))
+  if (RouteOwnerDrawMessage(BmpMenu, WM_MENUCHAR, wParam, lParam, result))
     return result;
   return DefaultProcessing();
 }

@@ -26,9 +26,11 @@ public:
   LRESULT EvMenuChar(WPARAM charAndType, LPARAM menu);
   DECLARE_RESPONSE_TABLE(TBmpMenuDecoratedMDIFrame);
 
-  // The menu messages of any window, answered by engine; false when it declines
-  // and the window's own handling is due (shared with the client and children).
-  static bool RouteMenuMessage(TBmpMenu* engine, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  // The owner-draw messages of any window: the menu's entries answered by
+  // engine (drawing, measuring, mnemonics), and the drawing of owner-drawn
+  // buttons; false when neither takes it and the window's own handling is
+  // due (shared with the client, the children and the bars).
+  static bool RouteOwnerDrawMessage(TBmpMenu* engine, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 protected:
   TBmpMenu* BmpMenu; // owned

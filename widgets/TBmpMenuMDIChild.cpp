@@ -26,7 +26,7 @@ LRESULT TBmpMenuMDIChild::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     const bool menu = msg == WM_MENUCHAR
                       || (msg == WM_DRAWITEM && reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->CtlType == ODT_MENU)
                       || (msg == WM_MEASUREITEM && reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->CtlType == ODT_MENU);
-    if (menu && TBmpMenuDecoratedMDIFrame::RouteMenuMessage(GetBmpMenu(), msg, wParam, lParam, result))
+    if (menu && TBmpMenuDecoratedMDIFrame::RouteOwnerDrawMessage(GetBmpMenu(), msg, wParam, lParam, result))
       return result;
   }
   return owl::TMDIChild::WindowProc(msg, wParam, lParam);

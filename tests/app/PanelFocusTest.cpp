@@ -29,8 +29,10 @@
 #include "owl/TCommandEnabler.h"
 #include "owl/TFrameWindow.h"
 #include "owl/TMDIClient.h"
+#include "owl/TModule.h"
 #include "print/TPropertyStruct.h"
 #include "resources/CommandIds.h"
+#include "resources/LanguageIds.h"
 #include "scan/TTwain.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/InProcessApp.h"
@@ -54,6 +56,20 @@ LRESULT CALLBACK WatchCommands(int code, WPARAM wParam, LPARAM lParam)
   const auto* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
   if (code == HC_ACTION && m->hwnd == WatchedWindow && m->message == WM_COMMAND && m->lParam == 0)
     SentCommands.push_back(LOWORD(m->wParam));
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The commands posted to the main window while this hook is installed, each
+// taken out unrun.
+std::vector<UINT> PostedCommands;
+
+LRESULT CALLBACK TakePostedCommands(int code, WPARAM wParam, LPARAM lParam)
+{
+  auto* m = reinterpret_cast<MSG*>(lParam);
+  if (code == HC_ACTION && wParam == PM_REMOVE && m->hwnd == WatchedWindow && m->message == WM_COMMAND) {
+    PostedCommands.push_back(LOWORD(m->wParam));
+    m->message = WM_NULL;
+  }
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
@@ -594,6 +610,247 @@ TEST_F(PanelFocusTest, APressInAPageGivesTheKeyboardToItsDocument)
   }
   ::SetDlgItemTextA(Panel()->GetHandle(), IDC_EASY_COPIES, "1");
   Pump();
+}
+
+// A click on a panel's button posts its command once, a double click (the
+// user's two quick clicks) twice: never a third for the double click the
+// system button would report. A release without a press on it is no click.
+TEST_F(PanelFocusTest, ADoubleClickOnAPanelButtonIsTwoClicks)
+{
+  ShowOnTop(*App);
+  ASSERT_NE(nullptr, PastePage());
+  Pump();
+  const HWND print = PanelControl(IDC_EASY_PRINT);
+  ASSERT_TRUE(::IsWindowEnabled(print));
+  RECT r;
+  ::GetClientRect(print, &r);
+  POINT middle{r.right / 2, r.bottom / 2};
+  ::ClientToScreen(print, &middle);
+  const POINT beside{middle.x - r.right / 2 - 6, middle.y};
+  ASSERT_EQ(Panel()->GetHandle(), ::WindowFromPoint(beside));
+  const struct { const char* What; std::vector<INPUT> Input; std::vector<UINT> Posted; } cases[] = {
+    {"a click", LeftClickAt(middle), {CM_PRINT_BUTTON}},
+    {"a double click", LeftDoubleClickAt(middle), {CM_PRINT_BUTTON, CM_PRINT_BUTTON}},
+    {"a press beside it let go on it", {MouseAt(beside, 0), MouseAt(beside, MOUSEEVENTF_LEFTDOWN), MouseAt(middle, 0),
+                                        MouseAt(middle, MOUSEEVENTF_LEFTUP)}, {}},
+  };
+  for (const auto& c : cases) {
+    PostedCommands.clear();
+    WatchedWindow = Main();
+    HHOOK hook = ::SetWindowsHookExA(WH_GETMESSAGE, TakePostedCommands, nullptr, ::GetCurrentThreadId());
+    EXPECT_TRUE(TakeUserInput(c.Input, [] { Pump(); })) << c.What << " never arrived";
+    ::UnhookWindowsHookEx(hook);
+    EXPECT_EQ(c.Posted, PostedCommands) << c.What;
+  }
+}
+
+// Typing in the copies field with pauses, as a user types: the panel's
+// refresh after each pause (the status line rebuilt) leaves the field the
+// user is in as typed, an emptied one included; an empty field is settled
+// when the user leaves it.
+TEST_F(PanelFocusTest, TypingInTheCopiesFieldWithPausesKeepsWhatIsTyped)
+{
+  ShowOnTop(*App);
+  Pump();
+  const HWND copies = PanelControl(IDC_EASY_COPIES);
+  UserClick(copies);
+  ASSERT_EQ(copies, ::GetFocus());
+  ::SendMessageA(copies, EM_SETSEL, 0, -1);
+  // A pause lasts until the status line names the copies.
+  auto pause = [](const std::string& shown) {
+    EXPECT_TRUE(WaitUntil([&shown] { return App->GetStatusText().find("Copies: " + shown + " ") != std::string::npos; },
+                          10000, [] { Pump(); }))
+      << "the status line never showed " << shown << " copies: " << App->GetStatusText();
+  };
+  UserKey('4');
+  pause("4");
+  UserKey('2');
+  pause("42");
+  EXPECT_EQ("42", Text(copies));
+  EXPECT_EQ(42, App->GetSettings()->PrintCopy.Copies);
+  UserKey(VK_BACK);
+  UserKey(VK_BACK);
+  pause("1");
+  EXPECT_EQ("", Text(copies)) << "the emptied field was written while the user was in it";
+  UserKey('3');
+  pause("3");
+  EXPECT_EQ("3", Text(copies));
+  EXPECT_EQ(3, App->GetSettings()->PrintCopy.Copies);
+  EXPECT_EQ(3, ReadSettingInt("PrintPage", "Copies", 0));
+  UserKey('1');
+  pause("31");
+  ::UpdateWindow(Panel()->GetHandle());
+  WaitForScreen();
+  KeepScreenshot(Main(), "panel_focus_typing.bmp");
+  EXPECT_EQ("31", Text(copies));
+  UserKey(VK_BACK);
+  UserKey(VK_BACK);
+  UserKey(VK_TAB);
+  EXPECT_NE(copies, ::GetFocus());
+  EXPECT_EQ("1", Text(copies)) << "the empty field left was not settled";
+  EXPECT_EQ(1, App->GetSettings()->PrintCopy.Copies);
+  pause("1");
+}
+
+// A key chord as the user gives it, Ctrl held.
+void UserCtrlKey(WORD key, const std::function<void()>& pump)
+{
+  EXPECT_TRUE(TakeUserInput(KeyChord(VK_CONTROL, key), pump)) << "Ctrl+" << static_cast<char>(key) << " never arrived";
+}
+
+// The usual keys: each runs its command while the command is on and does
+// nothing while it is off; in a text field the field's own editing keys
+// are the field's; Del deletes a page in the page tree only.
+TEST_F(PanelFocusTest, TheUsualKeysRunTheirCommandsWhileTheyAreOn)
+{
+  ShowOnTop(*App);
+  auto pump = [] { Pump(); };
+  TVelmoraClient* client = App->GetClient();
+  TVelmoraDocument* doc = DocumentOf(PastePage(160, 120));
+  ASSERT_NE(nullptr, doc);
+  TVelmoraPages* pages = doc->GetPages();
+  TVelmoraPage* page = pages->GetCurrentPage();
+  ASSERT_NE(nullptr, page);
+  UserClick(pages->GetHandle());
+  ASSERT_EQ(doc->GetHandle(), ::GetFocus());
+
+  // Save and Print: their dialog or box comes.
+  for (WORD key : {WORD('S'), WORD('P')}) {
+    bool shown = false;
+    {
+      TDriver driver([&shown] {
+        for (DWORD wait = 10000; HWND box = WaitForShownDialog(nullptr, wait); wait = 2000) {
+          shown = true;
+          PressDialogButton(box, IDCANCEL);
+        }
+      });
+      UserCtrlKey(key, pump);
+    }
+    EXPECT_TRUE(shown) << "Ctrl+" << static_cast<char>(key) << " ran nothing";
+  }
+  // Copy: off without a selection, on with one.
+  auto clipboardHasDib = [] { return ::IsClipboardFormatAvailable(CF_DIB) != FALSE; };
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  ::CloseClipboard();
+  UserCtrlKey('C', pump);
+  EXPECT_FALSE(clipboardHasDib()) << "Ctrl+C copied without a selection";
+  ::SendMessageA(Main(), WM_COMMAND, MAKEWPARAM(CM_SELECT_ALL, 0), 0);
+  Pump();
+  ASSERT_TRUE(page->CanCopy());
+  UserCtrlKey('C', pump);
+  EXPECT_TRUE(clipboardHasDib()) << "Ctrl+C copied nothing";
+  // Paste: a new document of the clipboard's picture; off with none.
+  const int before = client->OpenDocuments();
+  UserCtrlKey('V', pump);
+  EXPECT_EQ(before + 1, client->OpenDocuments()) << "Ctrl+V pasted nothing";
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  ::CloseClipboard();
+  client->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(doc->GetParentMDIChild()->GetHandle()));
+  UserClick(pages->GetHandle());
+  UserCtrlKey('V', pump);
+  EXPECT_EQ(before + 1, client->OpenDocuments()) << "Ctrl+V with nothing to paste";
+  // Undo: off with nothing to undo, on after an operation.
+  ASSERT_FALSE(page->CanUndo());
+  UserCtrlKey('Z', pump);
+  pages->SetTool(DrawingTool);
+  pages->SetDrawTool(CM_DRAW_LINE - CM_DRAW_PIPETTE);
+  DragOnPage(page, {POINT{20, 20}, POINT{60, 40}});
+  Pump();
+  ASSERT_TRUE(page->CanUndo());
+
+  // In the copies field the keys edit the field: nothing is pasted, undone
+  // or deleted in the document.
+  const HWND copies = PanelControl(IDC_EASY_COPIES);
+  {
+    owl::TGlobalHandle block = AllocPackedDib(8, 6, 24, 100);
+    owl::TGlobalHandle text(::GlobalAlloc(GMEM_MOVEABLE, 2));
+    {
+      owl::TGlobalLock<char> t(text.Get());
+      t.Get()[0] = '6';
+      t.Get()[1] = '\0';
+    }
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    ::SetClipboardData(CF_DIB, block.Release());
+    ::SetClipboardData(CF_TEXT, text.Release());
+    ::CloseClipboard();
+  }
+  UserClick(copies);
+  ASSERT_EQ(copies, ::GetFocus());
+  ::SendMessageA(copies, EM_SETSEL, 0, -1);
+  const int documents = client->OpenDocuments();
+  UserCtrlKey('V', pump);
+  EXPECT_EQ("6", Text(copies)) << "Ctrl+V did not paste into the field";
+  EXPECT_EQ(documents, client->OpenDocuments()) << "Ctrl+V in the field pasted a document";
+  UserCtrlKey('Z', pump);
+  EXPECT_TRUE(page->CanUndo()) << "Ctrl+Z in the field undid the page";
+  const int pageCount = pages->GetPageCount();
+  doc->AddPage("Second", AllocPackedDib(8, 6, 24, 100).Release(), 100, true);
+  ::SetFocus(copies);
+  ::SendMessageA(copies, EM_SETSEL, 0, -1);
+  EXPECT_TRUE(TakeUserInput(KeyPress(VK_DELETE), pump));
+  EXPECT_EQ(pageCount + 1, pages->GetPageCount()) << "Del in the field deleted a page";
+  EXPECT_EQ("", Text(copies)) << "Del did not delete the field's text";
+  ::SetDlgItemTextA(Panel()->GetHandle(), IDC_EASY_COPIES, "1");
+
+  // Back in the page, Ctrl+Z undoes the line.
+  client->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(doc->GetParentMDIChild()->GetHandle()));
+  Pump();
+  ::SetFocus(doc->GetHandle());
+  UserCtrlKey('Z', pump);
+  EXPECT_FALSE(page->CanUndo()) << "Ctrl+Z undid nothing";
+
+  // Del in the page tree deletes the selected page while there is more than one.
+  const HWND tree = doc->GetTree()->GetHandle();
+  ::SetFocus(tree);
+  ASSERT_EQ(tree, ::GetFocus());
+  doc->GetTree()->SelectItem(pages->GetPage(1)->TreeItem);
+  EXPECT_TRUE(TakeUserInput(KeyPress(VK_DELETE), pump));
+  EXPECT_EQ(pageCount, pages->GetPageCount()) << "Del in the tree deleted no page";
+  if (pages->GetPageCount() == 1) {
+    ::SetFocus(tree);
+    doc->GetTree()->SelectItem(pages->GetPage(0)->TreeItem);
+    EXPECT_TRUE(TakeUserInput(KeyPress(VK_DELETE), pump));
+    EXPECT_EQ(1, pages->GetPageCount()) << "Del deleted the only page";
+  }
+}
+
+// Every key of the program's accelerator table is shown in the English
+// library's main menu beside its command.
+TEST_F(PanelFocusTest, TheMenusShowTheKeys)
+{
+  HACCEL table = ::LoadAcceleratorsA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(2));
+  ASSERT_NE(nullptr, table);
+  std::vector<ACCEL> keys(static_cast<std::size_t>(::CopyAcceleratorTableA(table, nullptr, 0)));
+  ::CopyAcceleratorTableA(table, keys.data(), static_cast<int>(keys.size()));
+  ::DestroyAcceleratorTable(table);
+  HMENU menu = App->GetLanguageModule()->LoadMenu(IDM_MAIN);
+  ASSERT_NE(nullptr, menu);
+  std::vector<std::string> usual;
+  for (const ACCEL& a : keys) {
+    std::string name = (a.fVirt & FCONTROL) ? "Ctrl+" : "";
+    if (a.key >= VK_F1 && a.key <= VK_F12)
+      name += "F" + std::to_string(a.key - VK_F1 + 1);
+    else
+      name += static_cast<char>(a.key);
+    char text[128] = "";
+    ::GetMenuStringA(menu, a.cmd, text, sizeof text, MF_BYCOMMAND);
+    const std::string shown = text;
+    const std::size_t tab = shown.find('\t');
+    EXPECT_EQ(name, tab == std::string::npos ? "" : shown.substr(tab + 1)) << "command " << a.cmd << ": " << shown;
+    usual.push_back(name);
+  }
+  ::DestroyMenu(menu);
+  for (const char* key : {"Ctrl+S", "Ctrl+P", "Ctrl+C", "Ctrl+V", "Ctrl+Z", "Ctrl+O"})
+    EXPECT_NE(usual.end(), std::find(usual.begin(), usual.end(), key)) << key;
+  HMENU tree = App->GetLanguageModule()->LoadMenu(IDM_PAGE_TREE_POPUP);
+  ASSERT_NE(nullptr, tree);
+  char text[128] = "";
+  ::GetMenuStringA(tree, CM_DELETE_PAGE, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_NE(std::string::npos, std::string(text).find("\tDel")) << text;
+  ::DestroyMenu(tree);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 #include "app/TMyDockableControlBar.h"
@@ -29,6 +30,7 @@
 #include "tests/support/InProcessApp.h"
 #include "tests/support/PageDriver.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UserInput.h"
 
 using namespace testing_support;
 
@@ -474,6 +476,79 @@ TEST_F(ToolButtonTest, ThePageArrowsAreFlatButtonsWithTheirPictures)
 } // namespace
 
 namespace {
+
+// The commands sent to a window while the hook below is installed.
+std::vector<UINT> CommandsSent;
+HWND CommandReceiver = nullptr;
+
+LRESULT CALLBACK RecordCommandsSent(int code, WPARAM wParam, LPARAM lParam)
+{
+  const auto* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && m->hwnd == CommandReceiver && m->message == WM_COMMAND)
+    CommandsSent.push_back(LOWORD(m->wParam));
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The user's double click at the middle of button: the commands its bar
+// sent to receiver meanwhile.
+std::vector<UINT> CommandsOfADoubleClick(QFButtonGadget* button, HWND receiver, const std::function<void()>& pump)
+{
+  const owl::TRect r = button->GetBounds();
+  CommandsSent.clear();
+  CommandReceiver = receiver;
+  HHOOK hook = ::SetWindowsHookExA(WH_CALLWNDPROC, RecordCommandsSent, nullptr, ::GetCurrentThreadId());
+  const bool taken = TakeUserInput(LeftDoubleClickAt(OnScreen(button, (r.left + r.right) / 2, (r.top + r.bottom) / 2)), pump);
+  ::UnhookWindowsHookEx(hook);
+  EXPECT_TRUE(taken) << "the double click never arrived";
+  return CommandsSent;
+}
+
+// A double click on a tool button, the user's two quick clicks, is two
+// clicks: the status bar's page arrow moves two pages (the second step
+// arrives while the first page is being shown), a bar's Undo undoes two
+// steps.
+TEST_F(ToolButtonTest, ADoubleClickOnAToolButtonIsTwoClicks)
+{
+  TVelmoraDocument* doc = Open("Double arrows", 3);
+  TVelmoraPages* pages = doc->GetPages();
+  auto* next = dynamic_cast<QFButtonGadget*>(doc->GetStatusBar()->GadgetWithId(CM_NEXT_PAGE));
+  ASSERT_NE(nullptr, next);
+  Pump();
+  ASSERT_TRUE(next->GetEnabled());
+  EXPECT_EQ((std::vector<UINT>{CM_NEXT_PAGE, CM_NEXT_PAGE}),
+            CommandsOfADoubleClick(next, doc->GetParentMDIChild()->GetHandle(), [] { Pump(); }));
+  EXPECT_EQ(pages->GetPageByOrder(2), pages->GetCurrentPage());
+  EXPECT_EQ("3 / 3", std::string(doc->GetPageCounter()->GetText()));
+
+  // Two strokes on the first page, then a double click on the bar's Undo.
+  while (pages->GetCurrentPage()->Order > 0)
+    Command(CM_PREVIOUS_PAGE);
+  TVelmoraPage* page = pages->GetCurrentPage();
+  Command(CM_ZOOM_2);
+  Command(CM_TOOL_DRAW);
+  Command(CM_DRAW_FREEHAND);
+  HWND view = pages->GetHandle();
+  for (int x : {40, 100}) {
+    ::SendMessageA(view, WM_MOUSEMOVE, 0, PageViewPoint(page, x, 40));
+    ::SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, PageViewPoint(page, x, 40));
+    ::SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, PageViewPoint(page, x + 10, 40));
+    ::SendMessageA(view, WM_LBUTTONUP, 0, PageViewPoint(page, x + 10, 40));
+  }
+  Pump();
+  ASSERT_TRUE(page->CanUndo());
+  TMyDockableControlBar* bar = App->GetToolbar(CM_TOGGLE_DRAWING_BAR);
+  ASSERT_NE(nullptr, bar);
+  if (!bar->IsWindowVisible())
+    Command(CM_TOGGLE_DRAWING_BAR);
+  ASSERT_TRUE(bar->IsWindowVisible());
+  auto* undo = dynamic_cast<QFButtonGadget*>(bar->GadgetWithId(CM_UNDO));
+  ASSERT_NE(nullptr, undo);
+  Pump();
+  ASSERT_TRUE(undo->GetEnabled());
+  EXPECT_EQ((std::vector<UINT>{CM_UNDO, CM_UNDO}),
+            CommandsOfADoubleClick(undo, App->GetMainWindow()->GetHandle(), [] { Pump(); }));
+  EXPECT_FALSE(page->CanUndo()) << "a step was left";
+}
 
 // The second press of a double click is a press: two quick zoom clicks zoom
 // two steps, each button, and a second quick stroke of the freehand pen is

@@ -579,6 +579,21 @@ TEST_F(EasyBarTest, CopiesAndZoomAreClampedAndStoredAtOnce)
   EXPECT_GE(::GetTickCount() - start, 900u);
 }
 
+// The panel refreshed within the second after an edit (a scan or a copy
+// that starts refreshes it): the status line still follows the edit, and
+// names what prints.
+TEST_F(EasyBarTest, TheStatusLineFollowsAnEditThatARefreshCameRightAfter)
+{
+  ::SetDlgItemTextA(Panel->GetHandle(), IDC_EASY_COPIES, "71");
+  Panel->UpdateSettings(false);
+  Panel->EnableScan(!Panel->GetButton(IDC_EASY_SCAN)->IsButtonEnabled());
+  EXPECT_TRUE(WaitUntil([] { return App->GetStatusText().find("Copies: 71 ") != std::string::npos; }, 5000))
+    << App->GetStatusText();
+  EXPECT_EQ(71, App->GetSettings()->PrintCopy.Copies);
+  ::SetDlgItemTextA(Panel->GetHandle(), IDC_EASY_COPIES, "1");
+  EXPECT_TRUE(WaitUntil([] { return App->GetStatusText().find("Copies: 1 ") != std::string::npos; }, 5000));
+}
+
 TEST_F(EasyBarTest, ThePanelFollowsCopiesAndZoomChangedInThePrintSettings)
 {
   ::SetDlgItemTextA(Panel->GetHandle(), IDC_EASY_COPIES, "2");
@@ -849,7 +864,7 @@ TEST_F(ToolbarTest, ADocumentWindowsSystemMenuIsDrawnByTheFramesEngine)
   MEASUREITEMSTRUCT control{};
   control.CtlType = ODT_LISTBOX;
   LRESULT ignored = 0;
-  EXPECT_FALSE(TBmpMenuDecoratedMDIFrame::RouteMenuMessage(child->GetBmpMenu(), WM_MEASUREITEM, 0,
+  EXPECT_FALSE(TBmpMenuDecoratedMDIFrame::RouteOwnerDrawMessage(child->GetBmpMenu(), WM_MEASUREITEM, 0,
                                                            reinterpret_cast<LPARAM>(&control), ignored));
   // With a document open, the panel's Print and Fax work.
   App->IdleAction(0);

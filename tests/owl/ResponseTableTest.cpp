@@ -91,6 +91,49 @@ TEST_F(RoutingTest, CommandsGoToTheFocusChainThenTheFrameThenTheApplication)
   }
 }
 
+// A command entry answers a click: a menu's, an accelerator's, a control's
+// BN_CLICKED; none of a control's other notifications, so that a double
+// click on a button is not one command more, nor a change of a list's
+// selection (whose code is the accelerator's) a command.
+TEST_F(RoutingTest, ACommandEntryAnswersClicksOnly)
+{
+  HWND button = CreateWindowA("BUTTON", "b", WS_CHILD | BS_OWNERDRAW, 0, 0, 20, 20, Child->GetHandle(),
+                              reinterpret_cast<HMENU>(1002), GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(nullptr, button);
+  const struct { const char* What; UINT Code; HWND Control; const char* Calls; } cases[] = {
+    {"a menu's choice", 0, nullptr, "child;"},
+    {"an accelerator", 1, nullptr, "child;"},
+    {"a button's click", BN_CLICKED, button, "child;"},
+    {"a button's double click", BN_DOUBLECLICKED, button, ""},
+    {"a button losing the focus", BN_KILLFOCUS, button, ""},
+    {"a list's change of selection", CBN_SELCHANGE, button, ""},
+    {"an edit's change of text", EN_CHANGE, button, ""},
+  };
+  for (const auto& c : cases) {
+    Calls.clear();
+    SendMessageA(Child->GetHandle(), WM_COMMAND, MAKEWPARAM(1002, c.Code), reinterpret_cast<LPARAM>(c.Control));
+    EXPECT_EQ(c.Calls, Calls) << c.What;
+  }
+  DestroyWindow(button);
+}
+
+// A key's command (an accelerator's code 1) runs only while the command is
+// on, whether or not a menu lists it; a menu's choice is the menu's to gray.
+TEST_F(RoutingTest, AKeysCommandRunsOnlyWhileItIsOn)
+{
+  const struct { UINT Id; UINT Code; const char* Calls; } cases[] = {
+    {1005, 1, ""},     // its enabler says no
+    {1004, 1, ""},     // nobody handles it
+    {1003, 1, "app;"}, // on: handled, no enabler
+    {1005, 0, "app;"},
+  };
+  for (const auto& c : cases) {
+    Calls.clear();
+    SendMessageA(Frame->GetHandle(), WM_COMMAND, MAKEWPARAM(c.Id, c.Code), 0);
+    EXPECT_EQ(c.Calls, Calls) << c.Id << " code " << c.Code;
+  }
+}
+
 TEST_F(RoutingTest, MessagesTheMainWindowDoesNotHandleReachTheApplication)
 {
   EXPECT_EQ(7, SendMessageA(Frame->GetHandle(), WM_USER, 4, 0));

@@ -3,6 +3,7 @@
 // registry. The capabilities are set by the test, as a query would leave them.
 #include <windows.h>
 #include <gtest/gtest.h>
+#include "scan/ColourResolution.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,26 @@ protected:
 owl::TApplication* ScannerSettingsTest::App = nullptr;
 owl::TModule* ScannerSettingsTest::Strings = nullptr;
 std::string ScannerSettingsTest::Title;
+
+// The one rule of the depth page and the panel: gray or colour chosen, the
+// resolution moves to the nearest entry of 400 dpi or less above it in the
+// list; with none selected, the first entry.
+TEST(ColourResolution, GrayAndColourTakeTheNearestLowerResolutionOf400OrLess)
+{
+  const std::vector<std::string> four = {"75", "150", "300", "600"};
+  const std::vector<std::string> all = {"75", "100", "150", "200", "300", "400", "600", "1200"};
+  const struct { const std::vector<std::string>* List; int Selected; int Expected; } cases[] = {
+    {&four, 3, 2}, {&four, 2, 2}, {&four, 0, 0}, {&four, -1, 0},
+    {&all, 7, 5}, {&all, 6, 5}, {&all, 5, 5},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.Expected, ResolutionForColour(*c.List, c.Selected)) << c.Selected << " of " << c.List->size();
+  const std::vector<std::string> high = {"600", "1200"};
+  EXPECT_EQ(1, ResolutionForColour(high, 1)) << "none suits: the selection stays";
+  EXPECT_EQ(-1, ResolutionForColour({}, -1));
+  EXPECT_TRUE(OnlyInBlackAndWhite(401));
+  EXPECT_FALSE(OnlyInBlackAndWhite(400));
+}
 
 TEST_F(ScannerSettingsTest, HighResolutionsGoOnlyWithBlackAndWhite)
 {
