@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -39,7 +40,7 @@ const char* const ReadyLater = "4000";
 // The loop that runs when the event arrives.
 enum class TLoop {
   SaveTiffJob,      // "Saving TIFF file" over a document of 4 large pages
-  SavePdfJob,       // the PDF save's job over the same
+  SavePdfJob,       // "Saving PDF file" over the same
   PrintDialog,      // the document's Print dialog (ended with Cancel)
   PageSetup,        // the page setup dialog (ended with Cancel)
   PrintSettings,    // the print settings sheet (ended with Cancel)
@@ -108,6 +109,10 @@ const std::vector<int> AnyKept = {-1};
 //   under it (the BarScan rows) brings its pages into it;
 // - a bar's Fax or Select scanner against a job dialog: the same command
 //   road as the bar's Print and Scan rows, which stand for them;
+// - an image operation's job (invert, flip, gray) and a load's: they
+//   finish a page of any size this machine holds before a press can reach
+//   a bar, so nothing arrives in them here; the save jobs, which run over
+//   every page of a document, stand for them;
 // - a command line's copy with a box or question: it is watched untouched
 //   and asks nothing (the copy overlap test holds its ends).
 const TRow Rows[] = {
@@ -226,7 +231,6 @@ protected:
     POINT at{button.Centre, client.bottom / 2};
     ::ClientToScreen(bar, &at);
     SendUserInput(LeftClickAt(at));
-    if (getenv("NESTED_PAUSE")) { printf("click at %ld %ld\n", at.x, at.y); fflush(stdout); ::Sleep(6000); }
   }
 
   // Opens the row's loop; false (with a failure) when it did not open.
@@ -363,7 +367,7 @@ void NestedLoopTest::OpenLoop(const TRow& row)
   case TLoop::SaveTiffJob:
   case TLoop::SavePdfJob: {
     // Four pages large enough for the job to run a while.
-    Document = ScanDocument(4, 2400, 3200);
+    Document = ScanDocument(4, 3000, 4000);
     ASSERT_NE(nullptr, Document) << "the scan made no document";
     // On its last page: the page the job writes last is the one the bar's
     // button changes first.
@@ -388,7 +392,7 @@ void NestedLoopTest::OpenLoop(const TRow& row)
     HWND edit = name ? ::FindWindowExA(name, nullptr, "Edit", nullptr) : ::GetDlgItem(save, 0x480);
     ::SetWindowTextA(edit ? edit : name, (WinePath(folder) + (pdf ? "pages.pdf" : "pages.tif")).c_str());
     PressDialogButton(save, IDOK);
-    Loop = WaitShownDialog(pdf ? nullptr : "Saving TIFF file", Patience, {save});
+    Loop = WaitShownDialog(pdf ? "Saving PDF file" : "Saving TIFF file", Patience, {save});
     ASSERT_NE(nullptr, Loop) << "no job dialog; " << ProcessWindows(Program.Id());
     break;
   }
@@ -509,9 +513,8 @@ void NestedLoopTest::Arrive(const TRow& row)
   case TEvent::BarCopy:
   case TEvent::BarPrintSettings:
     PressBarButton(row.Event);
+    // The press must come while the job runs, or the row tests nothing.
     if (row.Loop == TLoop::SaveTiffJob || row.Loop == TLoop::SavePdfJob) {
-      // The press must come while the job runs, or the row tests nothing.
-      ::Sleep(300);
       ASSERT_TRUE(::IsWindowVisible(Loop)) << "the job had ended before the bar's button was pressed";
     }
     break;
