@@ -45,6 +45,8 @@ enum class TLoop {
   PageSetup,        // the page setup dialog (ended with Cancel)
   PrintSettings,    // the print settings sheet (ended with Cancel)
   PenSizeDialog,    // the drawing bar's pen size dialog (ended with Cancel)
+  ScannerSettings,  // the scanner settings sheet (ended with Cancel)
+  PasteResolution,  // New page from clipboard's question about a page without a resolution (No)
   FaxNoPrinter,     // the fax's first question: no fax printer chosen (answered No)
   FaxIsPrinter,     // the fax's second question: the fax printer is the printer (answered No)
   DocumentClose,    // a document's close question (answered No)
@@ -94,6 +96,9 @@ struct TRow {
   // row's pages go depends on whether the event waited or was refused;
   // the scanned pages are then in visible documents or were asked about.
   std::vector<int> Visible;
+  // Another count of sheets as good as Sheets (-1: none): a bar that takes
+  // no command under the loop, or whose command waits and then runs.
+  int OrSheets = -1;
 };
 
 const std::vector<int> AnyKept = {-1};
@@ -148,10 +153,13 @@ const TRow Rows[] = {
   {"PageSetupBarPrintSettings", TLoop::PageSetup, TEvent::BarPrintSettings, TDeliver::Later, 0, {1}},
   {"PrintSettingsCloseDocument", TLoop::PrintSettings, TEvent::CloseDocument, TDeliver::Later, 0, AnyKept},
   {"PenSizeDialogCloseDocument", TLoop::PenSizeDialog, TEvent::CloseDocument, TDeliver::Later, 0, AnyKept},
-  {"FurtherPageQuestionBarCopy", TLoop::FurtherPage, TEvent::BarCopy, TDeliver::Later, 3, {}},
+  {"FurtherPageQuestionBarCopy", TLoop::FurtherPage, TEvent::BarCopy, TDeliver::Later, 3, {}, 1},
   {"FurtherPageQuestionNewPageFromClipboard", TLoop::FurtherPage, TEvent::NewPageFromClipboard, TDeliver::Later,
    1, {}},
   {"SaveTiffJobBarCrop", TLoop::SaveTiffJob, TEvent::BarCrop, TDeliver::Later, 0, {4}},
+  // New page from clipboard lends the document's place across its question.
+  {"PasteResolutionQuestionPagesReady", TLoop::PasteResolution, TEvent::PagesReady, TDeliver::Later, 0, {1, 2}},
+  {"ScannerSettingsSecondScan", TLoop::ScannerSettings, TEvent::SecondScan, TDeliver::Later, 0, {1, 2}},
   {"ZoomSecondScanInEnable", TLoop::Zoom, TEvent::SecondScan, TDeliver::InEnable, 0, {2, 3}},
 };
 
@@ -396,9 +404,24 @@ void NestedLoopTest::OpenLoop(const TRow& row)
     ASSERT_NE(nullptr, Loop) << "no job dialog; " << ProcessWindows(Program.Id());
     break;
   }
+  case TLoop::PasteResolution:
+    Document = PasteDocument(Program, Main, Patience);
+    ASSERT_NE(nullptr, Document);
+    // Another scan under way, for a document of its own, whose pages come
+    // while the question is up.
+    ConfigureCopySource(2, {{"ReadyAfterMs", ReadyLater}});
+    Command(CM_ACQUIRE);
+    ASSERT_TRUE(WaitUntil([&] { return RecordCount("ENABLEDS ") > 0; }, Patience)) << "the scan did not start";
+    ASSERT_TRUE(PutBlackDibOnClipboard(40, 30, 0));
+    DocumentCommand(CM_NEW_PAGE_FROM_CLIPBOARD);
+    Loop = WaitShownDialog("Velmora", Patience);
+    ASSERT_NE(nullptr, Loop) << "no question about the resolution; " << ProcessWindows(Program.Id());
+    ASSERT_EQ(0, RecordCount("HANDLE ")) << "the pages came before the question";
+    break;
   case TLoop::PrintDialog:
   case TLoop::PageSetup:
   case TLoop::PrintSettings:
+  case TLoop::ScannerSettings:
   case TLoop::PenSizeDialog: {
     Document = PasteDocument(Program, Main, Patience);
     ASSERT_NE(nullptr, Document);
@@ -407,6 +430,7 @@ void NestedLoopTest::OpenLoop(const TRow& row)
     case TLoop::PrintDialog: DocumentCommand(CM_PRINT_MENU); caption = "Print"; break;
     case TLoop::PageSetup: Command(CM_SETUP_PRINTER); caption = "Setup Page"; break;
     case TLoop::PrintSettings: Command(CM_PRINT_SETTINGS); break;
+    case TLoop::ScannerSettings: Command(CM_SCANNER_SETTINGS); break;
     default: Command(CM_CHANGE_PEN_SIZE); break;
     }
     Loop = WaitShownDialog(caption, Patience);
@@ -556,8 +580,16 @@ void NestedLoopTest::EndLoop(const TRow& row)
   case TLoop::PrintDialog:
   case TLoop::PageSetup:
   case TLoop::PrintSettings:
+  case TLoop::ScannerSettings:
   case TLoop::PenSizeDialog:
   case TLoop::SelectScanner:
+    if (row.Loop == TLoop::SelectScanner) {
+      // Selecting a scanner is a stage of the scan: a scan asked for
+      // meanwhile starts once the choice is made, never under the
+      // manager's dialog. Nothing is to come: a short look.
+      ::Sleep(1500);
+      EXPECT_EQ(0, RecordCount("ENABLEDS ")) << "a scan started under the manager's selection dialog";
+    }
     // Whatever the event opened over it is answered first.
     WaitUntil([&] {
       AnswerBoxes();
@@ -576,6 +608,7 @@ void NestedLoopTest::EndLoop(const TRow& row)
   case TLoop::DocumentClose:
   case TLoop::ProgramClose:
   case TLoop::FurtherPage:
+  case TLoop::PasteResolution:
     // Questions the event put over it first, then the loop's own: No.
     WaitUntil([&] {
       if (!Program.Running() || !::IsWindow(Loop))
@@ -640,10 +673,11 @@ void NestedLoopTest::CheckTheEnd(const TRow& row)
   EXPECT_EQ(0, printed.Blank + faxed.Blank) << "blank sheets came out: " << printed.Blank << " printed, "
                                             << faxed.Blank << " faxed; boxes: " << Boxes;
   const int sheets = printed.Sheets + faxed.Sheets;
-  if (row.Sheets >= 0)
-    EXPECT_EQ(row.Sheets, sheets) << "sheets printed and faxed; boxes: " << Boxes;
-  else
+  if (row.Sheets < 0) {
     EXPECT_TRUE(sheets > 0 || !Boxes.empty()) << "the job came to nothing without a word";
+  } else if (sheets != row.OrSheets) {
+    EXPECT_EQ(row.Sheets, sheets) << "sheets printed and faxed; boxes: " << Boxes;
+  }
 
   if (!Program.Running()) {
     // Scanned pages not printed were asked about before the program ended.

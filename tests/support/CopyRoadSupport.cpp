@@ -48,9 +48,9 @@ void ConfigureCopySource(int pages, const std::map<std::string, std::string>& ex
   scan_tests::ConfigureSource(values);
 }
 
-HWND StartVelmora(TestProcess& program, const std::string& args, DWORD ms)
+HWND StartVelmora(TestProcess& program, const std::string& args, DWORD ms, const std::string& exe)
 {
-  if (!program.Start(BinDir() + "velmora.exe", args))
+  if (!program.Start(exe.empty() ? BinDir() + "velmora.exe" : exe, args))
     return nullptr;
   return WaitForProcessWindow(program.Id(), VelmoraMainClass, nullptr, ms);
 }

@@ -32,9 +32,9 @@ void TearDownCopyRoad(TestProcess& program, HWND main, DWORD ms);
 // other values of these) in extra.
 void ConfigureCopySource(int pages, const std::map<std::string, std::string>& extra = {});
 
-// Starts velmora.exe of BinDir() with args; its main window once there (null
-// when none came within ms).
-HWND StartVelmora(TestProcess& program, const std::string& args, DWORD ms);
+// Starts velmora.exe of BinDir() (or exe, a full Windows path) with args;
+// its main window once there (null when none came within ms).
+HWND StartVelmora(TestProcess& program, const std::string& args, DWORD ms, const std::string& exe = "");
 
 // Lines of the source's record that start with prefix.
 int RecordCount(const std::string& prefix);
