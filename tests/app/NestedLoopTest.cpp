@@ -141,7 +141,11 @@ const TRow Rows[] = {
   // A bar's Scan under the manager's selection dialog.
   {"SelectScannerBarScanInEnable", TLoop::SelectScanner, TEvent::BarScan, TDeliver::InEnable, 0, {2}},
   {"SelectScannerBarScanLater", TLoop::SelectScanner, TEvent::BarScan, TDeliver::Later, 0, {2}},
-  // A bar's Print while only the copy's hidden document is there.
+  // ... and a second start's requests.
+  {"SelectScannerSecondCopyInEnable", TLoop::SelectScanner, TEvent::SecondCopy, TDeliver::InEnable, 2, {}},
+  {"SelectScannerSecondScanLater", TLoop::SelectScanner, TEvent::SecondScan, TDeliver::Later, 0, {2}},
+  // A bar's Print while only the copy's hidden document is there (the bar's
+  // Print is off then; the copy prints once).
   {"FurtherPageQuestionBarPrint", TLoop::FurtherPage, TEvent::BarPrint, TDeliver::Later, 1, {}},
   // A second start's copy held behind "/copy /exit".
   {"CommandLineCopySecondCopy", TLoop::CommandLineCopy, TEvent::SecondCopy, TDeliver::Later, 4, {}},
@@ -154,6 +158,8 @@ const TRow Rows[] = {
   {"PrintSettingsCloseDocument", TLoop::PrintSettings, TEvent::CloseDocument, TDeliver::Later, 0, AnyKept},
   {"PenSizeDialogCloseDocument", TLoop::PenSizeDialog, TEvent::CloseDocument, TDeliver::Later, 0, AnyKept},
   {"FurtherPageQuestionBarCopy", TLoop::FurtherPage, TEvent::BarCopy, TDeliver::Later, 3, {}, 1},
+  // The frame's New page from clipboard while only the copy's hidden
+  // document is there: a hidden document takes no command of the frame.
   {"FurtherPageQuestionNewPageFromClipboard", TLoop::FurtherPage, TEvent::NewPageFromClipboard, TDeliver::Later,
    1, {}},
   {"SaveTiffJobBarCrop", TLoop::SaveTiffJob, TEvent::BarCrop, TDeliver::Later, 0, {4}},
@@ -268,14 +274,14 @@ protected:
     return document;
   }
 
-  // Counts the pages the source handed over so far and empties its record.
+  // Counts the pages the source handed over so far and empties its record;
+  // later scans get two plain pages a second after their enable.
   void TakeRecord()
   {
     for (const std::string& line : scan_tests::RecordLines())
       if (line.compare(0, 7, "HANDLE ") == 0)
         ++Delivered;
-    std::map<std::string, std::string> none;
-    ConfigureCopySource(2, Source);
+    ConfigureCopySource(2, {{"ReadyAfterMs", "1000"}});
   }
 
   // A visible dialog of the program with that caption (any "#32770" when
@@ -360,11 +366,9 @@ protected:
   HWND Document = nullptr; // the document the loop works on
   HWND Loop = nullptr;     // the loop's own dialog or question
   std::vector<HWND> Answered;
-  std::map<std::string, std::string> Source{{"ReadyAfterMs", "1000"}}; // the source after the row's own scan
   std::string Boxes;        // what the boxes said
   int BoxesAfterPages = 0;  // boxes shown once the scan's pages had come
   int Delivered = 0;        // pages the source handed over in the row's own scans
-  int Scanned = 0;          // ... of them, before the document of the row was made
   bool EndsProgram = false; // the row's event closes the program
   std::string SavedFile;    // the Unix path of the file the row's save writes
 };
@@ -470,7 +474,7 @@ void NestedLoopTest::OpenLoop(const TRow& row)
   case TLoop::FurtherPage:
   case TLoop::FurtherPageScan: {
     WriteSettingInt("General", "AskForScanNextPage", 0);
-    ConfigureCopySource(row.Loop == TLoop::FurtherPage && row.Event == TEvent::BarCopy ? 1 : 1);
+    ConfigureCopySource(1);
     Post(WMU_SCAN_AND_PRINT, 0);
     Loop = nullptr;
     ASSERT_TRUE(WaitUntil([&] {
@@ -717,7 +721,6 @@ TEST_P(NestedLoopTest, WhatArrivesWaitsOrIsRefusedAndNothingIsLost)
     Main = WaitForProcessWindow(Program.Id(), VelmoraMainClass, nullptr, Patience);
     ASSERT_NE(nullptr, Main);
     ASSERT_TRUE(WaitUntil([&] { return RecordCount("ENABLEDS ") > 0; }, Patience)) << "the copy did not start";
-    Source = {{"ReadyAfterMs", "1000"}};
     Arrive(row);
     CheckTheEnd(row);
     return;
