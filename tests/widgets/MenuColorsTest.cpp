@@ -4,6 +4,7 @@
 // where the float arithmetic truncates a value that is whole on paper.
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <cstdlib>
 #include "widgets/MenuColors.h"
 
@@ -14,8 +15,12 @@ namespace {
 {
   for (int shift = 0; shift < 24; shift += 8) {
     const int e = static_cast<int>((expected >> shift) & 0xFF), a = static_cast<int>((actual >> shift) & 0xFF);
-    if (std::abs(e - a) > slack)
-      return ::testing::AssertionFailure() << std::hex << "expected 0x" << expected << ", got 0x" << actual;
+    if (std::abs(e - a) > slack) {
+      char text[64];
+      std::snprintf(text, sizeof text, "expected 0x%06lX, got 0x%06lX", static_cast<unsigned long>(expected),
+                    static_cast<unsigned long>(actual));
+      return ::testing::AssertionFailure() << text;
+    }
   }
   return ::testing::AssertionSuccess();
 }
