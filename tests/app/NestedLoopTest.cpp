@@ -150,7 +150,9 @@ const TRow Rows[] = {
   // A second start's copy held behind "/copy /exit".
   {"CommandLineCopySecondCopy", TLoop::CommandLineCopy, TEvent::SecondCopy, TDeliver::Later, 4, {}},
   // The program's close while a copy's further page is being scanned.
-  {"FurtherPageScanCloseProgram", TLoop::FurtherPageScan, TEvent::CloseProgram, TDeliver::Later, 2, {}},
+  // (It waits for the further page and prints both, or asks; pages the
+  // user drops when asked are not printed.)
+  {"FurtherPageScanCloseProgram", TLoop::FurtherPageScan, TEvent::CloseProgram, TDeliver::Later, 2, {}, 0},
   // More loops against what a user or a second start can send into them.
   {"PrintDialogBarRotate", TLoop::PrintDialog, TEvent::BarRotate, TDeliver::Later, 0, {1}},
   {"PrintDialogCloseDocument", TLoop::PrintDialog, TEvent::CloseDocument, TDeliver::Later, 0, AnyKept},
@@ -244,7 +246,21 @@ protected:
     ::GetClientRect(bar, &client);
     POINT at{button.Centre, client.bottom / 2};
     ::ClientToScreen(bar, &at);
-    SendUserInput(LeftClickAt(at));
+    // The pointer there first, as a user's comes, and the press once the
+    // program has taken the move (and whatever set up the loop's window).
+    WaitForIdle();
+    SendUserInput({MouseAt(at, 0)});
+    WaitForIdle();
+    SendUserInput({MouseAt(at, MOUSEEVENTF_LEFTDOWN), MouseAt(at, MOUSEEVENTF_LEFTUP)});
+  }
+
+  // Until the program's thread waits for input: what was sent to it is taken.
+  void WaitForIdle()
+  {
+    if (HANDLE process = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, Program.Id())) {
+      ::WaitForInputIdle(process, 5000);
+      ::CloseHandle(process);
+    }
   }
 
   // Opens the row's loop; false (with a failure) when it did not open.
@@ -348,12 +364,12 @@ protected:
     }
   }
 
-  // Keeps what a box said, and whether it came once the scan's pages had
-  // come (the loop's own question came before them).
+  // Keeps what a box said, and whether it came once the row's scan had
+  // handed over pages (the loop's own question came before them).
   void Say(HWND box)
   {
     Boxes += "\"" + MessageBoxText(box) + "\" ";
-    if (box != Loop && RecordCount("HANDLE ") > 0)
+    if (box != Loop && (Delivered > 0 || RecordCount("HANDLE ") > 0))
       ++BoxesAfterPages;
   }
 
@@ -591,8 +607,8 @@ void NestedLoopTest::EndLoop(const TRow& row)
       // Selecting a scanner is a stage of the scan: a scan asked for
       // meanwhile starts once the choice is made, never under the
       // manager's dialog. Nothing is to come: a short look.
-      ::Sleep(1500);
-      EXPECT_EQ(0, RecordCount("ENABLEDS ")) << "a scan started under the manager's selection dialog";
+      EXPECT_FALSE(WaitUntil([&] { return RecordCount("ENABLEDS ") > 0 || !Program.Running(); }, 3000))
+        << "a scan started under the manager's selection dialog";
     }
     // Whatever the event opened over it is answered first.
     WaitUntil([&] {
@@ -731,6 +747,10 @@ TEST_P(NestedLoopTest, WhatArrivesWaitsOrIsRefusedAndNothingIsLost)
     WriteSettingString("PrintPage", "FaxPrinter",
                        row.Loop == TLoop::FaxNoPrinter ? "-" : Env("VELMORA_PRINTER").c_str());
   }
+  // A scan asked for under the manager's selection dialog goes to the
+  // scanner in use without asking which (the selection is what is open).
+  if (row.Loop == TLoop::SelectScanner)
+    WriteSettingInt("General", "AskForScanner", 0);
   Main = StartVelmora(Program, "", Patience);
   ASSERT_NE(nullptr, Main);
   ASSERT_TRUE(WaitUntil([&] { return ScanAndCopyOn(Program.Id()); }, Patience)) << "Scan and Copy never came on";
