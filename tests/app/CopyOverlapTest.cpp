@@ -28,9 +28,9 @@ using print_testing::Env;
 
 namespace {
 
-const char* const MainClass = "Orvenwick.Velmora";
-const char* const PageViewClass = "Orvenwick.Velmora.Child";
-const char* const SourceUiClass = "VelmoraTestSourceUI";
+const char* const MainClass = VelmoraMainClass;
+const char* const PageViewClass = VelmoraPageViewClass;
+const char* const SourceUiClass = TestSourceUiClass;
 const DWORD Patience = 30000;
 // Without its window, the test source's pages are ready this long after the
 // enable request returned, as a real scanner's are.
@@ -206,60 +206,6 @@ const char* PrinterDialogCaption(const TRow& row)
   return row.Under == TUnder::PrintDialog ? "Print" : "Setup Page";
 }
 
-// The document window (the MDI child) around a page view.
-HWND DocumentWindowOf(HWND main, HWND view)
-{
-  for (HWND w = view; w; w = ::GetParent(w))
-    if (::GetParent(w) && ::GetParent(::GetParent(w)) == main)
-      return w;
-  return nullptr;
-}
-
-// The tree of a document window.
-HWND TreeOf(HWND document)
-{
-  std::vector<HWND> trees = ChildrenOfClass(document, WC_TREEVIEWA);
-  return trees.empty() ? nullptr : trees[0];
-}
-
-struct TPanelSearch {
-  HWND Panel = nullptr;
-};
-
-BOOL CALLBACK FindPanelIn(HWND w, LPARAM p)
-{
-  auto* search = reinterpret_cast<TPanelSearch*>(p);
-  if (::GetDlgItem(w, IDC_EASY_SCAN) && ::GetDlgItem(w, IDC_EASY_COPY) && ::GetDlgItem(w, IDC_EASY_PRINT_SETTINGS)) {
-    search->Panel = w;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// The simple-mode panel of the program (its Scan and Copy buttons show
-// what the scan and copy commands' enablers answer).
-HWND FindPanel(DWORD pid)
-{
-  TPanelSearch search;
-  for (HWND top : ProcessTopWindows(pid)) {
-    FindPanelIn(top, reinterpret_cast<LPARAM>(&search));
-    if (!search.Panel)
-      ::EnumChildWindows(top, FindPanelIn, reinterpret_cast<LPARAM>(&search));
-    if (search.Panel)
-      break;
-  }
-  return search.Panel;
-}
-
-// A visible dialog of the program captioned "Velmora": a message box (its
-// text static), the further-page question (a Yes button) or the placing
-// prompt; null when none.
-HWND ProgramDialog(DWORD pid)
-{
-  HWND dialog = WaitForProcessWindow(pid, "#32770", "Velmora", 0);
-  return dialog && ::IsWindowVisible(dialog) ? dialog : nullptr;
-}
-
 // Sheets of every job in a queue's output folder, once the spooler is idle.
 int SheetsIn(bool fax)
 {
@@ -280,37 +226,6 @@ int SheetsIn(bool fax)
   return std::atoi(output.c_str());
 }
 
-// Puts a 24-bit bitmap of 100 dpi on the clipboard.
-bool PutBitmapOnClipboard()
-{
-  const int width = 40, height = 30;
-  const int rowBytes = (width * 3 + 3) & ~3;
-  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + rowBytes * height);
-  if (!block)
-    return false;
-  auto* info = static_cast<BITMAPINFOHEADER*>(::GlobalLock(block));
-  std::memset(info, 0x80, sizeof(BITMAPINFOHEADER) + rowBytes * height);
-  std::memset(info, 0, sizeof(BITMAPINFOHEADER));
-  info->biSize = sizeof(BITMAPINFOHEADER);
-  info->biWidth = width;
-  info->biHeight = height;
-  info->biPlanes = 1;
-  info->biBitCount = 24;
-  info->biCompression = BI_RGB;
-  info->biXPelsPerMeter = info->biYPelsPerMeter = 3937;
-  ::GlobalUnlock(block);
-  if (!::OpenClipboard(nullptr)) {
-    ::GlobalFree(block);
-    return false;
-  }
-  ::EmptyClipboard();
-  const bool put = ::SetClipboardData(CF_DIB, block) != nullptr;
-  ::CloseClipboard();
-  if (!put)
-    ::GlobalFree(block);
-  return put;
-}
-
 class CopyOverlapTest : public ::testing::TestWithParam<TRow> {
 protected:
   void SetUp() override { ASSERT_TRUE(SetUpCopyRoad()); }
@@ -326,8 +241,7 @@ protected:
   // The source as the row wants it for the scan under way.
   void ConfigureFor(const TRow& row)
   {
-    std::map<std::string, std::string> values{{"Sources", "Alpha,Beta,Gamma"}, {"Pages", std::to_string(row.Pages)},
-                                              {"Bits", "24"}, {"Width", "60"}, {"Height", "80"}, {"Dpi", "100"}};
+    std::map<std::string, std::string> values;
     if (row.ReadyInEnable)
       values["ReadyInEnable"] = "1";
     else if (row.Open != TOpen::None)
@@ -348,7 +262,7 @@ protected:
     }
     if (row.Under == TUnder::OpenFailedBox)
       values["FailOpen"] = "1";
-    scan_tests::ConfigureSource(values);
+    ConfigureCopySource(row.Pages, values);
   }
 
   // Every later scan: two plain pages, at once.
@@ -358,8 +272,7 @@ protected:
     BadAt = 0;
     // Their pages come a moment after the enable: this file is rewritten
     // only once the scan before them is over.
-    scan_tests::ConfigureSource({{"Sources", "Alpha,Beta,Gamma"}, {"Pages", "2"}, {"Bits", "24"}, {"Width", "60"},
-                                 {"Height", "80"}, {"Dpi", "100"}, {"ReadyAfterMs", "1000"}});
+    ConfigureCopySource(2, {{"ReadyAfterMs", "1000"}});
   }
 
   // Counts the usable pages the source handed over so far (a page made
@@ -375,38 +288,11 @@ protected:
     }
   }
 
-  int RecordCount(const std::string& prefix)
-  {
-    int n = 0;
-    for (const std::string& line : scan_tests::RecordLines())
-      n += line.compare(0, prefix.size(), prefix) == 0;
-    return n;
-  }
-
   void Command(UINT id) { ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
   void Post(WPARAM code, LPARAM param) { ::PostMessageA(Main, WM_USER, code, param); }
 
   // Pastes a page as a document of its own; its window.
-  HWND PasteDocument()
-  {
-    if (!PutBitmapOnClipboard())
-      return nullptr;
-    Command(CM_PASTE);
-    HWND document = nullptr;
-    WaitUntil([&] {
-      std::vector<HWND> views = ChildrenOfClass(Main, PageViewClass);
-      document = views.empty() ? nullptr : DocumentWindowOf(Main, views[0]);
-      HWND tree = document ? TreeOf(document) : nullptr;
-      return tree && ::IsWindowVisible(document) && TreePages(tree) == 1;
-    }, Patience);
-    // The new page's view takes the waiting messages while it is laid out,
-    // inside the paste: the document's commands must come after the paste.
-    if (HANDLE process = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, Program.Id())) {
-      ::WaitForInputIdle(process, Patience);
-      ::CloseHandle(process);
-    }
-    return document;
-  }
+  HWND PasteDocument() { return testing_support::PasteDocument(Program, Main, Patience); }
 
   // The pasted page's document window asks, as its menu or bar would.
   void ScanNewPage() { ::PostMessageA(Pasted, WM_COMMAND, MAKEWPARAM(CM_SCAN_NEW_PAGE, 0), 0); }
@@ -578,8 +464,7 @@ protected:
       if (row.End == TEnd::CancelFirst) {
         // Yes, then OK: the further page's scan is cancelled at the source.
         TakeRecord();
-        scan_tests::ConfigureSource({{"Sources", "Alpha,Beta,Gamma"}, {"Pages", "1"}, {"Bits", "24"},
-                                     {"Width", "60"}, {"Height", "80"}, {"Dpi", "100"}, {"CancelAt", "1"}});
+        ConfigureCopySource(1, {{"CancelAt", "1"}});
         PressDialogButton(UnderWayDialog, 6);
         HWND place = nullptr;
         WaitUntil([&] {
@@ -601,32 +486,9 @@ protected:
     }
   }
 
-  // The documents shown: their page counts, sorted; hidden ones counted apart.
-  std::vector<int> VisibleDocuments(int* hidden)
-  {
-    std::vector<int> pages;
-    *hidden = 0;
-    for (HWND view : ChildrenOfClass(Main, PageViewClass)) {
-      HWND document = DocumentWindowOf(Main, view);
-      if (!document)
-        continue;
-      if (!::IsWindowVisible(document)) {
-        ++*hidden;
-        continue;
-      }
-      HWND tree = TreeOf(document);
-      pages.push_back(tree ? TreePages(tree) : 0);
-    }
-    std::sort(pages.begin(), pages.end());
-    return pages;
-  }
+  std::vector<int> VisibleDocuments(int* hidden) { return testing_support::VisibleDocuments(Main, hidden); }
 
-  bool ScanAndCopyOn()
-  {
-    HWND panel = FindPanel(Program.Id());
-    return panel && ::IsWindowEnabled(::GetDlgItem(panel, IDC_EASY_SCAN)) &&
-           ::IsWindowEnabled(::GetDlgItem(panel, IDC_EASY_COPY));
-  }
+  bool ScanAndCopyOn() { return testing_support::ScanAndCopyOn(Program.Id()); }
 
   // Plays the user for whatever the row's end brings: a source window is
   // scanned from, a box is answered (and its text kept), a further-page
@@ -692,8 +554,8 @@ TEST_P(CopyOverlapTest, EveryPageEndsUpSomewhereAndTheRoadComesBack)
   ConfigureFor(row);
 
   const bool commandLine = row.Start == TStart::CommandLineCopy;
-  ASSERT_TRUE(Program.Start(BinDir() + "velmora.exe", commandLine ? "/copy /exit" : ""));
   if (commandLine) {
+    ASSERT_TRUE(Program.Start(BinDir() + "velmora.exe", "/copy /exit"));
     // Watched untouched: only the record, the process's end and a box the
     // row expects (another window than the main one) are looked at.
     if (row.Box) {
@@ -718,7 +580,7 @@ TEST_P(CopyOverlapTest, EveryPageEndsUpSomewhereAndTheRoadComesBack)
     EXPECT_EQ(Delivered, printed) << "a scanned page was not printed";
     return;
   }
-  Main = WaitForProcessWindow(Program.Id(), MainClass, nullptr, Patience);
+  Main = StartVelmora(Program, "", Patience);
   ASSERT_NE(nullptr, Main);
   ASSERT_TRUE(WaitUntil([&] { return ScanAndCopyOn(); }, Patience)) << "Scan and Copy never came on";
 

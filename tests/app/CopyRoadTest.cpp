@@ -24,8 +24,8 @@ using print_testing::TPrintedPdf;
 
 namespace {
 
-const char* const MainClass = "Orvenwick.Velmora";
-const char* const PageViewClass = "Orvenwick.Velmora.Child";
+const char* const MainClass = VelmoraMainClass;
+const char* const PageViewClass = VelmoraPageViewClass;
 const DWORD Patience = 30000;
 
 class CopyRoadTest : public ::testing::Test {
@@ -40,17 +40,15 @@ protected:
 
   static void Configure(int pages, const char* extraKey = nullptr, const char* extraValue = nullptr)
   {
-    std::map<std::string, std::string> values{{"Sources", "Alpha,Beta,Gamma"}, {"Pages", std::to_string(pages)},
-                                              {"Bits", "24"}, {"Width", "60"}, {"Height", "80"}, {"Dpi", "100"}};
+    std::map<std::string, std::string> extra;
     if (extraKey)
-      values[extraKey] = extraValue;
-    scan_tests::ConfigureSource(values);
+      extra[extraKey] = extraValue;
+    ConfigureCopySource(pages, extra);
   }
 
   void Start(const std::string& args = "", const std::string& exe = BinDir() + "velmora.exe")
   {
-    ASSERT_TRUE(Program.Start(exe, args));
-    Main = WaitForProcessWindow(Program.Id(), MainClass, nullptr, Patience);
+    Main = StartVelmora(Program, args, Patience, exe);
     ASSERT_NE(nullptr, Main);
   }
 

@@ -128,15 +128,7 @@ protected:
     ::SetForegroundWindow(Main());
     ::SetActiveWindow(Main());
   }
-  void TearDown() override
-  {
-    // Every document window goes; the next test starts without one.
-    owl::TMDIClient* client = App->GetClient();
-    while (HWND child = client->GetActiveMDIChildHandle()) {
-      client->SendMessage(WM_MDIDESTROY, reinterpret_cast<WPARAM>(child));
-      Pump();
-    }
-  }
+  void TearDown() override { CloseEveryDocument(*App); }
 
   static void Pump() { PumpWithIdle(*App); }
   static HWND Main() { return App->GetMainWindow()->GetHandle(); }

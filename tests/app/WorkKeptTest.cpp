@@ -126,15 +126,7 @@ protected:
     ForgetInProcessStart();
   }
   void SetUp() override { Client()->SetDrawingColor(DrawColour); }
-  void TearDown() override
-  {
-    for (HWND child = ::GetWindow(Client()->GetHandle(), GW_CHILD); child;
-         child = ::GetWindow(Client()->GetHandle(), GW_CHILD)) {
-      ::SendMessageA(Client()->GetHandle(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
-      Pump();
-    }
-    Pump();
-  }
+  void TearDown() override { CloseEveryDocument(*App); }
   static void Pump() { PumpWithIdle(*App); }
   static HWND Main() { return App->GetMainWindow()->GetHandle(); }
   static TVelmoraClient* Client() { return App->GetClient(); }

@@ -85,8 +85,7 @@ protected:
   {
     ASSERT_FALSE(Env("CUPS_SERVER").empty()) << "run through CTest: the spooler fixture sets CUPS_SERVER";
     ASSERT_TRUE(SetUpCopyRoad());
-    scan_tests::ConfigureSource({{"Sources", "Alpha"}, {"Pages", "1"}, {"Bits", "24"}, {"Width", "60"},
-                                 {"Height", "80"}, {"Dpi", "100"}});
+    ConfigureCopySource(1, {{"Sources", "Alpha"}});
     PageFile = WritePageFile();
     ASSERT_FALSE(PageFile.empty());
   }

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include "app/TVelmoraApp.h"
 #include "base/SettingsStore.h"
+#include "document/TVelmoraClient.h"
 #include "owl/TFrameWindow.h"
 #include "scan/StillImage.h"
 #include "tests/support/TestSupport.h"
@@ -70,6 +71,18 @@ inline void PumpWithIdle(TVelmoraApp& app)
 {
   app.PumpWaitingMessages();
   app.IdleAction(0);
+}
+
+// Every document window destroyed, the waiting messages handled after each:
+// the next test starts without one.
+inline void CloseEveryDocument(TVelmoraApp& app)
+{
+  HWND client = app.GetClient()->GetHandle();
+  while (HWND child = ::GetWindow(client, GW_CHILD)) {
+    ::SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
+    PumpWithIdle(app);
+  }
+  PumpWithIdle(app);
 }
 
 // The main window restored and above every other, at 900 x 700 in the
