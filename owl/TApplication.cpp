@@ -164,6 +164,8 @@ void TApplication::PumpWaitingMessages()
     }
     SettleAtOutermost();
   }
+  // Also with nothing queued: work held by a loop that has ended since.
+  SettleAtOutermost();
 }
 
 bool TApplication::IsNested()

@@ -5,6 +5,7 @@
 #include <string>
 #include "owl/TApplication.h"
 #include "owl/TFrameWindow.h"
+#include "owl/THandlerScope.h"
 
 namespace {
 
@@ -92,6 +93,20 @@ TEST_F(OutermostLoopTest, WorkAskedForByTheOutermostLoopsHandlerRunsAtOnce)
 {
   RunOutermost(Arriving);
   EXPECT_EQ("arriving outermost;held work;close nested;", Calls);
+}
+
+TEST_F(OutermostLoopTest, WorkHeldByALoopThatHasEndedRunsAtTheNextPumpWithNothingQueued)
+{
+  {
+    owl::THandlerScope handler; // as a handler that runs a loop of its own
+    ::PostMessageA(Frame->GetHandle(), Arriving, 0, 0);
+    App.PumpWaitingMessages();
+  }
+  MSG look;
+  ASSERT_FALSE(::PeekMessageA(&look, nullptr, 0, 0, PM_NOREMOVE)) << "the queue is empty";
+  EXPECT_EQ("arriving nested;", Calls);
+  App.PumpWaitingMessages();
+  EXPECT_EQ("arriving nested;held work;close nested;", Calls);
 }
 
 TEST_F(OutermostLoopTest, AWindowClosedInsideANestedLoopIsDeletedOnlyAfterTheOperation)
