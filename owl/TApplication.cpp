@@ -101,12 +101,15 @@ HWND TApplication::OutermostDialog(HWND hwnd)
 
 bool TApplication::ProcessAppMsg(MSG& msg)
 {
-  if (auto* mdi = dynamic_cast<TMDIFrame*>(MainWindow)) {
+  // A disabled frame is the program's modal state: none of its keys (a
+  // document's Ctrl+F4 either) while a loop of ours runs a job.
+  const bool frameTakesKeys = !MainWindow || !MainWindow->GetHandle() || ::IsWindowEnabled(MainWindow->GetHandle());
+  if (auto* mdi = dynamic_cast<TMDIFrame*>(MainWindow); mdi && frameTakesKeys) {
     TMDIClient* client = mdi->GetClientWindow();
     if (client && client->GetHandle() && ::TranslateMDISysAccel(client->GetHandle(), &msg))
       return true;
   }
-  if (Accelerators && MainWindow && MainWindow->GetHandle() && !IsTextFieldKey(msg)
+  if (Accelerators && MainWindow && MainWindow->GetHandle() && frameTakesKeys && !IsTextFieldKey(msg)
       && ::TranslateAcceleratorA(MainWindow->GetHandle(), Accelerators, &msg))
     return true;
   // Modeless dialogs get their keyboard handling: a top-level one, and one

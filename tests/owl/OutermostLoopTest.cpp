@@ -2,7 +2,9 @@
 // neither runs nor goes while the handler that runs the loop still works.
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include "owl/TApplication.h"
 #include "owl/TFrameWindow.h"
 #include "owl/THandlerScope.h"
@@ -121,6 +123,34 @@ TEST_F(OutermostLoopTest, AWindowClosedInsideANestedLoopIsDeletedOnlyAfterTheOpe
   App.PumpWaitingMessages();
   EXPECT_EQ("operation;target there;operation ends;", Calls);
   EXPECT_TRUE(gone) << "deleted once the outermost loop was back";
+}
+
+// The program's modal state is its disabled frame: a key pressed meanwhile
+// is no command of the frame, whatever pump takes it.
+TEST_F(OutermostLoopTest, TheFramesKeysAreOffWhileTheFrameIsDisabled)
+{
+  ACCEL accel{FVIRTKEY | FCONTROL, 'K', 1001};
+  std::unique_ptr<std::remove_pointer_t<HACCEL>, decltype(&::DestroyAcceleratorTable)> table(
+    ::CreateAcceleratorTableA(&accel, 1), &::DestroyAcceleratorTable);
+  ASSERT_TRUE(table);
+  App.SetAccelerators(table.get());
+  BYTE keys[256] = {};
+  ::GetKeyboardState(keys);
+  keys[VK_CONTROL] = 0x80;
+  ::SetKeyboardState(keys);
+  MSG key{};
+  key.hwnd = Frame->GetHandle();
+  key.message = WM_KEYDOWN;
+  key.wParam = 'K';
+  key.lParam = 1;
+  EXPECT_TRUE(App.ProcessAppMsg(key)) << "the frame takes its key";
+  ::EnableWindow(Frame->GetHandle(), FALSE);
+  EXPECT_FALSE(App.ProcessAppMsg(key)) << "a key of the frame under a loop";
+  ::EnableWindow(Frame->GetHandle(), TRUE);
+  keys[VK_CONTROL] = 0;
+  ::SetKeyboardState(keys);
+  App.SetAccelerators(nullptr);
+  App.PumpWaitingMessages();
 }
 
 } // namespace
