@@ -42,6 +42,7 @@
 #include "resources/CommandIds.h"
 #include "resources/LanguageIds.h"
 #include "scan/TTwain.h"
+#include "tests/support/QueueMarker.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/InProcessApp.h"
 #include "tests/support/PageDriver.h"
@@ -263,6 +264,7 @@ std::vector<TLook> LooksUnderBoxes(HWND main, HWND panel, const std::function<vo
   std::vector<TLook> looks;
   std::atomic<bool> returned{false};
   const DWORD thread = ::GetCurrentThreadId();
+  testing_support::TQueueMarker marker; // of this thread, whose loop the box runs
   std::thread driver([&] {
     std::set<HWND> seen;
     while (!returned) {
@@ -271,8 +273,8 @@ std::vector<TLook> LooksUnderBoxes(HWND main, HWND panel, const std::function<vo
         ::Sleep(20);
         continue;
       }
-      // The box is set up and shown: what it disables is disabled.
-      ::Sleep(100);
+      // The box is shown and its loop runs: what it disables is disabled.
+      marker.PostAndWait(5000);
       seen.insert(box);
       looks.push_back(LookAt(main, panel, box));
       if (shot && looks.size() == 1)
