@@ -16,6 +16,7 @@
 #include "document/TVelmoraMDIChild.h"
 #include "document/TVelmoraPage.h"
 #include "document/TVelmoraPages.h"
+#include "document/TVelmoraTreeView.h"
 #include "owl/TApplication.h"
 #include "owl/THandlerScope.h"
 #include "owl/TMDIFrame.h"
@@ -158,6 +159,46 @@ TEST_F(DocumentInUse, ACloseThatComesUnderAnOperationWaitsForIt)
     EXPECT_TRUE(watch.Destroyed) << "the close never came";
     EXPECT_TRUE(doneAtClose) << "the window went before the operation was done";
     EXPECT_LE(watch.Depth, plainDepth) << "the window went inside the operation's loop";
+  }
+}
+
+// A second page command that comes while the first is under way (its
+// queue pump lets it in) is taken after it: the view and the tree end on
+// the same page, and a page deleted is deleted only once the zoom that
+// reads it has returned.
+TEST_F(DocumentInUse, APageCommandThatComesUnderAnotherIsTakenAfterIt)
+{
+  struct {
+    const char* Name;
+    UINT First, Second;
+    int Pages, EndPages, EndOrder;
+  } rows[] = {
+    {"next page twice", CM_NEXT_PAGE, CM_NEXT_PAGE, 3, 3, 2},
+    {"zoom 1:1, then delete the page", CM_ZOOM_1, CM_DELETE_PAGE, 2, 1, 0},
+    {"next page, then delete the page", CM_NEXT_PAGE, CM_DELETE_PAGE, 3, 2, 0},
+    {"zoom 1:8, then next page", CM_ZOOM_8, CM_NEXT_PAGE, 2, 2, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TVelmoraDocument* doc = OpenDocument(row.Pages, 2400, 300);
+    TVelmoraPages* pages = doc->GetPages();
+    ASSERT_TRUE(doc->GetTree());
+    // The tree's selection is the page a deletion takes.
+    doc->GetTree()->SelectItem(pages->GetPage(0)->TreeItem);
+    Pump();
+    // As the status bar's buttons send them: to the document's window.
+    ::PostMessageA(doc->GetHandle(), WM_COMMAND, row.First, 0);
+    ::PostMessageA(doc->GetHandle(), WM_COMMAND, row.Second, 0);
+    Pump();
+    ASSERT_EQ(pages->GetPageCount(), row.EndPages);
+    TVelmoraPage* current = pages->GetCurrentPage();
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->Order, row.EndOrder);
+    if (row.Second == CM_NEXT_PAGE) {
+      EXPECT_EQ(doc->GetTree()->GetSelection(), current->TreeItem) << "the tree shows another page than the view";
+    }
+    ::SendMessageA(Client->GetHandle(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(FrameOf(doc)), 0);
+    Pump();
   }
 }
 
