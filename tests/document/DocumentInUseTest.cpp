@@ -11,6 +11,7 @@
 #include <vector>
 #include "image/PackedDib.h"
 #include "image/TEnhDib.h"
+#include "document/ProgramEnd.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
 #include "document/TVelmoraMDIChild.h"
@@ -200,6 +201,69 @@ TEST_F(DocumentInUse, APageCommandThatComesUnderAnotherIsTakenAfterIt)
     ::SendMessageA(Client->GetHandle(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(FrameOf(doc)), 0);
     Pump();
   }
+}
+
+// The main window's close messages are counted and dropped: the suite's
+// frame stays.
+class TMainCloseCatcher {
+public:
+  explicit TMainCloseCatcher(HWND main) : Main(main)
+  {
+    Current = this;
+    Hook = ::SetWindowsHookExA(WH_GETMESSAGE, &TMainCloseCatcher::Proc, nullptr, ::GetCurrentThreadId());
+  }
+  ~TMainCloseCatcher()
+  {
+    ::UnhookWindowsHookEx(Hook);
+    Current = nullptr;
+  }
+  TMainCloseCatcher(const TMainCloseCatcher&) = delete;
+  TMainCloseCatcher& operator=(const TMainCloseCatcher&) = delete;
+  int Closes = 0;
+
+private:
+  static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam)
+  {
+    auto* msg = reinterpret_cast<MSG*>(lParam);
+    if (Current && code == HC_ACTION && wParam == PM_REMOVE && msg->hwnd == Current->Main && msg->message == WM_CLOSE) {
+      ++Current->Closes;
+      msg->message = WM_NULL;
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static inline TMainCloseCatcher* Current = nullptr;
+  HWND Main;
+  HHOOK Hook = nullptr;
+};
+
+// The program's close asks each document (EveryDocumentMayEnd); one that
+// comes under a zoom gets "not now" from the document in use, and the
+// close comes again once the zoom has returned.
+TEST_F(DocumentInUse, TheProgramsCloseUnderAZoomWaitsForIt)
+{
+  TVelmoraDocument* doc = OpenDocument(1, 2400, 300);
+  TMainCloseCatcher catcher(Frame->GetHandle());
+  // The program's close as a message of its own, queued behind the zoom.
+  static TVelmoraClient* client = nullptr;
+  static int answers = 0, mayEnd = 0;
+  client = Client;
+  answers = mayEnd = 0;
+  const HWND asker = ::CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ::SetWindowLongPtrA(asker, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m != WM_APP)
+      return ::DefWindowProcA(h, m, w, l);
+    ++answers;
+    mayEnd += EveryDocumentMayEnd(client) ? 1 : 0;
+    return 0;
+  }));
+  ::PostMessageA(Frame->GetHandle(), WM_COMMAND, CM_ZOOM_1, 0);
+  ::PostMessageA(asker, WM_APP, 0, 0);
+  Pump();
+  ::DestroyWindow(asker);
+  EXPECT_EQ(answers, 1);
+  EXPECT_EQ(mayEnd, 0) << "the program's close went on under the zoom";
+  EXPECT_EQ(catcher.Closes, 1) << "the program's close did not come again";
+  EXPECT_EQ(doc->GetPages()->GetPage(0)->ZoomDivisor, 1);
 }
 
 } // namespace
