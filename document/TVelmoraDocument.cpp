@@ -132,13 +132,19 @@ bool TVelmoraDocument::Find(owl::TEventInfo& info)
 
 void TVelmoraDocument::HoldForLater(HWND target, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-  // Posted rather than run: the loop then takes it as it came, and should
-  // the document be in use again by then, it waits again.
-  if (owl::TApplication* app = owl::TApplication::Current())
-    app->RunWhenOutermost([=] {
-      if (::IsWindow(target))
-        ::PostMessageA(target, msg, wParam, lParam);
-    });
+  // The handler that holds the document is the outermost one: the message
+  // comes after it, through the queue.
+  owl::TApplication* app = owl::TApplication::Current();
+  if (!app || !owl::TApplication::IsNested()) {
+    ::PostMessageA(target, msg, wParam, lParam);
+    return;
+  }
+  // Handled as soon as the outermost loop is back, before anything queued
+  // meanwhile (the program's close would drop a posted one).
+  app->RunWhenOutermost([=] {
+    if (::IsWindow(target))
+      ::SendMessageA(target, msg, wParam, lParam);
+  });
 }
 
 void TVelmoraDocument::HoldClose(HWND frame, bool TVelmoraDocument::*flag)
