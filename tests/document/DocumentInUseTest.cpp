@@ -115,6 +115,7 @@ struct TOperation {
   std::function<void(TVelmoraDocument*)> Start;
   std::function<bool(TVelmoraPage* first, TVelmoraPages* pages)> Done;
   bool Changes = false; // the close then asks, and is answered No
+  UINT DialogCaption = 0; // the operation's dialog, ended with Cancel
 };
 
 std::vector<TOperation> Operations()
@@ -132,6 +133,10 @@ std::vector<TOperation> Operations()
        doc->GetPages()->SetTool(ZoomTool);
        ::PostMessageA(doc->GetPages()->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20)); },
      [](TVelmoraPage* first, TVelmoraPages*) { return first->ZoomDivisor == 1; }},
+    {"the pen width dialog", [](TVelmoraDocument*) { ::PostMessageA(owl::TApplication::Current()->GetMainWindow()->GetHandle(), WM_COMMAND, CM_CHANGE_PEN_SIZE, 0); },
+     [](TVelmoraPage*, TVelmoraPages*) { return true; }, false, IDS_LINE_THICKNESS_CAPTION},
+    {"the colour dialog", [](TVelmoraDocument*) { ::PostMessageA(owl::TApplication::Current()->GetMainWindow()->GetHandle(), WM_COMMAND, CM_CHANGE_COLOR, 0); },
+     [](TVelmoraPage*, TVelmoraPages*) { return true; }, false, IDS_COLOR_CAPTION},
   };
 }
 
@@ -150,10 +155,14 @@ TEST_F(DocumentInUse, ACloseThatComesUnderAnOperationWaitsForIt)
     ASSERT_EQ(first->ZoomDivisor, 2);
     bool doneAtClose = false;
     TDestroyWatch watch(FrameOf(doc), [&] { doneAtClose = op.Done(first, pages); });
+    const std::string caption = op.DialogCaption ? Strings->LoadString(op.DialogCaption) : "";
+    std::unique_ptr<TBoxAnswer> cancel(op.DialogCaption ? new TBoxAnswer(caption.c_str(), IDCANCEL) : nullptr);
     std::unique_ptr<TBoxAnswer> no(op.Changes ? new TBoxAnswer("Velmora", IDNO) : nullptr);
     op.Start(doc);
     ::PostMessageA(FrameOf(doc), WM_SYSCOMMAND, SC_CLOSE, 0);
     Pump();
+    if (cancel)
+      cancel->Wait();
     if (no) {
       EXPECT_EQ(no->Wait(), Strings->LoadString(IDS_SAVE_CHANGES));
     }
