@@ -130,11 +130,13 @@ public:
   void CeNewPageFromClipboard(owl::TCommandEnabler& ce);
 
   // An operation on this document runs now (see TDocumentUse), or a job
-  // prints its pages: its close, and the program's, wait for it.
+  // prints its pages: its close and the program's wait for it (a close
+  // while a job prints is refused with the printing word).
   bool InUse() const { return Uses > 0 || PrintsUnderWay > 0; }
-  // A message for target (this document's window or one in it) that came
-  // while the document was in use: posted again once the outermost loop is
-  // back, unless target has gone by then.
+  // A message for target (this document's window, one in it, or the main
+  // window) that came while the document was in use: handled once the
+  // outermost loop is back, before what was queued meanwhile, unless target
+  // has gone by then.
   static void HoldForLater(HWND target, UINT msg, WPARAM wParam, LPARAM lParam);
 
   // A command that comes while the document is in use waits for it; one
