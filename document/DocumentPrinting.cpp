@@ -6,6 +6,7 @@
 #include "base/MessageBoxes.h"
 #include "base/SettingsStore.h"
 #include "base/TTrace.h"
+#include "document/TDocumentUse.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
 #include "document/TVelmoraPage.h"
@@ -92,6 +93,8 @@ void TVelmoraDocument::CmPrintMenu()
   if (TMyPrinter::HoldWhilePrinting(HWindow, WM_COMMAND, CM_PRINT_MENU, 0))
     return;
   TTraceScope trace(Trace, "CmPrintMenu");
+  // Its questions and its job let the document's close in: the close waits.
+  TDocumentUse use(this);
   if (SelectPrinter(TPrinterRole::Print))
     PrintDocument(true);
   else
@@ -107,6 +110,7 @@ void TVelmoraDocument::CmPrintButton()
   if (TMyPrinter::HoldWhilePrinting(HWindow, WM_COMMAND, CM_PRINT_BUTTON, 0))
     return;
   TTraceScope trace(Trace, "CmPrintButton");
+  TDocumentUse use(this);
   if (SelectPrinter(TPrinterRole::Print))
     PrintDocument(false);
   else
@@ -118,6 +122,7 @@ void TVelmoraDocument::CmFaxMenu()
   if (TMyPrinter::HoldWhilePrinting(HWindow, WM_COMMAND, CM_FAX_MENU, 0))
     return;
   TTraceScope trace(Trace, "CmFaxMenu");
+  TDocumentUse use(this);
   FaxChecks();
   if (SelectPrinter(TPrinterRole::Fax))
     PrintDocument(true);
@@ -130,6 +135,7 @@ void TVelmoraDocument::CmFaxButton()
   if (TMyPrinter::HoldWhilePrinting(HWindow, WM_COMMAND, CM_FAX_BUTTON, 0))
     return;
   TTraceScope trace(Trace, "CmFaxButton");
+  TDocumentUse use(this);
   FaxChecks();
   if (SelectPrinter(TPrinterRole::Fax))
     PrintDocument(false);

@@ -12,6 +12,7 @@
 #include "document/DocumentTitle.h"
 #include "document/DpiRule.h"
 #include "document/DrawText.h"
+#include "document/TDocumentUse.h"
 #include "document/TVelmoraDocument.h"
 #include "document/TVelmoraMDIChild.h"
 #include "document/TVelmoraPage.h"
@@ -275,6 +276,14 @@ void TVelmoraClient::CmPaste()
 
 void TVelmoraClient::CmUndo()
 {
+  // Undo puts back an older image: never under an operation that reads the page.
+  TVelmoraDocument* document = TDocumentUse::DocumentOf(ActivePageView);
+  if (document && document->InUse()) {
+    if (owl::TApplication* app = GetApplication(); app && app->GetMainWindow())
+      TVelmoraDocument::HoldForLater(app->GetMainWindow()->GetHandle(), WM_COMMAND, CM_UNDO, 0);
+    return;
+  }
+  TDocumentUse use(document);
   if (ActivePageView)
     ActivePageView->CmUndo();
 }

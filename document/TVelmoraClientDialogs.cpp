@@ -1,6 +1,7 @@
 // The pen width and drawing colour, chosen in the dialogs library's dialogs.
 #include "document/TVelmoraClient.h"
 #include "base/SettingsStore.h"
+#include "document/TDocumentUse.h"
 #include "document/TVelmoraPages.h"
 #include "imagefile/TDialogsLibrary.h"
 #include "owl/TModule.h"
@@ -8,6 +9,8 @@
 
 void TVelmoraClient::CmChangePenSize()
 {
+  // The dialog lets the document's close in: the close waits for it.
+  TDocumentUse use(TDocumentUse::DocumentOf(ActivePageView));
   TDialogsLibrary library;
   QvDialogs* dialogs = library.Get();
   if (!dialogs)
@@ -20,6 +23,7 @@ void TVelmoraClient::CmChangePenSize()
 
 void TVelmoraClient::CmChangeColor()
 {
+  TDocumentUse use(TDocumentUse::DocumentOf(ActivePageView));
   TDialogsLibrary library;
   QvDialogs* dialogs = library.Get();
   if (!dialogs)

@@ -9,6 +9,7 @@
 #include "base/TTrace.h"
 #include "document/PageZoom.h"
 #include "document/PathParts.h"
+#include "document/TDocumentUse.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraMDIChild.h"
 #include "document/TVelmoraPage.h"
@@ -44,7 +45,7 @@ HMENU MainMenu()
 
 } // namespace
 
-DEFINE_RESPONSE_TABLE1(TVelmoraDocument, owl::TLayoutWindow)
+DEFINE_NAMED_RESPONSE_TABLE1(TVelmoraDocument, FindInTable, owl::TLayoutWindow)
   EV_WM_SETFOCUS,
   EV_NOTIFY(TreeId, NM_RCLICK, CmOpenMenu),
   EV_NOTIFY(TreeId, TVN_BEGINDRAGA, TwnBeginDrag),
@@ -114,6 +115,56 @@ DEFINE_RESPONSE_TABLE1(TVelmoraDocument, owl::TLayoutWindow)
   EV_COMMAND(CM_SAVE_FILE_AS, CmSaveFileAs),
   EV_COMMAND(CM_EMAIL, CmEmail),
 END_RESPONSE_TABLE;
+
+bool TVelmoraDocument::Find(owl::TEventInfo& info)
+{
+  const bool command = info.Msg == WM_COMMAND && !info.Probe;
+  if (!command && info.Msg != WM_NOTIFY)
+    return FindInTable(info);
+  if (command && InUse()) {
+    owl::TEventInfo probe = info;
+    probe.Probe = true;
+    if (!FindInTable(probe))
+      return false;
+    HoldForLater(HWindow, WM_COMMAND, info.WParam, 0);
+    return true;
+  }
+  TDocumentUse use(this);
+  return FindInTable(info);
+}
+
+void TVelmoraDocument::HoldForLater(HWND target, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+  // The handler that holds the document is the outermost one: the message
+  // comes after it, through the queue.
+  owl::TApplication* app = owl::TApplication::Current();
+  if (!app || !owl::TApplication::IsNested()) {
+    ::PostMessageA(target, msg, wParam, lParam);
+    return;
+  }
+  // Handled as soon as the outermost loop is back, before anything queued
+  // meanwhile (the program's close would drop a posted one).
+  app->RunWhenOutermost([=] {
+    if (::IsWindow(target))
+      ::SendMessageA(target, msg, wParam, lParam);
+  });
+}
+
+void TVelmoraDocument::HoldClose(HWND frame, bool TVelmoraDocument::*flag)
+{
+  owl::TApplication* app = GetApplication();
+  if (this->*flag || !app || !frame)
+    return;
+  this->*flag = true;
+  const HWND self = HWindow;
+  app->RunWhenOutermost([this, self, frame, flag] {
+    // The document may have gone meanwhile; the close asked for still comes.
+    if (owl::TWindow::GetWindowPtr(self) == this)
+      this->*flag = false;
+    if (::IsWindow(frame))
+      ::PostMessageA(frame, WM_CLOSE, 0, 0);
+  });
+}
 
 TVelmoraDocument::TVelmoraDocument(TVelmoraClient* client, owl::TModule* strings, const char* name)
   : owl::TLayoutWindow(client), CopyMode(TCopyMode::None), Dragging(false), DragImage(nullptr), DragItemRect{0, 0, 0, 0},
@@ -233,6 +284,12 @@ bool TVelmoraDocument::CanClose()
     ShowMessageByIdEx(nullptr, IDS_STILL_PRINTING, Strings, false);
     return false;
   }
+  // Another operation on it (a question, a job, a zoom) came first: the
+  // close waits for it, then runs.
+  if (InUse()) {
+    HoldClose(MDIChild ? MDIChild->GetHandle() : nullptr, &TVelmoraDocument::CloseHeld);
+    return false;
+  }
   if (!HasUnsavedWork())
     return true;
   // Only No drops the changes: Esc (which the system answers with Cancel
@@ -251,6 +308,7 @@ bool TVelmoraDocument::CanClose()
 
 int TVelmoraDocument::AskToSave(HWND owner, UINT buttons)
 {
+  TDocumentUse use(this);
   char text[200] = "";
   if (Strings)
     Strings->LoadString(IDS_SAVE_CHANGES, text, sizeof text);
@@ -259,8 +317,17 @@ int TVelmoraDocument::AskToSave(HWND owner, UINT buttons)
 
 bool TVelmoraDocument::CanEndWithProgram()
 {
+  // What runs on it reads its pages until it returns: the program's close
+  // waits for it, then runs (and asks) again.
+  if (InUse()) {
+    owl::TApplication* app = GetApplication();
+    owl::TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
+    HoldClose(main ? main->GetHandle() : nullptr, &TVelmoraDocument::ProgramCloseHeld);
+    return false;
+  }
   if (!HasUnsavedWork())
     return true;
+  TDocumentUse use(this);
   // The user sees the document asked about.
   if (MDIChild && MDIChild->GetHandle() && Client && Client->GetHandle())
     Client->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(MDIChild->GetHandle()));

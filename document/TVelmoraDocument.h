@@ -129,11 +129,34 @@ public:
   void CmNewPageFromClipboard();
   void CeNewPageFromClipboard(owl::TCommandEnabler& ce);
 
-  DECLARE_RESPONSE_TABLE(TVelmoraDocument);
+  // An operation on this document runs now (see TDocumentUse), or a job
+  // prints its pages: its close and the program's wait for it (a close
+  // while a job prints is refused with the printing word).
+  bool InUse() const { return Uses > 0 || PrintsUnderWay > 0; }
+  // A message for target (this document's window, one in it, or the main
+  // window) that came while the document was in use: handled once the
+  // outermost loop is back, before what was queued meanwhile, unless target
+  // has gone by then.
+  static void HoldForLater(HWND target, UINT msg, WPARAM wParam, LPARAM lParam);
+
+  // A command that comes while the document is in use waits for it; one
+  // that runs holds the document meanwhile, as a notification does.
+  bool Find(owl::TEventInfo& info) override;
 
   TCopyMode CopyMode;
 
 private:
+  bool FindInTable(owl::TEventInfo& info);
+  friend class TDocumentUse;
+  // Operations under way on this document (TDocumentUse).
+  int Uses = 0;
+  // A close of the document, or of the program, that came while it was in
+  // use and waits for the outermost loop.
+  bool CloseHeld = false;
+  bool ProgramCloseHeld = false;
+  // Holds the close of frame (the document's, or the program's main window)
+  // once; flag marks it held until it is posted.
+  void HoldClose(HWND frame, bool TVelmoraDocument::*flag);
   // The steps of SaveFileRout. The save dialog: false when cancelled, else
   // the chosen name and the type's code.
   bool AskSaveName(std::string* name, int* code);

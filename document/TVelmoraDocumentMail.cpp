@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include "base/MessageBoxes.h"
+#include "document/TDocumentUse.h"
 #include "document/TVelmoraMDIChild.h"
 #include "owl/TApplication.h"
 #include "owl/TFrameWindow.h"
@@ -108,6 +109,9 @@ void TVelmoraDocument::CmEmail()
 
 bool TVelmoraDocument::MailDocument()
 {
+  // The attachment's save job and the mail client's dialog let the
+  // document's close in: the close waits for the mail.
+  TDocumentUse use(this);
   TMailFolder folder;
   if (folder.GetPath().empty()) {
     ShowSystemError(folder.GetError());

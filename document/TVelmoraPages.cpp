@@ -5,6 +5,7 @@
 #include "base/MessageBoxes.h"
 #include "base/TTrace.h"
 #include "document/PathParts.h"
+#include "document/TDocumentUse.h"
 #include "document/TMyScroller.h"
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
@@ -68,6 +69,28 @@ TVelmoraPages::~TVelmoraPages()
   delete Scroller;
   Scroller = nullptr;
   delete Trace;
+}
+
+LRESULT TVelmoraPages::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+  switch (msg) {
+  case WM_LBUTTONDOWN:
+  case WM_LBUTTONDBLCLK:
+  case WM_LBUTTONUP:
+  case WM_RBUTTONDOWN:
+  case WM_RBUTTONDBLCLK:
+  case WM_MOUSEMOVE:
+    break;
+  default:
+    return owl::TWindow::WindowProc(msg, wParam, lParam);
+  }
+  TVelmoraDocument* document = TDocumentUse::DocumentOf(this);
+  if (document && document->InUse()) {
+    TVelmoraDocument::HoldForLater(HWindow, msg, wParam, lParam);
+    return 0;
+  }
+  TDocumentUse use(document);
+  return owl::TWindow::WindowProc(msg, wParam, lParam);
 }
 
 void TVelmoraPages::GetWindowClass(WNDCLASSA& wc)

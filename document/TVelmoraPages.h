@@ -87,6 +87,11 @@ public:
   HCURSOR GetViewCursor() const { return ViewCursor; }
   bool EvSetCursor(HWND window, UINT hitTest, UINT mouseMessage);
 
+  // The mouse's presses, moves and releases hold the document while the
+  // page's tool runs (a zoom, the text tool's question); those that come
+  // meanwhile wait for it, in their order.
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
   DECLARE_RESPONSE_TABLE(TVelmoraPages);
 
 private:

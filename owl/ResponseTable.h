@@ -112,6 +112,14 @@ private:
     auto searchBases = [this](::owl::TEventInfo& i) { return base::Find(i); }; \
     static const ::owl::TResponseEntry<cls> entries[] = {
 
+// The table under another name than Find: for a class whose own Find looks
+// at each message before its table does.
+#define DEFINE_NAMED_RESPONSE_TABLE1(cls, name, base) \
+  bool cls::name(::owl::TEventInfo& info) { \
+    using TMyClass = cls; \
+    auto searchBases = [this](::owl::TEventInfo& i) { return base::Find(i); }; \
+    static const ::owl::TResponseEntry<cls> entries[] = {
+
 #define DEFINE_RESPONSE_TABLE2(cls, base1, base2) \
   bool cls::Find(::owl::TEventInfo& info) { \
     using TMyClass = cls; \

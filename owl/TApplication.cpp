@@ -155,6 +155,10 @@ int TApplication::MessageLoop()
 
 void TApplication::PumpWaitingMessages()
 {
+  // Called from outside any handler, after a message sent straight to a
+  // window: what that handler held runs first, even when a loop inside it
+  // took the wake-up message.
+  SettleAtOutermost();
   MSG msg;
   while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {

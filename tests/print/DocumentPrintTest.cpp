@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 #include "base/SettingsStore.h"
@@ -27,6 +28,7 @@
 #include "tests/support/DialogDriver.h"
 #include "tests/support/PrintTestSupport.h"
 #include "tests/support/InProcessClient.h"
+#include "tests/support/QueueMarker.h"
 #include "tests/support/SheetDriver.h"
 #include "tests/support/TestSupport.h"
 
@@ -41,7 +43,12 @@ constexpr int RasterDpi = 40;
 // OK, keeping their texts, until none comes for a while.
 class TQuestions {
 public:
-  TQuestions() { Handle = CreateThread(nullptr, 0, Run, this, 0, nullptr); }
+  // atFirst, when given, runs on the answering thread before the first
+  // question is answered.
+  explicit TQuestions(std::function<void()> atFirst = nullptr) : AtFirst(std::move(atFirst))
+  {
+    Handle = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+  }
   ~TQuestions() { Wait(); }
   std::vector<std::string> Wait()
   {
@@ -84,12 +91,15 @@ private:
       }
       self->Texts.push_back(text);
       self->Captions.push_back(caption);
+      if (self->AtFirst && self->Texts.size() == 1)
+        self->AtFirst();
       PressDialogButton(box, GetDlgItem(box, IDNO) ? IDNO : IDOK);
       for (int i = 0; i < 100 && IsWindow(box); ++i)
         Sleep(20);
     }
     return 0;
   }
+  std::function<void()> AtFirst;
   HANDLE Handle = nullptr;
   std::atomic<bool> Stop{false};
 };
@@ -404,6 +414,37 @@ TEST_F(DocumentPrinting, AFaxAskedForDuringAPrintJobFollowsIt)
   EXPECT_STREQ(Client->Printer->GetSetup().GetDeviceName(), "Velmora_Fax");
   EXPECT_EQ(Printed(false).Pages, 3);
   EXPECT_EQ(Printed(true).Pages, 3);
+}
+
+// The document's close from its close box while the fax's first question
+// is open: the close waits for the fax, whose job prints the pages on
+// every sheet, and then asks its own question.
+TEST_F(DocumentPrinting, ACloseUnderTheFaxQuestionWaitsForTheFax)
+{
+  MakeDocument(1);
+  Settings->PrintCopy.Copies = 5;
+  WriteSettingString("PrintPage", "FaxPrinter", "-");
+  const HWND frame = Document->GetParentMDIChild()->GetHandle();
+  TQueueMarker marker;
+  bool closeTaken = false;
+  TQuestions questions([&] {
+    PostMessageA(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
+    closeTaken = marker.PostAndWait(10000);
+  });
+  Command(CM_FAX_BUTTON);
+  std::vector<std::string> asked = questions.Wait();
+  EXPECT_TRUE(closeTaken);
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[0], Strings->LoadString(IDS_NO_FAX_PRINTER));
+  EXPECT_EQ(asked[1], Strings->LoadString(IDS_FAX_IS_PRINTER));
+  EXPECT_EQ(asked[2], Strings->LoadString(IDS_SAVE_CHANGES)) << "the close did not wait for the fax";
+  EXPECT_FALSE(IsWindow(frame));
+  if (!IsWindow(frame))
+    Document = nullptr;
+  TPrintedPdf pdf = Printed(false);
+  ASSERT_EQ(pdf.Pages, 5);
+  for (const TGraySheet& sheet : pdf.Sheets)
+    EXPECT_NEAR(DarkWidth(sheet, RECT{0, 0, sheet.Width, sheet.Height}), 1.0, 0.06);
 }
 
 } // namespace
