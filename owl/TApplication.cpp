@@ -157,7 +157,7 @@ void TApplication::PumpWaitingMessages()
 {
   // Called from outside any handler, after a message sent straight to a
   // window: what that handler held runs first, even when a loop inside it
-  // took the wake-up message.
+  // took the wake-up message, and also with nothing queued.
   SettleAtOutermost();
   MSG msg;
   while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -171,8 +171,6 @@ void TApplication::PumpWaitingMessages()
     }
     SettleAtOutermost();
   }
-  // Also with nothing queued: work held by a loop that has ended since.
-  SettleAtOutermost();
 }
 
 bool TApplication::IsNested()
