@@ -1,5 +1,6 @@
 #include "document/ProgramEnd.h"
 #include <windows.h>
+#include <algorithm>
 #include <vector>
 #include "document/TVelmoraClient.h"
 #include "document/TVelmoraDocument.h"
@@ -7,6 +8,31 @@
 #include "owl/TFrameWindow.h"
 #include "print/TMyPrinter.h"
 #include "resources/LanguageIds.h"
+
+namespace {
+
+// The first document window of client not in asked, or null.
+HWND NextUnasked(TVelmoraClient* client, const std::vector<HWND>& asked)
+{
+  for (HWND w = ::GetWindow(client->GetHandle(), GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT))
+    if (std::find(asked.begin(), asked.end(), w) == asked.end())
+      return w;
+  return nullptr;
+}
+
+// Scans wait while the program's close asks.
+class TClosingRoad {
+public:
+  explicit TClosingRoad(TCopyRoad& road) : Road(road) { Road.SetClosing(true); }
+  ~TClosingRoad() { Road.SetClosing(false); }
+  TClosingRoad(const TClosingRoad&) = delete;
+  TClosingRoad& operator=(const TClosingRoad&) = delete;
+
+private:
+  TCopyRoad& Road;
+};
+
+} // namespace
 
 bool EveryDocumentMayEnd(TVelmoraClient* client)
 {
@@ -18,14 +44,15 @@ bool EveryDocumentMayEnd(TVelmoraClient* client)
   if (!client || !client->GetHandle())
     return true;
   asking = true;
-  std::vector<HWND> children;
-  for (HWND w = ::GetWindow(client->GetHandle(), GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT))
-    children.push_back(w);
+  TClosingRoad closing(client->Road);
+  // Every document there is when the questions end is asked, also one that
+  // came while a question was open; each is looked up again at its
+  // question: a copy job may end, and its window go, while a box is open.
+  std::vector<HWND> asked;
   bool mayEnd = true;
-  for (HWND w : children) {
-    // Looked up again at each question: a copy job may end, and its window
-    // go, while a box is open.
-    auto* child = ::IsWindow(w) ? dynamic_cast<owl::TFrameWindow*>(owl::TWindow::GetWindowPtr(w)) : nullptr;
+  while (HWND w = NextUnasked(client, asked)) {
+    asked.push_back(w);
+    auto* child = dynamic_cast<owl::TFrameWindow*>(owl::TWindow::GetWindowPtr(w));
     auto* document = child ? dynamic_cast<TVelmoraDocument*>(child->GetClientWindow()) : nullptr;
     if (document && !document->CanEndWithProgram()) {
       mayEnd = false;
@@ -34,6 +61,16 @@ bool EveryDocumentMayEnd(TVelmoraClient* client)
   }
   asking = false;
   return mayEnd;
+}
+
+bool NoScanKeepsProgram(TVelmoraClient* client)
+{
+  return !client || !client->Road.CloseWaitsForScan();
+}
+
+bool NoScanBlocksSessionEnd(TVelmoraClient* client)
+{
+  return !client || !client->Road.Busy();
 }
 
 bool NoPrintKeepsProgram(TVelmoraClient* client)

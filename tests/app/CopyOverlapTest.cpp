@@ -141,8 +141,10 @@ const TRow Rows[] = {
    TEnd::Pages, false, 2, 0, 0, {2}, nullptr, false},
   {"WindowPanelCopyCancelFirst", TUnder::SourceWindow, TStart::Copy, TArrival::PanelCopy, TEnd::CancelFirst,
    false, 2, 2, 0, {}, nullptr, false, TArrival::MenuCopy},
+  // The program's close waits for the scan: the copy is printed, the scan's
+  // document asked about (No), a request still held goes with its atom.
   {"WindowExit", TUnder::SourceWindow, TStart::Copy, TArrival::Exit, TEnd::Pages, false, 2,
-   0, 0, {}, nullptr, true},
+   2, 0, {}, nullptr, true},
   {"WindowRequestAtomThenExit", TUnder::SourceWindow, TStart::Scan, TArrival::SecondScanAtom, TEnd::Pages, false,
    2, 0, 0, {}, nullptr, true},
   // The source is enabled without its window.
@@ -278,37 +280,6 @@ int SheetsIn(bool fax)
     return -1;
   }
   return std::atoi(output.c_str());
-}
-
-// Puts a 24-bit bitmap of 100 dpi on the clipboard.
-bool PutBitmapOnClipboard()
-{
-  const int width = 40, height = 30;
-  const int rowBytes = (width * 3 + 3) & ~3;
-  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + rowBytes * height);
-  if (!block)
-    return false;
-  auto* info = static_cast<BITMAPINFOHEADER*>(::GlobalLock(block));
-  std::memset(info, 0x80, sizeof(BITMAPINFOHEADER) + rowBytes * height);
-  std::memset(info, 0, sizeof(BITMAPINFOHEADER));
-  info->biSize = sizeof(BITMAPINFOHEADER);
-  info->biWidth = width;
-  info->biHeight = height;
-  info->biPlanes = 1;
-  info->biBitCount = 24;
-  info->biCompression = BI_RGB;
-  info->biXPelsPerMeter = info->biYPelsPerMeter = 3937;
-  ::GlobalUnlock(block);
-  if (!::OpenClipboard(nullptr)) {
-    ::GlobalFree(block);
-    return false;
-  }
-  ::EmptyClipboard();
-  const bool put = ::SetClipboardData(CF_DIB, block) != nullptr;
-  ::CloseClipboard();
-  if (!put)
-    ::GlobalFree(block);
-  return put;
 }
 
 class CopyOverlapTest : public ::testing::TestWithParam<TRow> {
@@ -760,7 +731,19 @@ TEST_P(CopyOverlapTest, EveryPageEndsUpSomewhereAndTheRoadComesBack)
   if (row.Exits) {
     if (row.Arrival == TArrival::SecondScanAtom)
       Command(CM_EXIT);
+    // The close waits for the scan under way: the source's window stays
+    // until its pages come, and the program with it; then the close runs
+    // again by itself, asking about every scanned page that is in no file.
+    ASSERT_TRUE(WaitForProcessWindow(Program.Id(), SourceUiClass, nullptr, 2000))
+      << "the close did not wait for the scan under way";
+    ASSERT_TRUE(Program.Running()) << "the close did not wait for the scan under way";
+    EndUnderWay(row);
+    PlayUntil([] { return false; }, Patience, false);
     EXPECT_EQ(0, Program.WaitForExit(Patience)) << "the program did not end";
+    EXPECT_EQ(row.Printed, SheetsIn(false)) << "boxes: " << Boxes;
+    if (row.Start == TStart::Scan) {
+      EXPECT_FALSE(Boxes.empty()) << "the scanned document went without a question";
+    }
     if (Atom) {
       EXPECT_EQ(0, ::GlobalFindAtomA("<document><oScanDevice name=\"Beta\"/></document>"))
         << "the request put aside kept its atom after the program ended";

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -524,3 +525,148 @@ TEST_F(CopyRoadTest, ACommandLineCopyWithTheSourcesWindowOpenStaysACopyAndEndsTh
 }
 
 } // namespace
+
+namespace {
+
+// Lines of the source's record that begin with prefix.
+int RecordCount(const std::string& prefix)
+{
+  int n = 0;
+  for (const std::string& line : scan_tests::RecordLines())
+    n += line.compare(0, prefix.size(), prefix) == 0;
+  return n;
+}
+
+} // namespace
+
+TEST_F(CopyRoadTest, APasteWhileACopysFurtherPageIsScannedIsADocumentOfItsOwn)
+{
+  HWND question = StartUpToTheFurtherPageQuestion(WMU_SCAN_AND_PRINT, 1);
+  ASSERT_NE(nullptr, question);
+  Configure(1, "ReadyAfterMs", "3000");
+  PressDialogButton(question, 6); // Yes
+  HWND place = WaitForPrompt(false, Patience);
+  ASSERT_NE(nullptr, place);
+  PressDialogButton(place, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return RecordCount("ENABLEDS ") > 0; }, Patience)) << "the further page was not asked for";
+  ASSERT_TRUE(PutBitmapOnClipboard());
+  ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(CM_PASTE, 0), 0);
+  // The pasted page is a visible document of its own; the further page
+  // joins the copy, which prints both of its pages in one job.
+  EXPECT_TRUE(WaitUntil([&] {
+    std::vector<HWND> trees = ChildrenOfClass(Main, WC_TREEVIEWA);
+    for (HWND tree : trees)
+      if (::IsWindowVisible(tree) && TreePages(tree) == 1)
+        return true;
+    return false;
+  }, Patience)) << "the paste went into the copy's hidden document; " << ProgramWindows();
+  ASSERT_TRUE(WaitUntil([&] { return OutputThere(false); }, 60000)) << "the copy was not printed; " << ProgramWindows();
+  EXPECT_EQ(2, PrintedSheets(false)) << "the copy's two pages in one job";
+  ASSERT_TRUE(WaitUntil([&] { return ChildrenOfClass(Main, PageViewClass).size() == 1; }, Patience))
+    << "the copy's document window stayed";
+  EXPECT_TRUE(::IsWindowVisible(ChildrenOfClass(Main, PageViewClass)[0]));
+}
+
+// The copy's output is refused (its printer is not there): the pages stay,
+// shown, with the box that says so.
+TEST_F(CopyRoadTest, ACopyWhosePrintOrFaxDidNotGoOutKeepsItsPagesAsAVisibleDocument)
+{
+  const struct {
+    LPARAM Request;
+    const char* PrinterSetting;
+  } cases[] = {{0, "PrintPrinter"}, {1, "FaxPrinter"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.PrinterSetting);
+    ASSERT_TRUE(SetUpCopyRoad());
+    Configure(2);
+    Start();
+    WriteSettingString("PrintPage", c.PrinterSetting, "No Such Printer");
+    Post(WMU_SCAN_AND_PRINT, c.Request);
+    HWND box = WaitForPrompt(false, Patience);
+    ASSERT_NE(nullptr, box) << "the failed output was not said; " << ProgramWindows();
+    PressDialogButton(box, IDOK);
+    EXPECT_TRUE(WaitUntil([&] {
+      std::vector<HWND> trees = ChildrenOfClass(Main, WC_TREEVIEWA);
+      return trees.size() == 1 && ::IsWindowVisible(trees[0]) && TreePages(trees[0]) == 2;
+    }, Patience)) << "the copy's pages were lost; " << ProgramWindows();
+    CloseProgramDroppingPages(Program, Main, Patience);
+    Main = nullptr;
+  }
+}
+
+// "/exit" ends the program once nothing waits: a copy requested while the
+// command line's copy scans is printed first.
+TEST_F(CopyRoadTest, ACommandLineCopyWithExitEndsOnlyAfterTheCopyHeldBehindIt)
+{
+  Configure(1, "ReadyAfterMs", "2000");
+  Start("/copy /exit");
+  ASSERT_TRUE(WaitUntil([&] { return RecordCount("ENABLEDS ") > 0; }, Patience));
+  // A second start asks for a copy with the scanner named in an atom.
+  const char* const request = "<document><oScanDevice name=\"Beta\"/></document>";
+  const ATOM atom = ::GlobalAddAtomA(request);
+  Post(WMU_SCAN_AND_PRINT, atom);
+  EXPECT_EQ(0, Program.WaitForExit(90000)) << "the program did not end by itself";
+  EXPECT_EQ(0, ::GlobalFindAtomA(request)) << "the request's atom was left";
+  if (::GlobalFindAtomA(request))
+    ::GlobalDeleteAtom(atom);
+  TPrintedPdf pdf;
+  std::string why;
+  ASSERT_TRUE(ReadPrintedPdf(&pdf, 0, &why, false)) << why;
+  EXPECT_EQ(2, pdf.Files) << "both copies are printed: " << pdf.Names;
+  EXPECT_EQ(2, pdf.Pages);
+  EXPECT_EQ(2, RecordCount("HANDLE "));
+}
+
+// The program's close while a copy's further page is on its way waits for
+// it: the copy comes out with both pages, and then the program ends.
+TEST_F(CopyRoadTest, TheProgramsCloseDuringACopysFurtherPageWaitsForTheCopy)
+{
+  HWND question = StartUpToTheFurtherPageQuestion(WMU_SCAN_AND_PRINT, 1);
+  ASSERT_NE(nullptr, question);
+  Configure(1, "ReadyAfterMs", "3000");
+  PressDialogButton(question, 6); // Yes
+  HWND place = WaitForPrompt(false, Patience);
+  ASSERT_NE(nullptr, place);
+  PressDialogButton(place, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return RecordCount("ENABLEDS ") > 0; }, Patience));
+  ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(CM_EXIT, 0), 0);
+  EXPECT_EQ(0, Program.WaitForExit(60000)) << "the close did not come back once the copy was out";
+  EXPECT_EQ(1, RecordCount("HANDLE ")) << "the further page was not scanned";
+  EXPECT_EQ(2, PrintedSheets(false)) << "the copy's first pages went with the close";
+}
+
+// The program's close while a scan's pages are on their way: they come,
+// and every document there is then is asked about, the scanned one too.
+TEST_F(CopyRoadTest, TheProgramsCloseAsksAboutAScanThatArrivesDuringItsQuestions)
+{
+  Configure(2, "ReadyAfterMs", "3000");
+  Start();
+  ASSERT_TRUE(PutBitmapOnClipboard());
+  ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(CM_PASTE, 0), 0);
+  ASSERT_TRUE(WaitUntil([&] { return ChildrenOfClass(Main, WC_TREEVIEWA).size() == 1; }, Patience));
+  ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(CM_ACQUIRE, 0), 0);
+  ASSERT_TRUE(WaitUntil([&] { return RecordCount("ENABLEDS ") > 0; }, Patience));
+  ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(CM_EXIT, 0), 0);
+  // Each close question is answered No only once the scan's pages are
+  // there, so that they arrive while the first question is open.
+  int questions = 0;
+  std::vector<HWND> answered;
+  WaitUntil([&] {
+    if (!Program.Running())
+      return true;
+    HWND box = WaitForProcessWindow(Program.Id(), "#32770", "Velmora", 0);
+    if (!box || !::IsWindowVisible(box) || std::find(answered.begin(), answered.end(), box) != answered.end() ||
+        !::GetDlgItem(box, IDNO))
+      return false;
+    if (RecordCount("HANDLE ") < 2 && !WaitUntil([&] { return RecordCount("HANDLE ") >= 2; }, 10000))
+      return false;
+    // The scan's document, whether it came before the question or under it.
+    WaitUntil([&] { return ChildrenOfClass(Main, WC_TREEVIEWA).size() >= 2; }, 10000);
+    answered.push_back(box);
+    ++questions;
+    PressDialogButton(box, IDNO);
+    return false;
+  }, 60000);
+  EXPECT_EQ(0, Program.WaitForExit(Patience)) << "the program did not end";
+  EXPECT_EQ(2, questions) << "the pasted and the scanned document are each asked about";
+}

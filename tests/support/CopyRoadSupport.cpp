@@ -1,4 +1,5 @@
 #include "tests/support/CopyRoadSupport.h"
+#include <cstring>
 #include "base/SettingsStore.h"
 #include "tests/support/PrintTestSupport.h"
 #include "tests/support/TwainSupport.h"
@@ -20,6 +21,36 @@ bool SetUpCopyRoad()
   print_testing::ClearOutput(false);
   print_testing::ClearOutput(true);
   return true;
+}
+
+bool PutBitmapOnClipboard()
+{
+  const int width = 40, height = 30;
+  const int rowBytes = (width * 3 + 3) & ~3;
+  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + rowBytes * height);
+  if (!block)
+    return false;
+  auto* info = static_cast<BITMAPINFOHEADER*>(::GlobalLock(block));
+  std::memset(info, 0x80, sizeof(BITMAPINFOHEADER) + rowBytes * height);
+  std::memset(info, 0, sizeof(BITMAPINFOHEADER));
+  info->biSize = sizeof(BITMAPINFOHEADER);
+  info->biWidth = width;
+  info->biHeight = height;
+  info->biPlanes = 1;
+  info->biBitCount = 24;
+  info->biCompression = BI_RGB;
+  info->biXPelsPerMeter = info->biYPelsPerMeter = 3937;
+  ::GlobalUnlock(block);
+  if (!::OpenClipboard(nullptr)) {
+    ::GlobalFree(block);
+    return false;
+  }
+  ::EmptyClipboard();
+  const bool put = ::SetClipboardData(CF_DIB, block) != nullptr;
+  ::CloseClipboard();
+  if (!put)
+    ::GlobalFree(block);
+  return put;
 }
 
 void TearDownCopyRoad(TestProcess& program, HWND main, DWORD ms)

@@ -13,6 +13,9 @@ namespace testing_support {
 // is done then).
 bool SetUpCopyRoad();
 
+// Puts a 24-bit bitmap of 100 dpi on the clipboard (a paste asks nothing).
+bool PutBitmapOnClipboard();
+
 // After a test: a program still running is closed as its close box closes
 // it, each question about pages in no file answered No; then the settings go.
 void TearDownCopyRoad(TestProcess& program, HWND main, DWORD ms);
