@@ -113,7 +113,9 @@ void TTwain::CmSelectSource()
     if (Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_USERSELECT, &identity) == TWRC_SUCCESS) {
       CapabilitiesKnown = false;
       identity.ProductName[sizeof identity.ProductName - 1] = '\0';
-      SourceIdentity = identity;
+      // A source opened while the dialog was open keeps its identity: the
+      // choice is the next scan's.
+      if (!TWDSOpen) SourceIdentity = identity;
       // The whole product name: only it finds the source again.
       WriteSettingString("General", "DefaultScanner", identity.ProductName);
       WriteSettingString("General", "DefaultScannerID", "-");

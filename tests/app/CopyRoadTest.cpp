@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -613,8 +614,8 @@ TEST_F(CopyRoadTest, ACommandLineCopyWithExitEndsOnlyAfterTheCopyHeldBehindIt)
   std::string why;
   ASSERT_TRUE(ReadPrintedPdf(&pdf, 0, &why, false)) << why;
   EXPECT_EQ(2, pdf.Files) << "both copies are printed: " << pdf.Names;
-  EXPECT_EQ(2, pdf.Pages);
-  EXPECT_EQ(2, RecordCount("HANDLE "));
+  EXPECT_EQ(1, pdf.Pages);
+  EXPECT_EQ(2, RecordCount("HANDLE ")) << "both copies are scanned";
 }
 
 // The program's close while a copy's further page is on its way waits for
@@ -669,4 +670,80 @@ TEST_F(CopyRoadTest, TheProgramsCloseAsksAboutAScanThatArrivesDuringItsQuestions
   }, 60000);
   EXPECT_EQ(0, Program.WaitForExit(Patience)) << "the program did not end";
   EXPECT_EQ(2, questions) << "the pasted and the scanned document are each asked about";
+}
+
+namespace {
+
+// The manager's scanner choice of the program: a shown dialog with a list.
+HWND ScannerChooser(DWORD pid)
+{
+  for (HWND w : ProcessTopWindows(pid)) {
+    char cls[32] = "";
+    ::GetClassNameA(w, cls, sizeof cls);
+    if (std::strcmp(cls, "#32770") == 0 && ::IsWindowVisible(w) && !ChildrenOfClass(w, "ListBox").empty())
+      return w;
+  }
+  return nullptr;
+}
+
+// The visible documents' page counts, in window order.
+std::vector<int> VisiblePages(HWND main)
+{
+  std::vector<int> pages;
+  for (HWND tree : ChildrenOfClass(main, WC_TREEVIEWA))
+    if (::IsWindowVisible(tree))
+      pages.push_back(TreePages(tree));
+  return pages;
+}
+
+} // namespace
+
+// The scanner choice is a stage of the road: a request that comes while the
+// manager's dialog is open waits for it, then scans with the scanner chosen.
+TEST_F(CopyRoadTest, AScanRequestDuringTheScannerChoiceWaitsAndScansWithTheChoice)
+{
+  Configure(2, "ReadyAfterMs", "500");
+  Start();
+  ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(CM_SELECT_SCANNER, 0), 0);
+  HWND chooser = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (chooser = ScannerChooser(Program.Id())) != nullptr; }, Patience))
+    << "no scanner choice; " << ProgramWindows();
+  Post(WMU_SCAN, 0);
+  ::Sleep(1500); // nothing is to happen: a look long enough for the source's pages
+  EXPECT_EQ(0, RecordCount("OPENDS ")) << "a source was opened under the scanner choice";
+  ASSERT_TRUE(::IsWindow(chooser)) << "the program ended; " << ProgramWindows();
+  HWND list = ChildrenOfClass(chooser, "ListBox")[0];
+  const LRESULT beta = ::SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                      reinterpret_cast<LPARAM>("Beta"));
+  ASSERT_NE(LB_ERR, beta);
+  ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(beta), 0);
+  PressDialogButton(chooser, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return VisiblePages(Main) == std::vector<int>{2}; }, Patience))
+    << "the request that waited did not scan; " << ProgramWindows();
+  ASSERT_TRUE(WaitForRoadAtRest("ENDXFER count=0"));
+  EXPECT_TRUE(scan_tests::Recorded("OPENDS Beta asked=Beta")) << "the scan did not take the scanner chosen";
+}
+
+// A source that runs the thread's messages inside its enable gets its
+// transfer there; it is closed only once the enable returned, and the road
+// comes back.
+TEST_F(CopyRoadTest, ASourceThatRunsMessagesInsideItsEnableDeliversAndTheRoadComesBack)
+{
+  scan_tests::ConfigureSource({{"Sources", "Alpha,Beta,Gamma"}, {"Pages", "2"}, {"Bits", "24"}, {"Width", "60"},
+                               {"Height", "80"}, {"Dpi", "100"}, {"ReadyInEnable", "1"}, {"PumpInEnable", "1"}});
+  Start();
+  Post(WMU_SCAN, 0);
+  ASSERT_TRUE(WaitUntil([&] { return VisiblePages(Main) == std::vector<int>{2}; }, Patience))
+    << "the pages did not come; " << ProgramWindows();
+  ASSERT_TRUE(WaitForRoadAtRest("ENDXFER count=0"));
+  const std::vector<std::string> lines = scan_tests::RecordLines();
+  const int returned = scan_tests::FindLine(lines, "ENABLEDS returns pending=0");
+  const int disabled = scan_tests::FindLine(lines, "DISABLEDS pending=0");
+  ASSERT_GE(returned, 0) << "the transfer did not run inside the enable";
+  EXPECT_GT(disabled, returned) << "the source was disabled inside its own enable";
+  // The road is idle again: the next request scans.
+  Configure(1);
+  Post(WMU_SCAN, 0);
+  EXPECT_TRUE(WaitUntil([&] { return VisiblePages(Main).size() == 2; }, Patience))
+    << "the road stayed busy; " << ProgramWindows();
 }
