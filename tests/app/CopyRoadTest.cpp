@@ -747,3 +747,36 @@ TEST_F(CopyRoadTest, ASourceThatRunsMessagesInsideItsEnableDeliversAndTheRoadCom
   EXPECT_TRUE(WaitUntil([&] { return VisiblePages(Main).size() == 2; }, Patience))
     << "the road stayed busy; " << ProgramWindows();
 }
+
+// A document's close question while the pages it asked for arrive: the No
+// drops the document, never the pages given after it, which open a
+// document of their own.
+TEST_F(CopyRoadTest, PagesThatArriveUnderTheirDocumentsCloseQuestionOutliveItsNo)
+{
+  Configure(2, "ReadyAfterMs", "2000");
+  Start();
+  ASSERT_TRUE(PutBitmapOnClipboard());
+  ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(CM_PASTE, 0), 0);
+  HWND document = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    std::vector<HWND> trees = ChildrenOfClass(Main, WC_TREEVIEWA);
+    if (trees.size() != 1)
+      return false;
+    for (HWND w = trees[0]; w; w = ::GetParent(w))
+      if (::GetParent(w) && ::GetParent(::GetParent(w)) == Main)
+        document = w;
+    return document != nullptr;
+  }, Patience));
+  ::PostMessageA(document, WM_COMMAND, MAKEWPARAM(CM_SCAN_NEW_PAGE, 0), 0);
+  ASSERT_TRUE(WaitUntil([&] { return RecordCount("ENABLEDS ") > 0; }, Patience));
+  ::PostMessageA(document, WM_CLOSE, 0, 0);
+  HWND question = WaitForPrompt(true, Patience); // Yes, No, Cancel
+  ASSERT_NE(nullptr, question) << "the pasted page's close did not ask";
+  // No, once the pages have been handed over.
+  ASSERT_TRUE(WaitUntil([&] { return RecordCount("HANDLE ") >= 2; }, Patience));
+  ASSERT_TRUE(WaitForRoadAtRest("ENDXFER count=0"));
+  ASSERT_TRUE(::IsWindow(question));
+  PressDialogButton(question, IDNO);
+  EXPECT_TRUE(WaitUntil([&] { return VisiblePages(Main) == std::vector<int>{2}; }, Patience))
+    << "the scanned pages went with the document; " << ProgramWindows();
+}
