@@ -283,10 +283,7 @@ void TVelmoraApp::MainWindowCreated()
 bool TVelmoraApp::CanClose()
 {
   TTraceScope scope(Trace, "CanClose");
-  // A scan's end that came while the questions were open waits no more
-  // than the scan did: the close comes again once its pages are in.
-  if (!NoPrintKeepsProgram(Client) || !NoScanKeepsProgram(Client) || !EveryDocumentMayEnd(Client) ||
-      !NoScanKeepsProgram(Client)) {
+  if (!NoPrintKeepsProgram(Client) || !NoScanKeepsProgram(Client) || !EveryDocumentMayEnd(Client, true)) {
     scope.EndWith("CanClose", false);
     return false;
   }
@@ -311,7 +308,7 @@ bool TVelmoraApp::CanClose()
 
 bool TVelmoraApp::EvQueryEndSession()
 {
-  return NoPrintKeepsProgram(Client) && NoScanBlocksSessionEnd(Client) && EveryDocumentMayEnd(Client);
+  return NoPrintKeepsProgram(Client) && NoScanBlocksSessionEnd(Client) && EveryDocumentMayEnd(Client, false);
 }
 
 int TVelmoraApp::MessageLoop()

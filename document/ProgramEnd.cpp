@@ -20,21 +20,9 @@ HWND NextUnasked(TVelmoraClient* client, const std::vector<HWND>& asked)
   return nullptr;
 }
 
-// Scans wait while the program's close asks.
-class TClosingRoad {
-public:
-  explicit TClosingRoad(TCopyRoad& road) : Road(road) { Road.SetClosing(true); }
-  ~TClosingRoad() { Road.SetClosing(false); }
-  TClosingRoad(const TClosingRoad&) = delete;
-  TClosingRoad& operator=(const TClosingRoad&) = delete;
-
-private:
-  TCopyRoad& Road;
-};
-
 } // namespace
 
-bool EveryDocumentMayEnd(TVelmoraClient* client)
+bool EveryDocumentMayEnd(TVelmoraClient* client, bool closeAgain)
 {
   // An end asked for while the questions are open (the session's end
   // during the program's close) waits for their answers.
@@ -44,7 +32,7 @@ bool EveryDocumentMayEnd(TVelmoraClient* client)
   if (!client || !client->GetHandle())
     return true;
   asking = true;
-  TClosingRoad closing(client->Road);
+  client->Road.BeginClosing();
   // Every document there is when the questions end is asked, also one that
   // came while a question was open; each is looked up again at its
   // question: a copy job may end, and its window go, while a box is open.
@@ -60,7 +48,7 @@ bool EveryDocumentMayEnd(TVelmoraClient* client)
     }
   }
   asking = false;
-  return mayEnd;
+  return client->Road.EndClosing(mayEnd, closeAgain);
 }
 
 bool NoScanKeepsProgram(TVelmoraClient* client)

@@ -148,6 +148,19 @@ bool TCopyRoad::HoldRequest(WPARAM code, LPARAM param)
   return true;
 }
 
+bool TCopyRoad::EndClosing(bool documentsMayEnd, bool closeAgain)
+{
+  Closing = false;
+  const bool scanCame = Busy();
+  // The program ends now: what the road holds goes with it, unposted.
+  if (documentsMayEnd && !scanCame)
+    return true;
+  if (documentsMayEnd && closeAgain)
+    CloseWaits = true;
+  ReleaseHeld();
+  return false;
+}
+
 bool TCopyRoad::CloseWaitsForScan()
 {
   if (!Busy())

@@ -116,7 +116,12 @@ public:
   bool CloseWaitsForScan();
   // While the program's close asks its questions, scans wait: requests are
   // held and a scan does not start.
-  void SetClosing(bool asking) { Closing = asking; }
+  void BeginClosing() { Closing = true; }
+  // The questions are over. True when the program may end: every document
+  // said so and no scan's end came meanwhile; the requests held stay held,
+  // to go with the road. Otherwise the road goes on, and with closeAgain a
+  // close kept only by a scan's end comes again once it is in.
+  bool EndClosing(bool documentsMayEnd, bool closeAgain);
 
   // The program ends (WM_QUIT to the notify window) once the road is idle
   // and no request waits or is on its way again; at once when so now.

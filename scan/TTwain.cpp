@@ -419,6 +419,11 @@ void TTwain::CmAcquire(TScanDevice device, bool showInterface)
   if (!showInterface) InitScannerSet();
   if (!TestMemory()) return;
   WriteDebugLog("Start Acquiring image - \n");
+  // Every way out from here ends the acquire's entry in the log.
+  struct TLogEnd {
+    TTwain* Self;
+    ~TLogEnd() { Self->WriteDebugLog("End Acquiring image:\n"); }
+  } logEnd{this};
   EmptyQueue();
   RejectedImages = 0;
   // A scan that did not start is said so (a Scan or Copy press must not end
@@ -429,10 +434,7 @@ void TTwain::CmAcquire(TScanDevice device, bool showInterface)
     if (boxId) ShowMessageByIdEx(nullptr, boxId, Strings, false);
     NoteAcquireStart(false);
   };
-  if (UseWia() && EnableWia() && !AcquireThroughWia(device)) {
-    WriteDebugLog("End Acquiring image:\n");
-    return;
-  }
+  if (UseWia() && EnableWia() && !AcquireThroughWia(device)) return;
 
   SourceMissing = false;
   const bool manager = EnableDSM();
@@ -449,7 +451,6 @@ void TTwain::CmAcquire(TScanDevice device, bool showInterface)
       box = SourceMissing ? IDS_SCAN_DEVICE_NOT_FOUND : IDS_SCAN_SOURCE_NOT_OPENED;
     }
     notStarted(box);
-    WriteDebugLog("End Acquiring image:\n");
     return;
   }
   PageSizeSet = false;
@@ -474,7 +475,6 @@ void TTwain::CmAcquire(TScanDevice device, bool showInterface)
     LastCondition = condition;
     notStarted(ShowLowMemoryIfSo(condition) ? 0 : IDS_SCAN_SOURCE_NOT_STARTED);
   }
-  WriteDebugLog("End Acquiring image:\n");
 }
 
 namespace {

@@ -47,6 +47,7 @@ enum class TUnder {
   OpenFailedBox, // a document's scan new page found no scanner; the box says so
   PrintDialog,   // the pasted page's Print dialog is open (ended with Cancel)
   PageSetup,     // the page setup dialog is open (ended with Cancel)
+  ScannerChoice, // the manager's scanner choice is open (ended with Cancel)
 };
 
 // How the scan under way was asked for.
@@ -195,6 +196,14 @@ const TRow Rows[] = {
    2, 0, {}, nullptr, false, TArrival::None, TOpen::MessageBox},
   {"FileOpenPagesReady", TUnder::Transfer, TStart::Scan, TArrival::None, TEnd::Pages, false, 2,
    0, 0, {2}, nullptr, false, TArrival::None, TOpen::FileOpen},
+  // The manager's scanner choice is open: a request waits for its end, then
+  // scans as the row's source says; a command does nothing.
+  {"ChoiceSecondScan", TUnder::ScannerChoice, TStart::Scan, TArrival::SecondScan, TEnd::Pages, false, 2,
+   0, 0, {2}, nullptr, false},
+  {"ChoiceSecondCopyInEnable", TUnder::ScannerChoice, TStart::Copy, TArrival::SecondCopy, TEnd::Pages, true, 2,
+   2, 0, {}, nullptr, false},
+  {"ChoiceMenuScan", TUnder::ScannerChoice, TStart::Scan, TArrival::MenuScan, TEnd::Pages, false, 2,
+   0, 0, {}, nullptr, false},
   // A document's scan new page that found no scanner.
   {"ScanNewPageNoScannerSecondScan", TUnder::OpenFailedBox, TStart::ScanNewPage, TArrival::SecondScan,
    TEnd::Pages, false, 2, 0, 0, {1, 2}, nullptr, false},
@@ -384,6 +393,10 @@ protected:
 
   void StartUnderWay(const TRow& row)
   {
+    if (row.Under == TUnder::ScannerChoice) {
+      Command(CM_SELECT_SCANNER);
+      return;
+    }
     if (row.Under == TUnder::PrintDialog) {
       ::PostMessageA(Pasted, WM_COMMAND, MAKEWPARAM(CM_PRINT_MENU, 0), 0);
       return;
@@ -421,6 +434,8 @@ protected:
         HWND dialog = ProgramDialog(Program.Id());
         return dialog && ::GetDlgItem(dialog, 6);
       }, Patience);
+    case TUnder::ScannerChoice:
+      return WaitUntil([&] { return ScannerChooser(Program.Id()) != nullptr; }, Patience);
     case TUnder::PrintDialog:
     case TUnder::PageSetup:
       return WaitUntil([&] {
@@ -533,6 +548,10 @@ protected:
     }
     case TUnder::Transfer:
       break; // the source's pages come by themselves
+    case TUnder::ScannerChoice:
+      // What waited scans with the row's source.
+      PressDialogButton(UnderWayDialog, IDCANCEL);
+      break;
     case TUnder::BoxAfterClose:
     case TUnder::OpenFailedBox:
       ConfigurePlain();
@@ -622,6 +641,9 @@ protected:
       if (dialog && std::find(Answered.begin(), Answered.end(), dialog) == Answered.end()) {
         Answered.push_back(dialog);
         if (::GetDlgItem(dialog, 6)) {
+          // A close's question (Yes, No, Cancel) is kept with the boxes.
+          if (::GetDlgItem(dialog, IDCANCEL) && ::GetDlgItem(dialog, 0xFFFF))
+            Boxes += "question: " + MessageBoxText(dialog) + "\n";
           PressDialogButton(dialog, 7);
         } else if (::GetDlgItem(dialog, 0xFFFF)) {
           Boxes += MessageBoxText(dialog) + "\n";
@@ -707,6 +729,8 @@ TEST_P(CopyOverlapTest, EveryPageEndsUpSomewhereAndTheRoadComesBack)
                                  << ProcessWindows(Program.Id());
   if (row.Under == TUnder::BoxAfterClose || row.Under == TUnder::OpenFailedBox || row.Under == TUnder::FurtherPage)
     UnderWayDialog = ProgramDialog(Program.Id());
+  if (row.Under == TUnder::ScannerChoice)
+    UnderWayDialog = ScannerChooser(Program.Id());
   if (row.Under == TUnder::SourceWindow)
     PressedUi = nullptr;
 
@@ -742,7 +766,7 @@ TEST_P(CopyOverlapTest, EveryPageEndsUpSomewhereAndTheRoadComesBack)
     EXPECT_EQ(0, Program.WaitForExit(Patience)) << "the program did not end";
     EXPECT_EQ(row.Printed, SheetsIn(false)) << "boxes: " << Boxes;
     if (row.Start == TStart::Scan) {
-      EXPECT_FALSE(Boxes.empty()) << "the scanned document went without a question";
+      EXPECT_NE(std::string::npos, Boxes.find("question: ")) << "the scanned document went without a question";
     }
     if (Atom) {
       EXPECT_EQ(0, ::GlobalFindAtomA("<document><oScanDevice name=\"Beta\"/></document>"))

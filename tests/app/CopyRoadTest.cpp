@@ -674,18 +674,6 @@ TEST_F(CopyRoadTest, TheProgramsCloseAsksAboutAScanThatArrivesDuringItsQuestions
 
 namespace {
 
-// The manager's scanner choice of the program: a shown dialog with a list.
-HWND ScannerChooser(DWORD pid)
-{
-  for (HWND w : ProcessTopWindows(pid)) {
-    char cls[32] = "";
-    ::GetClassNameA(w, cls, sizeof cls);
-    if (std::strcmp(cls, "#32770") == 0 && ::IsWindowVisible(w) && !ChildrenOfClass(w, "ListBox").empty())
-      return w;
-  }
-  return nullptr;
-}
-
 // The visible documents' page counts, in window order.
 std::vector<int> VisiblePages(HWND main)
 {

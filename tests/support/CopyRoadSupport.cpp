@@ -53,6 +53,17 @@ bool PutBitmapOnClipboard()
   return put;
 }
 
+HWND ScannerChooser(DWORD pid)
+{
+  for (HWND w : ProcessTopWindows(pid)) {
+    char cls[32] = "";
+    ::GetClassNameA(w, cls, sizeof cls);
+    if (std::strcmp(cls, "#32770") == 0 && ::IsWindowVisible(w) && !ChildrenOfClass(w, "ListBox").empty())
+      return w;
+  }
+  return nullptr;
+}
+
 void TearDownCopyRoad(TestProcess& program, HWND main, DWORD ms)
 {
   if (main && program.Running())
