@@ -476,11 +476,14 @@ protected:
   }
 
   // An arrival that must leave the scan under way alone shows nothing: no
-  // chooser, no settings sheet, no box. What showed up is closed again.
-  void ExpectNothingShownFor(TArrival arrival)
+  // chooser, no settings sheet, no box; under the scanner choice nothing at
+  // all starts a source. What showed up is closed again.
+  void ExpectNothingShownFor(const TRow& row)
   {
-    if (arrival != TArrival::SelectScanner && arrival != TArrival::ScannerSettings && arrival != TArrival::MenuScan &&
-        arrival != TArrival::MenuCopy && arrival != TArrival::PanelCopy)
+    const TArrival arrival = row.Arrival;
+    if (row.Under != TUnder::ScannerChoice && arrival != TArrival::SelectScanner &&
+        arrival != TArrival::ScannerSettings && arrival != TArrival::MenuScan && arrival != TArrival::MenuCopy &&
+        arrival != TArrival::PanelCopy)
       return;
     const int enables = RecordCount("ENABLEDS ");
     const int opens = RecordCount("OPENDS ");
@@ -738,7 +741,7 @@ TEST_P(CopyOverlapTest, EveryPageEndsUpSomewhereAndTheRoadComesBack)
   if (HasFatalFailure())
     return;
   Arrive(row.Arrival);
-  ExpectNothingShownFor(row.Arrival);
+  ExpectNothingShownFor(row);
   if (row.Arrival == TArrival::CloseDocument) {
     // The pasted page is in no file: the close asks, and the user drops it.
     ASSERT_TRUE(WaitUntil([&] {
