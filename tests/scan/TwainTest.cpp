@@ -142,8 +142,15 @@ TEST_F(TwainTest, ASourceThatRunsMessagesInsideItsEnableIsClosedAfterItReturns)
   const std::vector<std::string> lines = RecordLines();
   const int returned = FindLine(lines, "ENABLEDS returns pending=0");
   ASSERT_GE(returned, 0) << "the transfer did not run inside the enable";
-  EXPECT_GT(FindLine(lines, "DISABLEDS pending=0"), returned) << "disabled inside its own enable";
-  EXPECT_GT(FindLine(lines, "CLOSEDS enabled=0"), returned) << "closed inside its own enable";
+  int enabled = returned;
+  while (enabled > 0 && lines[enabled].compare(0, 12, "ENABLEDS ui=") != 0)
+    --enabled;
+  for (int i = enabled; i < returned; ++i) {
+    EXPECT_NE(0, lines[i].compare(0, 9, "DISABLEDS")) << "disabled inside its own enable";
+    EXPECT_NE(0, lines[i].compare(0, 7, "CLOSEDS")) << "closed inside its own enable";
+  }
+  EXPECT_GT(FindLine(lines, "DISABLEDS pending=0", returned), returned) << "never disabled";
+  EXPECT_GT(FindLine(lines, "CLOSEDS enabled=0", returned), returned) << "never closed";
 }
 
 TEST_F(TwainTest, ColourModeAndResolutionAreSetAndTheirPagesArrive)
