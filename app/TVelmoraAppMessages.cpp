@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -231,8 +230,9 @@ void TVelmoraApp::RunCopyJob(TVelmoraDocument* document, bool commandLine)
   auto output = [this, document, child, childWindow, commandLine] {
     // A window closed meanwhile (the program ended) took its document along.
     if (childWindow && owl::TWindow::GetWindowPtr(childWindow) != child)
-      return;
-    RunCopyOutput(document, commandLine);
+      EndCopy(commandLine);
+    else
+      RunCopyOutput(document, commandLine);
   };
   if (TMyPrinter::HoldWhilePrinterInUse(output)) {
     Trace->Write("the copy waits for the printer");
@@ -277,7 +277,8 @@ void TVelmoraApp::RunCopyOutput(TVelmoraDocument* document, bool commandLine)
     else
       delete document;
   }
-  EndCopy(commandLine);
+  // "/exit" does not end the program over pages that are now shown.
+  EndCopy(commandLine && (sent || !there));
 }
 
 void TVelmoraApp::SetScanPrintSettings()
