@@ -768,3 +768,42 @@ TEST_F(CopyRoadTest, PagesThatArriveUnderTheirDocumentsCloseQuestionOutliveItsNo
   EXPECT_TRUE(WaitUntil([&] { return VisiblePages(Main) == std::vector<int>{2}; }, Patience))
     << "the scanned pages went with the document; " << ProgramWindows();
 }
+
+// New page from clipboard asks the pasted page's resolution while another
+// document's scan ends: the scan's pages join the document that asked for
+// them, the pasted page the one it was pasted into.
+TEST_F(CopyRoadTest, NewPageFromClipboardUnderItsQuestionLeavesAnotherDocumentsScanAlone)
+{
+  Configure(2, "ReadyAfterMs", "1500");
+  Start();
+  // Two pasted documents: the first asks for a scanned page, the second
+  // takes a page from the clipboard.
+  std::vector<HWND> documents;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(PutBitmapOnClipboard());
+    ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(CM_PASTE, 0), 0);
+    ASSERT_TRUE(WaitUntil([&] { return ChildrenOfClass(Main, WC_TREEVIEWA).size() == documents.size() + 1; },
+                          Patience));
+    for (HWND w = ::GetWindow(::GetWindow(Main, GW_CHILD), GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT))
+      if (!ChildrenOfClass(w, WC_TREEVIEWA).empty() && std::find(documents.begin(), documents.end(), w) == documents.end())
+        documents.push_back(w);
+  }
+  ASSERT_EQ(2u, documents.size());
+  const HWND scanned = documents[0], pasted = documents[1];
+  ::PostMessageA(scanned, WM_COMMAND, MAKEWPARAM(CM_SCAN_NEW_PAGE, 0), 0);
+  ASSERT_TRUE(WaitUntil([&] { return RecordCount("ENABLEDS ") > 0; }, Patience));
+  ASSERT_TRUE(PutBlackDibOnClipboard(20, 10, 0)); // no resolution: it is asked
+  ::PostMessageA(pasted, WM_COMMAND, MAKEWPARAM(CM_NEW_PAGE_FROM_CLIPBOARD, 0), 0);
+  HWND question = WaitForPrompt(true, Patience);
+  ASSERT_NE(nullptr, question) << "the resolution was not asked; " << ProgramWindows();
+  ASSERT_TRUE(WaitUntil([&] { return RecordCount("HANDLE ") >= 2; }, Patience));
+  ASSERT_TRUE(WaitForRoadAtRest("ENDXFER count=0"));
+  PressDialogButton(question, IDYES); // the page is taken at the usual resolution
+  auto pagesOf = [](HWND document) {
+    std::vector<HWND> trees = ChildrenOfClass(document, WC_TREEVIEWA);
+    return trees.empty() ? -1 : TreePages(trees[0]);
+  };
+  EXPECT_TRUE(WaitUntil([&] { return pagesOf(scanned) == 3 && pagesOf(pasted) == 2; }, Patience))
+    << "pages of the document that asked for a scan: " << pagesOf(scanned)
+    << ", of the one pasted into: " << pagesOf(pasted);
+}
