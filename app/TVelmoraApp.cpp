@@ -22,6 +22,7 @@
 #include "print/TPropertyStruct.h"
 #include "resources/CommandIds.h"
 #include "resources/LanguageIds.h"
+#include "scan/TTwain.h"
 
 namespace {
 
@@ -130,8 +131,8 @@ TVelmoraApp::TVelmoraApp(int argc, char** argv)
     LoadLanguageModule();
 
     // A scan this program started did not deliver before the program ended.
-    if (ReadSettingInt("General", "AcquireStart", 0) != 0) {
-      WriteSettingInt("General", "AcquireStart", 0);
+    if (AcquireStartNoted()) {
+      NoteAcquireStart(false);
       WriteSettingInt("General", "AlwaysShowInterface", 1);
     }
 
@@ -267,14 +268,15 @@ void TVelmoraApp::MainWindowCreated()
 
 // Closing the program is refused, with a box, while a job prints or a
 // copy's output waits for the printer: the end would free the pages the job
-// reads and drop the copy. Then it asks the documents with unsaved work, as
+// reads and drop the copy. While a scan is under way the close waits for
+// its pages and comes again. Then it asks the documents with unsaved work, as
 // closing each one would (with Cancel to stay), rather than dropping their
 // pages without a question. The end of a command line's copy ("/exit") does not
 // come here.
 bool TVelmoraApp::CanClose()
 {
   TTraceScope scope(Trace, "CanClose");
-  if (!NoPrintKeepsProgram(Client) || !EveryDocumentMayEnd(Client)) {
+  if (!NoPrintKeepsProgram(Client) || !NoScanKeepsProgram(Client) || !EveryDocumentMayEnd(Client, true)) {
     scope.EndWith("CanClose", false);
     return false;
   }
@@ -299,7 +301,7 @@ bool TVelmoraApp::CanClose()
 
 bool TVelmoraApp::EvQueryEndSession()
 {
-  return NoPrintKeepsProgram(Client) && EveryDocumentMayEnd(Client);
+  return NoPrintKeepsProgram(Client) && NoScanBlocksSessionEnd(Client) && EveryDocumentMayEnd(Client, false);
 }
 
 int TVelmoraApp::MessageLoop()

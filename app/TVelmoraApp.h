@@ -9,6 +9,7 @@
 #include <vector>
 #include "owl/Handles.h"
 #include "owl/TApplication.h"
+#include "document/TCopyRoad.h"
 #include "scan/TScanDevice.h"
 
 class TMyDecoratedMDIFrame;
@@ -115,25 +116,28 @@ private:
   // The parts of ProcessWMMessage.
   void ImagesReceived(LPARAM param);
   // A scan's end that brought no page: what waited for it ends.
-  void EndScanWithoutPages();
-  void TakeImages();
+  void EndScanWithoutPages(const TScanDestination& destination);
+  // The batch into the scan's destination, then the further-page question
+  // or the copy's job.
+  void TakeImages(const TScanDestination& destination);
   void SetScanPrintSettings();
   // A request's atom: lParam in the atom range only; false when none.
   void ReadScanRequest(LPARAM param);
   void InitialActions();
   // Asks whether to scan a further page into document; true when that scan started.
-  bool AskForFurtherPage(TVelmoraDocument* document);
+  bool AskForFurtherPage(TVelmoraDocument* document, const TScanDestination& destination);
+  // A copy (request: 0 print, 1 fax, 2 mail, else an atom naming the
+  // scanner, printed): waits while a printer is in use, then scans.
+  void StartCopy(LPARAM request);
   // The copy's print, fax or mail, now or, while a printer is in use, once
   // it is free; then its hidden document goes.
-  void RunCopyJob(TVelmoraDocument* document);
+  void RunCopyJob(TVelmoraDocument* document, bool commandLine);
   // What RunCopyJob runs: the output, then the document goes (it stays,
-  // shown, when its mail did not reach the mail client); a command line's
-  // copy then ends the program when "/exit" asked for it.
+  // shown, when its output did not go out); then the copy ends.
   void RunCopyOutput(TVelmoraDocument* document, bool commandLine);
-  // A scan-and-print that yields no pages (its scan did not start, or the
-  // source closed without any): the copy mode and the command line's copy
-  // end here, and a command line's "/exit" still ends the program.
-  void EndCopyWithoutPages();
+  // Every copy's end, with pages or without: a command line's copy then
+  // ends the program when "/exit" asked for it, once nothing is held.
+  void EndCopy(bool commandLine);
   // The scan device := the stored default scanner, taken as read, "-" included.
   void ReadDefaultScanner();
   // The stored default scanner's name and identifier into the scan device,

@@ -101,11 +101,11 @@ void TVelmoraApp::CmAcquire()
   TTwain* twain = Client ? Client->Twain : nullptr;
   if (!twain || !twain->TwainAvailable || ScanBusy())
     return;
-  Client->CopyMode = TCopyMode::None;
-  WriteSettingInt("General", "AcquireStart", 1);
+  NoteAcquireStart(true);
   if (NoScanDevice(ScanDevice))
     TakeDefaultScannerUnlessNone();
-  Client->Road.StartScan(ScanDevice, ReadSettingInt("General", "AlwaysShowInterface", 0) != 0, nullptr);
+  Client->Road.StartScan(ScanDevice, ReadSettingInt("General", "AlwaysShowInterface", 0) != 0,
+                         TScanDestination::NewDocument());
   ClearScanDevice(ScanDevice);
 }
 
@@ -114,59 +114,59 @@ void TVelmoraApp::CmAcquireMenu()
   TTraceScope scope(Trace, "CmAcquireMenu");
   TTwain* twain = Client ? Client->Twain : nullptr;
   if (twain && !ScanBusy()) {
-    WriteSettingInt("General", "AcquireStart", 1);
-    Client->CopyMode = TCopyMode::None;
+    NoteAcquireStart(true);
     ReadDefaultScanner();
-    Client->Road.StartScan(ScanDevice, true, nullptr);
+    Client->Road.StartScan(ScanDevice, true, TScanDestination::NewDocument());
     ClearScanDevice(ScanDevice);
   }
 }
 
 void TVelmoraApp::CmScanAndPrint()
 {
+  StartCopy(0);
+}
+
+void TVelmoraApp::StartCopy(LPARAM request)
+{
   TTwain* twain = Client ? Client->Twain : nullptr;
   if (!twain || !twain->TwainAvailable) {
-    EndCopyWithoutPages();
+    // No scanner at all: the copy is over before it began.
+    EndCopy(Client && Client->Road.CopyEndedWithoutScan());
     return;
   }
   if (ScanBusy())
     return;
-  // A Copy press while a job prints waits for the job: the copy would
-  // replace the printer that is printing.
+  // A copy must not replace the printer that is in use: it waits for it.
   if (Frame && Frame->GetHandle() &&
-      TMyPrinter::HoldWhilePrinting(Frame->GetHandle(), WM_COMMAND, MAKEWPARAM(CM_SCAN_AND_PRINT, 0), 0))
+      TMyPrinter::HoldWhilePrinterInUse(Frame->GetHandle(), WM_USER, WMU_SCAN_AND_PRINT, request))
     return;
-  if (Client->CopyMode == TCopyMode::None)
-    Client->CopyMode = TCopyMode::Print;
+  if (request != 0 && request != 1 && request != 2)
+    ReadScanRequest(request);
+  const TCopyMode output = request == 1 ? TCopyMode::Fax : request == 2 ? TCopyMode::Mail : TCopyMode::Print;
   if (NoScanDevice(ScanDevice))
     ReadDefaultScanner();
   // A scan that does not start ends as every scan does, through its end
   // message: the copy ends there.
-  Client->Road.StartScan(ScanDevice, ReadSettingInt("General", "AlwaysShowInterface", 0) != 0, nullptr);
+  Client->Road.StartScan(ScanDevice, ReadSettingInt("General", "AlwaysShowInterface", 0) != 0,
+                         TScanDestination::Copy(output));
   ClearScanDevice(ScanDevice);
 }
 
-void TVelmoraApp::EndCopyWithoutPages()
+void TVelmoraApp::EndCopy(bool commandLine)
 {
-  if (!Client)
-    return;
-  // The next Copy press prints, with the settings' own copy count.
-  Client->CopyMode = TCopyMode::None;
-  if (Client->CommandLineCopy == 1) {
-    Client->CommandLineCopy = 0;
-    // A batch run that asked to end after its copy ends without one.
-    if (ExitAfterCopy && Frame && Frame->GetHandle())
-      ::PostMessageA(Frame->GetHandle(), WM_QUIT, 0, 0);
-  }
+  // A batch run that asked to end after its copy ends, once nothing else
+  // waits for the road.
+  if (commandLine && ExitAfterCopy && Client)
+    Client->Road.EndProgramWhenIdle();
 }
 
 void TVelmoraApp::CmSelectScanner()
 {
   TTwain* twain = Client ? Client->Twain : nullptr;
-  // An open source keeps its identity: the choice waits for the scan's end.
-  if (!twain || ScanBusy())
+  // A stage of the road: refused while a scan is under way (an open source
+  // keeps its identity); requests that come meanwhile wait for its end.
+  if (!twain || !Client->Road.SelectScanner())
     return;
-  twain->CmSelectSource();
   twain->InitScannerSet();
   if (EasyBar)
     EasyBar->WriteScannerCache();

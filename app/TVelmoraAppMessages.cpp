@@ -68,6 +68,8 @@ LRESULT TVelmoraApp::ProcessWMMessage(WPARAM code, LPARAM param)
     if (param != 0)
       ReadScanRequest(param);
     CmAcquire();
+    if (Client)
+      Client->Road.ReleaseHeld();
     break;
   }
   case WMU_SCAN_AND_PRINT: {
@@ -76,17 +78,9 @@ LRESULT TVelmoraApp::ProcessWMMessage(WPARAM code, LPARAM param)
       step.EndWith("case 5: held until the scan under way ends");
       break;
     }
-    // A copy must not replace the printer that is printing: after the job.
-    if (Frame && Frame->GetHandle() &&
-        TMyPrinter::HoldWhilePrinting(Frame->GetHandle(), WM_USER, code, param)) {
-      step.EndWith("case 5: held until the print job ends");
-      break;
-    }
-    if (param != 0 && param != 1 && param != 2)
-      ReadScanRequest(param);
+    StartCopy(param);
     if (Client)
-      Client->CopyMode = param == 1 ? TCopyMode::Fax : param == 2 ? TCopyMode::Mail : TCopyMode::Print;
-    CmScanAndPrint();
+      Client->Road.ReleaseHeld();
     break;
   }
   case WMU_INIT_EASY_DIALOG: {
@@ -113,103 +107,99 @@ void TVelmoraApp::ReadScanRequest(LPARAM param)
     TakeScanDeviceAtom(static_cast<unsigned short>(param), ScanDevice);
 }
 
-namespace {
-
-// The road takes in the end of its scan for the guard's life: requests that
-// come while the further-page questions or the copy job run wait for it.
-class TIntake {
-public:
-  explicit TIntake(TCopyRoad& road) : Road(road) { Road.IntakeStarted(); }
-  ~TIntake() { Road.IntakeEnded(); }
-  TIntake(const TIntake&) = delete;
-  TIntake& operator=(const TIntake&) = delete;
-
-private:
-  TCopyRoad& Road;
-};
-
-} // namespace
-
 // Every end of a scan comes here, once: pages, no pages, the user's cancel,
 // a failed transfer, every image refused, the source's close request, and a
-// scan that never started.
+// scan that never started. The road counts it as being taken in from here:
+// requests that come until the intake is done wait for it. The intake
+// itself (new documents, the further-page question, the copy's job) runs in
+// the outermost loop, never under an operation of the program; held work
+// dropped at the program's end never runs, and leaves the road alone.
 void TVelmoraApp::ImagesReceived(LPARAM param)
 {
-  WriteSettingInt("General", "AcquireStart", 0);
+  NoteAcquireStart(false);
   if (!Client)
     return;
-  TIntake intake(Client->Road);
-  TTwain* twain = Client->Twain;
-  if (param != 0 || !twain || twain->PictureAvailable() == 0) {
-    EndScanWithoutPages();
-    return;
-  }
-  TakeImages();
+  const unsigned intake = Client->Road.IntakeStarted();
+  RunWhenOutermost([this, intake, param] {
+    // Work that runs once the main window is gone (the loop's last settle) has nothing to go to.
+    if (!Client || !Frame || !Frame->GetHandle())
+      return;
+    const TScanDestination destination = Client->Road.IntakeDestination(intake);
+    TTwain* twain = Client->Twain;
+    if (param != 0 || !twain || twain->PictureAvailable() == 0)
+      EndScanWithoutPages(destination);
+    else
+      TakeImages(destination);
+    Client->Road.IntakeEnded(intake);
+  });
 }
 
-void TVelmoraApp::EndScanWithoutPages()
+void TVelmoraApp::EndScanWithoutPages(const TScanDestination& destination)
 {
-  // The document that waited gets nothing more. A copy's hidden document
-  // that waited for a further page still holds what was scanned: its job runs.
-  TVelmoraDocument* waiting = Client->WaitingDocument;
-  Client->WaitingDocument = nullptr;
-  if (waiting && waiting->CopyMode != TCopyMode::None)
-    RunCopyJob(waiting);
-  // Only a copy's scan ends a copy: a plain scan without pages leaves a
-  // command line's copy that waits for its turn.
-  if (Client->CopyMode != TCopyMode::None)
-    EndCopyWithoutPages();
+  switch (destination.Kind) {
+  case TScanDestination::TKind::FurtherPage:
+    // The copy's hidden document still holds what was scanned: its job runs.
+    RunCopyJob(destination.Document, destination.CommandLine);
+    break;
+  case TScanDestination::TKind::Copy:
+    EndCopy(destination.CommandLine);
+    break;
+  default:
+    // The document that waited gets nothing more.
+    break;
+  }
 }
 
-void TVelmoraApp::TakeImages()
+void TVelmoraApp::TakeImages(const TScanDestination& destination)
 {
   TTwain* twain = Client ? Client->Twain : nullptr;
   if (!twain)
     return;
+  const bool joins = destination.Kind == TScanDestination::TKind::PageFor ||
+                     destination.Kind == TScanDestination::TKind::FurtherPage;
+  TVelmoraDocument* document = joins ? destination.Document : nullptr;
+  // The whole batch goes into one document.
   for (;;) {
     TTWAINImageStruct image = twain->GetPicture();
     if (!image.hImage)
       break;
     const std::string titleText = DocumentTitle(LanguageModule, Client->DocumentCounter);
     const char* title = titleText.c_str();
-
-    if (TVelmoraDocument* waiting = Client->WaitingDocument) {
-      waiting->AddPage(title, image.hImage, image.iDpi, true);
-      if (twain->PictureAvailable() > 0)
-        continue;
-      Client->WaitingDocument = nullptr;
-      bool further = false;
-      if (waiting->CopyMode == TCopyMode::None &&
-          ReadSettingInt("General", "AskForScanNextPage", 0) == 0)
-        further = AskForFurtherPage(waiting);
-      if (waiting->CopyMode != TCopyMode::None && !further)
-        RunCopyJob(waiting);
+    if (document) {
+      document->AddPage(title, image.hImage, image.iDpi, true);
       continue;
     }
-
-    auto* document = new TVelmoraDocument(Client, LanguageModule, title);
+    document = new TVelmoraDocument(Client, LanguageModule, title);
     document->AddPage(title, image.hImage, image.iDpi, false);
-    const bool copy = Client->CopyMode != TCopyMode::None;
+    const bool copy = destination.IsCopy();
     if (copy)
-      document->CopyMode = Client->CopyMode;
+      document->CopyMode = destination.Output;
     Client->OpenDocumentWindow(document, title, copy);
-    if (twain->PictureAvailable() > 0) {
-      Client->WaitingDocument = document;
-      continue;
-    }
-    bool further = false;
-    if (ReadSettingInt("General", "AskForScanNextPage", 0) == 0)
-      further = AskForFurtherPage(document);
-    if (document->CopyMode != TCopyMode::None && !further)
-      RunCopyJob(document);
   }
+  if (!document)
+    return;
+  // A copy asks once, after its first batch; a scan into a visible
+  // document after every batch. The questions run messages: the document
+  // may be closed meanwhile.
+  TVelmoraMDIChild* const child = document->GetParentMDIChild();
+  const HWND childWindow = child ? child->GetHandle() : nullptr;
+  bool further = false;
+  if (destination.Kind != TScanDestination::TKind::FurtherPage &&
+      ReadSettingInt("General", "AskForScanNextPage", 0) == 0)
+    further = AskForFurtherPage(document, destination);
+  if (childWindow && owl::TWindow::GetWindowPtr(childWindow) != child)
+    return;
+  if (destination.IsCopy() && !further)
+    RunCopyJob(document, destination.CommandLine);
 }
 
-bool TVelmoraApp::AskForFurtherPage(TVelmoraDocument* document)
+bool TVelmoraApp::AskForFurtherPage(TVelmoraDocument* document, const TScanDestination& destination)
 {
   TTwain* twain = Client ? Client->Twain : nullptr;
   if (!twain)
     return false;
+  TVelmoraMDIChild* const child = document->GetParentMDIChild();
+  const HWND childWindow = child ? child->GetHandle() : nullptr;
   {
     TScanNextPageDialog question(Frame, LanguageModule);
     if (question.Execute() != IDYES)
@@ -220,26 +210,19 @@ bool TVelmoraApp::AskForFurtherPage(TVelmoraDocument* document)
     if (place.Execute() != IDOK)
       return false;
   }
-  if (!twain->TwainAvailable)
+  if (!twain->TwainAvailable || (childWindow && owl::TWindow::GetWindowPtr(childWindow) != child))
     return false;
-  // The document waits for the next batch, which is never printed on its
-  // own: a copy's document keeps its own copy mode for its job. Whatever
-  // becomes of that scan, its end comes back to the intake, which runs a
-  // copy's job on what its document holds when no page comes.
-  return Client->Road.StartScan(twain->oActualDevice, twain->LastShowInterface, document, true);
+  // The further page joins the document; a copy's job runs on what its
+  // document holds once that scan has ended, whatever becomes of it.
+  const TScanDestination next = destination.IsCopy()
+                                  ? TScanDestination::FurtherPage(document, destination.Output, destination.CommandLine)
+                                  : TScanDestination::PageFor(document);
+  return Client->Road.StartScan(twain->oActualDevice, twain->LastShowInterface, next, true);
 }
 
-void TVelmoraApp::RunCopyJob(TVelmoraDocument* document)
+void TVelmoraApp::RunCopyJob(TVelmoraDocument* document, bool commandLine)
 {
   TTraceScope scope(Trace, "RunCopyJob");
-  // The copy's scan is over: its document waits for no page, the next Copy
-  // press prints with the settings' own copy count, and a command line's
-  // copy is this one.
-  if (Client->WaitingDocument == document)
-    Client->WaitingDocument = nullptr;
-  Client->CopyMode = TCopyMode::None;
-  const bool commandLine = Client->CommandLineCopy == 1;
-  Client->CommandLineCopy = 0;
   // While a printer is in use (a job whose abort procedure let this batch
   // in, a print or page setup dialog) the output waits for it: the printer
   // keeps it, and with it the hidden document, until it has run.
@@ -248,10 +231,11 @@ void TVelmoraApp::RunCopyJob(TVelmoraDocument* document)
   auto output = [this, document, child, childWindow, commandLine] {
     // A window closed meanwhile (the program ended) took its document along.
     if (childWindow && owl::TWindow::GetWindowPtr(childWindow) != child)
-      return;
-    RunCopyOutput(document, commandLine);
+      EndCopy(commandLine);
+    else
+      RunCopyOutput(document, commandLine);
   };
-  if (TMyPrinter::HoldWhilePrinting(output)) {
+  if (TMyPrinter::HoldWhilePrinterInUse(output)) {
     Trace->Write("the copy waits for the printer");
     return;
   }
@@ -263,37 +247,39 @@ void TVelmoraApp::RunCopyOutput(TVelmoraDocument* document, bool commandLine)
   TVelmoraMDIChild* const frame = document->GetParentMDIChild();
   const HWND frameWindow = frame ? frame->GetHandle() : nullptr;
   const TCopyMode mode = document->CopyMode;
-  // A mail that did not reach the mail client keeps the scan as a visible document.
-  if (mode == TCopyMode::Mail && !document->MailDocument()) {
-    Trace->Write("mail failed: the document is shown");
-    document->CopyMode = TCopyMode::None;
-    if (TVelmoraMDIChild* child = document->GetParentMDIChild()) {
-      ::ShowWindow(child->GetHandle(), SW_SHOW);
-      Client->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child->GetHandle()));
-    }
-    return;
-  }
-  if (mode == TCopyMode::Fax) {
-    document->CmFaxButton();
-  } else if (mode != TCopyMode::Mail) {
+  bool sent = false;
+  if (mode == TCopyMode::Mail) {
+    sent = document->MailDocument();
+  } else if (mode == TCopyMode::Fax) {
+    sent = document->SendCopy(TPrinterRole::Fax);
+  } else {
     const bool swap = commandLine && Settings;
     const int copies = Settings ? Settings->PrintCopy.Copies : 1;
     if (swap)
       Settings->PrintCopy.Copies = Settings->PrintCopy.JobCopies;
-    document->CmPrintButton();
+    sent = document->SendCopy(TPrinterRole::Print);
     if (swap)
       Settings->PrintCopy.Copies = copies;
   }
-  if (frame) {
-    // The job pumps messages: a window closed meanwhile (the program
-    // closed) took its document along.
-    if (owl::TWindow::GetWindowPtr(frameWindow) == frame)
+  // The job pumps messages: a window closed meanwhile (the program closed)
+  // took its document along.
+  const bool there = !frame || owl::TWindow::GetWindowPtr(frameWindow) == frame;
+  if (there && !sent) {
+    // A copy whose output did not go out keeps its pages as a visible document.
+    Trace->Write("the copy's output failed: the document is shown");
+    document->CopyMode = TCopyMode::None;
+    if (frame) {
+      ::ShowWindow(frameWindow, SW_SHOW);
+      Client->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(frameWindow));
+    }
+  } else if (there) {
+    if (frame)
       frame->Destroy(0); // the frame and its document go with the window
-  } else {
-    delete document;
+    else
+      delete document;
   }
-  if (commandLine && ExitAfterCopy && Frame && Frame->GetHandle())
-    ::PostMessageA(Frame->GetHandle(), WM_QUIT, 0, 0);
+  // "/exit" does not end the program over pages that are now shown.
+  EndCopy(commandLine && (sent || !there));
 }
 
 void TVelmoraApp::SetScanPrintSettings()
@@ -408,7 +394,7 @@ void TVelmoraApp::InitialActions()
     break;
   case TCommandLine::Copy:
     if (Client)
-      Client->CommandLineCopy = 1;
+      Client->Road.AwaitCommandLineCopy();
     ::PostMessageA(main, WM_USER, WMU_SCAN_AND_PRINT, 0);
     break;
   case TCommandLine::Fax:

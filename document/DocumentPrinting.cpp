@@ -90,7 +90,7 @@ void OpenDevicesSettings(TVelmoraClient* client)
 
 void TVelmoraDocument::CmPrintMenu()
 {
-  if (TMyPrinter::HoldWhilePrinting(HWindow, WM_COMMAND, CM_PRINT_MENU, 0))
+  if (TMyPrinter::HoldWhilePrinterInUse(HWindow, WM_COMMAND, CM_PRINT_MENU, 0))
     return;
   TTraceScope trace(Trace, "CmPrintMenu");
   // Its questions and its job let the document's close in: the close waits.
@@ -107,19 +107,27 @@ void TVelmoraDocument::CmPrintButton()
   // or a print or page setup dialog that leaves the floating bars enabled):
   // its object must not be replaced under it, so the command waits. The
   // printer keeps it for this window; a window closed meanwhile gets nothing.
-  if (TMyPrinter::HoldWhilePrinting(HWindow, WM_COMMAND, CM_PRINT_BUTTON, 0))
+  if (TMyPrinter::HoldWhilePrinterInUse(HWindow, WM_COMMAND, CM_PRINT_BUTTON, 0))
     return;
   TTraceScope trace(Trace, "CmPrintButton");
+  SendCopy(TPrinterRole::Print);
+}
+
+bool TVelmoraDocument::SendCopy(TPrinterRole role)
+{
+  // Its questions and its job let the document's close in: the close waits.
   TDocumentUse use(this);
-  if (SelectPrinter(TPrinterRole::Print))
-    PrintDocument(false);
-  else
-    ShowMessageByIdEx(nullptr, IDS_PRINT_FAILED, Strings, false);
+  if (role == TPrinterRole::Fax)
+    FaxChecks();
+  if (SelectPrinter(role))
+    return PrintDocument(false);
+  ShowMessageByIdEx(nullptr, IDS_PRINT_FAILED, Strings, false);
+  return false;
 }
 
 void TVelmoraDocument::CmFaxMenu()
 {
-  if (TMyPrinter::HoldWhilePrinting(HWindow, WM_COMMAND, CM_FAX_MENU, 0))
+  if (TMyPrinter::HoldWhilePrinterInUse(HWindow, WM_COMMAND, CM_FAX_MENU, 0))
     return;
   TTraceScope trace(Trace, "CmFaxMenu");
   TDocumentUse use(this);
@@ -132,15 +140,10 @@ void TVelmoraDocument::CmFaxMenu()
 
 void TVelmoraDocument::CmFaxButton()
 {
-  if (TMyPrinter::HoldWhilePrinting(HWindow, WM_COMMAND, CM_FAX_BUTTON, 0))
+  if (TMyPrinter::HoldWhilePrinterInUse(HWindow, WM_COMMAND, CM_FAX_BUTTON, 0))
     return;
   TTraceScope trace(Trace, "CmFaxButton");
-  TDocumentUse use(this);
-  FaxChecks();
-  if (SelectPrinter(TPrinterRole::Fax))
-    PrintDocument(false);
-  else
-    ShowMessageByIdEx(nullptr, IDS_PRINT_FAILED, Strings, false);
+  SendCopy(TPrinterRole::Fax);
 }
 
 void TVelmoraDocument::FaxChecks()
@@ -181,14 +184,14 @@ bool TVelmoraDocument::SelectPrinter(TPrinterRole role)
   return fresh != nullptr;
 }
 
-void TVelmoraDocument::PrintDocument(bool prompt)
+bool TVelmoraDocument::PrintDocument(bool prompt)
 {
   TTraceScope trace(Trace, "PrintDocument");
   TMyPrinter* printer = Client ? Client->Printer : nullptr;
   TPropertyStruct* settings = Client ? Client->GetSettings() : nullptr;
   if (!printer || !settings) {
     ShowMessageByIdEx(nullptr, IDS_PRINT_FAILED, Strings, false);
-    return;
+    return false;
   }
   char title[2 * MAX_PATH] = "";
   if (CopyMode == TCopyMode::None && DocumentName[0]) {
@@ -218,8 +221,9 @@ void TVelmoraDocument::PrintDocument(bool prompt)
     int& N;
   } underWay(PrintsUnderWay);
   try {
-    printer->Print(parent ? parent : this, printout, prompt);
+    return printer->Print(parent ? parent : this, printout, prompt);
   } catch (const owl::TXBase&) {
     ShowMessageByIdEx(nullptr, IDS_PRINT_FAILED, Strings, false);
+    return false;
   }
 }

@@ -220,6 +220,11 @@ TVelmoraMDIChild* TVelmoraClient::OpenDocumentWindow(TVelmoraDocument* document,
 
 void TVelmoraClient::CmPaste()
 {
+  PasteInto(nullptr);
+}
+
+void TVelmoraClient::PasteInto(TVelmoraDocument* into)
+{
   TTraceScope trace(Trace, "CmPaste");
   owl::TClipboard clipboard(HWindow);
   if (!clipboard || !::IsClipboardFormatAvailable(CF_DIB)) {
@@ -250,6 +255,9 @@ void TVelmoraClient::CmPaste()
     return;
   }
 
+  // The question below runs messages: the document may be closed meanwhile.
+  TVelmoraMDIChild* const intoFrame = into ? into->GetParentMDIChild() : nullptr;
+  const HWND intoWindow = intoFrame ? intoFrame->GetHandle() : nullptr;
   int headerDpi = 0;
   {
     owl::TGlobalLock<BITMAPINFOHEADER> header(block.Get());
@@ -263,10 +271,10 @@ void TVelmoraClient::CmPaste()
     return;
   }
   const int dpi = *resolved;
-  if (WaitingDocument) {
-    TVelmoraDocument* document = WaitingDocument;
-    WaitingDocument = nullptr;
-    document->AddPage(title, block.Release(), dpi, true);
+  if (into && intoWindow && owl::TWindow::GetWindowPtr(intoWindow) != intoFrame)
+    into = nullptr; // closed while the question was open
+  if (into) {
+    into->AddPage(title, block.Release(), dpi, true);
   } else {
     auto* document = new TVelmoraDocument(this, LanguageModule, title);
     document->AddPage(title, block.Release(), dpi, false);

@@ -42,9 +42,12 @@ public:
   void InvalidatePageViews(HWND start = nullptr);
   // The print settings sheet (built with the print settings pages).
   void PrintSetting(int startPage);
-  // Pastes the clipboard's device-independent bitmap as a new page: into the
-  // waiting document, or into a new document window.
+  // Pastes the clipboard's device-independent bitmap as a new document; a
+  // document that waits for a scan is never taken.
   void CmPaste();
+  // The same into document (null: a new document window); should document
+  // go while the resolution is asked, the page opens a document of its own.
+  void PasteInto(TVelmoraDocument* document);
   // A new document window around document, maximized by the client's rule;
   // a hidden one (a copy's) is never shown.
   TVelmoraMDIChild* OpenDocumentWindow(TVelmoraDocument* document, const char* title, bool hidden = false);
@@ -78,15 +81,11 @@ public:
   QFButtonGadget* TextToolButton = nullptr;     // 341
   int DocumentCounter = 0;
   bool FirstMaximizePending = true;
-  // Where the scan and copy stand: the one owner of that state.
+  // Where the scan and copy stand and where each scan's pages go: the one
+  // owner of that state.
   TCopyRoad Road;
-  // The road's state, by the names the client has always shown it under.
-  // Output of the next copy job: 0 none, 1 print, 2 fax, 3 e-mail.
-  TCopyMode& CopyMode = Road.CopyMode;
-  int& CommandLineCopy = Road.CommandLineCopy;
   TTwain* Twain = nullptr;
   TVelmoraPages* ActivePageView = nullptr;
-  TVelmoraDocument*& WaitingDocument = Road.WaitingDocument;
   int PenWidth = 1;
   // The drawing colour, its one source: the colour button only shows it.
   COLORREF DrawingColor = RGB(255, 255, 255);

@@ -206,8 +206,8 @@ TVelmoraDocument::~TVelmoraDocument()
   if (Client) {
     if (Client->ActivePageView == Pages)
       Client->ActivePageView = nullptr;
-    if (Client->WaitingDocument == this)
-      Client->WaitingDocument = nullptr;
+    // A scan on its way here brings its pages as a document of their own.
+    Client->Road.Forget(this);
     Client->DocumentClosed();
   }
   if (Dragging && ::GetCapture() == HWindow)
@@ -766,27 +766,22 @@ void TVelmoraDocument::CmScanNewPageCore(bool showInterface)
   // A scan under way keeps what it becomes: its pages are not this document's.
   if (!Client || !Client->Twain || !Client->Twain->TwainAvailable)
     return;
-  // The road makes this document the waiting one for the scan's end, which
-  // also comes when the scan never starts: the document then waits no more.
-  Client->Road.StartScan(Client->Twain->oActualDevice, showInterface, this);
+  // The scan's pages join this document; its end also comes when the scan
+  // never starts: the document then waits no more.
+  Client->Road.StartScan(Client->Twain->oActualDevice, showInterface, TScanDestination::PageFor(this));
 }
 
 void TVelmoraDocument::CeScanNewPage(owl::TCommandEnabler& ce)
 {
-  ce.Enable(Client && !Client->WaitingDocument && !Client->Road.Busy());
+  ce.Enable(Client && !Client->Road.Busy());
 }
 
 void TVelmoraDocument::CmNewPageFromClipboard()
 {
   if (!Client)
     return;
-  // The paste is taken at once, or refused: either way this document waits
-  // for nothing afterwards, and a document that waits for a scan keeps
-  // waiting for it.
-  TVelmoraDocument* waitingForScan = Client->WaitingDocument;
-  Client->WaitingDocument = this;
-  Client->CmPaste();
-  Client->WaitingDocument = waitingForScan;
+  // The page joins this document; where a scan's pages go stays as it is.
+  Client->PasteInto(this);
 }
 
 void TVelmoraDocument::CeNewPageFromClipboard(owl::TCommandEnabler& ce)

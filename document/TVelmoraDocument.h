@@ -86,14 +86,18 @@ public:
   char* GetMailBaseName(char* buffer);
   void CmPrintButton();
   void CmFaxButton();
+  // A copy's print or fax, once the printer is free: the bar's road without
+  // waiting for the printer; false when the job did not go out.
+  bool SendCopy(TPrinterRole role);
   void CmPrintMenu();
   void CmFaxMenu();
   void CompareFaxWithPrinter();
   // The client's printer becomes the role's; false, with the old printer
   // kept, when the role's printer is not there.
   bool SelectPrinter(TPrinterRole role);
-  // All pages through the client's printer, with or without the print dialog.
-  void PrintDocument(bool prompt);
+  // All pages through the client's printer, with or without the print
+  // dialog; false when the job did not go out (a box said why).
+  bool PrintDocument(bool prompt);
 
   void EvSetFocus(HWND lost);
   // A press in the page view: the keyboard comes to this document, as in

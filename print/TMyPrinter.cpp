@@ -39,7 +39,7 @@ struct THeldRequest {
   LPARAM LParam;
 };
 
-int JobsRunning = 0;
+int PrinterUses = 0;
 std::vector<THeldRequest> HeldRequests;
 std::deque<std::function<void()>> HeldActions;
 bool RunningHeldAction = false;
@@ -86,7 +86,7 @@ THeldActionRunner& Runner()
 
 void AskForNextHeldAction()
 {
-  if (JobsRunning == 0 && !HeldActions.empty())
+  if (PrinterUses == 0 && !HeldActions.empty())
     Runner().PostMessage(WM_RUN_HELD);
 }
 
@@ -94,7 +94,7 @@ void RunNextHeldAction()
 {
   // A job or dialog that runs now asks again when it ends; so does an
   // action that runs now (it may show boxes that let this message in).
-  if (JobsRunning > 0 || RunningHeldAction || HeldActions.empty())
+  if (PrinterUses > 0 || RunningHeldAction || HeldActions.empty())
     return;
   std::function<void()> action = std::move(HeldActions.front());
   HeldActions.pop_front();
@@ -111,12 +111,12 @@ void RunNextHeldAction()
 
 // Marks a printer as in use for its lifetime; the last one to end posts the
 // requests held meanwhile and lets the held actions run.
-class TJobMark {
+class TPrinterUse {
 public:
-  TJobMark() { ++JobsRunning; }
-  ~TJobMark()
+  TPrinterUse() { ++PrinterUses; }
+  ~TPrinterUse()
   {
-    if (--JobsRunning > 0)
+    if (--PrinterUses > 0)
       return;
     std::vector<THeldRequest> held;
     held.swap(HeldRequests);
@@ -125,8 +125,8 @@ public:
         ::PostMessageA(r.Target, r.Msg, r.WParam, r.LParam);
     AskForNextHeldAction();
   }
-  TJobMark(const TJobMark&) = delete;
-  TJobMark& operator=(const TJobMark&) = delete;
+  TPrinterUse(const TPrinterUse&) = delete;
+  TPrinterUse& operator=(const TPrinterUse&) = delete;
 };
 
 class TWaitCursor {
@@ -199,27 +199,27 @@ int ThousandthsToMetricMinimum(int value)
 
 TMyPrinter::TMyPrinter(owl::TModule* languageModule) : Module(languageModule) {}
 
-bool TMyPrinter::IsPrinting()
+bool TMyPrinter::PrinterInUse()
 {
-  return JobsRunning > 0;
+  return PrinterUses > 0;
 }
 
 bool TMyPrinter::HasWorkUnderWay()
 {
-  return JobsRunning > 0 || !HeldRequests.empty() || !HeldActions.empty() || RunningHeldAction;
+  return PrinterUses > 0 || !HeldRequests.empty() || !HeldActions.empty() || RunningHeldAction;
 }
 
-bool TMyPrinter::HoldWhilePrinting(HWND target, UINT msg, WPARAM wParam, LPARAM lParam)
+bool TMyPrinter::HoldWhilePrinterInUse(HWND target, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-  if (JobsRunning <= 0)
+  if (PrinterUses <= 0)
     return false;
   HeldRequests.push_back({target, msg, wParam, lParam});
   return true;
 }
 
-bool TMyPrinter::HoldWhilePrinting(std::function<void()> action)
+bool TMyPrinter::HoldWhilePrinterInUse(std::function<void()> action)
 {
-  if (JobsRunning <= 0 || !action)
+  if (PrinterUses <= 0 || !action)
     return false;
   HeldActions.push_back(std::move(action));
   return true;
@@ -321,7 +321,7 @@ void TMyPrinter::SavePageSetup()
 bool TMyPrinter::Setup(owl::TWindow* parent)
 {
   // In use while its dialog is open: the dialog works on this object.
-  TJobMark inUse;
+  TPrinterUse inUse;
   LoadPageSetup();
   Data.PageSetupFlags |= PSD_DISABLEPRINTER;
   bool ok = owl::TPrinter::Setup(parent);
@@ -357,7 +357,7 @@ bool TMyPrinter::Print(owl::TWindow* parent, owl::TPrintout& printout, bool prom
 {
   // In use from here on, the print dialog included: a Print or Fax from a
   // window that the dialog leaves enabled (a floating bar) waits for it.
-  TJobMark job;
+  TPrinterUse job;
   Error = 1;
   TWaitCursor cursor;
   int selFrom = 0, selTo = 0;

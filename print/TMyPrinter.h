@@ -38,15 +38,15 @@ public:
   // Whether a printer is in use in this process: a print job runs, or a
   // printer's print or page setup dialog is open. Nothing may replace the
   // client's printer object meanwhile.
-  static bool IsPrinting();
+  static bool PrinterInUse();
   // While a printer is in use, keeps a request to post it to target once
   // none is (a window closed meanwhile gets nothing): true when it was kept.
-  static bool HoldWhilePrinting(HWND target, UINT msg, WPARAM wParam, LPARAM lParam);
+  static bool HoldWhilePrinterInUse(HWND target, UINT msg, WPARAM wParam, LPARAM lParam);
   // While a printer is in use, keeps action to run once none is, after the
   // job that made it wait has returned; actions run one at a time, in their
   // order. What the action needs stays alive until it runs; one still kept
   // when the program ends is dropped. True when it was kept.
-  static bool HoldWhilePrinting(std::function<void()> action);
+  static bool HoldWhilePrinterInUse(std::function<void()> action);
   // A printer is in use, or a request or action kept meanwhile has not run
   // yet (or runs now): ending the program would free what it works on.
   static bool HasWorkUnderWay();

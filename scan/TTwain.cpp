@@ -98,6 +98,16 @@ private:
 
 } // namespace
 
+void NoteAcquireStart(bool underWay)
+{
+  WriteSettingInt("General", "AcquireStart", underWay ? 1 : 0);
+}
+
+bool AcquireStartNoted()
+{
+  return ReadSettingInt("General", "AcquireStart", 0) != 0;
+}
+
 void SetTwainManagerFolder(const char* folder)
 {
   ManagerFolder = folder ? folder : "";
@@ -173,8 +183,10 @@ TW_UINT16 TTwain::Call(TW_IDENTITY* dest, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16
     LastCondition = TWCC_BUMMER;
     return TWRC_FAILURE;
   }
+  ++CallDepth;
   TW_UINT16 rc = DsmEntry(&AppIdentity, dest, dg, dat, msg, data);
-  if (rc == TWRC_FAILURE) {
+  --CallDepth;
+  if (rc == TWRC_FAILURE && DsmEntry) {
     TW_STATUS status{};
     if (DsmEntry(&AppIdentity, dest, DG_CONTROL, DAT_STATUS, MSG_GET, &status) == TWRC_SUCCESS)
       LastCondition = status.ConditionCode;
@@ -182,6 +194,13 @@ TW_UINT16 TTwain::Call(TW_IDENTITY* dest, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16
       LastCondition = TWCC_BUMMER;
   } else {
     LastCondition = TWCC_SUCCESS;
+  }
+  // The source and the manager are closed only once no call into them is
+  // under way: freeing them under their own call would return into freed code.
+  if (CallDepth == 0 && OwedEnd != TOwedEnd::None) {
+    const TW_UINT16 condition = LastCondition;
+    RunOwedEnd();
+    LastCondition = condition;
   }
   return rc;
 }
@@ -216,10 +235,12 @@ bool TTwain::LogConditionCode(TW_UINT16 returnCode)
   return returnCode == TWRC_SUCCESS;
 }
 
-void TTwain::ShowLowMemoryIfSo(TW_UINT16 condition)
+bool TTwain::ShowLowMemoryIfSo(TW_UINT16 condition)
 {
-  if (condition == TWCC_LOWMEMORY && ShowTwainErrors())
-    ShowMessageByIdEx(nullptr, IDS_NOT_ENOUGH_MEMORY, Strings, false);
+  if (condition != TWCC_LOWMEMORY || !ShowTwainErrors())
+    return false;
+  ShowMessageByIdEx(nullptr, IDS_NOT_ENOUGH_MEMORY, Strings, false);
+  return true;
 }
 
 std::string TTwain::ManagerPath()
@@ -416,35 +437,40 @@ void TTwain::CmAcquire(TScanDevice device, bool showInterface)
     CapabilitiesKnown = false;
   oActualDevice = device;
   if (!showInterface) InitScannerSet();
-  if (!TestMemory()) {
-    return;
-  }
+  if (!TestMemory()) return;
   WriteDebugLog("Start Acquiring image - \n");
+  // Every way out from here ends the acquire's entry in the log.
+  struct TLogEnd {
+    TTwain* Self;
+    ~TLogEnd() { Self->WriteDebugLog("End Acquiring image:\n"); }
+  } logEnd{this};
   EmptyQueue();
   RejectedImages = 0;
-  if (UseWia() && EnableWia() && !AcquireThroughWia(device)) {
-    WriteDebugLog("End Acquiring image:\n");
-    return;
-  }
+  // A scan that did not start is said so (a Scan or Copy press must not end
+  // without a word), while the acquire runs, so the copy road stays busy
+  // through the box's message loop; the next start need not force the
+  // scanner's interface.
+  auto notStarted = [this](UINT boxId) {
+    if (boxId) ShowMessageByIdEx(nullptr, boxId, Strings, false);
+    NoteAcquireStart(false);
+  };
+  if (UseWia() && EnableWia() && !AcquireThroughWia(device)) return;
 
   SourceMissing = false;
-  bool manager = EnableDSM();
-  bool source = manager && OpenDS();
+  const bool manager = EnableDSM();
+  const bool source = manager && OpenDS();
   if (!manager || !source) {
     WriteDebugLog("Result Acquiring image: Error: Data Source or Data Source Manager not open\n");
+    UINT box = 0;
     if (manager) {
       DisableDSM();
       // Nothing was learnt of a device that did not open: ask it afresh
       // next time instead of scanning with its interface from then on.
       CapabilitiesKnown = false;
-      // Said, though the manager's own failure says nothing: a Scan or Copy
-      // press must not end without a word. Shown while the acquire runs, so
-      // the copy road stays busy through the box's message loop.
-      ShowMessageByIdEx(nullptr, SourceMissing ? IDS_SCAN_DEVICE_NOT_FOUND : IDS_SCAN_SOURCE_NOT_OPENED, Strings,
-                        false);
+      // Said, though the manager's own failure says nothing.
+      box = SourceMissing ? IDS_SCAN_DEVICE_NOT_FOUND : IDS_SCAN_SOURCE_NOT_OPENED;
     }
-    WriteSettingInt("General", "AcquireStart", 0);
-    WriteDebugLog("End Acquiring image:\n");
+    notStarted(box);
     return;
   }
   ForgetEarlierScan();
@@ -456,23 +482,19 @@ void TTwain::CmAcquire(TScanDevice device, bool showInterface)
   // A source whose notices nobody would see is not started.
   const bool watched = SourceEvents.Install([this](MSG& message) { return OfferToSource(message); });
   if (!watched) LastCondition = TWCC_OPERATIONERROR;
+  const unsigned endsBefore = EndsPosted;
   TW_UINT16 rc = watched ? CallSource(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &UserInterface) : TWRC_FAILURE;
   WriteDebugLog("Result Acquiring image: ");
   LogConditionCode(rc);
-  if (rc != TWRC_SUCCESS) {
+  // A source that refuses to start is said so for every condition, not only
+  // low memory; one whose batch already ended inside the enable has ended.
+  if (rc != TWRC_SUCCESS && EndsPosted == endsBefore) {
     // Nothing will arrive from a source that did not start: close it.
     TW_UINT16 condition = LastCondition;
     EndScan(false);
     LastCondition = condition;
-    // A source that refuses to start is said so for every condition, not
-    // only low memory: otherwise the press ends without a word.
-    if (condition == TWCC_LOWMEMORY && ShowTwainErrors())
-      ShowMessageByIdEx(nullptr, IDS_NOT_ENOUGH_MEMORY, Strings, false);
-    else
-      ShowMessageByIdEx(nullptr, IDS_SCAN_SOURCE_NOT_STARTED, Strings, false);
-    WriteSettingInt("General", "AcquireStart", 0);
+    notStarted(ShowLowMemoryIfSo(condition) ? 0 : IDS_SCAN_SOURCE_NOT_STARTED);
   }
-  WriteDebugLog("End Acquiring image:\n");
 }
 
 namespace {
@@ -509,8 +531,7 @@ bool TTwain::ProcessMessage(MSG* message)
     DoTransfer();
     break;
   case MSG_CLOSEDSREQ:
-    EndScan(true);
-    PostBatchEnd(1);
+    EndOnCloseRequest();
     break;
   default:
     break;
@@ -568,6 +589,17 @@ void TTwain::DoTransfer()
     TW_PENDINGXFERS reset{};
     CallSource(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &reset);
   }
+  EndTransfer(lowMemory, failed);
+}
+
+void TTwain::EndTransfer(bool lowMemory, bool failed)
+{
+  if (CallDepth > 0) {
+    OwedEnd = TOwedEnd::Transfer;
+    OwedLowMemory = lowMemory;
+    OwedFailed = failed;
+    return;
+  }
   EndScan(true);
   // The boxes come before the batch message, so that their message loop
   // cannot take that message past the caller's; the scan still counts as
@@ -582,6 +614,26 @@ void TTwain::DoTransfer()
   else if (failed && Images.empty())
     ShowMessageByIdEx(nullptr, IDS_SCAN_TRANSFER_FAILED, Strings, false);
   PostBatchEnd(0);
+}
+
+void TTwain::EndOnCloseRequest()
+{
+  if (CallDepth > 0) {
+    OwedEnd = TOwedEnd::CloseRequest;
+    return;
+  }
+  EndScan(true);
+  PostBatchEnd(1);
+}
+
+void TTwain::RunOwedEnd()
+{
+  const TOwedEnd owed = OwedEnd;
+  OwedEnd = TOwedEnd::None;
+  if (owed == TOwedEnd::Transfer)
+    EndTransfer(OwedLowMemory, OwedFailed);
+  else if (owed == TOwedEnd::CloseRequest)
+    EndOnCloseRequest();
 }
 
 void TTwain::PostBatchEnd(LPARAM param)

@@ -25,6 +25,12 @@ struct TTWAINImageStruct {
   int iDpi;
 };
 
+// "General"/"AcquireStart": 1 from the start of a scan the user asked for
+// until its batch is delivered or it ended without starting, so that the
+// next start after a crash meanwhile shows the scanner's interface.
+void NoteAcquireStart(bool underWay);
+bool AcquireStartNoted();
+
 // Tests point the connection at another folder for TWAIN_32.DLL (null: the
 // Windows folder, then the system folder).
 void SetTwainManagerFolder(const char* folder);
@@ -153,6 +159,15 @@ private:
   void DisableDS();
   void CloseDS();
   void DoTransfer();
+  // What ends a transfer: the source and the manager are closed, what went
+  // wrong is said, the batch's end is posted. Held until the outermost call
+  // into the source or the manager has returned when the transfer ran
+  // inside one (a source that runs messages inside its enable).
+  void EndTransfer(bool lowMemory, bool failed);
+  // The same for the source's close request.
+  void EndOnCloseRequest();
+  // Runs the end held for the outermost call's return.
+  void RunOwedEnd();
   // Queues the image; false when the block is unusable (it is then freed).
   bool SetImageAcquired(HGLOBAL image);
   bool RetrieveCurrentResolution();
@@ -160,8 +175,9 @@ private:
   bool ShowTwainErrors();
   void WriteDebugLog(const char* text);
   bool LogConditionCode(TW_UINT16 returnCode);
-  // The not-enough-memory message for a source's low-memory condition.
-  void ShowLowMemoryIfSo(TW_UINT16 condition);
+  // The not-enough-memory message for a source's low-memory condition;
+  // true when it was shown.
+  bool ShowLowMemoryIfSo(TW_UINT16 condition);
   // The one end of a scan's source: its messages no longer watched, it is
   // disabled when it was enabled and closed, and the manager closed.
   void EndScan(bool sourceEnabled);
@@ -232,6 +248,11 @@ private:
   TW_UINT16 LastCondition = TWCC_SUCCESS;
   int RejectedImages = 0;
   unsigned EndsPosted = 0;
+  int CallDepth = 0; // calls into the manager or the source under way
+  enum class TOwedEnd { None, Transfer, CloseRequest };
+  TOwedEnd OwedEnd = TOwedEnd::None;
+  bool OwedLowMemory = false;
+  bool OwedFailed = false;
   // Offers the thread's messages to the source from its enable until it is
   // disabled or closed.
   owl::TGetMessageHook SourceEvents;

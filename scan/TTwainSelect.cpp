@@ -121,7 +121,9 @@ void TTwain::CmSelectSource()
     if (chosen) {
       CapabilitiesKnown = false;
       identity.ProductName[sizeof identity.ProductName - 1] = '\0';
-      SourceIdentity = identity;
+      // A source opened while the dialog was open keeps its identity: the
+      // choice is the next scan's.
+      if (!TWDSOpen) SourceIdentity = identity;
       // The whole product name: only it finds the source again.
       WriteSettingString("General", "DefaultScanner", identity.ProductName);
       WriteSettingString("General", "DefaultScannerID", "-");

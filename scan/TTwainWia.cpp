@@ -179,7 +179,7 @@ bool TTwain::AcquireThroughWia(const TScanDevice& device)
   if (post) PostBatchEnd(0);
   // A scan that ended with nothing to say was not interrupted: the next
   // start need not force the scanner's interface.
-  if (!post && result != WiaUseTwain) WriteSettingInt("General", "AcquireStart", 0);
+  if (!post && result != WiaUseTwain) NoteAcquireStart(false);
   return result == WiaUseTwain;
 }
 

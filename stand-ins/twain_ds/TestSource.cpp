@@ -39,6 +39,9 @@
 //                              does); topdownbitmap stores its rows top down
 //   RefuseEmptyName=1          refuse MSG_OPENDS for an identity without a
 //                              product name (as Wine's camera source does)
+//   ReadyInEnable=1            pages ready before MSG_ENABLEDS returns
+//   PumpInEnable=1             ... and the thread's messages run inside it
+//   ReadyAfterMs=n             pages ready n ms after MSG_ENABLEDS returned
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
@@ -709,6 +712,22 @@ TW_UINT16 Control(TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data, TW_IDENTITY* ori
         if (SettingInt("ReadyInEnable", 0)) {
           // The notice given before the enable request returns.
           Signal(notice);
+          // PumpInEnable: the source then runs the thread's messages before
+          // it returns, as a source with a progress window does: the
+          // application may take the notice, and the pages, inside the enable.
+          if (SettingInt("PumpInEnable", 0)) {
+            const DWORD until = GetTickCount() + 3000;
+            MSG message;
+            while (S.Enabled && S.Pending > 0 && GetTickCount() < until) {
+              if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&message);
+                DispatchMessageA(&message);
+              } else {
+                Sleep(10);
+              }
+            }
+            Record("ENABLEDS returns pending=%d", S.Pending);
+          }
         } else if (delayMs > 0) {
           S.Notice = notice;
           SetTimer(S.Hidden, ReadyTimer, static_cast<UINT>(delayMs), nullptr);

@@ -47,6 +47,7 @@ enum class TUnder {
   OpenFailedBox, // a document's scan new page found no scanner; the box says so
   PrintDialog,   // the pasted page's Print dialog is open (ended with Cancel)
   PageSetup,     // the page setup dialog is open (ended with Cancel)
+  ScannerChoice, // the manager's scanner choice is open (ended with Cancel)
 };
 
 // How the scan under way was asked for.
@@ -141,8 +142,10 @@ const TRow Rows[] = {
    TEnd::Pages, false, 2, 0, 0, {2}, nullptr, false},
   {"WindowPanelCopyCancelFirst", TUnder::SourceWindow, TStart::Copy, TArrival::PanelCopy, TEnd::CancelFirst,
    false, 2, 2, 0, {}, nullptr, false, TArrival::MenuCopy},
+  // The program's close waits for the scan: the copy is printed, the scan's
+  // document asked about (No), a request still held goes with its atom.
   {"WindowExit", TUnder::SourceWindow, TStart::Copy, TArrival::Exit, TEnd::Pages, false, 2,
-   0, 0, {}, nullptr, true},
+   2, 0, {}, nullptr, true},
   {"WindowRequestAtomThenExit", TUnder::SourceWindow, TStart::Scan, TArrival::SecondScanAtom, TEnd::Pages, false,
    2, 0, 0, {}, nullptr, true},
   // The source is enabled without its window.
@@ -193,6 +196,14 @@ const TRow Rows[] = {
    2, 0, {}, nullptr, false, TArrival::None, TOpen::MessageBox},
   {"FileOpenPagesReady", TUnder::Transfer, TStart::Scan, TArrival::None, TEnd::Pages, false, 2,
    0, 0, {2}, nullptr, false, TArrival::None, TOpen::FileOpen},
+  // The manager's scanner choice is open: a request waits for its end, then
+  // scans as the row's source says; a command does nothing.
+  {"ChoiceSecondScan", TUnder::ScannerChoice, TStart::Scan, TArrival::SecondScan, TEnd::Pages, false, 2,
+   0, 0, {2}, nullptr, false},
+  {"ChoiceSecondCopyInEnable", TUnder::ScannerChoice, TStart::Copy, TArrival::SecondCopy, TEnd::Pages, true, 2,
+   2, 0, {}, nullptr, false},
+  {"ChoiceMenuScan", TUnder::ScannerChoice, TStart::Scan, TArrival::MenuScan, TEnd::Pages, false, 2,
+   0, 0, {}, nullptr, false},
   // A document's scan new page that found no scanner.
   {"ScanNewPageNoScannerSecondScan", TUnder::OpenFailedBox, TStart::ScanNewPage, TArrival::SecondScan,
    TEnd::Pages, false, 2, 0, 0, {1, 2}, nullptr, false},
@@ -299,6 +310,10 @@ protected:
 
   void StartUnderWay(const TRow& row)
   {
+    if (row.Under == TUnder::ScannerChoice) {
+      Command(CM_SELECT_SCANNER);
+      return;
+    }
     if (row.Under == TUnder::PrintDialog) {
       ::PostMessageA(Pasted, WM_COMMAND, MAKEWPARAM(CM_PRINT_MENU, 0), 0);
       return;
@@ -336,6 +351,8 @@ protected:
         HWND dialog = ProgramDialog(Program.Id());
         return dialog && ::GetDlgItem(dialog, 6);
       }, Patience);
+    case TUnder::ScannerChoice:
+      return WaitUntil([&] { return ScannerChooser(Program.Id()) != nullptr; }, Patience);
     case TUnder::PrintDialog:
     case TUnder::PageSetup:
       return WaitUntil([&] {
@@ -376,11 +393,14 @@ protected:
   }
 
   // An arrival that must leave the scan under way alone shows nothing: no
-  // chooser, no settings sheet, no box. What showed up is closed again.
-  void ExpectNothingShownFor(TArrival arrival)
+  // chooser, no settings sheet, no box; under the scanner choice nothing at
+  // all starts a source. What showed up is closed again.
+  void ExpectNothingShownFor(const TRow& row)
   {
-    if (arrival != TArrival::SelectScanner && arrival != TArrival::ScannerSettings && arrival != TArrival::MenuScan &&
-        arrival != TArrival::MenuCopy && arrival != TArrival::PanelCopy)
+    const TArrival arrival = row.Arrival;
+    if (row.Under != TUnder::ScannerChoice && arrival != TArrival::SelectScanner &&
+        arrival != TArrival::ScannerSettings && arrival != TArrival::MenuScan && arrival != TArrival::MenuCopy &&
+        arrival != TArrival::PanelCopy)
       return;
     const int enables = RecordCount("ENABLEDS ");
     const int opens = RecordCount("OPENDS ");
@@ -448,6 +468,10 @@ protected:
     }
     case TUnder::Transfer:
       break; // the source's pages come by themselves
+    case TUnder::ScannerChoice:
+      // What waited scans with the row's source.
+      PressDialogButton(UnderWayDialog, IDCANCEL);
+      break;
     case TUnder::BoxAfterClose:
     case TUnder::OpenFailedBox:
       ConfigurePlain();
@@ -513,6 +537,9 @@ protected:
       if (dialog && std::find(Answered.begin(), Answered.end(), dialog) == Answered.end()) {
         Answered.push_back(dialog);
         if (::GetDlgItem(dialog, 6)) {
+          // A close's question (Yes, No, Cancel) is kept with the boxes.
+          if (::GetDlgItem(dialog, IDCANCEL) && ::GetDlgItem(dialog, 0xFFFF))
+            Boxes += "question: " + MessageBoxText(dialog) + "\n";
           PressDialogButton(dialog, 7);
         } else if (::GetDlgItem(dialog, 0xFFFF)) {
           Boxes += MessageBoxText(dialog) + "\n";
@@ -598,6 +625,8 @@ TEST_P(CopyOverlapTest, EveryPageEndsUpSomewhereAndTheRoadComesBack)
                                  << ProcessWindows(Program.Id());
   if (row.Under == TUnder::BoxAfterClose || row.Under == TUnder::OpenFailedBox || row.Under == TUnder::FurtherPage)
     UnderWayDialog = ProgramDialog(Program.Id());
+  if (row.Under == TUnder::ScannerChoice)
+    UnderWayDialog = ScannerChooser(Program.Id());
   if (row.Under == TUnder::SourceWindow)
     PressedUi = nullptr;
 
@@ -605,7 +634,7 @@ TEST_P(CopyOverlapTest, EveryPageEndsUpSomewhereAndTheRoadComesBack)
   if (HasFatalFailure())
     return;
   Arrive(row.Arrival);
-  ExpectNothingShownFor(row.Arrival);
+  ExpectNothingShownFor(row);
   if (row.Arrival == TArrival::CloseDocument) {
     // The pasted page is in no file: the close asks, and the user drops it.
     ASSERT_TRUE(WaitUntil([&] {
@@ -622,7 +651,19 @@ TEST_P(CopyOverlapTest, EveryPageEndsUpSomewhereAndTheRoadComesBack)
   if (row.Exits) {
     if (row.Arrival == TArrival::SecondScanAtom)
       Command(CM_EXIT);
+    // The close waits for the scan under way: the source's window stays
+    // until its pages come, and the program with it; then the close runs
+    // again by itself, asking about every scanned page that is in no file.
+    ASSERT_TRUE(WaitForProcessWindow(Program.Id(), SourceUiClass, nullptr, 2000))
+      << "the close did not wait for the scan under way";
+    ASSERT_TRUE(Program.Running()) << "the close did not wait for the scan under way";
+    EndUnderWay(row);
+    PlayUntil([] { return false; }, Patience, false);
     EXPECT_EQ(0, Program.WaitForExit(Patience)) << "the program did not end";
+    EXPECT_EQ(row.Printed, SheetsIn(false)) << "boxes: " << Boxes;
+    if (row.Start == TStart::Scan) {
+      EXPECT_NE(std::string::npos, Boxes.find("question: ")) << "the scanned document went without a question";
+    }
     if (Atom) {
       EXPECT_EQ(0, ::GlobalFindAtomA("<document><oScanDevice name=\"Beta\"/></document>"))
         << "the request put aside kept its atom after the program ended";

@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -522,3 +524,272 @@ TEST_F(CopyRoadTest, ACommandLineCopyWithTheSourcesWindowOpenStaysACopyAndEndsTh
 }
 
 } // namespace
+
+
+TEST_F(CopyRoadTest, APasteWhileACopysFurtherPageIsScannedIsADocumentOfItsOwn)
+{
+  HWND question = StartUpToTheFurtherPageQuestion(WMU_SCAN_AND_PRINT, 1);
+  ASSERT_NE(nullptr, question);
+  Configure(1, "ReadyAfterMs", "3000");
+  PressDialogButton(question, 6); // Yes
+  HWND place = WaitForPrompt(false, Patience);
+  ASSERT_NE(nullptr, place);
+  PressDialogButton(place, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return RecordCount("ENABLEDS ") > 0; }, Patience)) << "the further page was not asked for";
+  ASSERT_TRUE(PutBitmapOnClipboard());
+  ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(CM_PASTE, 0), 0);
+  // The pasted page is a visible document of its own; the further page
+  // joins the copy, which prints both of its pages in one job.
+  EXPECT_TRUE(WaitUntil([&] {
+    std::vector<HWND> trees = ChildrenOfClass(Main, WC_TREEVIEWA);
+    for (HWND tree : trees)
+      if (::IsWindowVisible(tree) && TreePages(tree) == 1)
+        return true;
+    return false;
+  }, Patience)) << "the paste went into the copy's hidden document; " << ProgramWindows();
+  ASSERT_TRUE(WaitUntil([&] { return OutputThere(false); }, 60000)) << "the copy was not printed; " << ProgramWindows();
+  EXPECT_EQ(2, PrintedSheets(false)) << "the copy's two pages in one job";
+  ASSERT_TRUE(WaitUntil([&] { return ChildrenOfClass(Main, PageViewClass).size() == 1; }, Patience))
+    << "the copy's document window stayed";
+  EXPECT_TRUE(::IsWindowVisible(ChildrenOfClass(Main, PageViewClass)[0]));
+}
+
+// The copy's output is refused (its printer is not there): the pages stay,
+// shown, with the box that says so.
+TEST_F(CopyRoadTest, ACopyWhosePrintOrFaxDidNotGoOutKeepsItsPagesAsAVisibleDocument)
+{
+  const struct {
+    LPARAM Request;
+    const char* PrinterSetting;
+  } cases[] = {{0, "PrintPrinter"}, {1, "FaxPrinter"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.PrinterSetting);
+    ASSERT_TRUE(SetUpCopyRoad());
+    Configure(2);
+    Start();
+    WriteSettingString("PrintPage", c.PrinterSetting, "No Such Printer");
+    Post(WMU_SCAN_AND_PRINT, c.Request);
+    HWND box = WaitForPrompt(false, Patience);
+    ASSERT_NE(nullptr, box) << "the failed output was not said; " << ProgramWindows();
+    PressDialogButton(box, IDOK);
+    EXPECT_TRUE(WaitUntil([&] {
+      std::vector<HWND> trees = ChildrenOfClass(Main, WC_TREEVIEWA);
+      return trees.size() == 1 && ::IsWindowVisible(trees[0]) && TreePages(trees[0]) == 2;
+    }, Patience)) << "the copy's pages were lost; " << ProgramWindows();
+    CloseProgramDroppingPages(Program, Main, Patience);
+    Main = nullptr;
+  }
+}
+
+// "/exit" ends the program once nothing waits: a copy requested while the
+// command line's copy scans is printed first.
+TEST_F(CopyRoadTest, ACommandLineCopyWithExitEndsOnlyAfterTheCopyHeldBehindIt)
+{
+  Configure(1, "ReadyAfterMs", "2000");
+  Start("/copy /exit");
+  ASSERT_TRUE(WaitUntil([&] { return RecordCount("ENABLEDS ") > 0; }, Patience));
+  // A second start asks for a copy with the scanner named in an atom.
+  const char* const request = "<document><oScanDevice name=\"Beta\"/></document>";
+  const ATOM atom = ::GlobalAddAtomA(request);
+  Post(WMU_SCAN_AND_PRINT, atom);
+  EXPECT_EQ(0, Program.WaitForExit(90000)) << "the program did not end by itself";
+  EXPECT_EQ(0, ::GlobalFindAtomA(request)) << "the request's atom was left";
+  if (::GlobalFindAtomA(request))
+    ::GlobalDeleteAtom(atom);
+  TPrintedPdf pdf;
+  std::string why;
+  ASSERT_TRUE(ReadPrintedPdf(&pdf, 0, &why, false)) << why;
+  EXPECT_EQ(2, pdf.Files) << "both copies are printed: " << pdf.Names;
+  EXPECT_EQ(1, pdf.Pages);
+  EXPECT_EQ(2, RecordCount("HANDLE ")) << "both copies are scanned";
+}
+
+// The program's close while a copy's further page is on its way waits for
+// it: the copy comes out with both pages, and then the program ends.
+TEST_F(CopyRoadTest, TheProgramsCloseDuringACopysFurtherPageWaitsForTheCopy)
+{
+  HWND question = StartUpToTheFurtherPageQuestion(WMU_SCAN_AND_PRINT, 1);
+  ASSERT_NE(nullptr, question);
+  Configure(1, "ReadyAfterMs", "3000");
+  PressDialogButton(question, 6); // Yes
+  HWND place = WaitForPrompt(false, Patience);
+  ASSERT_NE(nullptr, place);
+  PressDialogButton(place, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return RecordCount("ENABLEDS ") > 0; }, Patience));
+  ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(CM_EXIT, 0), 0);
+  EXPECT_EQ(0, Program.WaitForExit(60000)) << "the close did not come back once the copy was out";
+  EXPECT_EQ(1, RecordCount("HANDLE ")) << "the further page was not scanned";
+  EXPECT_EQ(2, PrintedSheets(false)) << "the copy's first pages went with the close";
+}
+
+// The program's close while a scan's pages are on their way: they come,
+// and every document there is then is asked about, the scanned one too.
+TEST_F(CopyRoadTest, TheProgramsCloseAsksAboutAScanThatArrivesDuringItsQuestions)
+{
+  Configure(2, "ReadyAfterMs", "3000");
+  Start();
+  ASSERT_TRUE(PutBitmapOnClipboard());
+  ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(CM_PASTE, 0), 0);
+  ASSERT_TRUE(WaitUntil([&] { return ChildrenOfClass(Main, WC_TREEVIEWA).size() == 1; }, Patience));
+  ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(CM_ACQUIRE, 0), 0);
+  ASSERT_TRUE(WaitUntil([&] { return RecordCount("ENABLEDS ") > 0; }, Patience));
+  ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(CM_EXIT, 0), 0);
+  // Each close question is answered No only once the scan's pages are
+  // there, so that they arrive while the first question is open.
+  int questions = 0;
+  std::vector<HWND> answered;
+  WaitUntil([&] {
+    if (!Program.Running())
+      return true;
+    HWND box = WaitForProcessWindow(Program.Id(), "#32770", "Velmora", 0);
+    if (!box || !::IsWindowVisible(box) || std::find(answered.begin(), answered.end(), box) != answered.end() ||
+        !::GetDlgItem(box, IDNO))
+      return false;
+    if (RecordCount("HANDLE ") < 2 && !WaitUntil([&] { return RecordCount("HANDLE ") >= 2; }, 10000))
+      return false;
+    // The scan's document, whether it came before the question or under it.
+    WaitUntil([&] { return ChildrenOfClass(Main, WC_TREEVIEWA).size() >= 2; }, 10000);
+    answered.push_back(box);
+    ++questions;
+    PressDialogButton(box, IDNO);
+    return false;
+  }, 60000);
+  EXPECT_EQ(0, Program.WaitForExit(Patience)) << "the program did not end";
+  EXPECT_EQ(2, questions) << "the pasted and the scanned document are each asked about";
+}
+
+namespace {
+
+// The visible documents' page counts, in window order.
+std::vector<int> VisiblePages(HWND main)
+{
+  std::vector<int> pages;
+  for (HWND tree : ChildrenOfClass(main, WC_TREEVIEWA))
+    if (::IsWindowVisible(tree))
+      pages.push_back(TreePages(tree));
+  return pages;
+}
+
+} // namespace
+
+// The scanner choice is a stage of the road: a request that comes while the
+// manager's dialog is open waits for it, then scans with the scanner chosen.
+TEST_F(CopyRoadTest, AScanRequestDuringTheScannerChoiceWaitsAndScansWithTheChoice)
+{
+  Configure(2, "ReadyAfterMs", "500");
+  Start();
+  ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(CM_SELECT_SCANNER, 0), 0);
+  HWND chooser = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (chooser = ScannerChooser(Program.Id())) != nullptr; }, Patience))
+    << "no scanner choice; " << ProgramWindows();
+  Post(WMU_SCAN, 0);
+  ::Sleep(1500); // nothing is to happen: a look long enough for the source's pages
+  EXPECT_EQ(0, RecordCount("OPENDS ")) << "a source was opened under the scanner choice";
+  ASSERT_TRUE(::IsWindow(chooser)) << "the program ended; " << ProgramWindows();
+  HWND list = ChildrenOfClass(chooser, "ListBox")[0];
+  const LRESULT beta = ::SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                      reinterpret_cast<LPARAM>("Beta"));
+  ASSERT_NE(LB_ERR, beta);
+  ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(beta), 0);
+  PressDialogButton(chooser, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return VisiblePages(Main) == std::vector<int>{2}; }, Patience))
+    << "the request that waited did not scan; " << ProgramWindows();
+  ASSERT_TRUE(WaitForRoadAtRest("ENDXFER count=0"));
+  EXPECT_TRUE(scan_tests::Recorded("OPENDS Beta asked=Beta")) << "the scan did not take the scanner chosen";
+}
+
+// A source that runs the thread's messages inside its enable gets its
+// transfer there; it is closed only once the enable returned, and the road
+// comes back.
+TEST_F(CopyRoadTest, ASourceThatRunsMessagesInsideItsEnableDeliversAndTheRoadComesBack)
+{
+  scan_tests::ConfigureSource({{"Sources", "Alpha,Beta,Gamma"}, {"Pages", "2"}, {"Bits", "24"}, {"Width", "60"},
+                               {"Height", "80"}, {"Dpi", "100"}, {"ReadyInEnable", "1"}, {"PumpInEnable", "1"}});
+  Start();
+  Post(WMU_SCAN, 0);
+  ASSERT_TRUE(WaitUntil([&] { return VisiblePages(Main) == std::vector<int>{2}; }, Patience))
+    << "the pages did not come; " << ProgramWindows();
+  ASSERT_TRUE(WaitForRoadAtRest("ENDXFER count=0"));
+  const std::vector<std::string> lines = scan_tests::RecordLines();
+  const int returned = scan_tests::FindLine(lines, "ENABLEDS returns pending=0");
+  const int disabled = scan_tests::FindLine(lines, "DISABLEDS pending=0");
+  ASSERT_GE(returned, 0) << "the transfer did not run inside the enable";
+  EXPECT_GT(disabled, returned) << "the source was disabled inside its own enable";
+  // The road is idle again: the next request scans.
+  Configure(1);
+  Post(WMU_SCAN, 0);
+  EXPECT_TRUE(WaitUntil([&] { return VisiblePages(Main).size() == 2; }, Patience))
+    << "the road stayed busy; " << ProgramWindows();
+}
+
+// A document's close question while the pages it asked for arrive: the No
+// drops the document, never the pages given after it, which open a
+// document of their own.
+TEST_F(CopyRoadTest, PagesThatArriveUnderTheirDocumentsCloseQuestionOutliveItsNo)
+{
+  Configure(2, "ReadyAfterMs", "2000");
+  Start();
+  ASSERT_TRUE(PutBitmapOnClipboard());
+  ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(CM_PASTE, 0), 0);
+  HWND document = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    std::vector<HWND> trees = ChildrenOfClass(Main, WC_TREEVIEWA);
+    if (trees.size() != 1)
+      return false;
+    for (HWND w = trees[0]; w; w = ::GetParent(w))
+      if (::GetParent(w) && ::GetParent(::GetParent(w)) == Main)
+        document = w;
+    return document != nullptr;
+  }, Patience));
+  ::PostMessageA(document, WM_COMMAND, MAKEWPARAM(CM_SCAN_NEW_PAGE, 0), 0);
+  ASSERT_TRUE(WaitUntil([&] { return RecordCount("ENABLEDS ") > 0; }, Patience));
+  ::PostMessageA(document, WM_CLOSE, 0, 0);
+  HWND question = WaitForPrompt(true, Patience); // Yes, No, Cancel
+  ASSERT_NE(nullptr, question) << "the pasted page's close did not ask";
+  // No, once the pages have been handed over.
+  ASSERT_TRUE(WaitUntil([&] { return RecordCount("HANDLE ") >= 2; }, Patience));
+  ASSERT_TRUE(WaitForRoadAtRest("ENDXFER count=0"));
+  ASSERT_TRUE(::IsWindow(question));
+  PressDialogButton(question, IDNO);
+  EXPECT_TRUE(WaitUntil([&] { return VisiblePages(Main) == std::vector<int>{2}; }, Patience))
+    << "the scanned pages went with the document; " << ProgramWindows();
+}
+
+// New page from clipboard asks the pasted page's resolution while another
+// document's scan ends: the scan's pages join the document that asked for
+// them, the pasted page the one it was pasted into.
+TEST_F(CopyRoadTest, NewPageFromClipboardUnderItsQuestionLeavesAnotherDocumentsScanAlone)
+{
+  Configure(2, "ReadyAfterMs", "1500");
+  Start();
+  // Two pasted documents: the first asks for a scanned page, the second
+  // takes a page from the clipboard.
+  std::vector<HWND> documents;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(PutBitmapOnClipboard());
+    ::PostMessageA(Main, WM_COMMAND, MAKEWPARAM(CM_PASTE, 0), 0);
+    ASSERT_TRUE(WaitUntil([&] { return ChildrenOfClass(Main, WC_TREEVIEWA).size() == documents.size() + 1; },
+                          Patience));
+    for (HWND w = ::GetWindow(::GetWindow(Main, GW_CHILD), GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT))
+      if (!ChildrenOfClass(w, WC_TREEVIEWA).empty() && std::find(documents.begin(), documents.end(), w) == documents.end())
+        documents.push_back(w);
+  }
+  ASSERT_EQ(2u, documents.size());
+  const HWND scanned = documents[0], pasted = documents[1];
+  ::PostMessageA(scanned, WM_COMMAND, MAKEWPARAM(CM_SCAN_NEW_PAGE, 0), 0);
+  ASSERT_TRUE(WaitUntil([&] { return RecordCount("ENABLEDS ") > 0; }, Patience));
+  ASSERT_TRUE(PutBlackDibOnClipboard(20, 10, 0)); // no resolution: it is asked
+  ::PostMessageA(pasted, WM_COMMAND, MAKEWPARAM(CM_NEW_PAGE_FROM_CLIPBOARD, 0), 0);
+  HWND question = WaitForPrompt(true, Patience);
+  ASSERT_NE(nullptr, question) << "the resolution was not asked; " << ProgramWindows();
+  ASSERT_TRUE(WaitUntil([&] { return RecordCount("HANDLE ") >= 2; }, Patience));
+  ASSERT_TRUE(WaitForRoadAtRest("ENDXFER count=0"));
+  PressDialogButton(question, IDYES); // the page is taken at the usual resolution
+  auto pagesOf = [](HWND document) {
+    std::vector<HWND> trees = ChildrenOfClass(document, WC_TREEVIEWA);
+    return trees.empty() ? -1 : TreePages(trees[0]);
+  };
+  EXPECT_TRUE(WaitUntil([&] { return pagesOf(scanned) == 3 && pagesOf(pasted) == 2; }, Patience))
+    << "pages of the document that asked for a scan: " << pagesOf(scanned)
+    << ", of the one pasted into: " << pagesOf(pasted);
+}

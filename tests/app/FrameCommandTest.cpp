@@ -215,7 +215,6 @@ TEST_F(FrameCommandTest, TheScanCommandsPassTheirInterfaceChoiceToTheScanner)
       acquired += line.compare(0, 8, "ACQUIRE ") == 0;
     EXPECT_EQ(1, acquired) << "the command did not scan";
   }
-  App->GetClient()->CopyMode = TCopyMode::None;
   SetWiaLibraryFolder(nullptr);
   SetWiaAvailableOverride(-1);
   WriteSettingInt("General", "AlwaysShowInterface", 0);
@@ -228,12 +227,10 @@ TEST_F(FrameCommandTest, ScanCommandsDoNothingWithoutAScannerManager)
   TTwain* twain = App->GetClient()->Twain;
   twain->TwainAvailable = false;
   WriteSettingInt("General", "AcquireStart", 0);
-  App->GetClient()->CopyMode = TCopyMode::Fax;
   EXPECT_EQ(1, App->ProcessWMMessage(WMU_SCAN, 0));
   EXPECT_EQ(0, ReadSettingInt("General", "AcquireStart", 0));
-  EXPECT_EQ(1, App->ProcessWMMessage(WMU_SCAN_AND_PRINT, 0));
+  EXPECT_EQ(1, App->ProcessWMMessage(WMU_SCAN_AND_PRINT, 1));
   EXPECT_FALSE(twain->ScanRunning());
-  App->GetClient()->CopyMode = TCopyMode::None;
 }
 
 // Runs the application's messages until done answers true or ms pass.
@@ -270,24 +267,23 @@ TEST_F(FrameCommandTest, WhileASourceIsOpenScanAndCopyAreOffAndRequestsWaitForIt
   TMyPrinter* printer = client->Printer;
   if (!printer)
     client->Printer = reinterpret_cast<TMyPrinter*>(1); // asked for, never used here
-  client->CopyMode = TCopyMode::None;
-  client->CommandLineCopy = 1;
+  client->Road.AwaitCommandLineCopy();
 
   // A plain scan with the source's own window open.
   Command(CM_ACQUIRE);
   ASSERT_TRUE(twain->ScanRunning());
   HWND ui = ::FindWindowA(nullptr, "Velmora Test Source");
   ASSERT_NE(nullptr, ui);
-  EXPECT_EQ(1, client->CommandLineCopy) << "a scan took the command line's copy away";
+  EXPECT_TRUE(client->Road.CommandLineCopyWaits()) << "a scan took the command line's copy away";
   for (UINT id : {CM_ACQUIRE, CM_ACQUIRE_MENU, CM_SCAN_AND_PRINT})
     EXPECT_FALSE(Ask(id).IsEnabled()) << id;
 
   // A Copy press that still comes changes nothing; a fax request from
   // another program waits.
   Command(CM_SCAN_AND_PRINT);
-  EXPECT_EQ(TCopyMode::None, client->CopyMode) << "the Copy press made the open scan a copy";
+  EXPECT_FALSE(client->Road.UnderWay().IsCopy()) << "the Copy press made the open scan a copy";
   EXPECT_EQ(1, App->ProcessWMMessage(WMU_SCAN_AND_PRINT, 1));
-  EXPECT_EQ(TCopyMode::None, client->CopyMode) << "the request made the open scan a fax";
+  EXPECT_FALSE(client->Road.UnderWay().IsCopy()) << "the request made the open scan a fax";
   Command(CM_ACQUIRE_MENU);
   // Nor does a document's scan of a new page take the open scan's pages.
   auto* other = new TVelmoraDocument(client, App->GetLanguageModule(), "Other");
@@ -298,7 +294,7 @@ TEST_F(FrameCommandTest, WhileASourceIsOpenScanAndCopyAreOffAndRequestsWaitForIt
   other->CeScanNewPage(newPage);
   EXPECT_FALSE(newPage.IsEnabled());
   other->CmScanNewPage();
-  EXPECT_EQ(nullptr, client->WaitingDocument) << "the open scan's pages would join the document";
+  EXPECT_FALSE(client->Road.WaitsForScan(other)) << "the open scan's pages would join the document";
   other->GetParentMDIChild()->Destroy(0);
   Pump();
   EXPECT_EQ(1, RecordCount("OPENDS ")) << "a second scan was asked of the source";
@@ -314,12 +310,12 @@ TEST_F(FrameCommandTest, WhileASourceIsOpenScanAndCopyAreOffAndRequestsWaitForIt
   }, 15000)) << "the waiting request did not scan";
   App->PumpWaitingMessages();
   EXPECT_EQ(2, RecordCount("ENABLEDS ")) << "only the request waited";
-  EXPECT_EQ(TCopyMode::None, client->CopyMode) << "the fax that got no page ended";
+  EXPECT_FALSE(client->Road.UnderWay().IsCopy()) << "the fax that got no page ended";
   for (UINT id : {CM_ACQUIRE, CM_ACQUIRE_MENU, CM_SCAN_AND_PRINT})
     EXPECT_TRUE(Ask(id).IsEnabled()) << id;
 
   client->Printer = printer;
-  client->CommandLineCopy = 0;
+  client->Road.CopyEndedWithoutScan();
   WriteSettingString("General", "DefaultScanner", "-");
 }
 
@@ -490,15 +486,25 @@ TEST_F(FrameCommandTest, ASourceClosedWithoutImagesForgetsTheWaitingDocument)
   doc->AddPage("Waiting", AllocPackedDib(4, 4, 8, 100).Release(), 100, false);
   client->OpenDocumentWindow(doc, "Waiting");
   Pump();
-  client->WaitingDocument = doc;
-  client->CopyMode = TCopyMode::Fax;
-  client->CommandLineCopy = 1;
+  // The end of a scan that did not start (no scanner manager), asked for
+  // by the document.
+  TTwain* twain = client->Twain;
+  const bool available = twain->TwainAvailable;
+  twain->TwainAvailable = true;
+  const std::string folder = scan_tests::SourceFolder();
+  SetTwainManagerFolder((folder + "none\\").c_str());
   WriteSettingInt("General", "AcquireStart", 1);
-  EXPECT_EQ(1, App->ProcessWMMessage(WMU_IMAGES_RECEIVED, 1));
-  EXPECT_EQ(nullptr, client->WaitingDocument);
+  {
+    scan_tests::TBoxAnswerer box("Error", IDOK);
+    doc->CmScanNewPageCore(false);
+    box.Text();
+  }
+  SetTwainManagerFolder(nullptr);
+  twain->TwainAvailable = available;
+  EXPECT_TRUE(PumpUntil(App, [&] { return !client->Road.Busy(); }, 15000));
+  EXPECT_FALSE(client->Road.WaitsForScan(doc));
   EXPECT_EQ(0, ReadSettingInt("General", "AcquireStart", 1));
-  EXPECT_EQ(TCopyMode::None, client->CopyMode) << "the next Copy press prints";
-  EXPECT_EQ(0, client->CommandLineCopy) << "a later manual copy is not the command line's";
+  EXPECT_FALSE(client->Road.UnderWay().IsCopy()) << "the next Copy press prints";
   EXPECT_EQ(1, doc->GetPages()->GetPageCount()) << "the document itself stays";
   doc->GetParentMDIChild()->Destroy(0);
   Pump();
@@ -857,7 +863,7 @@ TEST(ScannerButtonLaunchTest, TheButtonsEventScansWithItsDeviceAndTheCommandLine
       if (msg.hwnd == main && msg.message == WM_USER && (msg.wParam == WMU_SCAN || msg.wParam == WMU_SCAN_AND_PRINT)) {
         requests.emplace_back(msg.wParam, msg.lParam);
         device = std::string(app->GetScanDevice().cScanningDevice) + " " + app->GetScanDevice().cScanningDeviceID;
-        commandLineCopy = app->GetClient()->CommandLineCopy;
+        commandLineCopy = app->GetClient()->Road.CommandLineCopyWaits() ? 1 : 0;
       }
       if (!app->ProcessAppMsg(msg)) {
         ::TranslateMessage(&msg);

@@ -595,7 +595,7 @@ TEST_F(ModalStateTest, AClickOnAFloatingBarDuringAPrintJobReachesNothing)
     while (!returned)
       if (HWND sheet = WaitForShownDialog(title.c_str(), 50)) {
         sheetSeen = true;
-        sheetUnderJob = sheetUnderJob || TMyPrinter::IsPrinting();
+        sheetUnderJob = sheetUnderJob || TMyPrinter::PrinterInUse();
         PressDialogButton(sheet, IDCANCEL);
         ::Sleep(200);
       }

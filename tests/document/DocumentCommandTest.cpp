@@ -80,7 +80,6 @@ protected:
 
   void TearDown() override
   {
-    Client->WaitingDocument = nullptr;
     for (HWND child = ::GetWindow(Client->GetHandle(), GW_CHILD); child;
          child = ::GetWindow(Client->GetHandle(), GW_CHILD)) {
       ::SendMessageA(Client->GetHandle(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
@@ -235,10 +234,6 @@ TEST_F(DocumentCommandTest, ScanNewPageWaitsOnceAndPasteGoesIntoTheDocument)
   TVelmoraDocument* first = OpenDocument({PatternBlock(30, 20)});
   TVelmoraDocument* second = OpenDocument({PatternBlock(30, 20)});
   EXPECT_TRUE(Enabled(first, CM_SCAN_NEW_PAGE));
-  Client->WaitingDocument = first;
-  EXPECT_FALSE(Enabled(first, CM_SCAN_NEW_PAGE));
-  EXPECT_FALSE(Enabled(second, CM_SCAN_NEW_PAGE)) << "one document waits at a time";
-  Client->WaitingDocument = nullptr;
 
   // A bitmap on the clipboard becomes a page of this document.
   owl::TGlobalHandle copy = AllocPackedDib(5, 4, 24, 300);
@@ -250,7 +245,7 @@ TEST_F(DocumentCommandTest, ScanNewPageWaitsOnceAndPasteGoesIntoTheDocument)
   Command(second, CM_NEW_PAGE_FROM_CLIPBOARD);
   EXPECT_EQ(2, second->GetPages()->GetPageCount());
   EXPECT_EQ(1, first->GetPages()->GetPageCount());
-  EXPECT_EQ(nullptr, Client->WaitingDocument);
+  EXPECT_FALSE(Client->Road.WaitsForScan(second));
   ASSERT_TRUE(::OpenClipboard(nullptr));
   ::EmptyClipboard();
   ::CloseClipboard();

@@ -214,7 +214,6 @@ protected:
     TBlockCountingTest::SetUp();
     WriteSettingInt("DocumentWindow", "Pagelist", 1);
     Settings->AssumeDPI = false;
-    Client->WaitingDocument = nullptr;
   }
 
   void TearDown() override
@@ -534,22 +533,21 @@ TEST_F(DocumentWindowTest, ResolutionlessBitmapTakesTheAssumedResolutionOrAsks)
   EXPECT_EQ(DpiToPelsPerMeter(75), saved.biYPelsPerMeter);
 }
 
-TEST_F(DocumentWindowTest, WaitingDocumentTakesThePasteOnce)
+TEST_F(DocumentWindowTest, NewPageFromClipboardJoinsItsDocumentAndPasteOpensANewOne)
 {
   TVelmoraDocument* doc = MakeDocument(1);
-  Client->WaitingDocument = doc;
   PutOnClipboard(MakeDib({1, 3, 2, 40, 11811}));
-  Command(Client->GetHandle(), CM_PASTE);
-  EXPECT_EQ(nullptr, Client->WaitingDocument);
+  Command(doc->GetHandle(), CM_NEW_PAGE_FROM_CLIPBOARD);
   EXPECT_EQ(2, doc->GetPages()->GetPageCount());
   EXPECT_EQ(1u, PageViews().size());
   EXPECT_EQ((std::vector<std::string>{"Page 1", "Page 2"}), TreeLabels(doc));
   EXPECT_STREQ("1 / 2", doc->GetPageCounter()->GetText());
 
-  // A document that goes while it waits leaves nobody waiting.
-  Client->WaitingDocument = doc;
+  // A paste is a document of its own: it never joins another.
+  Command(Client->GetHandle(), CM_PASTE);
+  EXPECT_EQ(2, doc->GetPages()->GetPageCount());
+  EXPECT_EQ(2u, PageViews().size());
   CloseAllDocuments();
-  EXPECT_EQ(nullptr, Client->WaitingDocument);
   EXPECT_EQ(nullptr, Client->ActivePageView);
 }
 

@@ -391,7 +391,7 @@ TEST_F(DocumentPrinting, APrinterThatIsGoneKeepsTheOldPrinterObject)
 bool SeenWhilePrinting = false;
 void CALLBACK NoteJob(HWND, UINT, UINT_PTR, DWORD)
 {
-  SeenWhilePrinting = SeenWhilePrinting || TMyPrinter::IsPrinting();
+  SeenWhilePrinting = SeenWhilePrinting || TMyPrinter::PrinterInUse();
 }
 
 TEST_F(DocumentPrinting, AFaxAskedForDuringAPrintJobFollowsIt)
@@ -405,7 +405,7 @@ TEST_F(DocumentPrinting, AFaxAskedForDuringAPrintJobFollowsIt)
   SendMessageA(Document->GetHandle(), WM_COMMAND, MAKEWPARAM(CM_PRINT_BUTTON, 0), 0);
   KillTimer(nullptr, timer);
   EXPECT_TRUE(SeenWhilePrinting);
-  EXPECT_FALSE(TMyPrinter::IsPrinting());
+  EXPECT_FALSE(TMyPrinter::PrinterInUse());
   EXPECT_STREQ(Client->Printer->GetSetup().GetDeviceName(), "Velmora_PDF");
   // The fax held during the job was posted when the job ended: the loop
   // runs it once it takes what is queued.

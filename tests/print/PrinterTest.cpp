@@ -245,7 +245,7 @@ void LookAround(TMarkPrintout& out)
   if (progress)
     GetDlgItemTextA(progress, IDC_PRINT_PROGRESS_TEXT, text, sizeof text);
   out.ProgressText = text;
-  out.Held = TMyPrinter::IsPrinting() && TMyPrinter::HoldWhilePrinting(out.ParentWindow, WM_APP + 7, 11, 22);
+  out.Held = TMyPrinter::PrinterInUse() && TMyPrinter::HoldWhilePrinterInUse(out.ParentWindow, WM_APP + 7, 11, 22);
 }
 
 TEST_F(PrinterJobs, DuringTheJob)
@@ -255,7 +255,7 @@ TEST_F(PrinterJobs, DuringTheJob)
   TMarkPrintout out(1);
   out.ParentWindow = Parent->GetHandle();
   out.OnPage = LookAround;
-  EXPECT_FALSE(TMyPrinter::IsPrinting());
+  EXPECT_FALSE(TMyPrinter::PrinterInUse());
   EXPECT_TRUE(p->Print(Parent, out, false));
   EXPECT_FALSE(out.ParentEnabled);
   EXPECT_TRUE(IsWindowEnabled(Parent->GetHandle()));
@@ -264,8 +264,8 @@ TEST_F(PrinterJobs, DuringTheJob)
   EXPECT_EQ(out.ProgressText, format);
   EXPECT_EQ(WaitForProcessWindow(GetCurrentProcessId(), "#32770", "Printing", 0), nullptr);
   EXPECT_TRUE(out.Held);
-  EXPECT_FALSE(TMyPrinter::IsPrinting());
-  EXPECT_FALSE(TMyPrinter::HoldWhilePrinting(Parent->GetHandle(), WM_APP + 8, 0, 0));
+  EXPECT_FALSE(TMyPrinter::PrinterInUse());
+  EXPECT_FALSE(TMyPrinter::HoldWhilePrinterInUse(Parent->GetHandle(), WM_APP + 8, 0, 0));
   MSG msg;
   ASSERT_TRUE(PeekMessageA(&msg, Parent->GetHandle(), WM_APP + 7, WM_APP + 7, PM_REMOVE));
   EXPECT_EQ(msg.wParam, 11u);
@@ -279,15 +279,15 @@ void HoldTwoActions(TMarkPrintout& out)
 {
   if (out.Held)
     return;
-  out.Held = TMyPrinter::HoldWhilePrinting([] { HeldLog.push_back(TMyPrinter::IsPrinting() ? "first, in use" : "first"); }) &&
-             TMyPrinter::HoldWhilePrinting([] { HeldLog.push_back(TMyPrinter::IsPrinting() ? "second, in use" : "second"); });
+  out.Held = TMyPrinter::HoldWhilePrinterInUse([] { HeldLog.push_back(TMyPrinter::PrinterInUse() ? "first, in use" : "first"); }) &&
+             TMyPrinter::HoldWhilePrinterInUse([] { HeldLog.push_back(TMyPrinter::PrinterInUse() ? "second, in use" : "second"); });
 }
 
 TEST_F(PrinterJobs, ActionsHeldDuringTheJobRunAfterItHasReturned)
 {
   auto p = Make(Printer);
   ASSERT_TRUE(p);
-  EXPECT_FALSE(TMyPrinter::HoldWhilePrinting([] { HeldLog.push_back("kept with no job"); }));
+  EXPECT_FALSE(TMyPrinter::HoldWhilePrinterInUse([] { HeldLog.push_back("kept with no job"); }));
   HeldLog.clear();
   TMarkPrintout out(2);
   out.OnPage = HoldTwoActions;
@@ -495,7 +495,7 @@ TEST_F(PrinterJobs, APageThatThrowsAbortsTheJobAndEnablesTheParent)
     out.OnPage = [](TMarkPrintout&) { throw std::runtime_error("page failed"); };
     EXPECT_THROW(printer->Print(Parent, out, false), std::runtime_error);
     EXPECT_TRUE(IsWindowEnabled(Parent->GetHandle()));
-    EXPECT_FALSE(TMyPrinter::IsPrinting());
+    EXPECT_FALSE(TMyPrinter::PrinterInUse());
     TPrintedPdf pdf;
     std::string why;
     ASSERT_TRUE(ReadPrintedPdf(&pdf, 0, &why)) << why;

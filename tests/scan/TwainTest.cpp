@@ -128,6 +128,31 @@ std::vector<void*> RecordedHandles()
   return handles;
 }
 
+// A source that runs the thread's messages inside its enable gets its
+// transfer there: the pages arrive, and the source and the manager are
+// closed only once the enable has returned (freeing them under their own
+// call would return into freed code).
+TEST_F(TwainTest, ASourceThatRunsMessagesInsideItsEnableIsClosedAfterItReturns)
+{
+  ConfigureSource({{"Pages", "2"}, {"Bits", "24"}, {"ReadyInEnable", "1"}, {"PumpInEnable", "1"}});
+  TTwain& twain = Connect();
+  ASSERT_EQ(0, Scan());
+  EXPECT_EQ(2, twain.PictureAvailable());
+  EXPECT_FALSE(twain.ScanRunning());
+  const std::vector<std::string> lines = RecordLines();
+  const int returned = FindLine(lines, "ENABLEDS returns pending=0");
+  ASSERT_GE(returned, 0) << "the transfer did not run inside the enable";
+  int enabled = returned;
+  while (enabled > 0 && lines[enabled].compare(0, 12, "ENABLEDS ui=") != 0)
+    --enabled;
+  for (int i = enabled; i < returned; ++i) {
+    EXPECT_NE(0, lines[i].compare(0, 9, "DISABLEDS")) << "disabled inside its own enable";
+    EXPECT_NE(0, lines[i].compare(0, 7, "CLOSEDS")) << "closed inside its own enable";
+  }
+  EXPECT_GT(FindLine(lines, "DISABLEDS pending=0", returned), returned) << "never disabled";
+  EXPECT_GT(FindLine(lines, "CLOSEDS enabled=0", returned), returned) << "never closed";
+}
+
 TEST_F(TwainTest, ColourModeAndResolutionAreSetAndTheirPagesArrive)
 {
   struct {

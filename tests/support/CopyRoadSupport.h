@@ -23,6 +23,13 @@ extern const char* const TestSourceUiClass;
 // is done then).
 bool SetUpCopyRoad();
 
+// Puts a 24-bit bitmap of 100 dpi on the clipboard (a paste asks nothing).
+bool PutBitmapOnClipboard();
+
+// The manager's scanner choice of the program pid: a shown dialog with a
+// list; null when none.
+HWND ScannerChooser(DWORD pid);
+
 // After a test: a program still running is closed as its close box closes
 // it, each question about pages in no file answered No; then the settings go.
 void TearDownCopyRoad(TestProcess& program, HWND main, DWORD ms);
