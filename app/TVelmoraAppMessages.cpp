@@ -114,6 +114,9 @@ void TVelmoraApp::ReadScanRequest(LPARAM param)
 // itself (new documents, the further-page question, the copy's job) runs in
 // the outermost loop, never under an operation of the program; held work
 // dropped at the program's end never runs, and leaves the road alone.
+// No step asks the source again for pages it still holds: the connection
+// takes every pending transfer of a batch (or resets the rest) before it
+// closes the source and posts the batch's end, so none is left there.
 void TVelmoraApp::ImagesReceived(LPARAM param)
 {
   NoteAcquireStart(false);
