@@ -197,13 +197,14 @@ const TRow Rows[] = {
   {"FileOpenPagesReady", TUnder::Transfer, TStart::Scan, TArrival::None, TEnd::Pages, false, 2,
    0, 0, {2}, nullptr, false, TArrival::None, TOpen::FileOpen},
   // The manager's scanner choice is open: a request waits for its end, then
-  // scans as the row's source says; a command does nothing.
+  // scans as the row's source says; so does a command, which the program's
+  // modal state holds until the choice is over.
   {"ChoiceSecondScan", TUnder::ScannerChoice, TStart::Scan, TArrival::SecondScan, TEnd::Pages, false, 2,
    0, 0, {2}, nullptr, false},
   {"ChoiceSecondCopyInEnable", TUnder::ScannerChoice, TStart::Copy, TArrival::SecondCopy, TEnd::Pages, true, 2,
    2, 0, {}, nullptr, false},
   {"ChoiceMenuScan", TUnder::ScannerChoice, TStart::Scan, TArrival::MenuScan, TEnd::Pages, false, 2,
-   0, 0, {}, nullptr, false},
+   0, 0, {2}, nullptr, false},
   // A document's scan new page that found no scanner.
   {"ScanNewPageNoScannerSecondScan", TUnder::OpenFailedBox, TStart::ScanNewPage, TArrival::SecondScan,
    TEnd::Pages, false, 2, 0, 0, {1, 2}, nullptr, false},

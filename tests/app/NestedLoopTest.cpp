@@ -132,15 +132,17 @@ const TRow Rows[] = {
   // A close waiting in the queue while a page zooms or changes.
   {"ZoomCloseDocument", TLoop::Zoom, TEvent::CloseDocument, TDeliver::Later, 0, {}},
   {"PageChangeCloseDocument", TLoop::PageChange, TEvent::CloseDocument, TDeliver::Later, 0, {}},
-  // The program's close question while a scan's pages arrive.
+  // The program's close while a scan's pages are on their way: the close
+  // waits for them, and its questions then ask about them too.
   {"ProgramCloseQuestionPagesReady", TLoop::ProgramClose, TEvent::PagesReady, TDeliver::Later, 0, {}},
   // A document's close question while its own scan's pages arrive.
   {"DocumentCloseQuestionPagesReady", TLoop::DocumentClose, TEvent::PagesReady, TDeliver::Later, 0, AnyKept},
   // A paste while a copy's further page is being scanned.
   {"FurtherPageScanPaste", TLoop::FurtherPageScan, TEvent::Paste, TDeliver::Later, 2, {1}},
-  // A bar's Scan under the manager's selection dialog.
-  {"SelectScannerBarScanInEnable", TLoop::SelectScanner, TEvent::BarScan, TDeliver::InEnable, 0, {2}},
-  {"SelectScannerBarScanLater", TLoop::SelectScanner, TEvent::BarScan, TDeliver::Later, 0, {2}},
+  // A bar's Scan under the manager's selection dialog: the program is in its
+  // modal state, the bar takes nothing, and no scan starts.
+  {"SelectScannerBarScanInEnable", TLoop::SelectScanner, TEvent::BarScan, TDeliver::InEnable, 0, {}},
+  {"SelectScannerBarScanLater", TLoop::SelectScanner, TEvent::BarScan, TDeliver::Later, 0, {}},
   // ... and a second start's requests.
   {"SelectScannerSecondCopyInEnable", TLoop::SelectScanner, TEvent::SecondCopy, TDeliver::InEnable, 2, {}},
   {"SelectScannerSecondScanLater", TLoop::SelectScanner, TEvent::SecondScan, TDeliver::Later, 0, {2}},
@@ -484,7 +486,11 @@ void NestedLoopTest::OpenLoop(const TRow& row)
       ::PostMessageA(Main, WM_CLOSE, 0, 0);
     Loop = WaitShownDialog("Velmora", Patience);
     ASSERT_NE(nullptr, Loop) << "no close question; " << ProcessWindows(Program.Id());
-    ASSERT_EQ(0, RecordCount("HANDLE ")) << "the pages came before the question";
+    // The program's close waits for the scan under way: its first question
+    // comes once the pages are in.
+    if (row.Loop == TLoop::DocumentClose) {
+      ASSERT_EQ(0, RecordCount("HANDLE ")) << "the pages came before the question";
+    }
     break;
   }
   case TLoop::FurtherPage:
