@@ -115,7 +115,12 @@ void TTwain::CmSelectSource()
         }
         DisableDSM();
       }
-      WiaObject->SelectSource();
+      {
+        // The library's chooser, like the manager's dialog, disables no
+        // window of ours.
+        owl::TModalState modal;
+        WiaObject->SelectSource();
+      }
       DisableWia();
       CapabilitiesKnown = false;
     }
