@@ -257,7 +257,12 @@ void TEasyBar::UpdateSettings(bool skipScanner)
       ::SendMessageA(resolution, CB_RESETCONTENT, 0, 0);
       ::EnableWindow(resolution, FALSE);
     }
-    // A status line built before this named other values: it is built anew.
+    // What the panel shows is what is stored, and a status line built
+    // before this named other values: it is built anew.
+    if (depth.ColorMode != modeBefore)
+      StoreColorMode(depth, depth.ColorMode);
+    if (depth.Resolution != resolutionBefore)
+      StoreScanResolution(depth, depth.Resolution);
     if (depth.ColorMode != modeBefore || depth.Resolution != resolutionBefore)
       AskForStatusLine();
   }
@@ -409,10 +414,8 @@ void TEasyBar::EvResolutionChanged(UINT code)
 
 void TEasyBar::StoreResolution()
 {
-  const int dpi = SelectedResolution();
   if (Scanner && Scanner->GetSettings())
-    Scanner->GetSettings()->Depth.Resolution = dpi;
-  WriteSettingInt("ScannerSettings", "XResolution", dpi);
+    StoreScanResolution(Scanner->GetSettings()->Depth, SelectedResolution());
 }
 
 void TEasyBar::StoreDepth()
@@ -420,8 +423,7 @@ void TEasyBar::StoreDepth()
   const int sel = static_cast<int>(::SendDlgItemMessageA(HWindow, IDC_EASY_COLOR, CB_GETCURSEL, 0, 0));
   const int mode = sel >= 0 ? ModeOfName(ComboText(IDC_EASY_COLOR, sel)) : 0;
   if (Scanner && Scanner->GetSettings())
-    Scanner->GetSettings()->Depth.ColorMode = mode;
-  WriteSettingInt("ScannerSettings", "Depth", mode);
+    StoreColorMode(Scanner->GetSettings()->Depth, mode);
 }
 
 void TEasyBar::CmInterface()

@@ -357,7 +357,7 @@ void TVelmoraApp::InitialActions()
     ::PostMessageA(main, WM_USER, launch == 1 ? WMU_SCAN : WMU_SCAN_AND_PRINT, 0);
     if (twain) {
       char ignored[100];
-      twain->GetDefaultScannerID(ignored, sizeof ignored);
+      twain->FindDefaultSource(ignored, sizeof ignored);
     }
     if (EasyBar) {
       EasyBar->ClearStartupPending();

@@ -22,3 +22,9 @@ void StoreColorMode(TTWAINDepthStruct& depth, int mode)
   depth.ColorMode = mode;
   WriteSettingInt("ScannerSettings", "Depth", mode);
 }
+
+void StoreScanResolution(TTWAINDepthStruct& depth, int dpi)
+{
+  depth.Resolution = dpi;
+  WriteSettingInt("ScannerSettings", "XResolution", dpi);
+}

@@ -46,3 +46,5 @@ struct TTWAINSettingStruct {
 TTWAINSettingStruct* CreateTwainSettings();
 // The colour mode into the record and "ScannerSettings"/"Depth".
 void StoreColorMode(TTWAINDepthStruct& depth, int mode);
+// The resolution into the record and "ScannerSettings"/"XResolution".
+void StoreScanResolution(TTWAINDepthStruct& depth, int dpi);

@@ -99,7 +99,12 @@ public:
   // system offers it and qv_wia.dll is in its folder.
   bool WiaAvailable();
   bool UseWia();
+  // The manager's default source's product name, or "???" when it names
+  // none; changes no flag.
   void GetDefaultScannerID(char* text, int length);
+  // The same, and DefaultSourceFound := whether the manager named one: the
+  // flag changes only where a scanner is chosen or determined.
+  void FindDefaultSource(char* text, int length);
   void CmSelectSource();
   bool DetermineDefaultScanner();
 
@@ -187,6 +192,8 @@ private:
   void PostBatchEnd(LPARAM param);
   void EmptyQueue();
   void ReadDefaultDevice();
+  // GetDefaultScannerID's work; true when the manager named a source.
+  bool ReadDefaultSource(char* text, int length);
 
   // The set steps before a scan without interface.
   void SetScannerValues();

@@ -131,7 +131,7 @@ void TTwainDepthDialog::Commit()
 {
   *Record = Copy;
   if (Copy.ColorSettable)
-    WriteSettingInt("ScannerSettings", "Depth", Copy.ColorMode);
+    StoreColorMode(*Record, Copy.ColorMode);
   if (Copy.ResolutionSettable)
-    WriteSettingInt("ScannerSettings", "XResolution", Copy.Resolution);
+    StoreScanResolution(*Record, Copy.Resolution);
 }

@@ -59,11 +59,11 @@ bool TTwain::UseWia()
   return WiaAvailable() && id[0] != '\0' && std::strcmp(id, "-") != 0;
 }
 
-void TTwain::GetDefaultScannerID(char* text, int length)
+bool TTwain::ReadDefaultSource(char* text, int length)
 {
-  if (length <= 0) return;
+  if (length <= 0) return false;
   std::snprintf(text, static_cast<std::size_t>(length), "%s", "???");
-  DefaultSourceFound = false;
+  bool found = false;
   bool opened = false;
   if (!TWDSMOpen) opened = EnableDSM();
   if (TWDSMOpen) {
@@ -71,11 +71,22 @@ void TTwain::GetDefaultScannerID(char* text, int length)
     if (Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETDEFAULT, &identity) == TWRC_SUCCESS) {
       identity.ProductName[sizeof identity.ProductName - 1] = '\0';
       std::snprintf(text, static_cast<std::size_t>(length), "%s", identity.ProductName);
-      DefaultSourceFound = true;
+      found = true;
     }
     if (opened) DisableDSM();
   }
   Trace->Write("GetDefaultScannerID: cDeviceID=", text);
+  return found;
+}
+
+void TTwain::GetDefaultScannerID(char* text, int length)
+{
+  ReadDefaultSource(text, length);
+}
+
+void TTwain::FindDefaultSource(char* text, int length)
+{
+  DefaultSourceFound = ReadDefaultSource(text, length);
 }
 
 void TTwain::CmSelectSource()
@@ -89,7 +100,7 @@ void TTwain::CmSelectSource()
   }
   if (WiaAvailable()) {
     char name[250];
-    GetDefaultScannerID(name, sizeof name);
+    FindDefaultSource(name, sizeof name);
     if (EnableWia()) {
       TWiaScanSettings preset = PresetBlock(name);
       WiaObject->BeginSelectSource(&preset);
@@ -104,7 +115,12 @@ void TTwain::CmSelectSource()
         }
         DisableDSM();
       }
-      WiaObject->SelectSource();
+      {
+        // The library's chooser, like the manager's dialog, disables no
+        // window of ours.
+        owl::TModalState modal;
+        WiaObject->SelectSource();
+      }
       DisableWia();
       CapabilitiesKnown = false;
     }
@@ -136,7 +152,7 @@ void TTwain::CmSelectSource()
 bool TTwain::DetermineDefaultScanner()
 {
   char name[250];
-  GetDefaultScannerID(name, sizeof name);
+  FindDefaultSource(name, sizeof name);
   bool answer = false;
   if (WiaAvailable() && EnableWia()) {
     TWiaScanSettings preset = PresetBlock(name);

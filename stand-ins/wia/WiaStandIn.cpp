@@ -16,6 +16,9 @@
 //   Pages=2 Bits=24 Width=40 Height=30 Dpi=-1 (-1: the resolution asked for)
 //   Default=0                  what DetermineDefaultScanner answers
 //   ChooseName= ChooseID=      what the chooser stores (empty: cancelled)
+//   ChooserBox=0               1: the chooser is a box of no owner, captioned
+//                              "WIA stand-in chooser", until OK (the choice
+//                              above) or Cancel (nothing stored)
 // Calls out of the program's order (the chooser's steps, an image asked for
 // when none waits, a block of another size) are recorded as ERROR lines.
 #include <windows.h>
@@ -211,6 +214,10 @@ public:
     if (!Selecting) Record("ERROR SelectSource before BeginSelectSource");
     Selecting = false;
     std::string name = Setting("ChooseName", ""), id = Setting("ChooseID", "");
+    // Like a library's own dialog, the box knows no window of the program.
+    if (SettingInt("ChooserBox", 0) != 0 &&
+        MessageBoxA(nullptr, "Choose a device", "WIA stand-in chooser", MB_OKCANCEL) != IDOK)
+      name.clear();
     Record("SELECTSOURCE %s", name.c_str());
     if (name.empty()) return;
     StoreSetting("DefaultScanner", name.c_str());

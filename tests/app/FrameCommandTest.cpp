@@ -664,6 +664,25 @@ TEST_F(FrameCommandTest, StatusLineNamesTheDeviceAndItsKind)
   }
 }
 
+// With no scanner stored the line names the manager's default source; the
+// scanning commands' flag is not the status line's to change.
+TEST_F(FrameCommandTest, StatusLineReadsTheDefaultSourceWithoutChangingWhetherOneWasFound)
+{
+  TTwain* twain = App->GetClient()->Twain;
+  WriteSettingString("General", "DefaultScanner", "-");
+  WriteSettingString("General", "DefaultScannerID", "-");
+  char name[100];
+  twain->GetDefaultScannerID(name, sizeof name);
+  for (bool found : {false, true}) {
+    SCOPED_TRACE(found);
+    twain->DefaultSourceFound = found;
+    App->ProcessWMMessage(WMU_SCAN_PRINT_SETTINGS, 0);
+    EXPECT_EQ(0u, App->GetStatusText().find(std::string("Scanner: ") + name + " (TWAIN)")) << App->GetStatusText();
+    EXPECT_EQ(found, twain->DefaultSourceFound);
+  }
+  twain->DefaultSourceFound = true;
+}
+
 TEST_F(FrameCommandTest, PlacementOfAMinimizedFrameIsItsRestoredRectangle)
 {
   ::ShowWindow(Main(), SW_RESTORE);

@@ -840,6 +840,9 @@ TEST_F(PanelStartTest, ThePanelAndTheStatusLineNameWhatTheScanAsksFor)
     const TTWAINDepthStruct& depth = App->GetClient()->Twain->GetSettings()->Depth;
     EXPECT_EQ(c.mode, depth.ColorMode);
     EXPECT_EQ(std::atoi(c.dpi), depth.Resolution);
+    // The next start reads what this one shows.
+    EXPECT_EQ(c.mode, ReadSettingInt("ScannerSettings", "Depth", 0));
+    EXPECT_EQ(std::atoi(c.dpi), ReadSettingInt("ScannerSettings", "XResolution", 200));
     Stop();
   }
 }

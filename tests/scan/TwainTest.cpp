@@ -556,6 +556,14 @@ TEST_F(TwainTest, WithoutTheManagerScanningIsDisabled)
     char name[250];
     Twain->GetDefaultScannerID(name, sizeof name);
     EXPECT_STREQ("???", name);
+    EXPECT_TRUE(Twain->DefaultSourceFound) << "a getter";
+    box.Text();
+  }
+  {
+    TBoxAnswerer box("Error", IDOK);
+    char name[250];
+    Twain->FindDefaultSource(name, sizeof name);
+    EXPECT_STREQ("???", name);
     EXPECT_FALSE(Twain->DefaultSourceFound);
     box.Text();
   }
@@ -642,7 +650,11 @@ TEST_F(TwainTest, TheDefaultSourceOfTheManager)
   ConfigureSource({});
   TTwain& twain = Connect();
   char name[250];
+  twain.DefaultSourceFound = false;
   twain.GetDefaultScannerID(name, sizeof name);
+  EXPECT_STREQ("Alpha", name);
+  EXPECT_FALSE(twain.DefaultSourceFound) << "a getter";
+  twain.FindDefaultSource(name, sizeof name);
   EXPECT_STREQ("Alpha", name);
   EXPECT_TRUE(twain.DefaultSourceFound);
 }
