@@ -48,6 +48,7 @@
 #include "tests/support/PageDriver.h"
 #include "tests/support/PrintTestSupport.h"
 #include "tests/support/ScreenPictures.h"
+#include "tests/support/TReleaseWatch.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TwainSupport.h"
 #include "tests/support/UserInput.h"
@@ -211,6 +212,7 @@ struct TLook {
   bool PanelTakesInput = true; // the panel and the window it lies in
   HWND Owner = nullptr;        // of the box
   bool BoxEnabled = true;
+  bool LoopRan = false; // the box's loop took a mark posted once it was shown
 };
 
 TLook LookAt(HWND main, HWND panel, HWND box)
@@ -274,9 +276,10 @@ std::vector<TLook> LooksUnderBoxes(HWND main, HWND panel, const std::function<vo
         continue;
       }
       // The box is shown and its loop runs: what it disables is disabled.
-      marker.PostAndWait(5000);
+      const bool loopRan = marker.PostAndWait(5000);
       seen.insert(box);
       looks.push_back(LookAt(main, panel, box));
+      looks.back().LoopRan = loopRan;
       if (shot && looks.size() == 1)
         KeepScreenshot(main, shot);
       PressDialogButton(box, ::GetDlgItem(box, IDNO) ? IDNO : IDOK);
@@ -326,6 +329,7 @@ TEST_F(ModalStateTest, EveryBoxOfTheMainThreadHoldsTheProgramInItsModalState)
         LooksUnderBoxes(Main(), panel, row.Show, panelFloats && first ? "modal_state_test_under_box.bmp" : nullptr);
       ASSERT_GE(looks.size(), row.Boxes);
       for (const TLook& look : looks) {
+        EXPECT_TRUE(look.LoopRan);
         EXPECT_EQ(Main(), look.Owner);
         EXPECT_TRUE(look.BoxEnabled);
         EXPECT_FALSE(look.FrameEnabled);
@@ -358,6 +362,7 @@ TEST_F(ModalStateTest, ABoxInsideAJobLeavesTheFrameToTheJob)
       ShowMessageByIdEx(nullptr, IDS_PRINT_FAILED, App->GetLanguageModule(), false);
     });
     ASSERT_EQ(1u, looks.size());
+    EXPECT_TRUE(looks[0].LoopRan);
     EXPECT_EQ(0, looks[0].SlipsEnabled);
     EXPECT_EQ(Main(), looks[0].Owner);
     EXPECT_FALSE(looks[0].FrameEnabled);
@@ -403,6 +408,7 @@ TEST_F(ModalStateTest, ACommandPostedBeforeABoxWaitsForItsAnswer)
       underBox = ImageOf(page);
     });
     ASSERT_EQ(1u, looks.size());
+    EXPECT_TRUE(looks[0].LoopRan) << "the box was answered before its loop took the command";
     EXPECT_TRUE(underBox == before) << "the command ran under the box";
     Pump();
     EXPECT_EQ(40, ImageOf(page).Width) << "the command was lost";
@@ -539,6 +545,9 @@ TEST_F(ModalStateTest, AClickOnAFloatingBarDuringASaveJobReachesNothing)
     SlipEnabledUnderJob = true;
     HHOOK hook = ::SetWindowsHookExA(WH_CALLWNDPROCRET, ClickOnSetUp, nullptr, ::GetCurrentThreadId());
     ASSERT_TRUE(hook);
+    bool saving = false, takenUnderSave = false;
+    TReleaseWatch clicks([&] { takenUnderSave = takenUnderSave || saving; });
+    ASSERT_TRUE(clicks.Watching());
     std::atomic<bool> saveReturned{false};
     std::string box;
     const DWORD mainThread = ::GetCurrentThreadId();
@@ -551,13 +560,19 @@ TEST_F(ModalStateTest, AClickOnAFloatingBarDuringASaveJobReachesNothing)
         ::Sleep(50);
       }
     });
+    saving = true;
     ::SendMessageA(doc->GetHandle(), WM_COMMAND, MAKEWPARAM(CM_SAVE_FILE, 0), 0);
+    saving = false;
     saveReturned = true;
     driver.join();
     ::UnhookWindowsHookEx(hook);
     ClickCaption = nullptr;
+    // Should the click be taken only now, it reaches the page here.
+    const bool clickTaken = ClickSent && clicks.WaitForTaken(1, 10000, [] { Pump(); });
     Pump();
     ASSERT_TRUE(ClickSent) << "no save job came";
+    EXPECT_TRUE(clickTaken) << "the click never reached a loop";
+    EXPECT_TRUE(takenUnderSave) << "the click was not taken under the save job";
     EXPECT_FALSE(SlipEnabledUnderJob) << "the floating bar took input under the job";
     EXPECT_EQ("", box);
     std::string written, expected;
@@ -597,15 +612,24 @@ TEST_F(ModalStateTest, AClickOnAFloatingBarDuringAPrintJobReachesNothing)
         sheetSeen = true;
         sheetUnderJob = sheetUnderJob || TMyPrinter::PrinterInUse();
         PressDialogButton(sheet, IDCANCEL);
-        ::Sleep(200);
+        // Looked for again once this one is gone.
+        WaitUntil([sheet] { return !::IsWindowVisible(sheet); }, 10000);
       }
   });
+  bool takenUnderJob = false;
+  TReleaseWatch clicks([&] { takenUnderJob = takenUnderJob || TMyPrinter::IsPrinting(); });
+  ASSERT_TRUE(clicks.Watching());
   // The click waits in the queue; the first loop to take it is the job's.
   SendUserInput(LeftClickAt(ButtonCentre(CM_TOGGLE_QUICK_BAR, CM_QUICK_PRINT)));
   ::SendMessageA(doc->GetHandle(), WM_COMMAND, MAKEWPARAM(CM_PRINT_BUTTON, 0), 0);
   Pump();
+  // Should the click be taken only now, the sheet opens here, in view of
+  // the watcher.
+  const bool clickTaken = clicks.WaitForTaken(1, 10000, [] { Pump(); });
   returned = true;
   watcher.join();
+  EXPECT_TRUE(clickTaken) << "the click never reached a loop";
+  EXPECT_TRUE(takenUnderJob) << "the click was not taken under the print job";
   EXPECT_FALSE(sheetUnderJob) << "the print settings opened under the print job";
   EXPECT_FALSE(sheetSeen) << "the click was not the job's to take";
   print_testing::TPrintedPdf printed;
@@ -663,16 +687,21 @@ TEST_F(ModalStateTest, TheScannerManagersDialogHoldsTheProgramInItsModalState)
   HWND panel = App->GetEasyBar()->GetHandle();
   const POINT scan = ButtonCentre(CM_TOGGLE_COPY_BAR, CM_ACQUIRE);
   TLook under;
-  bool seen = false;
+  bool seen = false, loopRan = false, clickTaken = false;
+  TQueueMarker marker;  // of this thread, whose loop runs the dialog
+  TReleaseWatch clicks; // of this thread too
+  ASSERT_TRUE(clicks.Watching());
   std::thread user([&] {
     HWND dialog = WaitForShownDialog(nullptr, 10000);
     if (!dialog)
       return;
     seen = true;
-    ::Sleep(100);
+    // The dialog is shown and its loop runs: what it disables is disabled.
+    loopRan = marker.PostAndWait(5000);
     under = LookAt(Main(), panel, dialog);
     SendUserInput(LeftClickAt(scan));
-    ::Sleep(300);
+    // The dialog's loop has taken the click before it is cancelled.
+    clickTaken = clicks.WaitForTaken(1, 10000);
     PressDialogButton(dialog, IDCANCEL);
   });
   twain->CmSelectSource();
@@ -680,6 +709,8 @@ TEST_F(ModalStateTest, TheScannerManagersDialogHoldsTheProgramInItsModalState)
   Pump();
   SetWiaAvailableOverride(-1);
   ASSERT_TRUE(seen) << "the manager's dialog never came";
+  EXPECT_TRUE(loopRan) << "the manager's dialog's loop never took the mark";
+  EXPECT_TRUE(clickTaken) << "the click on Scan never reached the dialog's loop";
   EXPECT_FALSE(under.FrameEnabled);
   EXPECT_EQ(0, under.SlipsEnabled);
   EXPECT_FALSE(under.PanelTakesInput);
