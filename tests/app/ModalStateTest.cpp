@@ -617,7 +617,7 @@ TEST_F(ModalStateTest, AClickOnAFloatingBarDuringAPrintJobReachesNothing)
       }
   });
   bool takenUnderJob = false;
-  TReleaseWatch clicks([&] { takenUnderJob = takenUnderJob || TMyPrinter::IsPrinting(); });
+  TReleaseWatch clicks([&] { takenUnderJob = takenUnderJob || TMyPrinter::PrinterInUse(); });
   ASSERT_TRUE(clicks.Watching());
   // The click waits in the queue; the first loop to take it is the job's.
   SendUserInput(LeftClickAt(ButtonCentre(CM_TOGGLE_QUICK_BAR, CM_QUICK_PRINT)));
