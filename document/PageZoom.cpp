@@ -100,6 +100,22 @@ int CountBits(const BYTE* row, int x, int n)
   return count;
 }
 
+// A reduced copy's block: its header, room for colors table entries and its
+// rows, all zero; null when memory is short.
+owl::TGlobalHandle NewReducedBlock(int width, int height, int bpp, int colors)
+{
+  const std::size_t imageBytes = static_cast<std::size_t>(DibRowBytes(width, bpp)) * height;
+  const std::size_t tableBytes = static_cast<std::size_t>(colors) * sizeof(RGBQUAD);
+  owl::TGlobalHandle block(::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT,
+                                         sizeof(BITMAPINFOHEADER) + tableBytes + imageBytes));
+  owl::TGlobalLock<BYTE> data(block.Get());
+  if (!data)
+    return owl::TGlobalHandle();
+  const BITMAPINFOHEADER header = PackedDibHeader(width, height, bpp, static_cast<DWORD>(colors));
+  std::memcpy(data.Get(), &header, sizeof header);
+  return block;
+}
+
 // A black-and-white page reduced: each shown pixel is the mean of its
 // n x n block, as a gray level between the page's two colours. Taking every
 // n-th pixel would show the checkerboard of a converted gray page as bands
@@ -113,31 +129,25 @@ owl::TGlobalHandle ReduceBlackWhite(const owl::TDib& source, int divisor)
   const int shownHeight = ReducedSide(height, divisor);
   const int sourceRowBytes = DibRowBytes(width, 1);
   const int rowBytes = DibRowBytes(shownWidth, 8);
-  const std::size_t imageBytes = static_cast<std::size_t>(rowBytes) * shownHeight;
   const std::size_t tableBytes = 256 * sizeof(RGBQUAD);
-
-  owl::TGlobalHandle block(::GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + tableBytes + imageBytes));
-  if (!block)
-    return block;
+  owl::TGlobalHandle block = NewReducedBlock(shownWidth, shownHeight, 8, 256);
   owl::TGlobalLock<BYTE> data(block.Get());
   if (!data)
     return owl::TGlobalHandle();
-  const BITMAPINFOHEADER header = PackedDibHeader(shownWidth, shownHeight, 8, 256);
-  std::memcpy(data.Get(), &header, sizeof header);
+  const std::size_t headerBytes = sizeof(BITMAPINFOHEADER);
   // Level k lies k/255 of the way from colour 0 to colour 1.
   RGBQUAD ends[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
   if (const RGBQUAD* colors = source.GetColors(); colors && source.NumColors() >= 2) {
     ends[0] = colors[0];
     ends[1] = colors[1];
   }
-  auto* table = reinterpret_cast<RGBQUAD*>(data.Get() + sizeof header);
+  auto* table = reinterpret_cast<RGBQUAD*>(data.Get() + headerBytes);
   const auto mix = [](BYTE a, BYTE b, int k) { return static_cast<BYTE>((a * (255 - k) + b * k + 127) / 255); };
   for (int k = 0; k < 256; ++k)
     table[k] = RGBQUAD{mix(ends[0].rgbBlue, ends[1].rgbBlue, k), mix(ends[0].rgbGreen, ends[1].rgbGreen, k),
                        mix(ends[0].rgbRed, ends[1].rgbRed, k), 0};
 
-  BYTE* out = data.Get() + sizeof header + tableBytes;
-  std::memset(out, 0, imageBytes);
+  BYTE* out = data.Get() + headerBytes + tableBytes;
   std::vector<int> counts(static_cast<std::size_t>(shownWidth));
   for (int r = 0; r < shownHeight; ++r) {
     const int first = ReducedSourceRow(r, height, shownHeight);
@@ -180,23 +190,16 @@ owl::TGlobalHandle MakeReducedDib(const owl::TDib& source, int divisor)
   const int sourceRowBytes = DibRowBytes(width, bpp);
   const int rowBytes = DibRowBytes(shownWidth, bpp);
   const int colors = std::max(0, source.NumColors());
-  const std::size_t imageBytes = static_cast<std::size_t>(rowBytes) * shownHeight;
   const std::size_t tableBytes = static_cast<std::size_t>(colors) * sizeof(RGBQUAD);
-
-  owl::TGlobalHandle block(::GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + tableBytes + imageBytes));
-  if (!block)
-    return block;
+  owl::TGlobalHandle block = NewReducedBlock(shownWidth, shownHeight, bpp, colors);
   owl::TGlobalLock<BYTE> data(block.Get());
   if (!data)
     return owl::TGlobalHandle();
-
-  const BITMAPINFOHEADER header = PackedDibHeader(shownWidth, shownHeight, bpp, static_cast<DWORD>(colors));
-  std::memcpy(data.Get(), &header, sizeof header);
+  const std::size_t headerBytes = sizeof(BITMAPINFOHEADER);
   if (tableBytes && source.GetColors())
-    std::memcpy(data.Get() + sizeof header, source.GetColors(), tableBytes);
+    std::memcpy(data.Get() + headerBytes, source.GetColors(), tableBytes);
 
-  BYTE* out = data.Get() + sizeof header + tableBytes;
-  std::memset(out, 0, imageBytes);
+  BYTE* out = data.Get() + headerBytes + tableBytes;
   for (int r = shownHeight - 1; r >= 0; --r) {
     const BYTE* from = bits + static_cast<std::size_t>(ReducedSourceRow(r, height, shownHeight)) * sourceRowBytes;
     BYTE* to = out + static_cast<std::size_t>(r) * rowBytes;

@@ -516,18 +516,7 @@ TEST_F(ModalStateTest, AClickOnAFloatingBarDuringASaveJobReachesNothing)
     ASSERT_TRUE(button->GetEnabled()) << "the button takes clicks before the save";
     const TPageImage before = ImageOf(last);
     // The pages as the job writes them undisturbed.
-    std::vector<ImageCharacteristics> records;
-    for (int order = 0; order < count; ++order) {
-      TVelmoraPage* page = pages->GetPageByOrder(order);
-      ImageCharacteristics c;
-      c.Width = width;
-      c.Height = height;
-      c.Dpi = page->Dpi;
-      c.BitsPerPixel = 24;
-      c.Dib = page->GetDibHandle();
-      c.Header = page->Dib->GetInfoHeader();
-      records.push_back(c);
-    }
+    const std::vector<ImageCharacteristics> records = testing_support::SaveRecordsOf(pages, count, width, height);
     const int quality = App->GetClient()->GetSettings()->JPEGCompression;
     if (row.Pdf)
       ASSERT_EQ(IDOK, TSavePDFFile(nullptr, "Saving the reference", reference.c_str(), count, records, quality,

@@ -632,22 +632,8 @@ TEST_F(DocumentWindowTest, ATreeDragThatLosesTheMouseMovesNothing)
 {
   TVelmoraDocument* doc = MakeDocument(3); // heights 3, 4, 5
   TVelmoraPages* pages = doc->GetPages();
-  HWND tree = doc->GetTree()->GetHandle();
-  TVelmoraPage* dragged = pages->GetPageByOrder(2);
-  owl::TRect from, to;
-  ASSERT_TRUE(doc->GetTree()->GetItemRect(dragged->TreeItem, from, true));
-  ASSERT_TRUE(doc->GetTree()->GetItemRect(pages->GetPageByOrder(0)->TreeItem, to, true));
-  NMTREEVIEWA nm{};
-  nm.hdr.hwndFrom = tree;
-  nm.hdr.idFrom = 5838;
-  nm.hdr.code = TVN_BEGINDRAGA;
-  nm.itemNew.mask = TVIF_HANDLE;
-  nm.itemNew.hItem = dragged->TreeItem;
-  nm.ptDrag = POINT{(from.left + from.right) / 2, (from.top + from.bottom) / 2};
-  ::SendMessageA(::GetParent(tree), WM_NOTIFY, 5838, reinterpret_cast<LPARAM>(&nm));
-  POINT over{(to.left + to.right) / 2, (to.top + to.bottom) / 2};
-  ::MapWindowPoints(tree, doc->GetHandle(), &over, 1);
-  ::SendMessageA(doc->GetHandle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(over.x, over.y));
+  POINT over{};
+  testing_support::StartTreeDrag(doc, pages->GetPageByOrder(2), pages->GetPageByOrder(0)->TreeItem, over);
   ASSERT_EQ(doc->GetHandle(), ::GetCapture());
 
   ::SetCapture(Frame->GetHandle());
@@ -1270,18 +1256,7 @@ TEST_F(DocumentWindowTest, EnterOnARunningSaveNeitherCutsItShortNorLosesTheChang
   TVelmoraPages* pages = doc->GetPages();
   pages->GetPage(0)->Changed = true; // a stroke
   // The same pages saved by the job itself, undisturbed.
-  std::vector<ImageCharacteristics> records;
-  for (int order = 0; order < count; ++order) {
-    TVelmoraPage* page = pages->GetPageByOrder(order);
-    ImageCharacteristics c;
-    c.Width = width;
-    c.Height = height;
-    c.Dpi = page->Dpi;
-    c.BitsPerPixel = 24;
-    c.Dib = page->GetDibHandle();
-    c.Header = page->Dib->GetInfoHeader();
-    records.push_back(c);
-  }
+  const std::vector<ImageCharacteristics> records = testing_support::SaveRecordsOf(pages, count, width, height);
   ASSERT_EQ(IDOK, TSaveTIFFFile(nullptr, "Saving the reference", reference.c_str(), count, records,
                                 Settings->JPEGCompression, Strings).Execute());
 
