@@ -311,7 +311,11 @@ void TEasyBar::ShowNumber(int editId, int value, int high)
   // that text stands for the record's number.
   if (::GetFocus() == GetDlgItem(editId) && NumberOfText(FieldText(editId), high) == value)
     return;
+  // The field's change notice comes back inside this call; the number is
+  // the record's already, so it is not stored again.
+  ShowingRecord = true;
   ::SetDlgItemInt(HWindow, editId, static_cast<UINT>(value), FALSE);
+  ShowingRecord = false;
 }
 
 int TEasyBar::SettleNumber(int editId, int high, bool leaving)
@@ -331,7 +335,7 @@ int TEasyBar::SettleNumber(int editId, int high, bool leaving)
 
 void TEasyBar::EvCopiesChanged(UINT code)
 {
-  if (!Ready || (code != EN_CHANGE && code != EN_KILLFOCUS))
+  if (!Ready || ShowingRecord || (code != EN_CHANGE && code != EN_KILLFOCUS))
     return;
   const int copies = SettleNumber(IDC_EASY_COPIES, MaxCopies, code == EN_KILLFOCUS);
   if (code == EN_KILLFOCUS)
@@ -345,7 +349,7 @@ void TEasyBar::EvCopiesChanged(UINT code)
 
 void TEasyBar::EvZoomChanged(UINT code)
 {
-  if (!Ready || (code != EN_CHANGE && code != EN_KILLFOCUS))
+  if (!Ready || ShowingRecord || (code != EN_CHANGE && code != EN_KILLFOCUS))
     return;
   const int zoom = SettleNumber(IDC_EASY_ZOOM, MaxZoom, code == EN_KILLFOCUS);
   if (code == EN_KILLFOCUS)

@@ -94,6 +94,9 @@ private:
   bool ZoomChanged = false;
   bool CopiesChanged = false;
   bool Ready = false;
+  // The refresh is writing the record's numbers into the fields: their
+  // change notices are no edits.
+  bool ShowingRecord = false;
   bool ColorChanged = false;
   bool ResolutionChanged = false;
   bool ScanEnabled = false;

@@ -622,6 +622,21 @@ TEST_F(EasyBarTest, ThePanelFollowsCopiesAndZoomChangedInThePrintSettings)
   EXPECT_EQ(7, ::SendDlgItemMessageA(Panel->GetHandle(), IDC_EASY_COPIES_UPDOWN, UDM_GETPOS32, 0, 0));
 }
 
+// A refresh shows the record's numbers; it stores nothing, so settings
+// deleted meanwhile (another settings version at the start) stay deleted.
+TEST_F(EasyBarTest, ARefreshStoresNothingOfCopiesAndZoom)
+{
+  App->GetSettings()->PrintCopy.Copies = 3;
+  App->GetSettings()->PrintCopy.Zoom = 70;
+  DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Orvenwick\\Velmora\\PrintPage");
+  Panel->UpdateSettings(true);
+  App->PumpWaitingMessages();
+  EXPECT_EQ("3", Text(IDC_EASY_COPIES));
+  EXPECT_EQ("70", Text(IDC_EASY_ZOOM));
+  EXPECT_EQ(-1, ReadSettingInt("PrintPage", "Copies", -1));
+  EXPECT_EQ(-1, ReadSettingInt("PrintPage", "Zoom", -1));
+}
+
 TEST_F(EasyBarTest, EachButtonPostsItsFrameCommandToTheMainWindow)
 {
   const struct { int button; UINT command; } cases[] = {
